@@ -1,0 +1,48 @@
+// The one seam through which the editor talks to the user: messages, questions, file dialogs.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace kpx {
+
+enum class PromptIcon { None, Information, Warning, Error };
+
+struct FileDialogRequest {
+  QString filter;         // e.g. "KPX File|*.kpx"
+  QString defaultSuffix;  // added to a name typed without an extension
+  QString proposedName;
+};
+
+class UserPrompts {
+ public:
+  virtual ~UserPrompts() = default;
+  // A modal message with one OK button. An empty caption means the system's default caption.
+  virtual void message(const QString& text, const QString& caption, PromptIcon icon) = 0;
+  // A modal question with Yes and No; true for Yes.
+  virtual bool askYesNo(const QString& text, const QString& caption) = 0;
+  // File dialogs; nullopt when the user cancels.
+  virtual std::optional<QString> openFileName(const FileDialogRequest& request) = 0;
+  virtual std::optional<QString> saveFileName(const FileDialogRequest& request) = 0;
+};
+
+// The prompts shown in real Qt dialogs, owned by `parent`'s window.
+class QtUserPrompts final : public UserPrompts {
+ public:
+  explicit QtUserPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+  void setParent(QWidget* parent) { parent_ = parent; }
+  void message(const QString& text, const QString& caption, PromptIcon icon) override;
+  bool askYesNo(const QString& text, const QString& caption) override;
+  std::optional<QString> openFileName(const FileDialogRequest& request) override;
+  std::optional<QString> saveFileName(const FileDialogRequest& request) override;
+
+ private:
+  QWidget* parent_;
+};
+
+// Turns "KPX & VT7 File|*.kpx; *.vt7" into Qt's "KPX & VT7 File (*.kpx *.vt7)".
+QString qtNameFilter(const QString& filter);
+
+}  // namespace kpx

@@ -1,0 +1,164 @@
+// tty device access with open/poll/read/write, and an eventfd that wakes the receive thread.
+#include "serial/posix_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace kpx::serial {
+
+// ---- WakeEvent ----------------------------------------------------------------
+
+WakeEvent::~WakeEvent() { destroy(); }
+
+bool WakeEvent::create() {
+  destroy();
+  fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  return fd_ >= 0;
+}
+
+void WakeEvent::destroy() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void WakeEvent::signal() {
+  if (fd_ < 0) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = ::write(fd_, &one, sizeof one);
+}
+
+void WakeEvent::clear() {
+  if (fd_ < 0) return;
+  std::uint64_t value = 0;
+  [[maybe_unused]] ssize_t n = ::read(fd_, &value, sizeof value);
+}
+
+// ---- PosixPort ----------------------------------------------------------------
+
+bool PosixPort::open(const std::string& path) {
+  close();
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (!::isatty(fd)) {
+    ::close(fd);
+    errno = ENOTTY;
+    return false;
+  }
+  // Not shared: a second open of the device by another program is refused while we hold it.
+  ::ioctl(fd, TIOCEXCL);
+  fd_ = fd;
+  return true;
+}
+
+void PosixPort::close() {
+  if (fd_ < 0) return;
+  ::ioctl(fd_, TIOCNXCL);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+void PosixPort::setDtr(bool raised) {
+  if (fd_ < 0) return;
+  int bits = TIOCM_DTR | TIOCM_RTS;
+  // A pseudo-terminal has no modem lines; its refusal is not an error of ours.
+  ::ioctl(fd_, raised ? TIOCMBIS : TIOCMBIC, &bits);
+}
+
+void PosixPort::purge() {
+  if (fd_ >= 0) ::tcflush(fd_, TCIOFLUSH);
+}
+
+void PosixPort::drain() {
+  if (fd_ < 0) return;
+  while (::tcdrain(fd_) != 0 && errno == EINTR) {
+  }
+}
+
+int PosixPort::inputQueued() const {
+  if (fd_ < 0) return -1;
+  int count = 0;
+  if (::ioctl(fd_, FIONREAD, &count) != 0) return -1;
+  return count;
+}
+
+long PosixPort::readSome(std::span<std::uint8_t> out) {
+  // Ask the queue first: a raw tty read returns 0 both for "empty" and after a hang-up.
+  const int queued = inputQueued();
+  if (queued <= 0) return queued;
+  const std::size_t want = std::min(out.size(), static_cast<std::size_t>(queued));
+  for (;;) {
+    const ssize_t n = ::read(fd_, out.data(), want);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    return -1;
+  }
+}
+
+std::size_t PosixPort::writeAll(std::span<const std::uint8_t> bytes,
+                                std::optional<std::chrono::milliseconds> totalTimeout, int& error) {
+  using Clock = std::chrono::steady_clock;
+  error = 0;
+  if (fd_ < 0) {
+    error = EBADF;
+    return 0;
+  }
+  const auto deadline = totalTimeout ? Clock::now() + *totalTimeout : Clock::time_point::max();
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      error = errno;
+      return written;
+    }
+    // The output queue is full: wait for room until the total time-out runs out.
+    int waitMs = -1;
+    if (totalTimeout) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return written;
+      waitMs = static_cast<int>(left.count());
+    }
+    pollfd p{fd_, POLLOUT, 0};
+    const int r = ::poll(&p, 1, waitMs);
+    if (r < 0 && errno != EINTR) {
+      error = errno;
+      return written;
+    }
+    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+      error = (p.revents & POLLNVAL) ? EBADF : EIO;
+      return written;
+    }
+  }
+  return written;
+}
+
+WaitResult PosixPort::waitReadable(const WakeEvent& wake) const {
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {wake.fd(), POLLIN, 0}};
+  WaitResult result;
+  for (;;) {
+    const int r = ::poll(fds, 2, -1);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      result.hungUp = true;
+      return result;
+    }
+    result.woken = (fds[1].revents & POLLIN) != 0;
+    result.readable = (fds[0].revents & POLLIN) != 0;
+    result.hungUp = (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    if (result.woken || result.readable || result.hungUp) return result;
+  }
+}
+
+}  // namespace kpx::serial

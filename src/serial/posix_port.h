@@ -1,0 +1,94 @@
+// The platform layer under the serial channel: a tty device, its line settings and a wake-up event.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace kpx::serial {
+
+// Codes as the callers pass them: parity 0 none, 1 odd, 2 even; stop bits 0 one, 1 one and a half, 2 two.
+struct LineSettings {
+  std::uint32_t baud = 19200;
+  std::uint8_t byteSize = 8;
+  std::uint8_t parity = 0;
+  std::uint8_t stopBits = 0;
+  std::uint8_t flowControl = 0;  // bit 0 DSR/DTR, bit 1 CTS/RTS, bit 2 XON/XOFF
+};
+
+inline constexpr std::uint8_t kParityNone = 0, kParityOdd = 1, kParityEven = 2;
+inline constexpr std::uint8_t kStopOne = 0, kStopOneAndHalf = 1, kStopTwo = 2;
+inline constexpr std::uint8_t kXonChar = 0x11, kXoffChar = 0x13;
+
+// False for settings a POSIX port cannot take (one and a half stop bits, DSR flow control, ...).
+bool lineSettingsSupported(const LineSettings& settings);
+
+// Applies the settings to an open tty (any baud rate, including 1800, 7200 and 14400).
+// Parity checking is switched on in every case. False when the port refuses them.
+bool applyLineSettings(int fd, const LineSettings& settings);
+// Reads back the baud rate the tty holds; nullopt when it cannot be read.
+std::optional<std::uint32_t> readBaudRate(int fd);
+
+// A file descriptor that can wake a poll from another thread.
+class WakeEvent {
+ public:
+  WakeEvent() = default;
+  ~WakeEvent();
+  WakeEvent(const WakeEvent&) = delete;
+  WakeEvent& operator=(const WakeEvent&) = delete;
+  bool create();
+  void destroy();
+  void signal();
+  void clear();
+  int fd() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// What woke a wait on the device; more than one can hold at once (data queued before a hang-up).
+struct WaitResult {
+  bool readable = false;
+  bool woken = false;
+  bool hungUp = false;  // the device is gone or reports an error
+};
+
+class PosixPort {
+ public:
+  PosixPort() = default;
+  ~PosixPort() { close(); }
+  PosixPort(const PosixPort&) = delete;
+  PosixPort& operator=(const PosixPort&) = delete;
+
+  // Opens for reading and writing, not as controlling terminal, exclusive. errno is kept on failure.
+  bool open(const std::string& path);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+  bool configure(const LineSettings& settings) { return applyLineSettings(fd_, settings); }
+  void setDtr(bool raised);  // quietly ignored where the device has no modem lines
+  void purge();              // discards both queues
+  void drain();              // waits until all output is sent
+
+  // Bytes waiting in the input queue, or -1 on error.
+  int inputQueued() const;
+  // Reads what the input queue holds, at most out.size(); 0 when nothing is queued, -1 on error.
+  long readSome(std::span<std::uint8_t> out);
+  // Writes all bytes unless the deadline (if any) passes first or the device fails.
+  // Returns the count written; `error` receives errno when the device failed.
+  std::size_t writeAll(std::span<const std::uint8_t> bytes,
+                       std::optional<std::chrono::milliseconds> totalTimeout, int& error);
+
+  // Blocks until the device has input, the event is signalled, or the device is gone.
+  WaitResult waitReadable(const WakeEvent& wake) const;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace kpx::serial

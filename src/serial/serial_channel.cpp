@@ -1,0 +1,162 @@
+// The serial channel: open/close sequence, receive thread, guarded receive buffer, timed writes.
+#include "serial/serial_channel.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace kpx::serial {
+
+SerialChannel::~SerialChannel() { close(); }
+
+void SerialChannel::report(ChannelMessageKind kind, std::string text) const {
+  if (messageSink_) messageSink_(ChannelMessage{kind, std::move(text)});
+}
+
+void SerialChannel::debug(const std::string& text) const {
+  if (debugSink_) debugSink_(text);
+}
+
+static std::string commError(unsigned code) { return "<CE-" + std::to_string(code) + ">"; }
+
+bool SerialChannel::open(const std::string& devicePath, const std::string& displayName,
+                         const LineSettings& settings) {
+  close();
+  settings_ = settings;
+  length_.store(0, std::memory_order_release);
+
+  if (!port_.open(devicePath)) {
+    report(ChannelMessageKind::CannotOpen, "Can't open " + displayName + "!");
+    return false;
+  }
+  port_.purge();
+  if (!port_.configure(settings_)) {
+    port_.close();
+    return false;
+  }
+  if (!wake_.create()) {
+    // The port is open for writing, but nothing will be received.
+    report(ChannelMessageKind::CannotCreateEvent, "Failed to create event for thread!");
+    running_.store(true, std::memory_order_release);
+    port_.setDtr(true);
+    return true;
+  }
+  running_.store(true, std::memory_order_release);
+  threadAlive_.store(true, std::memory_order_release);
+  try {
+    thread_ = std::thread(&SerialChannel::watch, this);
+  } catch (const std::system_error&) {
+    threadAlive_.store(false, std::memory_order_release);
+    running_.store(false, std::memory_order_release);
+    wake_.destroy();
+    port_.close();
+    report(ChannelMessageKind::CannotCreateThread, "Can't Create Watch Thread!");
+    return false;
+  }
+  port_.setDtr(true);
+  return true;
+}
+
+void SerialChannel::close() {
+  const bool wasRunning = running_.exchange(false, std::memory_order_acq_rel);
+  wake_.signal();
+  if (thread_.joinable()) thread_.join();
+  wake_.destroy();
+  if (port_.isOpen()) {
+    if (wasRunning) {
+      port_.setDtr(false);
+      port_.purge();
+    }
+    port_.close();
+  }
+}
+
+bool SerialChannel::readAvailable(std::span<std::uint8_t> out, std::size_t& count) {
+  const long n = port_.readSome(out);
+  if (n < 0) {
+    count = 0;
+    report(ChannelMessageKind::CommError, commError(static_cast<unsigned>(errno)));
+    return false;
+  }
+  count = static_cast<std::size_t>(n);
+  return true;
+}
+
+void SerialChannel::watch() {
+  std::array<std::uint8_t, kReadChunk> chunk{};
+  while (running_.load(std::memory_order_acquire)) {
+    const WaitResult event = port_.waitReadable(wake_);
+    if (event.woken) break;  // close() asked us to stop
+    bool failed = false;
+    if (event.readable) {
+      // Drain the input queue in chunks until a read returns nothing.
+      for (;;) {
+        std::size_t n = 0;
+        if (!readAvailable(chunk, n)) {
+          failed = true;
+          break;
+        }
+        if (n == 0) break;
+        appendReceived(std::span<const std::uint8_t>(chunk.data(), n));
+      }
+    }
+    // The device went away (adapter pulled, other side of a pseudo-terminal closed): stop quietly;
+    // later writes fail on their own.
+    if (failed || (event.hungUp && port_.inputQueued() <= 0)) break;
+  }
+  threadAlive_.store(false, std::memory_order_release);
+}
+
+void SerialChannel::appendReceived(std::span<const std::uint8_t> bytes) {
+  std::lock_guard lock(bufferMutex_);
+  const auto length = static_cast<std::size_t>(length_.load(std::memory_order_relaxed));
+  const std::size_t room = kReceiveBufferSize - std::min(length, kReceiveBufferSize);
+  const std::size_t take = std::min(room, bytes.size());
+  std::memcpy(buffer_.data() + length, bytes.data(), take);
+  if (take < bytes.size()) dropped_.fetch_add(bytes.size() - take, std::memory_order_relaxed);
+  // The count is raised only after the bytes are in place.
+  length_.store(static_cast<std::int32_t>(length + take), std::memory_order_release);
+}
+
+std::int32_t SerialChannel::receivedLength() const { return length_.load(std::memory_order_acquire); }
+
+void SerialChannel::resetReceived() {
+  std::lock_guard lock(bufferMutex_);
+  length_.store(0, std::memory_order_release);
+}
+
+std::size_t SerialChannel::copyReceived(std::span<std::uint8_t> out) const {
+  std::lock_guard lock(bufferMutex_);
+  const auto length = static_cast<std::size_t>(length_.load(std::memory_order_relaxed));
+  const std::size_t count = std::min(out.size(), length);
+  std::memcpy(out.data(), buffer_.data(), count);
+  return count;
+}
+
+bool SerialChannel::send(std::span<const std::uint8_t> bytes) {
+  if (!running_.load(std::memory_order_acquire) || !port_.isOpen()) return false;
+  if (bytes.empty()) return true;
+  const std::uint32_t perByte = writeTimeoutMultiplier(settings_.baud);
+  std::optional<std::chrono::milliseconds> timeout;
+  if (perByte != 0) timeout = std::chrono::milliseconds(std::uint64_t{perByte} * bytes.size());
+  int error = 0;
+  const std::size_t written = port_.writeAll(bytes, timeout, error);
+  if (error != 0 && written == 0) {
+    // Nothing went out: the write did not start (the device is gone or refuses writes).
+    debug("\n<CE-" + std::to_string(error) + ">");
+    return false;
+  }
+  if (error != 0) report(ChannelMessageKind::CommError, commError(static_cast<unsigned>(error)));
+  if (written != bytes.size())
+    debug("\nProbable Write Timeout: Total of " + std::to_string(written) + " bytes sent");
+  else
+    debug("\n" + std::to_string(written) + " bytes written");
+  return true;
+}
+
+void SerialChannel::flush() {
+  if (port_.isOpen()) port_.drain();
+}
+
+}  // namespace kpx::serial

@@ -1,0 +1,96 @@
+// The one serial port: settings, receive thread, receive buffer, open/close/send/flush.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+
+#include "serial/byte_channel.h"
+#include "serial/posix_port.h"
+
+namespace kpx::serial {
+
+inline constexpr std::size_t kReceiveBufferSize = 4096;
+inline constexpr std::uint32_t kQueueSize = 4096;
+inline constexpr std::size_t kReadChunk = 80;  // the receive thread drains in chunks of at most 80 bytes
+inline constexpr std::uint32_t kWriteTimeoutBase = 19200;  // ms per byte = 19200 / baud
+
+// What the channel reports to the user. The editor routes these to its message boxes.
+enum class ChannelMessageKind { CannotOpen, CannotCreateThread, CannotCreateEvent, CommError };
+struct ChannelMessage {
+  ChannelMessageKind kind;
+  std::string text;  // already formatted, e.g. "Can't open COM1 (/dev/ttyS0)!" or "<CE-5>"
+};
+
+// Write time-out multiplier in milliseconds per byte; 0 means no total time-out.
+constexpr std::uint32_t writeTimeoutMultiplier(std::uint32_t baud) {
+  return baud == 0 ? 0 : kWriteTimeoutBase / baud;
+}
+
+class SerialChannel final : public ByteChannel {
+ public:
+  using MessageSink = std::function<void(const ChannelMessage&)>;
+  using DebugSink = std::function<void(const std::string&)>;
+
+  SerialChannel() = default;
+  ~SerialChannel() override;
+  SerialChannel(const SerialChannel&) = delete;
+  SerialChannel& operator=(const SerialChannel&) = delete;
+
+  // Reports go here; the receive thread may report too, so the sink must be thread-safe.
+  void setMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
+  void setDebugSink(DebugSink sink) { debugSink_ = std::move(sink); }
+
+  // Opens `devicePath` (shown to the user as `displayName`) and starts the receive thread.
+  // Fails on a missing device, refused settings or a thread that cannot start.
+  bool open(const std::string& devicePath, const std::string& displayName, const LineSettings& settings);
+  // Ends the receive thread, lowers DTR, discards both queues and closes the device. Harmless when closed.
+  void close();
+
+  bool running() const { return running_.load(std::memory_order_acquire); }
+  // True while the receive thread is alive; it ends on close or when the device goes away.
+  bool receiving() const { return threadAlive_.load(std::memory_order_acquire); }
+  const LineSettings& settings() const { return settings_; }
+  std::uint32_t baudRate() const { return settings_.baud; }
+  // Bytes thrown away because they arrived while the receive buffer was full.
+  std::uint64_t droppedBytes() const { return dropped_.load(std::memory_order_relaxed); }
+
+  // ByteChannel
+  bool send(std::span<const std::uint8_t> bytes) override;
+  void flush() override;
+  std::int32_t receivedLength() const override;
+  void resetReceived() override;
+  std::size_t copyReceived(std::span<std::uint8_t> out) const override;
+
+  // The receive thread's append, public so tests can drive the buffer rules without a device.
+  void appendReceived(std::span<const std::uint8_t> bytes);
+
+ private:
+  void watch();
+  void report(ChannelMessageKind kind, std::string text) const;
+  void debug(const std::string& text) const;
+  bool readAvailable(std::span<std::uint8_t> out, std::size_t& count);
+
+  PosixPort port_;
+  LineSettings settings_{};
+  std::atomic<bool> running_{false};
+  std::atomic<bool> threadAlive_{false};
+  std::thread thread_;
+  WakeEvent wake_;
+
+  mutable std::mutex bufferMutex_;
+  std::array<std::uint8_t, kReceiveBufferSize> buffer_{};
+  std::atomic<std::int32_t> length_{0};
+  std::atomic<std::uint64_t> dropped_{0};
+
+  MessageSink messageSink_;
+  DebugSink debugSink_;
+};
+
+}  // namespace kpx::serial
