@@ -3,7 +3,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 
 namespace kpx::cells {
 namespace {
@@ -63,11 +62,14 @@ std::uint8_t readDecimalCell(std::string_view text) {
   return static_cast<std::uint8_t>(readDecimalNumber(text) & 0xFF);
 }
 
+std::string hexByte(std::uint8_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[value >> 4], kDigits[value & 0x0F]};
+}
+
 std::string showHexCell(std::uint8_t value) {
   if (value == 0xFF) return {};
-  char digits[3];
-  std::snprintf(digits, sizeof digits, "%02X", value);
-  return digits;
+  return hexByte(value);
 }
 
 std::string showDecimalCell(std::uint8_t value) {

@@ -28,6 +28,8 @@ std::int64_t readDecimalNumber(std::string_view text, std::int64_t fallback = 25
 // The low 8 bits of readDecimalNumber.
 std::uint8_t readDecimalCell(std::string_view text);
 
+// Two upper-case hex digits, FF included.
+std::string hexByte(std::uint8_t value);
 // Texts the show writes: two upper-case hex digits, or decimal; FF is an empty cell.
 std::string showHexCell(std::uint8_t value);
 std::string showDecimalCell(std::uint8_t value);

@@ -1,0 +1,183 @@
+// The show, the store and the selection rules of the record editor, without any widgets.
+#include "document/record_editing.h"
+
+#include "document/cell_rules.h"
+
+#include <algorithm>
+
+namespace kpx::editing {
+namespace {
+
+constexpr int kSendModeLastSingle = 21;   // entries 0..21 map to their own value
+constexpr int kSendModeFirstSlow = 22;    // entry 22 is 26 (125 ms), then steps of 5
+constexpr int kSendModeSlowBase = 26;
+
+// Fills the empty cells among first..first+n-1 with "FF", n read from the count cell and capped.
+void fillCount(ShownRecord& shown, int countCell, int cap) {
+  const int n = std::min(cells::readCountText(shown.cells[countCell]), cap);
+  for (int k = countCell + 1; k <= countCell + n; ++k)
+    if (shown.cells[k].empty()) shown.cells[k] = "FF";
+}
+
+}  // namespace
+
+int sendModeItemOfValue(std::uint8_t value) {
+  if (value <= kSendModeLastSingle) return value;
+  if (value >= kSendModeSlowBase && (value - kSendModeSlowBase) % 5 == 0) {
+    const int item = kSendModeFirstSlow + (value - kSendModeSlowBase) / 5;
+    if (item < kSendModeItems) return item;
+  }
+  return -1;
+}
+
+std::uint8_t sendModeValueOfItem(int item) {
+  if (item < 0) return kEmptyByte;
+  if (item < kSendModeFirstSlow) return static_cast<std::uint8_t>(item);
+  return static_cast<std::uint8_t>((5 * item - 84) & 0xFF);
+}
+
+std::uint8_t serialFormatOf(int baudIndex, int parityIndex, int dataBitsIndex, int stopBitsIndex) {
+  const int parity = parityIndex == 0 ? 0 : parityIndex + 1;
+  return static_cast<std::uint8_t>((16 * baudIndex + parity + 4 * dataBitsIndex + 8 * stopBitsIndex) & 0xFF);
+}
+
+ShownRecord showRecord(const EditorState& state) {
+  ShownRecord shown;
+  const KeyTable& table = state.table;
+  for (std::size_t i = 0; i < kEntryCount; ++i)
+    if (table.inUse(i)) shown.names[i] = std::string(recordName(table.record(i)));
+
+  const auto device = table.deviceSettings();
+  shown.ledLabelsVisible = device[dev::kLedFunction] == 1;
+  for (std::size_t u = 0; u < dev::kLedUnitCount; ++u)
+    shown.ledConfigured[u] = device[dev::ledUnitOffset(u) + dev::kLedModel] != kEmptyByte;
+
+  if (state.currentIndex < 0 || state.currentIndex >= static_cast<int>(kRecordCount)) return shown;
+  shown.recordSelected = true;
+  const auto record = table.record(static_cast<std::size_t>(state.currentIndex));
+
+  if (record[rec::kInUse] == kInUseMark) {
+    shown.serialFormatText = cells::hexByte(record[rec::kSerialFormat]);
+    for (int k = 0; k < cell::kCount; ++k) {
+      const std::uint8_t b = record[cell::byteOffset(k)];
+      if (state.asciiMode != 0)
+        shown.cells[k] = cells::keyNameText(b);
+      else
+        shown.cells[k] = cell::isHex(k) ? cells::showHexCell(b) : cells::showDecimalCell(b);
+    }
+  }
+
+  switch (record[rec::kCheckOption]) {
+    case 1: shown.checks[1] = true; break;
+    case 2: shown.checks[2] = true; break;
+    case 3: shown.checks[0] = true; break;
+    case 4: shown.checks[3] = true; break;
+    case 5: shown.checks[4] = true; break;
+    default: break;
+  }
+  shown.relayItem = record[rec::kRelayMode] < kRelayItems ? record[rec::kRelayMode] : -1;
+  shown.sendModeItem = sendModeItemOfValue(record[rec::kSendMode]);
+  shown.readValueItem = record[rec::kReadValue];
+  shown.numberText = std::to_string(state.currentIndex + 1);
+  shown.onValue1Text = std::to_string(record[rec::kOnValue1]);
+  shown.offValueText = std::to_string(record[rec::kOffValue]);
+  shown.onValue2Text = std::to_string(record[rec::kOnValue2]);
+
+  fillCount(shown, cell::kTxCount, cell::kTxMaxBytes);
+  fillCount(shown, cell::kRx1Count, cell::kRxMaxBytes);
+  fillCount(shown, cell::kRx2Count, cell::kRxMaxBytes);
+  return shown;
+}
+
+std::string cellLabel(int k) {
+  if (k == cell::kTxCount) return "TX Bytes";
+  if (k > cell::kTxCount && k < cell::kRx1Count) return "TX Data " + std::to_string(k);
+  if (k == cell::kRx1Count) return "RX1 Bytes";
+  if (k > cell::kRx1Count && k < 64) return "RX1 Data " + std::to_string(k - cell::kRx1Count);
+  if (k == cell::kRx2Count) return "RX2 Bytes";
+  if (k > cell::kRx2Count && k < 82) return "RX2 Data " + std::to_string(k - cell::kRx2Count);
+  return "Cell " + std::to_string(k);
+}
+
+StoreResult storeRecord(EditorState& state, const StoreInputs& in) {
+  if (state.currentIndex < 0 || state.currentIndex >= static_cast<int>(kRecordCount))
+    return {StoreOutcome::NoSelection};
+
+  // In hexadecimal mode a hex cell must hold nothing or one or two hex digits.
+  if (state.asciiMode == 0) {
+    for (int k = 0; k < cell::kCount; ++k)
+      if (cell::isHex(k) && !cells::isWellFormedHexCell(in.cells[k])) return {StoreOutcome::MalformedHexCell, k};
+  }
+  const std::pair<int, int> counts[] = {
+      {cell::kTxCount, cell::kTxMaxBytes}, {cell::kRx1Count, cell::kRxMaxBytes}, {cell::kRx2Count, cell::kRxMaxBytes}};
+  for (auto [k, limit] : counts)
+    if (cells::readCountText(in.cells[k]) > limit) return {StoreOutcome::BadCount, k};
+
+  state.modified = 1;
+  auto record = state.table.record(static_cast<std::size_t>(state.currentIndex));
+  record[rec::kInUse] = kInUseMark;
+  setRecordName(record, "OK");
+  record[rec::kRecordIndex] = static_cast<std::uint8_t>(state.currentIndex);
+  record[rec::kSerialFormat] = serialFormatOf(in.baudIndex, in.parityIndex, in.dataBitsIndex, in.stopBitsIndex);
+  record[rec::kRelayMode] = static_cast<std::uint8_t>(in.relayItem & 0xFF);
+  record[rec::kSendMode] = sendModeValueOfItem(in.sendModeItem);
+
+  std::uint8_t option = 0;
+  const std::uint8_t optionOfBox[kCheckBoxCount] = {3, 1, 2, 4, 5};
+  for (int box = 0; box < kCheckBoxCount; ++box)
+    if (in.checks[box]) option = optionOfBox[box];
+  record[rec::kCheckOption] = option;
+  record[rec::kReadValue] =
+      (in.checks[3] || in.checks[4]) ? static_cast<std::uint8_t>(in.readValueItem & 0xFF) : kEmptyByte;
+  record[rec::kReserved111] = kEmptyByte;
+
+  const std::uint8_t on1 = cells::readDecimalCell(in.onValue1);
+  const std::uint8_t off = cells::readDecimalCell(in.offValue);
+  const std::uint8_t on2 = cells::readDecimalCell(in.onValue2);
+  for (std::size_t i = 0; i < kRecordCount; ++i) {
+    auto r = state.table.record(i);
+    r[rec::kOnValue1] = on1;
+    r[rec::kOnValue1Copy] = on1;
+    r[rec::kOffValueCopy] = off;
+    r[rec::kOnValue2Copy] = on2;
+    r[rec::kOffValue] = off;
+    r[rec::kOnValue2] = on2;
+  }
+
+  if (state.asciiMode == 0) {
+    for (int k = 0; k < cell::kCount; ++k)
+      record[cell::byteOffset(k)] =
+          cell::isHex(k) ? cells::readHexCell(in.cells[k]) : cells::readDecimalCell(in.cells[k]);
+  } else {
+    fillRecord(record, rec::kCellBytes, rec::kOnValue2Copy, kEmptyByte);
+    for (int k = 0; k < cell::kCount; ++k) record[cell::byteOffset(k)] = cells::readAsciiCell(in.cells[k]);
+  }
+  return {StoreOutcome::Stored};
+}
+
+Selection selectEntry(EditorState& state, int t, bool rightButton, int testBaudItem) {
+  Selection result;
+  if (t < 0 || t >= static_cast<int>(kRecordCount)) return result;
+  if (state.currentIndex >= 0 && state.currentIndex < static_cast<int>(kRecordCount) && t != state.currentIndex) {
+    auto previous = state.table.record(static_cast<std::size_t>(state.currentIndex));
+    if (previous[rec::kInUse] == 0) fillRecord(previous, 0, kRecordSize - 1, 0);
+  }
+  state.currentIndex = t;
+  if (t < static_cast<int>(kKeypadKeyCount) && t < state.keyCount) {
+    result.markerX = state.markerX[t] + 503;
+    result.markerY = state.markerY[t] + 78;
+  }
+  auto record = state.table.record(static_cast<std::size_t>(t));
+  if (rightButton) {
+    result.menuItemsEnabled = record[rec::kInUse] != 0;
+  } else if (record[rec::kInUse] == 0) {
+    fillRecord(record, rec::kPrepareFillFirst, rec::kPrepareFillLast, kEmptyByte);
+    record[rec::kSerialFormat] = static_cast<std::uint8_t>(testBaudItem & 0xFF);
+    record[rec::kReadValue] = kEmptyByte;
+    record[rec::kSendMode] = rec::kDefaultSendMode;
+    result.prepared = true;
+  }
+  return result;
+}
+
+}  // namespace kpx::editing

@@ -1,0 +1,73 @@
+// Showing the selected record as control texts, storing control texts into it, and selecting entries.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "document/editor_state.h"
+
+namespace kpx::editing {
+
+inline constexpr int kCheckBoxCount = 5;
+inline constexpr int kLedLabelCount = 4;
+inline constexpr int kSendModeItems = 58;
+inline constexpr int kRelayItems = 9;
+inline constexpr int kReadValueItems = 256;
+
+// Send-mode list entry n <-> SendMode byte: n for n <= 21, 5n - 84 from 22 on; -1 for no entry.
+int sendModeItemOfValue(std::uint8_t value);
+std::uint8_t sendModeValueOfItem(int item);
+
+// SerialFormat from the list indexes: 16 x baud + parity code + 4 x data bits + 8 x stop bits,
+// kept to 8 bits; parity index 0 (or none) gives 0, 1 odd gives 2, 2 even gives 3.
+std::uint8_t serialFormatOf(int baudIndex, int parityIndex, int dataBitsIndex, int stopBitsIndex);
+
+// Everything the show puts into the window; texts are code page 950 bytes.
+struct ShownRecord {
+  std::array<std::string, kEntryCount> names;  // name fields 0..62
+  std::array<std::string, cell::kCount> cells;
+  bool recordSelected = false;                 // the parts below apply only then
+  std::optional<std::string> serialFormatText;  // Edit98, set when the record is in use
+  std::array<bool, kCheckBoxCount> checks{};     // CheckBox1..CheckBox5
+  int relayItem = -1;
+  int sendModeItem = -1;
+  int readValueItem = -1;
+  std::string numberText;  // Label7 and Label8
+  std::string onValue1Text, offValueText, onValue2Text;
+  bool ledLabelsVisible = false;
+  std::array<bool, kLedLabelCount> ledConfigured{};  // red when configured, white when free
+};
+ShownRecord showRecord(const EditorState& state);
+
+// What the store reads from the window; texts are code page 950 bytes.
+struct StoreInputs {
+  std::array<std::string, cell::kCount> cells;
+  int baudIndex = -1, parityIndex = -1, dataBitsIndex = -1, stopBitsIndex = -1;
+  int relayItem = -1, sendModeItem = -1, readValueItem = -1;
+  std::array<bool, kCheckBoxCount> checks{};
+  std::string onValue1, offValue, onValue2;
+};
+
+enum class StoreOutcome { Stored, NoSelection, BadCount, MalformedHexCell };
+struct StoreResult {
+  StoreOutcome outcome;
+  int cell = -1;  // the cell at fault
+};
+// Checks and writes the selected record; on anything but Stored nothing is written.
+StoreResult storeRecord(EditorState& state, const StoreInputs& inputs);
+
+// A name for cell k that the user recognises on screen ("TX Data 3", "RX1 Bytes", ...).
+std::string cellLabel(int k);
+
+// Selecting entry t with the mouse: discards the previously selected entry when it was only
+// prepared, selects t, and prepares it when it is empty and the button is not the right one.
+struct Selection {
+  bool prepared = false;
+  bool menuItemsEnabled = false;  // right button: "清除資料", "改變鮑率", "改變名稱"
+  int markerX = 1503, markerY = 1078;
+};
+Selection selectEntry(EditorState& state, int t, bool rightButton, int testBaudItem);
+
+}  // namespace kpx::editing

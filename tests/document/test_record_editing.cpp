@@ -1,0 +1,338 @@
+// The show, the store and the selection rules, on the document alone.
+#include "document/record_editing.h"
+
+#include <gtest/gtest.h>
+
+#include "document/cell_rules.h"
+#include "document/project_file.h"
+
+using namespace kpx;
+using namespace kpx::editing;
+
+namespace {
+
+// A new project with entry `index` selected and prepared, as a left click leaves it.
+EditorState newProjectWithSelection(int index) {
+  EditorState state;
+  project::clearTable(state.table);
+  project::fillNewDeviceSettings(state.table, state.deviceIdentity);
+  selectEntry(state, index, false, 5);
+  return state;
+}
+
+// The inputs the window holds right after showing the selected record.
+StoreInputs inputsFromShow(const ShownRecord& shown) {
+  StoreInputs in;
+  in.cells = shown.cells;
+  in.baudIndex = 5;
+  in.parityIndex = 0;
+  in.dataBitsIndex = 0;
+  in.stopBitsIndex = 1;
+  in.relayItem = shown.relayItem;
+  in.sendModeItem = shown.sendModeItem;
+  in.readValueItem = shown.readValueItem;
+  in.checks = shown.checks;
+  in.onValue1 = shown.onValue1Text;
+  in.offValue = shown.offValueText;
+  in.onValue2 = shown.onValue2Text;
+  return in;
+}
+
+}  // namespace
+
+TEST(SendModeList, EntriesAndValuesBothWays) {
+  const std::pair<int, int> table[] = {{0, 0}, {1, 1}, {2, 2}, {21, 21}, {22, 26}, {23, 31}, {57, 201}};
+  for (auto [item, value] : table) {
+    EXPECT_EQ(sendModeValueOfItem(item), value) << item;
+    EXPECT_EQ(sendModeItemOfValue(static_cast<std::uint8_t>(value)), item) << value;
+  }
+  EXPECT_EQ(sendModeValueOfItem(-1), 0xFF);
+  for (int value : {22, 25, 27, 206, 255}) EXPECT_EQ(sendModeItemOfValue(static_cast<std::uint8_t>(value)), -1) << value;
+}
+
+TEST(SerialFormatOfLists, Table) {
+  struct Case { int baud, parity, data, stop; std::uint8_t value; };
+  const Case cases[] = {{5, 0, 0, 1, 0x58}, {5, -1, 0, 1, 0x58}, {8, 2, 1, 0, 0x87},
+                        {0, 1, 0, 1, 0x0A}, {7, 0, 0, 1, 0x78}, {-1, 0, 0, 0, 0xF0}};
+  for (const Case& c : cases) EXPECT_EQ(serialFormatOf(c.baud, c.parity, c.data, c.stop), c.value) << c.baud;
+}
+
+TEST(Store, CountChecks) {
+  struct Case {
+    int cell;
+    const char* text;
+    StoreOutcome outcome;
+  };
+  const Case cases[] = {
+      {0, "2D", StoreOutcome::Stored},    {0, "2E", StoreOutcome::BadCount},
+      {48, "0F", StoreOutcome::Stored},   {48, "10", StoreOutcome::BadCount},
+      {66, "0F", StoreOutcome::Stored},   {66, "10", StoreOutcome::BadCount},
+      {0, "", StoreOutcome::Stored},      {0, "-1", StoreOutcome::MalformedHexCell},
+      {0, "1G", StoreOutcome::MalformedHexCell}, {5, "ABC", StoreOutcome::MalformedHexCell},
+      {70, "x", StoreOutcome::MalformedHexCell}, {64, "abc", StoreOutcome::Stored},  // decimal cells store FF
+  };
+  for (const Case& c : cases) {
+    EditorState state = newProjectWithSelection(3);
+    const auto before = state.table.bytes();
+    std::vector<std::uint8_t> copy(before.begin(), before.end());
+    StoreInputs in = inputsFromShow(showRecord(state));
+    in.cells[c.cell] = c.text;
+    const StoreResult r = storeRecord(state, in);
+    EXPECT_EQ(r.outcome, c.outcome) << c.cell << " " << c.text;
+    if (c.outcome != StoreOutcome::Stored) {
+      EXPECT_EQ(r.cell, c.cell);
+      EXPECT_TRUE(std::equal(copy.begin(), copy.end(), state.table.bytes().begin())) << "nothing written";
+      EXPECT_EQ(state.modified, 0);
+    }
+  }
+}
+
+TEST(Store, RxTwoIsCheckedLastAndOnlyTheFirstFaultCounts) {
+  EditorState state = newProjectWithSelection(0);
+  StoreInputs in = inputsFromShow(showRecord(state));
+  in.cells[66] = "20";
+  in.cells[48] = "10";
+  EXPECT_EQ(storeRecord(state, in).cell, 48);
+  in.cells[48] = "0F";
+  EXPECT_EQ(storeRecord(state, in).cell, 66);
+}
+
+TEST(Store, AsciiModeCountCellsKeepTheArithmeticRules) {
+  EditorState state = newProjectWithSelection(0);
+  state.asciiMode = 1;
+  StoreInputs in = inputsFromShow(showRecord(state));
+  in.cells[0] = "x";  // -1: passes
+  EXPECT_EQ(storeRecord(state, in).outcome, StoreOutcome::Stored);
+  in.cells[0] = "F5";  // 245: refused
+  EXPECT_EQ(storeRecord(state, in).outcome, StoreOutcome::BadCount);
+}
+
+TEST(Store, WritesTheRecordFields) {
+  EditorState state = newProjectWithSelection(7);
+  StoreInputs in = inputsFromShow(showRecord(state));
+  in.cells[0] = "03";
+  in.cells[1] = "0A";
+  in.cells[2] = "B";
+  in.cells[64] = "300";
+  in.baudIndex = 8; in.parityIndex = 2; in.dataBitsIndex = 1; in.stopBitsIndex = 0;
+  in.relayItem = 4;
+  in.sendModeItem = 22;
+  in.checks = {true, false, false, true, false};  // CheckBox1 and CheckBox4: the later wins
+  in.readValueItem = 17;
+  in.onValue1 = "";
+  in.offValue = "300";
+  in.onValue2 = "7";
+  ASSERT_EQ(storeRecord(state, in).outcome, StoreOutcome::Stored);
+  const auto r = state.table.record(7);
+  const std::pair<std::size_t, std::uint8_t> expected[] = {
+      {0, 1}, {2, 7}, {3, 0x87}, {4, 4}, {5, 26}, {6, 4}, {7, 17}, {8, 3}, {9, 0x0A}, {10, 0x0B},
+      {11, 0xFF}, {72, 44}, {111, 0xFF}, {1, 0xFF}, {108, 0xFF}, {109, 0x2C}, {112, 0x2C}, {110, 7}, {113, 7}};
+  for (auto [offset, value] : expected) EXPECT_EQ(r[offset], value) << "byte " << offset;
+  EXPECT_EQ(recordName(r), "OK");
+  EXPECT_EQ(state.modified, 1);
+  // The device-wide values go into every record, empty ones and record 63 included.
+  for (std::size_t i : {0u, 62u, 63u}) {
+    EXPECT_EQ(state.table.record(i)[109], 0x2C) << i;
+    EXPECT_EQ(state.table.record(i)[112], 0x2C) << i;
+    EXPECT_EQ(state.table.record(i)[1], 0xFF) << i;
+  }
+}
+
+TEST(Store, OptionAndSendModeEdges) {
+  struct Case { std::array<bool, 5> checks; int sendItem; std::uint8_t option, readValue, sendMode; };
+  const Case cases[] = {
+      {{false, false, false, false, false}, -1, 0, 0xFF, 0xFF},
+      {{false, true, false, false, false}, 21, 1, 0xFF, 21},
+      {{false, false, true, false, false}, 57, 2, 0xFF, 201},
+      {{false, false, false, false, true}, 0, 5, 9, 0},
+      {{true, true, true, true, true}, 1, 5, 9, 1},
+  };
+  for (const Case& c : cases) {
+    EditorState state = newProjectWithSelection(1);
+    StoreInputs in = inputsFromShow(showRecord(state));
+    in.checks = c.checks;
+    in.sendModeItem = c.sendItem;
+    in.readValueItem = 9;
+    ASSERT_EQ(storeRecord(state, in).outcome, StoreOutcome::Stored);
+    EXPECT_EQ(state.table.record(1)[6], c.option);
+    EXPECT_EQ(state.table.record(1)[7], c.readValue);
+    EXPECT_EQ(state.table.record(1)[5], c.sendMode);
+  }
+}
+
+TEST(Store, AsciiNames) {
+  EditorState state = newProjectWithSelection(2);
+  state.asciiMode = 1;
+  StoreInputs in = inputsFromShow(showRecord(state));
+  in.cells[10] = "F5";
+  in.cells[11] = "AB";
+  in.cells[12] = "A";
+  in.cells[13] = " Space";
+  in.cells[14] = "\xA1\xF6";  // ←
+  in.cells[90] = "Crtl";
+  ASSERT_EQ(storeRecord(state, in).outcome, StoreOutcome::Stored);
+  const auto r = state.table.record(2);
+  EXPECT_EQ(r[18], 0x74);
+  EXPECT_EQ(r[19], 0xFF);
+  EXPECT_EQ(r[20], 0x41);
+  EXPECT_EQ(r[21], 0x20);
+  EXPECT_EQ(r[22], 37);
+  EXPECT_EQ(r[98], 17);
+  EXPECT_EQ(r[108], 0xFF);  // the copies are overwritten in this mode
+}
+
+TEST(Store, NothingWithoutASelection) {
+  EditorState state;
+  std::vector<std::uint8_t> before(state.table.bytes().begin(), state.table.bytes().end());
+  EXPECT_EQ(storeRecord(state, StoreInputs{}).outcome, StoreOutcome::NoSelection);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), state.table.bytes().begin()));
+  EXPECT_EQ(state.modified, 0);
+}
+
+TEST(Show, FillsEmptyPositionsOfTheThreeStrings) {
+  EditorState state = newProjectWithSelection(4);
+  auto r = state.table.record(4);
+  r[0] = 1;
+  r[8] = 3;        // TX count
+  r[9] = 0x11;     // cell 1
+  r[11] = 0x33;    // cell 3, cell 2 empty
+  r[56] = 0x20;    // RX1 count 32, capped at 15
+  r[74] = 0xFF;    // RX2 count empty
+  r[72] = 200;     // decimal cell 64
+  const auto shown = showRecord(state);
+  EXPECT_EQ(shown.cells[0], "03");
+  EXPECT_EQ(shown.cells[1], "11");
+  EXPECT_EQ(shown.cells[2], "FF");
+  EXPECT_EQ(shown.cells[3], "33");
+  EXPECT_EQ(shown.cells[4], "");
+  for (int k = 49; k <= 63; ++k) EXPECT_EQ(shown.cells[k], "FF") << k;
+  EXPECT_EQ(shown.cells[64], "200");
+  EXPECT_EQ(shown.cells[67], "");
+  EXPECT_EQ(shown.serialFormatText, "05");
+}
+
+TEST(Show, ListsChecksAndValuesFollowTheBytesEvenOfAnEmptyRecord) {
+  EditorState state = newProjectWithSelection(4);
+  auto r = state.table.record(4);
+  r[0] = 0;  // not in use: cells stay empty
+  r[8] = 0x12;
+  r[4] = 0xFF;
+  r[6] = 3;
+  r[112] = 255;
+  for (auto [value, item] : {std::pair{0, 0}, {21, 21}, {26, 22}, {24, -1}}) {
+    r[5] = static_cast<std::uint8_t>(value);
+    const auto shown = showRecord(state);
+    EXPECT_EQ(shown.sendModeItem, item) << value;
+    EXPECT_EQ(shown.relayItem, -1);
+    EXPECT_TRUE(shown.checks[0]);
+    EXPECT_EQ(shown.offValueText, "255");
+    EXPECT_EQ(shown.cells[0], "");
+    EXPECT_FALSE(shown.serialFormatText.has_value());
+    EXPECT_EQ(shown.numberText, "5");
+  }
+}
+
+TEST(Show, NamesOfRecordsZeroTo62AndLedLabels) {
+  EditorState state;
+  for (std::size_t i : {0u, 62u, 63u}) {
+    state.table.record(i)[0] = 1;
+    setRecordName(state.table.record(i), "N" + std::to_string(i));
+  }
+  auto device = state.table.deviceSettings();
+  device[dev::kLedFunction] = 0;
+  device[dev::ledUnitOffset(1)] = 0x61;
+  auto shown = showRecord(state);
+  EXPECT_EQ(shown.names[0], "N0");
+  EXPECT_EQ(shown.names[62], "N62");
+  EXPECT_EQ(shown.names[1], "");
+  EXPECT_FALSE(shown.recordSelected);
+  EXPECT_FALSE(shown.ledLabelsVisible);
+  EXPECT_EQ(shown.ledConfigured, (std::array<bool, 4>{false, true, false, false}));
+  device[dev::kLedFunction] = 1;
+  EXPECT_TRUE(showRecord(state).ledLabelsVisible);
+}
+
+TEST(Show, AsciiModeTexts) {
+  EditorState state = newProjectWithSelection(0);
+  state.asciiMode = 1;
+  auto r = state.table.record(0);
+  r[0] = 1;
+  r[9] = 0x20;
+  r[10] = 0x41;
+  r[11] = 0xFF;
+  const auto shown = showRecord(state);
+  EXPECT_EQ(shown.cells[1], " Space");
+  EXPECT_EQ(shown.cells[2], "A");
+  EXPECT_EQ(shown.cells[3], "");
+}
+
+// Showing a record and storing it again gives back the same bytes, for every value in every
+// cell, in both display modes. Only count-cell values that the count check refuses cannot be stored.
+TEST(ShowStoreRoundTrip, EveryByteValueInEveryCell) {
+  for (int mode : {0, 1}) {
+    int refused = 0;
+    for (int k = 0; k < cell::kCount; ++k) {
+      for (int value = 0; value < 256; ++value) {
+        EditorState state = newProjectWithSelection(9);
+        state.asciiMode = mode;
+        auto r = state.table.record(9);
+        fillRecord(r, 8, 107, 0xFF);
+        r[0] = 1;
+        r[cell::byteOffset(k)] = static_cast<std::uint8_t>(value);
+        const StoreResult result = storeRecord(state, inputsFromShow(showRecord(state)));
+        if (result.outcome != StoreOutcome::Stored) {
+          ASSERT_EQ(result.outcome, StoreOutcome::BadCount) << "mode " << mode << " cell " << k << " value " << value;
+          ASSERT_TRUE(k == 0 || k == 48 || k == 66);
+          ++refused;
+          continue;
+        }
+        for (int j = 0; j < cell::kCount; ++j)
+          ASSERT_EQ(r[cell::byteOffset(j)], j == k ? value : 0xFF)
+              << "mode " << mode << " cell " << k << " value " << value << " at cell " << j;
+      }
+    }
+    EXPECT_GT(refused, 0);
+  }
+}
+
+TEST(Selection, PrepareDiscardAndRightClick) {
+  EditorState state;
+  project::clearTable(state.table);
+  auto sel = selectEntry(state, 5, false, 5);
+  EXPECT_TRUE(sel.prepared);
+  auto r5 = state.table.record(5);
+  EXPECT_EQ(r5[0], 0);
+  EXPECT_EQ(r5[3], 5);
+  EXPECT_EQ(r5[5], 1);
+  EXPECT_EQ(r5[7], 0xFF);
+  for (std::size_t b : {2u, 4u, 6u, 8u, 111u}) EXPECT_EQ(r5[b], 0xFF) << b;
+  EXPECT_EQ(r5[112], 0);
+
+  selectEntry(state, 6, false, -1);  // entry 5 was never stored: it goes back to zero bytes
+  for (auto b : state.table.record(5)) ASSERT_EQ(b, 0);
+  EXPECT_EQ(state.table.record(6)[3], 0xFF);  // no test baud chosen
+
+  state.table.record(6)[0] = 1;  // stored
+  sel = selectEntry(state, 7, true, 5);
+  EXPECT_FALSE(sel.prepared);
+  EXPECT_FALSE(sel.menuItemsEnabled);
+  EXPECT_EQ(state.table.record(6)[0], 1);  // data kept
+  EXPECT_EQ(state.table.record(7)[2], 0);  // nothing prepared
+  sel = selectEntry(state, 6, true, 5);
+  EXPECT_TRUE(sel.menuItemsEnabled);
+  EXPECT_EQ(state.currentIndex, 6);
+}
+
+TEST(Selection, MarkerFollowsTheLayoutKeys) {
+  EditorState state;
+  EXPECT_EQ(selectEntry(state, 0, false, 5).markerX, 1503);
+  state.keyCount = 8;
+  for (int k = 0; k < 12; ++k) {
+    state.markerX[k] = 51 * (k / 4) + 5;
+    state.markerY[k] = 33 * (k % 4) + 8;
+  }
+  const auto sel = selectEntry(state, 4, false, 5);
+  EXPECT_EQ(sel.markerX, 559);
+  EXPECT_EQ(sel.markerY, 86);
+  EXPECT_EQ(selectEntry(state, 8, false, 5).markerY, 1078);
+}
