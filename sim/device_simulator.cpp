@@ -1,0 +1,219 @@
+// The simulated keypad: a thread that reads the line, parses frames and sends timed answers.
+#include "device_simulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+
+#include "protocol/frames.h"
+
+namespace kpx::sim {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace {
+constexpr auto kLateAnswer = 1100ms;
+constexpr auto kFrameGiveUp = 200ms;
+const std::vector<std::uint8_t> kRefusal{'N', 'G'};
+const std::vector<std::uint8_t> kNoise{0x13, 0x37, 0x00, 0xFF, 0x4F};
+
+// 64 x 110 bytes, FF where no record arrived.
+bool writeRecordFile(const std::string& path, const std::array<std::optional<StoredRecord>, kRecordSlots>& records) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (const auto& r : records) {
+    StoredRecord bytes;
+    bytes.fill(0xFF);
+    if (r) bytes = *r;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  return static_cast<bool>(out);
+}
+}  // namespace
+
+DeviceSimulator::DeviceSimulator(int fd, SimulatorOptions options) : fd_(fd), options_(std::move(options)) {
+  if (fd_ >= 0) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+DeviceSimulator::~DeviceSimulator() {
+  stop();
+  if (fd_ >= 0) ::close(fd_);
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void DeviceSimulator::start() {
+  if (running_.exchange(true)) return;
+  thread_ = std::thread(&DeviceSimulator::run, this);
+}
+
+void DeviceSimulator::stop() {
+  running_ = false;
+  if (wakeFd_ >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
+  }
+  if (thread_.joinable()) thread_.join();
+}
+
+std::array<std::uint8_t, 22> DeviceSimulator::deviceBlock() const {
+  std::array<std::uint8_t, 22> block{0x3F, 0x58, 0x01, 0x02, 0x00, 0xFF, 0x0A};
+  const std::string identity = options_.faults.wrongIdentity ? std::string("KSV T-M640") : options_.identity;
+  for (std::size_t i = 0; i < 10; ++i) block[7 + i] = i < identity.size() ? static_cast<std::uint8_t>(identity[i]) : ' ';
+  block[17] = 0xFF;
+  block[18] = 'K';
+  block[19] = 'S';
+  block[20] = 'V';
+  block[21] = '!';
+  return block;
+}
+
+void DeviceSimulator::queue(Clock::time_point due, std::vector<std::uint8_t> bytes, bool dropAfter) {
+  outgoing_.push_back({due, std::move(bytes), dropAfter});
+  std::stable_sort(outgoing_.begin(), outgoing_.end(), [](const Outgoing& a, const Outgoing& b) { return a.due < b.due; });
+}
+
+void DeviceSimulator::handle(const Frame& frame, Clock::time_point now) {
+  const Faults& f = options_.faults;
+  std::lock_guard lock(mutex_);
+  switch (frame.kind) {
+    case FrameKind::IdentityRequest: {
+      ++identityRequests_;
+      acknowledged_ = 0;
+      if (f.noAnswer) return;
+      const auto block = deviceBlock();
+      const auto length = static_cast<std::size_t>(std::clamp(f.identityReplyLength, 1, 22));
+      if (f.garbageBeforeIdentity) queue(now, kNoise);
+      queue(now + options_.acknowledgeDelay, std::vector<std::uint8_t>(block.begin(), block.begin() + length));
+      return;
+    }
+    case FrameKind::RecordWrite: {
+      ++recordWrites_;
+      const std::size_t index = frame.bytes[protocol::kFrameIndex];
+      if (index >= kRecordSlots || f.noAnswer) return;
+      if (static_cast<int>(index) == f.refuseRecord && refusals_[index] < f.refuseTimes) {
+        ++refusals_[index];
+        queue(now + options_.acknowledgeDelay, kRefusal);
+        return;
+      }
+      StoredRecord stored;
+      std::copy(frame.bytes.begin() + protocol::kFrameIndex, frame.bytes.end(), stored.begin());
+      records_[index] = stored;
+      ++acknowledged_;
+      if (index + 1 == kRecordSlots && !options_.recordsFile.empty()) writeRecordFile(options_.recordsFile, records_);
+      const auto delay = f.answerEarly ? 0ms : f.answerLate ? kLateAnswer : options_.acknowledgeDelay;
+      if (f.garbageBeforeAcknowledge) queue(now, kNoise);
+      const bool drop = f.dropAfterRecords >= 0 && acknowledged_ >= f.dropAfterRecords;
+      queue(now + delay, {'O', 'K'}, drop);
+      return;
+    }
+    case FrameKind::KeyPress:
+    case FrameKind::KeyRelease:
+      keyFrames_.push_back(frame.bytes);
+      return;
+    case FrameKind::LoadOther:
+    case FrameKind::Other:
+      otherBytes_.insert(otherBytes_.end(), frame.bytes.begin(), frame.bytes.end());
+      return;
+  }
+}
+
+void DeviceSimulator::sendPaced(const std::vector<std::uint8_t>& bytes) {
+  // Ten bits a byte (start, 8 data, stop) at the simulated baud rate.
+  const auto perByte = std::chrono::microseconds(options_.pace && options_.baud ? 10'000'000 / options_.baud : 0);
+  for (std::size_t i = 0; i < bytes.size() && online_;) {
+    const ssize_t n = ::write(fd_, bytes.data() + i, options_.pace ? 1 : bytes.size() - i);
+    if (n > 0) {
+      i += static_cast<std::size_t>(n);
+      if (options_.pace) std::this_thread::sleep_for(perByte);
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      pollfd p{fd_, POLLOUT, 0};
+      ::poll(&p, 1, 50);
+    } else {
+      return;
+    }
+  }
+}
+
+void DeviceSimulator::goOffline() {
+  online_ = false;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void DeviceSimulator::run() {
+  std::array<std::uint8_t, 512> chunk{};
+  auto lastByte = Clock::now();
+  while (running_ && online_) {
+    auto now = Clock::now();
+    int timeoutMs = 20;
+    {
+      std::lock_guard lock(mutex_);
+      if (!outgoing_.empty())
+        timeoutMs = static_cast<int>(std::clamp<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(outgoing_.front().due - now).count(), 0, 20));
+    }
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    const int r = ::poll(fds, 2, timeoutMs);
+    if (r < 0 && errno != EINTR) break;
+    now = Clock::now();
+    if (fds[0].revents & POLLIN) {
+      const ssize_t n = ::read(fd_, chunk.data(), chunk.size());
+      if (n > 0) {
+        lastByte = now;
+        for (const Frame& frame : parser_.feed(std::span(chunk.data(), static_cast<std::size_t>(n)))) handle(frame, now);
+      }
+    } else if (parser_.pending() > 0 && now - lastByte > kFrameGiveUp) {
+      for (const Frame& frame : parser_.expire()) handle(frame, now);
+    }
+    // Send what is due, outside the lock so readers of the records are never held up.
+    for (;;) {
+      Outgoing next;
+      {
+        std::lock_guard lock(mutex_);
+        if (outgoing_.empty() || outgoing_.front().due > Clock::now()) break;
+        next = std::move(outgoing_.front());
+        outgoing_.erase(outgoing_.begin());
+      }
+      sendPaced(next.bytes);
+      if (next.dropAfter) {
+        goOffline();
+        break;
+      }
+    }
+  }
+}
+
+std::array<std::optional<StoredRecord>, kRecordSlots> DeviceSimulator::records() const {
+  std::lock_guard lock(mutex_);
+  return records_;
+}
+
+int DeviceSimulator::identityRequests() const {
+  std::lock_guard lock(mutex_);
+  return identityRequests_;
+}
+
+int DeviceSimulator::recordWrites() const {
+  std::lock_guard lock(mutex_);
+  return recordWrites_;
+}
+
+std::vector<std::vector<std::uint8_t>> DeviceSimulator::keyFrames() const {
+  std::lock_guard lock(mutex_);
+  return keyFrames_;
+}
+
+std::vector<std::uint8_t> DeviceSimulator::otherBytes() const {
+  std::lock_guard lock(mutex_);
+  return otherBytes_;
+}
+
+bool DeviceSimulator::writeRecords(const std::string& path) const { return writeRecordFile(path, records()); }
+
+}  // namespace kpx::sim

@@ -1,0 +1,102 @@
+// A stand-in for the keypad on a serial line: answers the load's frames, keeps the records it
+// received, records everything else, and can misbehave on purpose for tests.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame_parser.h"
+
+namespace kpx::sim {
+
+inline constexpr std::size_t kStoredRecordSize = 110;  // frame bytes 6..115: record bytes 2..111
+inline constexpr std::size_t kRecordSlots = 64;
+inline constexpr std::string_view kSimulatedIdentity = "KSV R-7B52";
+
+struct Faults {
+  bool noAnswer = false;          // answers nothing at all
+  bool wrongIdentity = false;     // answers the identity request with another model's identity
+  int identityReplyLength = 22;   // 1..22 bytes of the device block
+  int refuseRecord = -1;          // answer "NG" to this record ...
+  int refuseTimes = 0;            // ... this many times (1 or 2)
+  bool answerEarly = false;       // acknowledge at once, inside the editor's 30 ms pause
+  bool answerLate = false;        // acknowledge after 1100 ms
+  int dropAfterRecords = -1;      // leave the line after acknowledging this many records
+  bool garbageBeforeIdentity = false;     // noise right after the identity request, before the block
+  bool garbageBeforeAcknowledge = false;  // noise right after each record frame, before "OK"
+};
+
+struct SimulatorOptions {
+  std::string identity{kSimulatedIdentity};
+  std::uint32_t baud = 19200;  // pace what is sent at this line rate
+  bool pace = true;
+  std::chrono::milliseconds acknowledgeDelay{40};
+  std::string recordsFile;  // written after every record 63 received, when not empty
+  Faults faults;
+};
+
+using StoredRecord = std::array<std::uint8_t, kStoredRecordSize>;
+
+class DeviceSimulator {
+ public:
+  // Takes ownership of `fd`, the device end of the line (a pseudo-terminal master or a tty).
+  DeviceSimulator(int fd, SimulatorOptions options);
+  ~DeviceSimulator();
+  DeviceSimulator(const DeviceSimulator&) = delete;
+  DeviceSimulator& operator=(const DeviceSimulator&) = delete;
+
+  void start();  // runs on its own thread
+  void stop();
+  bool online() const { return online_.load(); }
+
+  // What the device holds and saw.
+  std::array<std::optional<StoredRecord>, kRecordSlots> records() const;
+  int identityRequests() const;
+  int recordWrites() const;
+  std::vector<std::vector<std::uint8_t>> keyFrames() const;
+  std::vector<std::uint8_t> otherBytes() const;
+
+  // Writes the 64 records (64 x 110 bytes, FF where none arrived) to a file.
+  bool writeRecords(const std::string& path) const;
+  // The 22-byte device block answered to an identity request.
+  std::array<std::uint8_t, 22> deviceBlock() const;
+
+ private:
+  struct Outgoing {
+    std::chrono::steady_clock::time_point due;
+    std::vector<std::uint8_t> bytes;
+    bool dropAfter = false;
+  };
+  void run();
+  void handle(const Frame& frame, std::chrono::steady_clock::time_point now);
+  void queue(std::chrono::steady_clock::time_point due, std::vector<std::uint8_t> bytes, bool dropAfter = false);
+  void sendPaced(const std::vector<std::uint8_t>& bytes);
+  void goOffline();
+
+  int fd_;
+  SimulatorOptions options_;
+  FrameParser parser_;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> online_{true};
+  std::thread thread_;
+  int wakeFd_ = -1;
+
+  mutable std::mutex mutex_;
+  std::array<std::optional<StoredRecord>, kRecordSlots> records_;
+  std::array<int, kRecordSlots> refusals_{};
+  int identityRequests_ = 0;
+  int recordWrites_ = 0;
+  int acknowledged_ = 0;
+  std::vector<std::vector<std::uint8_t>> keyFrames_;
+  std::vector<std::uint8_t> otherBytes_;
+  std::vector<Outgoing> outgoing_;
+};
+
+}  // namespace kpx::sim

@@ -1,0 +1,123 @@
+// r7b52k-sim: the simulated keypad on a pseudo-terminal it creates, or on a tty it is given.
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "device_simulator.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+void onSignal(int) { stopRequested = 1; }
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: r7b52k-sim [--tty DEVICE] [--baud N] [--no-pace] [--records FILE] [--identity TEXT]\n"
+               "                  [--fault KIND]...\n"
+               "Without --tty a pseudo-terminal is created and its path printed as \"PTY <path>\".\n"
+               "Faults: no-answer, wrong-identity, reply-length=N (1..22), refuse=I[:TIMES], early, late,\n"
+               "        drop-after=N, garbage (before every answer),\n        garbage-ack (before each \"OK\" only)\n");
+}
+
+bool parseFault(const std::string& text, kpx::sim::Faults& f) {
+  auto number = [](const std::string& s, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end != '\0') return false;
+    out = static_cast<int>(v);
+    return true;
+  };
+  if (text == "no-answer") return f.noAnswer = true;
+  if (text == "wrong-identity") return f.wrongIdentity = true;
+  if (text == "early") return f.answerEarly = true;
+  if (text == "late") return f.answerLate = true;
+  if (text == "garbage") return f.garbageBeforeIdentity = f.garbageBeforeAcknowledge = true;
+  if (text == "garbage-ack") return f.garbageBeforeAcknowledge = true;
+  if (text.rfind("reply-length=", 0) == 0) return number(text.substr(13), f.identityReplyLength);
+  if (text.rfind("drop-after=", 0) == 0) return number(text.substr(11), f.dropAfterRecords);
+  if (text.rfind("refuse=", 0) == 0) {
+    const std::string spec = text.substr(7);
+    const auto colon = spec.find(':');
+    f.refuseTimes = 1;
+    if (colon != std::string::npos && !number(spec.substr(colon + 1), f.refuseTimes)) return false;
+    return number(spec.substr(0, colon), f.refuseRecord);
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kpx::sim::SimulatorOptions options;
+  std::string tty;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        usage();
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "--tty") tty = value();
+    else if (arg == "--baud") options.baud = static_cast<std::uint32_t>(std::strtoul(value().c_str(), nullptr, 10));
+    else if (arg == "--no-pace") options.pace = false;
+    else if (arg == "--records") options.recordsFile = value();
+    else if (arg == "--identity") options.identity = value();
+    else if (arg == "--fault") {
+      if (!parseFault(value(), options.faults)) {
+        usage();
+        return 2;
+      }
+    } else {
+      usage();
+      return arg == "--help" ? 0 : 2;
+    }
+  }
+
+  int fd = -1;
+  int slave = -1;
+  if (tty.empty()) {
+    char name[256] = {};
+    if (::openpty(&fd, &slave, name, nullptr, nullptr) != 0) {
+      std::perror("openpty");
+      return 1;
+    }
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    // The slave stays open here too, so the line survives the editor closing and reopening it.
+    std::printf("PTY %s\n", name);
+  } else {
+    fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0) {
+      std::perror(tty.c_str());
+      return 1;
+    }
+    termios raw{};
+    ::tcgetattr(fd, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(fd, TCSANOW, &raw);
+    std::printf("TTY %s\n", tty.c_str());
+  }
+  std::fflush(stdout);
+
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  kpx::sim::DeviceSimulator simulator(fd, options);
+  simulator.start();
+  while (!stopRequested && simulator.online()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  simulator.stop();
+  if (!options.recordsFile.empty()) simulator.writeRecords(options.recordsFile);
+  if (slave >= 0) ::close(slave);
+  return 0;
+}

@@ -1,0 +1,102 @@
+// The load engine over a real pseudo-terminal against the device simulator, fault by fault.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "../serial/pty_pair.h"
+#include "device_simulator.h"
+#include "document/editor_state.h"
+#include "document/project_file.h"
+#include "protocol/load_engine.h"
+#include "serial/serial_channel.h"
+
+using namespace kpx;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct FaultCase {
+  const char* name;
+  sim::Faults faults;
+  protocol::LoadOutcome outcome;
+  int recordsInDevice;  // records the device holds afterwards
+};
+
+sim::Faults make(void (*set)(sim::Faults&)) {
+  sim::Faults f;
+  set(f);
+  return f;
+}
+
+const FaultCase kCases[] = {
+    {"none", {}, protocol::LoadOutcome::Success, 64},
+    {"no_answer", make([](sim::Faults& f) { f.noAnswer = true; }), protocol::LoadOutcome::NoAnswer, 0},
+    {"wrong_identity", make([](sim::Faults& f) { f.wrongIdentity = true; }), protocol::LoadOutcome::WrongIdentity, 0},
+    {"reply_1", make([](sim::Faults& f) { f.identityReplyLength = 1; }), protocol::LoadOutcome::NoAnswer, 0},
+    {"reply_16", make([](sim::Faults& f) { f.identityReplyLength = 16; }), protocol::LoadOutcome::WrongIdentity, 0},
+    {"reply_17", make([](sim::Faults& f) { f.identityReplyLength = 17; }), protocol::LoadOutcome::Success, 64},
+    {"refuse_once", make([](sim::Faults& f) { f.refuseRecord = 5; f.refuseTimes = 1; }), protocol::LoadOutcome::Success, 64},
+    {"refuse_twice", make([](sim::Faults& f) { f.refuseRecord = 5; f.refuseTimes = 2; }), protocol::LoadOutcome::Refused, 5},
+    {"early", make([](sim::Faults& f) { f.answerEarly = true; }), protocol::LoadOutcome::NoAnswer, 1},
+    {"late", make([](sim::Faults& f) { f.answerLate = true; }), protocol::LoadOutcome::NoAnswer, 1},
+    {"drop_after_3", make([](sim::Faults& f) { f.dropAfterRecords = 3; }), protocol::LoadOutcome::NoAnswer, 3},
+    // Noise ahead of the block moves the identity away from bytes 7..16.
+    {"garbage_identity", make([](sim::Faults& f) { f.garbageBeforeIdentity = true; }),
+     protocol::LoadOutcome::WrongIdentity, 0},
+    // Noise inside the 30 ms pause is dropped with the reset before the wait.
+    {"garbage_ack", make([](sim::Faults& f) { f.garbageBeforeAcknowledge = true; }), protocol::LoadOutcome::Success, 64},
+};
+
+class LoadOverPty : public ::testing::TestWithParam<FaultCase> {};
+
+}  // namespace
+
+TEST_P(LoadOverPty, OutcomeAndWhatTheDeviceHolds) {
+  const FaultCase& c = GetParam();
+  test::PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  sim::SimulatorOptions options;
+  options.faults = c.faults;
+  sim::DeviceSimulator device(::dup(pty.masterFd()), options);
+  pty.closeMaster();  // the simulator holds the only master: dropping off the line is real
+  device.start();
+
+  serial::SerialChannel channel;
+  ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {19200, 8, 0, 0, 0}));
+
+  KeyTable table;
+  project::clearTable(table);
+  project::fillNewDeviceSettings(table, kDeviceIdentity);
+  for (std::size_t i : {0u, 7u, 62u}) {
+    auto r = table.record(i);
+    r[0] = 1;
+    for (std::size_t b = 2; b < 112; ++b) r[b] = static_cast<std::uint8_t>(i + b);
+  }
+  const protocol::WriteValues values{0x11, 0x22, 0x33, false};
+  protocol::LoadEngine engine(channel, table, std::string(kDeviceIdentity), values);
+  const auto origin = std::chrono::steady_clock::now();
+  auto now = [&] {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - origin).count());
+  };
+  engine.start(now());
+  while (auto due = engine.advance(now())) std::this_thread::sleep_until(origin + std::chrono::milliseconds(*due));
+
+  EXPECT_EQ(engine.outcome(), c.outcome) << c.name;
+  const auto records = device.records();
+  int held = 0;
+  for (std::size_t i = 0; i < 64; ++i) {
+    if (!records[i]) continue;
+    ++held;
+    // What arrived is exactly the frame of the record as the table holds it after the handshake.
+    const auto frame = protocol::recordWrite(table, i, values);
+    EXPECT_TRUE(std::equal(records[i]->begin(), records[i]->end(), frame.begin() + 6)) << "record " << i;
+  }
+  EXPECT_EQ(held, c.recordsInDevice) << c.name;
+  channel.close();
+  device.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LoadOverPty, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });

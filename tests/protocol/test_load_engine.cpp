@@ -1,0 +1,244 @@
+// Load frames and the load sequence against a scripted device on a fake clock.
+#include "protocol/load_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "document/editor_state.h"
+#include "document/project_file.h"
+
+using namespace kpx;
+using namespace kpx::protocol;
+
+namespace {
+
+struct Reply {
+  std::uint64_t delayMs;
+  std::vector<std::uint8_t> bytes;
+};
+
+// A device that answers each frame with scripted replies after scripted delays.
+class ScriptedDevice final : public serial::ByteChannel {
+ public:
+  std::function<std::vector<Reply>(const std::vector<std::uint8_t>&, int frameNumber)> respond;
+  std::vector<std::vector<std::uint8_t>> sent;
+  std::uint64_t now = 0;
+
+  bool send(std::span<const std::uint8_t> bytes) override {
+    sent.emplace_back(bytes.begin(), bytes.end());
+    if (respond)
+      for (Reply& r : respond(sent.back(), static_cast<int>(sent.size()) - 1)) pending_.push_back({now + r.delayMs, r.bytes});
+    return true;
+  }
+  void flush() override {}
+  std::int32_t receivedLength() const override { return static_cast<std::int32_t>(buffer_.size()); }
+  void resetReceived() override { buffer_.clear(); }
+  std::size_t copyReceived(std::span<std::uint8_t> out) const override {
+    const std::size_t n = std::min(out.size(), buffer_.size());
+    std::copy_n(buffer_.begin(), n, out.begin());
+    return n;
+  }
+  void deliver() {
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (it->first <= now) {
+        buffer_.insert(buffer_.end(), it->second.begin(), it->second.end());
+        if (buffer_.size() > 4096) buffer_.resize(4096);
+        it = pending_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> pending_;
+  std::vector<std::uint8_t> buffer_;
+};
+
+std::vector<std::uint8_t> deviceBlock(std::string_view identity = kDeviceIdentity, std::size_t length = 22) {
+  std::vector<std::uint8_t> block{0x3F, 0x58, 0x01, 0x02, 0x00, 0xFF, 0x0A};
+  block.insert(block.end(), identity.begin(), identity.end());
+  block.insert(block.end(), {0xFF, 'K', 'S', 'V', '!'});
+  block.resize(length);
+  return block;
+}
+
+// A well-behaved keypad: the block after 40 ms, "OK" 40 ms after each record.
+std::vector<Reply> goodDevice(const std::vector<std::uint8_t>& frame, int) {
+  if (frame[kFrameCommand] == kIdentityCommand) return {{40, deviceBlock()}};
+  return {{40, {'O', 'K'}}};
+}
+
+struct LoadRun {
+  KeyTable table;
+  ScriptedDevice device;
+  WriteValues values{0xFF, 0xFF, 0xFF, false};
+
+  LoadRun() {
+    project::clearTable(table);
+    project::fillNewDeviceSettings(table, kDeviceIdentity);
+  }
+  LoadOutcome go(int* framesSent = nullptr, int* record = nullptr) {
+    LoadEngine engine(device, table, std::string(kDeviceIdentity), values);
+    engine.start(0);
+    while (auto due = engine.advance(device.now)) {
+      EXPECT_GT(*due, device.now) << "the engine must always ask for a later time";
+      device.now = *due;
+      device.deliver();
+    }
+    if (framesSent) *framesSent = engine.framesSent();
+    if (record) *record = engine.currentRecord();
+    EXPECT_LT(device.now, 2000u + 64u * 2u * 1100u);
+    return engine.outcome();
+  }
+};
+
+}  // namespace
+
+TEST(LoadFrames, IdentityRequestLayout) {
+  const auto f = identityRequest();
+  const std::uint8_t head[] = {0x0A, 0xAA, 0xA0, 0x17, 0x0D, 0xFE, 0x00, 'R', 'E', 'A', 'D', '-', 'E', '@'};
+  for (std::size_t i = 0; i < sizeof head; ++i) EXPECT_EQ(f[i], head[i]) << i;
+  for (std::size_t i = 14; i < 116; ++i) ASSERT_EQ(f[i], 0xFF) << i;
+}
+
+TEST(LoadFrames, RecordWriteOfARecordInUseAndOfAnEmptyOne) {
+  KeyTable table;
+  auto r = table.record(5);
+  for (std::size_t b = 0; b < kRecordSize; ++b) r[b] = static_cast<std::uint8_t>(b);
+  r[0] = 1;
+  for (bool advanced : {false, true}) {
+    const WriteValues values{0x11, 0x2C, 0x07, advanced};
+    const auto f = recordWrite(table, 5, values);
+    EXPECT_EQ(f[5], 0xF4);
+    EXPECT_EQ(f[6], 5);
+    for (std::size_t i = 7; i <= 111; ++i) ASSERT_EQ(f[i], i - 4) << i;  // record bytes 3..107
+    EXPECT_EQ(f[112], 108);
+    EXPECT_EQ(f[113], advanced ? 0x2C : 0x01);
+    EXPECT_EQ(f[114], advanced ? 0x07 : 0x01);
+    EXPECT_EQ(f[115], 111);
+
+    const auto empty = recordWrite(table, 9, values);
+    EXPECT_EQ(empty[6], 9);
+    for (std::size_t i = 7; i <= 111; ++i) ASSERT_EQ(empty[i], 0xFF) << i;
+    EXPECT_EQ(empty[112], 0x11);
+    EXPECT_EQ(empty[113], advanced ? 0x2C : 0x01);
+    EXPECT_EQ(empty[115], 0xFF);
+  }
+  table.record(7)[0] = 2;  // in use means exactly 1
+  EXPECT_EQ(recordWrite(table, 7, {})[7], 0xFF);
+}
+
+TEST(LoadEngine, ACompleteLoadSends65FramesAndTakesTheDeviceBlock) {
+  LoadRun run;
+  run.device.respond = goodDevice;
+  run.table.record(3)[0] = 1;
+  int frames = 0;
+  EXPECT_EQ(run.go(&frames), LoadOutcome::Success);
+  EXPECT_EQ(frames, 65);
+  ASSERT_EQ(run.device.sent.size(), 65u);
+  for (std::size_t i = 0; i < 64; ++i) EXPECT_EQ(run.device.sent[i + 1][6], i);
+  const auto d = run.table.deviceSettings();
+  const auto block = deviceBlock();
+  for (std::size_t i = 0; i < 22; ++i) EXPECT_EQ(d[2 + i], block[i]) << i;
+  EXPECT_EQ(recordName(d), "7B52K");
+  EXPECT_EQ(d[0], 1);
+  // Record 63 travels with reply bytes 1..21 in frame bytes 7..27, the index in byte 6.
+  const auto& last = run.device.sent.back();
+  EXPECT_EQ(last[6], 0x3F);
+  for (std::size_t i = 1; i < 22; ++i) EXPECT_EQ(last[6 + i], block[i]) << i;
+}
+
+TEST(LoadEngine, HandshakeOutcomes) {
+  struct Case {
+    std::vector<Reply> reply;
+    LoadOutcome outcome;
+  };
+  const Case cases[] = {
+      {{}, LoadOutcome::NoAnswer},
+      {{{10, {0x3F}}}, LoadOutcome::NoAnswer},                           // one byte is no answer
+      {{{10, deviceBlock(kDeviceIdentity, 16)}}, LoadOutcome::WrongIdentity},  // too short to carry it
+      {{{10, deviceBlock("KSV T-M640")}}, LoadOutcome::WrongIdentity},
+      {{{1990, deviceBlock()}}, LoadOutcome::Success},                   // inside the 2000 ms pause
+      {{{2100, deviceBlock()}}, LoadOutcome::NoAnswer},                  // after it
+  };
+  for (const Case& c : cases) {
+    LoadRun run;
+    const std::vector<std::uint8_t> before(run.table.bytes().begin(), run.table.bytes().end());
+    run.device.respond = [&](const std::vector<std::uint8_t>& frame, int n) {
+      return n == 0 ? c.reply : goodDevice(frame, n);
+    };
+    EXPECT_EQ(run.go(), c.outcome);
+    if (c.outcome != LoadOutcome::Success) {
+      EXPECT_TRUE(std::equal(before.begin(), before.end(), run.table.bytes().begin())) << "table unchanged";
+      EXPECT_EQ(run.device.sent.size(), 1u);
+    }
+  }
+}
+
+TEST(LoadEngine, AShortButMatchingReplyFillsTheRestOfTheBlockWithFf) {
+  for (std::size_t length = 17; length <= 21; ++length) {
+    LoadRun run;
+    run.device.respond = [&](const std::vector<std::uint8_t>& frame, int n) {
+      return n == 0 ? std::vector<Reply>{{10, deviceBlock(kDeviceIdentity, length)}} : goodDevice(frame, n);
+    };
+    EXPECT_EQ(run.go(), LoadOutcome::Success) << length;
+    for (std::size_t i = length; i < 22; ++i) EXPECT_EQ(run.table.deviceSettings()[2 + i], 0xFF) << length;
+  }
+}
+
+TEST(LoadEngine, AcknowledgementTiming) {
+  struct Case {
+    std::uint64_t delay;
+    LoadOutcome outcome;
+  };
+  // The answer must begin after the 30 ms pause and arrive within 1000 ms of it.
+  const Case cases[] = {{0, LoadOutcome::NoAnswer},   {20, LoadOutcome::NoAnswer}, {31, LoadOutcome::Success},
+                        {1000, LoadOutcome::Success}, {1040, LoadOutcome::NoAnswer}};
+  for (const Case& c : cases) {
+    LoadRun run;
+    run.device.respond = [&](const std::vector<std::uint8_t>& frame, int n) {
+      return n == 0 ? goodDevice(frame, n) : std::vector<Reply>{{c.delay, {'O', 'K'}}};
+    };
+    int frames = 0;
+    EXPECT_EQ(run.go(&frames), c.outcome) << c.delay;
+    if (c.outcome == LoadOutcome::NoAnswer) {
+      EXPECT_EQ(frames, 2) << "no resend after a time-out";
+    }
+  }
+}
+
+TEST(LoadEngine, ARefusalIsResentOnceAndASecondRefusalEndsTheLoad) {
+  for (int refusals : {1, 2}) {
+    LoadRun run;
+    int refused = 0;
+    run.device.respond = [&](const std::vector<std::uint8_t>& frame, int n) {
+      if (n > 0 && frame[6] == 10 && refused < refusals) {
+        ++refused;
+        return std::vector<Reply>{{40, {'N', 'G'}}};
+      }
+      return goodDevice(frame, n);
+    };
+    int frames = 0, record = 0;
+    const LoadOutcome outcome = run.go(&frames, &record);
+    if (refusals == 1) {
+      EXPECT_EQ(outcome, LoadOutcome::Success);
+      EXPECT_EQ(frames, 66);
+      EXPECT_EQ(run.device.sent[11], run.device.sent[12]) << "the same frame again";
+    } else {
+      EXPECT_EQ(outcome, LoadOutcome::Refused);
+      EXPECT_EQ(frames, 1 + 10 + 2);
+      EXPECT_EQ(record, 10);
+    }
+  }
+}
+
+TEST(LoadEngine, NoiseDuringThePauseIsNotTakenForTheAnswer) {
+  LoadRun run;
+  run.device.respond = [](const std::vector<std::uint8_t>& frame, int n) {
+    if (n == 0) return goodDevice(frame, n);
+    return std::vector<Reply>{{5, {0x13, 0x37, 0x00}}, {40, {'O', 'K'}}};
+  };
+  EXPECT_EQ(run.go(), LoadOutcome::Success);
+}
