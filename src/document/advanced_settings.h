@@ -1,0 +1,28 @@
+// List positions of the advanced settings and the record-63 bytes they stand for.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace kpx::advanced {
+
+inline constexpr std::array<std::string_view, 6> kLedModels{"QL-A410T", "QL-B620T", "QL-C730T",
+                                                            "QL-E840T", "NV-7142",  "MV-3307"};
+inline constexpr std::array<std::uint8_t, 6> kLedModelCodes{0x60, 0x61, 0x62, 0x45, 0x4B, 0x2B};
+inline constexpr std::array<std::uint16_t, 10> kLoopMasks{0x0001, 0x0002, 0x0004, 0x0008, 0x0010,
+                                                          0x0100, 0x0200, 0x0400, 0x0800, 0x1000};
+
+// Model list position (0 "型號", 1..6 the models) <-> model code (FF none).
+std::uint8_t modelCodeOfItem(int item);
+int modelItemOfCode(std::uint8_t code);
+// ID lists (0 "ID"/"無", n the number n-1) <-> byte (FF none); no selection gives FE.
+std::uint8_t idOfItem(int item);
+int idItemOfByte(std::uint8_t byte);
+// Loop list position (0 "迴路", 1..10) <-> mask (FFFF none).
+std::uint16_t loopMaskOfItem(int item);
+int loopItemOfMask(std::uint16_t mask);
+// How many loops the model (by its list text) offers: 10 for NV-7142, 2 for QL-E840T, 1 otherwise.
+int loopsOfModel(std::string_view modelText);
+
+}  // namespace kpx::advanced
