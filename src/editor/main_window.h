@@ -1,0 +1,144 @@
+// The main window TForm1: controls, menus, document state and the operations on the serial port.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "document/editor_state.h"
+#include "document/key_table.h"
+#include "editor/password_dialog.h"
+#include "editor/prompts.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+
+namespace kpx {
+class CellEdit;
+namespace serial {
+class SerialChannel;
+struct ChannelMessage;
+}  // namespace serial
+}  // namespace kpx
+
+// The designed client area; controls placed beyond it are reached by scrolling.
+inline constexpr int kClientWidth = 665;
+inline constexpr int kClientHeight = 549;
+
+class TForm1 final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  using NameFieldList = std::array<QLineEdit*, kpx::kRecordCount>;
+  using DataCellList = std::array<kpx::CellEdit*, kpx::cell::kCount>;
+
+  // The channel must be closed when the window is created; the window opens it on COM1.
+  TForm1(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  kpx::EditorState& state() { return state_; }
+  const kpx::EditorState& state() const { return state_; }
+  kpx::UserPrompts& prompts() { return prompts_; }
+  kpx::serial::SerialChannel& channel() { return channel_; }
+
+  // Field i shows the name of record i; cell k shows byte 8 + k of the selected record.
+  const NameFieldList& nameFields() const { return nameFields_; }
+  const DataCellList& dataCells() const { return dataCells_; }
+
+  // The widget that holds the controls, in the coordinates of the window's client area.
+  QWidget* clientArea() const { return client_; }
+  QScrollArea* scrollArea() const { return scrollArea_; }
+  // Panel1: covers the whole client area while no project is open; only the menus stay usable.
+  QFrame* messagePanel() const { return panel_; }
+
+  // The forms this window opens.
+  void setPasswordDialog(TForm7* dialog) { passwordDialog_ = dialog; }
+
+  // Sets the caption to the title prefix followed by the file name.
+  void refreshTitle();
+
+  // The serial port (COM1..COM8) chosen in the port menu.
+  std::uint8_t portNumber() const { return portNumber_; }
+  // Opens the chosen port; failures are shown to the user, never returned.
+  void OpenPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits);
+  void ClosePort();
+  // True when the write was accepted, false when it did not start.
+  bool SendBytes(std::span<const std::uint8_t> bytes);
+  bool SendBytes(const std::uint8_t* bytes, std::uint32_t count);
+
+  // Menu and key handlers.
+  void COM1Click();
+  void PortItemClick(int portNumber);
+  void N14Click();
+  void N13Click();
+  void Button2KeyDown(int key, Qt::KeyboardModifiers shift);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // main_window_layout.cpp
+  void buildControls();
+  void buildClientArea();
+  void buildKeyArea();
+  void buildTransmissionSettings();
+  void buildPictures();
+  void buildLinkArea();
+  void buildCellRows();
+  void buildScheduleAndButtons();
+  void buildBeyondRight();
+  void buildBeyondBelow();
+  void buildHidden();
+  void buildMessagePanel();
+  void fitClientToControls();
+  void FormCreate();
+  void buildFieldLists();
+  void selectStartItems();
+  void showStartPanel();
+  void setRunTimeCaptions();
+  void fillParityList();
+
+  // main_window_menus.cpp
+  void buildMenus();
+  void buildMainMenu();
+  void buildEntryMenu();
+  void buildPortMenu();
+  void disableStartMenuItems();
+
+  // main_window_port.cpp
+  void installChannelSinks();
+  void showChannelMessage(const kpx::serial::ChannelMessage& message);
+  void checkPortItem(QAction* item);
+
+  kpx::UserPrompts& prompts_;
+  kpx::serial::SerialChannel& channel_;
+  kpx::EditorState state_;
+  std::uint8_t portNumber_ = 1;
+
+  NameFieldList nameFields_{};
+  DataCellList dataCells_{};
+
+  QScrollArea* scrollArea_ = nullptr;
+  QWidget* client_ = nullptr;
+  QFrame* panel_ = nullptr;
+  QLabel* image4_ = nullptr;
+  QLabel* label64_ = nullptr;
+  QPushButton* button2_ = nullptr;
+  QTimer* timer1_ = nullptr;
+
+  QMenu* popupMenu1_ = nullptr;
+  QMenu* popupMenu2_ = nullptr;
+  std::array<QAction*, 8> portItems_{};
+  QAction* closeItem_ = nullptr;
+  QAction* loadItem_ = nullptr;
+
+  QPointer<TForm7> passwordDialog_;
+};

@@ -1,0 +1,75 @@
+// TForm1 and the serial port: open, close and send, the port menu, and the channel's own messages.
+#include <QAction>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QThread>
+
+#include "editor/main_window.h"
+#include "serial/port_names.h"
+#include "serial/serial_channel.h"
+
+Q_LOGGING_CATEGORY(lcSerial, "kpx.serial", QtWarningMsg)
+
+void TForm1::installChannelSinks() {
+  // The receive thread may report too; its messages are shown on the user-interface thread, in the
+  // order they came. Messages raised on this thread are shown at once, before the caller goes on.
+  QThread* uiThread = QThread::currentThread();
+  channel_.setMessageSink([this, uiThread](const kpx::serial::ChannelMessage& message) {
+    if (QThread::currentThread() == uiThread) {
+      showChannelMessage(message);
+      return;
+    }
+    QMetaObject::invokeMethod(this, [this, message] { showChannelMessage(message); }, Qt::QueuedConnection);
+  });
+  channel_.setDebugSink([](const std::string& text) { qCDebug(lcSerial).noquote() << QString::fromStdString(text); });
+}
+
+void TForm1::showChannelMessage(const kpx::serial::ChannelMessage& message) {
+  using Kind = kpx::serial::ChannelMessageKind;
+  kpx::PromptIcon icon = kpx::PromptIcon::Information;
+  switch (message.kind) {
+    case Kind::CannotOpen:
+    case Kind::CannotCreateThread: icon = kpx::PromptIcon::Error; break;
+    case Kind::CannotCreateEvent: icon = kpx::PromptIcon::Warning; break;
+    case Kind::CommError: icon = kpx::PromptIcon::Information; break;
+  }
+  // The channel's messages carry no caption of their own.
+  prompts_.message(QString::fromStdString(message.text), QString(), icon);
+}
+
+void TForm1::OpenPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits) {
+  const kpx::serial::LineSettings settings{baud, byteSize, parity, stopBits, 0};
+  if (!channel_.open(kpx::serial::devicePathForPort(portNumber_), kpx::serial::portDisplayName(portNumber_), settings))
+    prompts_.message(QStringLiteral("無法開啟 COM 連接埠"), QStringLiteral("錯誤"), kpx::PromptIcon::Information);
+}
+
+void TForm1::ClosePort() { channel_.close(); }
+
+bool TForm1::SendBytes(std::span<const std::uint8_t> bytes) { return channel_.send(bytes); }
+
+bool TForm1::SendBytes(const std::uint8_t* bytes, std::uint32_t count) {
+  if (!bytes && count != 0) return false;
+  return SendBytes(std::span<const std::uint8_t>(bytes, count));
+}
+
+void TForm1::checkPortItem(QAction* item) {
+  for (QAction* port : portItems_) port->setChecked(port == item);
+  closeItem_->setChecked(closeItem_ == item);
+}
+
+// Moves the check mark and reopens on the chosen port. "載入" is enabled whether the open worked
+// or not; the load finds out by itself that nothing answers.
+void TForm1::PortItemClick(int portNumber) {
+  if (portNumber < kpx::serial::kFirstPort || portNumber > kpx::serial::kLastPort) return;
+  checkPortItem(portItems_[portNumber - 1]);
+  ClosePort();
+  portNumber_ = static_cast<std::uint8_t>(portNumber);
+  OpenPort(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  if (state_.projectReady && state_.modelTagMatch) loadItem_->setEnabled(true);
+}
+
+void TForm1::N14Click() {
+  checkPortItem(closeItem_);
+  ClosePort();
+  loadItem_->setEnabled(false);
+}
