@@ -21,6 +21,12 @@ ApplicationForms::ApplicationForms(UserPrompts& prompts, serial::SerialChannel& 
       frmAdvSetting_(create<TfrmAdvSetting>()),
       forms_{*form1_, *form5_, *form3_, *form2_, *form6_, *form4_, *form7_, *frmAdvSetting_} {
   form1_->setPasswordDialog(form7_.get());
+  form1_->setLoadDialog(form5_.get());
+  form1_->setConsole(form3_.get());
+  form1_->setEntrySerialDialog(form2_.get());
+  form1_->setBaudDialog(form6_.get());
+  form1_->setKeyboardPicker(form4_.get());
+  form1_->setAdvancedSettingsDialog(frmAdvSetting_.get());
   // Closing the main window ends the program, whatever dialog is still open.
   for (QWidget* dialog : std::initializer_list<QWidget*>{form5_.get(), form3_.get(), form2_.get(), form6_.get(),
                                                          form4_.get(), form7_.get(), frmAdvSetting_.get()})

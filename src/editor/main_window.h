@@ -13,6 +13,7 @@
 #include "editor/prompts.h"
 
 class QAction;
+class QCloseEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -20,6 +21,12 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class QTimer;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class TForm6;
+class TfrmAdvSetting;
 
 namespace kpx {
 class CellEdit;
@@ -61,6 +68,16 @@ class TForm1 final : public QMainWindow {
 
   // The forms this window opens.
   void setPasswordDialog(TForm7* dialog) { passwordDialog_ = dialog; }
+  // The other forms (main_window_forms.cpp).
+  void setLoadDialog(TForm5* dialog);
+  void setConsole(TForm3* dialog);
+  void setEntrySerialDialog(TForm2* dialog);
+  void setBaudDialog(TForm6* dialog);
+  void setKeyboardPicker(TForm4* dialog);
+  void setAdvancedSettingsDialog(TfrmAdvSetting* dialog);
+
+  // Puts the key table and the selected record into the controls (main_window_show.cpp).
+  void Show();
 
   // Sets the caption to the title prefix followed by the file name.
   void refreshTitle();
@@ -81,7 +98,30 @@ class TForm1 final : public QMainWindow {
   void N13Click();
   void Button2KeyDown(int key, Qt::KeyboardModifiers shift);
 
+  // Show and store, selection and cell entry (main_window_show.cpp, main_window_entry.cpp).
+  void Button1Click();
+  void Edit1MouseDown(QLineEdit* field, Qt::MouseButton button);
+  void Edit1KeyDown(QLineEdit* field, int key);
+  void Edit33MouseDown(QWidget* cell);
+  void Edit33KeyDown(kpx::CellEdit* cell, int key);
+
+  // Project file commands (main_window_file.cpp).
+  void menuNewFileClick();
+  void N5Click();
+  void N6Click();
+  void N7Click();
+  // Shows the save dialog and writes the project; false when cancelled or when writing failed.
+  bool Save();
+  void Open();
+
+  // Load into the device (main_window_load.cpp).
+  void N3Click();
+
+  // Device-wide settings: advanced settings, serial settings dialogs (main_window_settings.cpp).
+  void menuAdvSettingClick();
+
  protected:
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -141,4 +181,10 @@ class TForm1 final : public QMainWindow {
   QAction* loadItem_ = nullptr;
 
   QPointer<TForm7> passwordDialog_;
+  QPointer<TForm5> loadDialog_;
+  QPointer<TForm3> console_;
+  QPointer<TForm2> entrySerialDialog_;
+  QPointer<TForm6> baudDialog_;
+  QPointer<TForm4> keyboardPicker_;
+  QPointer<TfrmAdvSetting> advancedSettingsDialog_;
 };

@@ -48,9 +48,9 @@ void TForm1::buildMainMenu() {
   QMenu* newWithLayout = addSubmenu(file, "N5");
   hideItem(newWithLayout->menuAction());
   for (const char* name : {"N1x31", "N2x31", "N2x41", "N3x31", "N3x41"}) addItem(newWithLayout, name);
-  addItem(file, "menuNewFile");
-  addItem(file, "N6");
-  addItem(file, "N7");
+  connect(addItem(file, "menuNewFile"), &QAction::triggered, this, [this] { menuNewFileClick(); });
+  connect(addItem(file, "N6"), &QAction::triggered, this, [this] { N6Click(); });
+  connect(addItem(file, "N7"), &QAction::triggered, this, [this] { N7Click(); });
 
   QMenu* settings = addSubmenu(bar, "N2");
   connect(addItem(settings, "COM1"), &QAction::triggered, this, [this] { COM1Click(); });
@@ -59,7 +59,9 @@ void TForm1::buildMainMenu() {
   for (const char* name : {"N1x32", "N2x32", "N2x42", "N3x32", "N3x42"}) addItem(convert, name);
 
   loadItem_ = addItem(bar, "N3");
-  addItem(bar, "menuAdvSetting", QStringLiteral("進階設定"));
+  connect(loadItem_, &QAction::triggered, this, [this] { N3Click(); });
+  connect(addItem(bar, "menuAdvSetting", QStringLiteral("進階設定")), &QAction::triggered, this,
+          [this] { menuAdvSettingClick(); });
   hideItem(addItem(bar, "N9", QStringLiteral("Test")));
   QMenu* mode = addSubmenu(bar, "N10", QStringLiteral("模式"));
   hideItem(mode->menuAction());

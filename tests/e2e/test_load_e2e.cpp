@@ -50,6 +50,9 @@ const FaultCase kCases[] = {
 
 class LoadOverPty : public ::testing::TestWithParam<FaultCase> {};
 
+// Shown by the test runner in place of the raw bytes of the case.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 }  // namespace
 
 TEST_P(LoadOverPty, OutcomeAndWhatTheDeviceHolds) {
