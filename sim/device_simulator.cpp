@@ -39,6 +39,7 @@ bool writeRecordFile(const std::string& path, const std::array<std::optional<Sto
 DeviceSimulator::DeviceSimulator(int fd, SimulatorOptions options) : fd_(fd), options_(std::move(options)) {
   if (fd_ >= 0) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
   wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  value_ = options_.value;
 }
 
 DeviceSimulator::~DeviceSimulator() {
@@ -74,7 +75,7 @@ std::array<std::uint8_t, 22> DeviceSimulator::deviceBlock() const {
 }
 
 void DeviceSimulator::queue(Clock::time_point due, std::vector<std::uint8_t> bytes, bool dropAfter) {
-  outgoing_.push_back({due, std::move(bytes), dropAfter});
+  outgoing_.push_back({due, std::move(bytes), dropAfter, options_.pace});
   std::stable_sort(outgoing_.begin(), outgoing_.end(), [](const Outgoing& a, const Outgoing& b) { return a.due < b.due; });
 }
 
@@ -119,18 +120,52 @@ void DeviceSimulator::handle(const Frame& frame, Clock::time_point now) {
     case FrameKind::LoadOther:
     case FrameKind::Other:
       otherBytes_.insert(otherBytes_.end(), frame.bytes.begin(), frame.bytes.end());
+      if (options_.valueReplyLength > 0) answerValueRequest(frame.bytes, now);
+      // After a block of its own, what the editor sends is its answer to that block.
+      if (!exchanges_.empty())
+        exchanges_.back().answer.insert(exchanges_.back().answer.end(), frame.bytes.begin(), frame.bytes.end());
       return;
   }
 }
 
-void DeviceSimulator::sendPaced(const std::vector<std::uint8_t>& bytes) {
+void DeviceSimulator::answerValueRequest(const std::vector<std::uint8_t>& bytes,
+                                         std::chrono::steady_clock::time_point now) {
+  constexpr std::size_t kWriteBackSize = 9;
+  constexpr std::size_t kMarkAt = 3, kHighAt = 6, kLowAt = 7;
+  const auto digit = [](std::uint8_t c) { return c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= '0' && c <= '9' ? c - '0' : 0; };
+  if (bytes.size() == kWriteBackSize && bytes[kMarkAt] == 'W') {
+    writeBacks_.push_back(bytes);
+    value_ = static_cast<std::uint8_t>(16 * digit(bytes[kHighAt]) + digit(bytes[kLowAt]));
+    return;
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto length = static_cast<std::size_t>(options_.valueReplyLength);
+  std::vector<std::uint8_t> reply(length, '0');
+  for (std::size_t i = 0; i < length; ++i) reply[i] = static_cast<std::uint8_t>('a' + i % 26);
+  if (length >= 1) reply[length - 1] = '\r';
+  if (length >= 2) reply[length - 2] = static_cast<std::uint8_t>(kHex[value_ & 0x0F]);
+  if (length >= 3) reply[length - 3] = static_cast<std::uint8_t>(kHex[value_ >> 4]);
+  queue(now + 5ms, std::move(reply));
+}
+
+std::uint8_t DeviceSimulator::value() const {
+  std::lock_guard lock(mutex_);
+  return value_;
+}
+
+std::vector<std::vector<std::uint8_t>> DeviceSimulator::writeBacks() const {
+  std::lock_guard lock(mutex_);
+  return writeBacks_;
+}
+
+void DeviceSimulator::sendPaced(const std::vector<std::uint8_t>& bytes, bool pace) {
   // Ten bits a byte (start, 8 data, stop) at the simulated baud rate.
-  const auto perByte = std::chrono::microseconds(options_.pace && options_.baud ? 10'000'000 / options_.baud : 0);
+  const auto perByte = std::chrono::microseconds(pace && options_.baud ? 10'000'000 / options_.baud : 0);
   for (std::size_t i = 0; i < bytes.size() && online_;) {
-    const ssize_t n = ::write(fd_, bytes.data() + i, options_.pace ? 1 : bytes.size() - i);
+    const ssize_t n = ::write(fd_, bytes.data() + i, pace ? 1 : bytes.size() - i);
     if (n > 0) {
       i += static_cast<std::size_t>(n);
-      if (options_.pace) std::this_thread::sleep_for(perByte);
+      if (pace) std::this_thread::sleep_for(perByte);
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
       pollfd p{fd_, POLLOUT, 0};
       ::poll(&p, 1, 50);
@@ -161,6 +196,10 @@ void DeviceSimulator::run() {
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
     const int r = ::poll(fds, 2, timeoutMs);
     if (r < 0 && errno != EINTR) break;
+    if (fds[1].revents & POLLIN) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] auto n = ::read(wakeFd_, &count, sizeof count);
+    }
     now = Clock::now();
     if (fds[0].revents & POLLIN) {
       const ssize_t n = ::read(fd_, chunk.data(), chunk.size());
@@ -180,7 +219,7 @@ void DeviceSimulator::run() {
         next = std::move(outgoing_.front());
         outgoing_.erase(outgoing_.begin());
       }
-      sendPaced(next.bytes);
+      sendPaced(next.bytes, next.pace);
       if (next.dropAfter) {
         goOffline();
         break;
@@ -212,6 +251,52 @@ std::vector<std::vector<std::uint8_t>> DeviceSimulator::keyFrames() const {
 std::vector<std::uint8_t> DeviceSimulator::otherBytes() const {
   std::lock_guard lock(mutex_);
   return otherBytes_;
+}
+
+void DeviceSimulator::storeRecord(std::size_t index, const StoredRecord& record) {
+  if (index >= kRecordSlots) return;
+  std::lock_guard lock(mutex_);
+  records_[index] = record;
+}
+
+void DeviceSimulator::queueBlock(std::vector<std::uint8_t> bytes, bool paced) {
+  {
+    std::lock_guard lock(mutex_);
+    exchanges_.push_back({bytes, {}});
+    outgoing_.push_back({Clock::now(), std::move(bytes), false, paced});
+    std::stable_sort(outgoing_.begin(), outgoing_.end(), [](const Outgoing& a, const Outgoing& b) { return a.due < b.due; });
+  }
+  // Wake the line thread so the block goes out now, not at its next poll.
+  if (wakeFd_ >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
+  }
+}
+
+void DeviceSimulator::sendBlock(std::vector<std::uint8_t> bytes, bool paced) {
+  if (!bytes.empty()) queueBlock(std::move(bytes), paced);
+}
+
+bool DeviceSimulator::sendEntryTx(std::size_t index, std::size_t firstCell, bool paced) {
+  std::vector<std::uint8_t> tx;
+  {
+    std::lock_guard lock(mutex_);
+    if (index >= kRecordSlots || !records_[index]) return false;
+    const StoredRecord& record = *records_[index];
+    for (std::size_t k = firstCell; k < kTxCellCount; ++k) {
+      const std::uint8_t b = record[storedOffset(cell::byteOffset(static_cast<int>(k)))];
+      if (b == kEmptyByte) break;
+      tx.push_back(b);
+    }
+  }
+  if (tx.empty()) return false;
+  queueBlock(std::move(tx), paced);
+  return true;
+}
+
+std::vector<ConsoleExchange> DeviceSimulator::exchanges() const {
+  std::lock_guard lock(mutex_);
+  return exchanges_;
 }
 
 bool DeviceSimulator::writeRecords(const std::string& path) const { return writeRecordFile(path, records()); }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "document/key_table.h"
 #include "frame_parser.h"
 
 namespace kpx::sim {
@@ -39,10 +40,26 @@ struct SimulatorOptions {
   bool pace = true;
   std::chrono::milliseconds acknowledgeDelay{40};
   std::string recordsFile;  // written after every record 63 received, when not empty
+  // Value steps: when above 0, bytes that form no frame are a value request, answered with this
+  // many bytes that end in the value as two upper-case hex digit characters and a carriage return.
+  // A 9-byte write-back ("W" at position 3) sets the value and is not answered.
+  int valueReplyLength = 0;
+  std::uint8_t value = 0x7F;
   Faults faults;
 };
 
 using StoredRecord = std::array<std::uint8_t, kStoredRecordSize>;
+
+// Where record byte b lies in a stored record, which keeps record bytes 2..111.
+constexpr std::size_t storedOffset(std::size_t recordByte) { return recordByte - rec::kDeviceFirst; }
+// The TX cells the device sends from: cells 0..47.
+inline constexpr std::size_t kTxCellCount = 48;
+
+// A block the device sent to the editor and the bytes that came back before the next block.
+struct ConsoleExchange {
+  std::vector<std::uint8_t> sent;
+  std::vector<std::uint8_t> answer;
+};
 
 class DeviceSimulator {
  public:
@@ -62,6 +79,20 @@ class DeviceSimulator {
   int recordWrites() const;
   std::vector<std::vector<std::uint8_t>> keyFrames() const;
   std::vector<std::uint8_t> otherBytes() const;
+  // Value steps: the value held now and every write-back received.
+  std::uint8_t value() const;
+  std::vector<std::vector<std::uint8_t>> writeBacks() const;
+
+  // The device side of the test console. Records can be put in place directly, as if loaded.
+  void storeRecord(std::size_t index, const StoredRecord& record);
+  // Sends `bytes` to the editor as one block: in one write, or paced at the line rate when `paced`.
+  void sendBlock(std::vector<std::uint8_t> bytes, bool paced = false);
+  // Sends the TX string of stored record `index` as one block: the cells from `firstCell` (0, or
+  // where a second string starts) up to the first empty one, within cells 0..47. False when the
+  // record is not held or the string is empty.
+  bool sendEntryTx(std::size_t index, std::size_t firstCell = 0, bool paced = false);
+  // Every block sent so far, each with what the editor answered to it.
+  std::vector<ConsoleExchange> exchanges() const;
 
   // Writes the 64 records (64 x 110 bytes, FF where none arrived) to a file.
   bool writeRecords(const std::string& path) const;
@@ -73,12 +104,15 @@ class DeviceSimulator {
     std::chrono::steady_clock::time_point due;
     std::vector<std::uint8_t> bytes;
     bool dropAfter = false;
+    bool pace = true;
   };
   void run();
   void handle(const Frame& frame, std::chrono::steady_clock::time_point now);
   void queue(std::chrono::steady_clock::time_point due, std::vector<std::uint8_t> bytes, bool dropAfter = false);
-  void sendPaced(const std::vector<std::uint8_t>& bytes);
+  void queueBlock(std::vector<std::uint8_t> bytes, bool paced);
+  void sendPaced(const std::vector<std::uint8_t>& bytes, bool pace);
   void goOffline();
+  void answerValueRequest(const std::vector<std::uint8_t>& bytes, std::chrono::steady_clock::time_point now);
 
   int fd_;
   SimulatorOptions options_;
@@ -96,6 +130,9 @@ class DeviceSimulator {
   int acknowledged_ = 0;
   std::vector<std::vector<std::uint8_t>> keyFrames_;
   std::vector<std::uint8_t> otherBytes_;
+  std::uint8_t value_ = 0;
+  std::vector<std::vector<std::uint8_t>> writeBacks_;
+  std::vector<ConsoleExchange> exchanges_;
   std::vector<Outgoing> outgoing_;
 };
 

@@ -1,5 +1,6 @@
 // r7b52k-sim: the simulated keypad on a pseudo-terminal it creates, or on a tty it is given.
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -21,10 +23,14 @@ void onSignal(int) { stopRequested = 1; }
 void usage() {
   std::fprintf(stderr,
                "usage: r7b52k-sim [--tty DEVICE] [--baud N] [--no-pace] [--records FILE] [--identity TEXT]\n"
-               "                  [--fault KIND]...\n"
+               "                  [--fault KIND]... [--console]\n"
                "Without --tty a pseudo-terminal is created and its path printed as \"PTY <path>\".\n"
                "Faults: no-answer, wrong-identity, reply-length=N (1..22), refuse=I[:TIMES], early, late,\n"
-               "        drop-after=N, garbage (before every answer),\n        garbage-ack (before each \"OK\" only)\n");
+               "        drop-after=N, garbage (before every answer),\n        garbage-ack (before each \"OK\" only)\n"
+               "--console reads commands for the test console from standard input, one a line:\n"
+               "  entry I [CELL]   send the TX cells of loaded record I (from CELL, 0 by default) as one block\n"
+               "  send XX XX ...   send these hex bytes as one block\n"
+               "  answers          print every block sent and what the editor answered to it\n");
 }
 
 bool parseFault(const std::string& text, kpx::sim::Faults& f) {
@@ -53,11 +59,49 @@ bool parseFault(const std::string& text, kpx::sim::Faults& f) {
   return false;
 }
 
+std::string hexText(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  char digits[4];
+  for (const std::uint8_t b : bytes) {
+    std::snprintf(digits, sizeof digits, "%02X ", b);
+    text += digits;
+  }
+  return text;
+}
+
+// One command line of --console; false at the end of the input.
+bool runConsoleCommand(kpx::sim::DeviceSimulator& simulator) {
+  char line[512];
+  if (!std::fgets(line, sizeof line, stdin)) return false;
+  std::istringstream in(line);
+  std::string command;
+  in >> command;
+  if (command == "entry") {
+    std::size_t index = 0, cell = 0;
+    in >> index;
+    if (!(in >> cell)) cell = 0;
+    if (!simulator.sendEntryTx(index, cell)) std::printf("NO TX for record %zu\n", index);
+  } else if (command == "send") {
+    std::vector<std::uint8_t> bytes;
+    unsigned value = 0;
+    while (in >> std::hex >> value) bytes.push_back(static_cast<std::uint8_t>(value));
+    simulator.sendBlock(std::move(bytes));
+  } else if (command == "answers") {
+    for (const auto& exchange : simulator.exchanges())
+      std::printf("SENT %s-> ANSWER %s\n", hexText(exchange.sent).c_str(), hexText(exchange.answer).c_str());
+  } else if (!command.empty()) {
+    std::printf("unknown command: %s\n", command.c_str());
+  }
+  std::fflush(stdout);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kpx::sim::SimulatorOptions options;
   std::string tty;
+  bool consoleCommands = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -72,6 +116,7 @@ int main(int argc, char** argv) {
     else if (arg == "--no-pace") options.pace = false;
     else if (arg == "--records") options.recordsFile = value();
     else if (arg == "--identity") options.identity = value();
+    else if (arg == "--console") consoleCommands = true;
     else if (arg == "--fault") {
       if (!parseFault(value(), options.faults)) {
         usage();
@@ -115,7 +160,13 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, onSignal);
   kpx::sim::DeviceSimulator simulator(fd, options);
   simulator.start();
-  while (!stopRequested && simulator.online()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  while (!stopRequested && simulator.online()) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (consoleCommands && ::poll(&input, 1, 50) > 0)
+      consoleCommands = runConsoleCommand(simulator);
+    else if (!consoleCommands)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   simulator.stop();
   if (!options.recordsFile.empty()) simulator.writeRecords(options.recordsFile);
   if (slave >= 0) ::close(slave);

@@ -38,4 +38,45 @@ int loopsOfModel(std::string_view modelText) {
   return 1;
 }
 
+std::uint8_t choiceOfItem(int item) { return static_cast<std::uint8_t>(item & 0xFF); }
+
+int choiceItemOfByte(std::uint8_t byte) { return byte; }
+
+AdvancedItems itemsOfDeviceSettings(ConstRecordSpan device) {
+  AdvancedItems items;
+  for (std::size_t i = 0; i < dev::kLedUnitCount; ++i) {
+    const std::size_t unit = dev::ledUnitOffset(i);
+    const auto mask = static_cast<std::uint16_t>((device[unit + dev::kLedLoopHigh] << 8) | device[unit + dev::kLedLoopLow]);
+    items.units[i] = {modelItemOfCode(device[unit + dev::kLedModel]), idItemOfByte(device[unit + dev::kLedId]),
+                      loopItemOfMask(mask)};
+  }
+  items.idSetting = idItemOfByte(device[dev::kIdSetting]);
+  items.lock = choiceItemOfByte(device[dev::kLockSetting]);
+  items.ledFunction = choiceItemOfByte(device[dev::kLedFunction]);
+  items.ledDisplay = choiceItemOfByte(device[dev::kLedDisplay]);
+  return items;
+}
+
+void writeDeviceSettings(RecordSpan device, const AdvancedItems& items) {
+  for (std::size_t i = 0; i < dev::kLedUnitCount; ++i) {
+    const std::size_t unit = dev::ledUnitOffset(i);
+    const std::uint16_t mask = loopMaskOfItem(items.units[i].loop);
+    device[unit + dev::kLedModel] = modelCodeOfItem(items.units[i].model);
+    device[unit + dev::kLedId] = idOfItem(items.units[i].id);
+    device[unit + dev::kLedLoopHigh] = static_cast<std::uint8_t>(mask >> 8);
+    device[unit + dev::kLedLoopLow] = static_cast<std::uint8_t>(mask & 0xFF);
+  }
+  device[dev::kIdSetting] = idOfItem(items.idSetting);
+  device[dev::kLockSetting] = choiceOfItem(items.lock);
+  device[dev::kLedFunction] = choiceOfItem(items.ledFunction);
+  device[dev::kLedDisplay] = choiceOfItem(items.ledDisplay);
+}
+
+void setNewProjectDefaults(RecordSpan device) {
+  fillRecord(device, dev::ledUnitOffset(0), dev::ledUnitOffset(dev::kLedUnitCount) - 1, kEmptyByte);
+  device[dev::kLockSetting] = 0;
+  device[dev::kLedFunction] = 0;
+  device[dev::kLedDisplay] = 0;
+}
+
 }  // namespace kpx::advanced

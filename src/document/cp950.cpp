@@ -49,6 +49,25 @@ std::string fromCp950(std::string_view cp950) {
   return convert("UTF-8", "CP950", cp950, "\xEF\xBF\xBD").value_or(std::string());
 }
 
+std::string cellText(std::string_view cp950) {
+  if (cp950.size() == 1 && static_cast<unsigned char>(cp950[0]) >= 0x80) {
+    const auto byte = static_cast<unsigned char>(cp950[0]);
+    return {static_cast<char>(0xC0 | (byte >> 6)), static_cast<char>(0x80 | (byte & 0x3F))};
+  }
+  return fromCp950(cp950);
+}
+
+std::string cellBytes(std::string_view utf8) {
+  // One character of two UTF-8 bytes between U+0080 and U+00FF: lead byte C2 or C3.
+  if (utf8.size() == 2) {
+    const auto lead = static_cast<unsigned char>(utf8[0]);
+    const auto trail = static_cast<unsigned char>(utf8[1]);
+    if ((lead == 0xC2 || lead == 0xC3) && (trail & 0xC0) == 0x80)
+      return std::string(1, static_cast<char>(((lead & 0x03) << 6) | (trail & 0x3F)));
+  }
+  return toCp950(utf8).value_or("??");
+}
+
 std::string_view cutCp950(std::string_view cp950, std::size_t maxBytes) {
   std::size_t end = 0;
   while (end < cp950.size()) {

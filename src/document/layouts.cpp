@@ -88,7 +88,8 @@ std::array<std::uint8_t, kRecordSize> templateFor(int keys) {
 }
 
 std::optional<int> keyAt(const Layout& layout, int x, int y) {
-  for (int k = 0; k < layout.keys; ++k) {
+  const int keys = std::clamp(layout.keys, 0, static_cast<int>(layout.x.size()));
+  for (int k = 0; k < keys; ++k) {
     const int left = layout.x[k] + kPictureKeyLeft;
     const int top = layout.y[k] + kPictureKeyTop;
     if (x >= left && x <= left + layout.markerWidth && y >= top && y <= top + layout.markerHeight) return k;

@@ -1,6 +1,8 @@
 // Encoding, decoding, reading and safely writing the project file.
 #include "document/project_file.h"
 
+#include "document/advanced_settings.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -181,10 +183,7 @@ void fillNewDeviceSettings(KeyTable& table, std::string_view identity) {
   std::copy(dev::kDefaultBlockTail.begin(), dev::kDefaultBlockTail.end(),
             device.begin() + dev::kDeviceBlock + dev::kDefaultBlockFill + 1);
   setRecordName(device, dev::kModelNameText);
-  fillRecord(device, dev::kLedUnits, dev::kLedUnits + dev::kLedUnitSize * dev::kLedUnitCount - 1, kEmptyByte);
-  device[dev::kLockSetting] = 0;
-  device[dev::kLedFunction] = 0;
-  device[dev::kLedDisplay] = 0;
+  advanced::setNewProjectDefaults(device);
   device[rec::kInUse] = kInUseMark;
   device[dev::kJointSetting] = dev::kJointContact;
 }

@@ -37,8 +37,22 @@ std::uint8_t sendModeValueOfItem(int item) {
 }
 
 std::uint8_t serialFormatOf(int baudIndex, int parityIndex, int dataBitsIndex, int stopBitsIndex) {
-  const int parity = parityIndex == 0 ? 0 : parityIndex + 1;
-  return static_cast<std::uint8_t>((16 * baudIndex + parity + 4 * dataBitsIndex + 8 * stopBitsIndex) & 0xFF);
+  const int parity = (parityIndex == 1 || parityIndex == 2) ? parityIndex + 1 : 0;
+  const int dataBits = dataBitsIndex == 1 ? 1 : 0;
+  const int stopBits = stopBitsIndex == 1 ? 1 : 0;
+  return static_cast<std::uint8_t>((16 * baudIndex + parity + 4 * dataBits + 8 * stopBits) & 0xFF);
+}
+
+SerialFormatItems serialFormatItemsOf(std::uint8_t format) {
+  constexpr int kParityMask = 0x03, kDataBitsBit = 0x04, kStopBitsBit = 0x08;
+  SerialFormatItems items{format >> 4, std::nullopt, (format & kDataBitsBit) ? 1 : 0, (format & kStopBitsBit) ? 1 : 0};
+  switch (format & kParityMask) {
+    case 0: items.parityIndex = 0; break;
+    case 2: items.parityIndex = 1; break;
+    case 3: items.parityIndex = 2; break;
+    default: break;
+  }
+  return items;
 }
 
 ShownRecord showRecord(const EditorState& state) {

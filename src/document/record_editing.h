@@ -20,9 +20,25 @@ inline constexpr int kReadValueItems = 256;
 int sendModeItemOfValue(std::uint8_t value);
 std::uint8_t sendModeValueOfItem(int item);
 
+// The baud rates of the baud lists, by index; SerialFormat keeps the index in its high nibble.
+inline constexpr std::array<std::uint32_t, 9> kBaudRates{1200, 1800, 2400, 4800, 7200, 9600, 14400, 19200, 38400};
+
 // SerialFormat from the list indexes: 16 x baud + parity code + 4 x data bits + 8 x stop bits,
-// kept to 8 bits; parity index 0 (or none) gives 0, 1 odd gives 2, 2 even gives 3.
+// kept to 8 bits; parity index 0 (or none) gives 0, 1 odd gives 2, 2 even gives 3. A parity,
+// data-bits or stop-bits list without a selection adds nothing, so it cannot spill into the
+// neighbouring bits; a baud list without one gives the high nibble F, which names no baud rate.
 std::uint8_t serialFormatOf(int baudIndex, int parityIndex, int dataBitsIndex, int stopBitsIndex);
+
+// The list positions that show a SerialFormat: baud index = high nibble (9..15 name no rate),
+// parity 0 none / 1 odd / 2 even, none for the code 1 that no list produces, data bits = bit 2,
+// stop bits = bit 3.
+struct SerialFormatItems {
+  int baudIndex;
+  std::optional<int> parityIndex;
+  int dataBitsIndex;
+  int stopBitsIndex;
+};
+SerialFormatItems serialFormatItemsOf(std::uint8_t format);
 
 // Everything the show puts into the window; texts are code page 950 bytes.
 struct ShownRecord {

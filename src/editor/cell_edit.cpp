@@ -3,6 +3,13 @@
 
 namespace kpx {
 
+void setFieldColour(QLineEdit* field, const QColor& colour) {
+  QPalette palette = field->palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    palette.setColor(group, QPalette::Base, colour);
+  field->setPalette(palette);
+}
+
 QString upperCasedPerCharacter(const QString& text) {
   QString result = text;
   for (QChar& c : result) c = c.toUpper();

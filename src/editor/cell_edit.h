@@ -20,6 +20,9 @@ class CellEdit final : public QLineEdit {
   bool upperCase_ = false;
 };
 
+// Paints an edit field's background, also while it is disabled.
+void setFieldColour(QLineEdit* field, const QColor& colour);
+
 // The text with every character in upper case, one character for one (the length never changes).
 QString upperCasedPerCharacter(const QString& text);
 

@@ -6,9 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "document/editor_state.h"
 #include "document/key_table.h"
+#include "document/record_editing.h"
 #include "editor/password_dialog.h"
 #include "editor/prompts.h"
 
@@ -39,6 +41,9 @@ struct ChannelMessage;
 // The designed client area; controls placed beyond it are reached by scrolling.
 inline constexpr int kClientWidth = 665;
 inline constexpr int kClientHeight = 549;
+// The key area's second column: entries 40..43, in use in the switch contact mode only.
+inline constexpr int kSecondColumnFirst = 40;
+inline constexpr int kSecondColumnCount = 4;
 
 class TForm1 final : public QMainWindow {
   Q_OBJECT
@@ -107,18 +112,63 @@ class TForm1 final : public QMainWindow {
 
   // Project file commands (main_window_file.cpp).
   void menuNewFileClick();
-  void N5Click();
+  // Clears the project, saving first when it is modified; false when that save did not happen
+  // (cancelled or failed), and then nothing was cleared.
+  bool N5Click();
   void N6Click();
   void N7Click();
   // Shows the save dialog and writes the project; false when cancelled or when writing failed.
   bool Save();
-  void Open();
+  // Shows the open dialog and reads the chosen file; false when cancelled or unreadable, and then
+  // nothing changed.
+  bool Open();
+
+  // Record commands, DI contact mode, option boxes and display mode (main_window_records.cpp).
+  void Button2Click();
+  void N4Click();
+  void N12Click();
+  void N15Click();
+  void N16Click();
+  void rbJointSettingClick(int n);
+  void CheckBoxMouseUp(int n);
+  void N161Click();
+  void ASCII1Click();
+
+  // Test transmission with the "發" button (main_window_test_send.cpp).
+  void Button3MouseDown();
+  void Button3MouseUp();
+  void Timer1Timer();
 
   // Load into the device (main_window_load.cpp).
   void N3Click();
 
   // Device-wide settings: advanced settings, serial settings dialogs (main_window_settings.cpp).
   void menuAdvSettingClick();
+  // A change by the user in any of the four transfer-setting lists (ComboBox5..ComboBox8): their
+  // SerialFormat into byte 3 of records 0..62.
+  void ComboBox8Change();
+  // Show TForm2 for the selected entry ("改變鮑率"); nothing while no entry is selected.
+  void ID1Click();
+  void N8Click();
+
+  // Keypad layouts (main_window_layouts.cpp).
+  // Shows the layout's picture, sets the marker offsets, selects record 0 and, unless the project
+  // is an advanced file, copies the layout's template over record 63. `keys` is 3, 6, 8, 9 or 12.
+  void ApplyLayout(int keys);
+  // A mouse button pressed on a keypad picture at (x, y) in picture coordinates.
+  void p9kMouseDown(Qt::MouseButton button, int x, int y);
+  // "開新檔案(&N)" with a layout: clear the project, then apply the layout.
+  void N1x31Click();
+  void N2x31Click();
+  void N2x41Click();
+  void N3x31Click();
+  void N3x41Click();
+  // "轉換為...(&T)": apply the layout to the open project, which is then modified.
+  void N1x32Click();
+  void N2x32Click();
+  void N2x42Click();
+  void N3x32Click();
+  void N3x42Click();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -152,6 +202,50 @@ class TForm1 final : public QMainWindow {
   void buildEntryMenu();
   void buildPortMenu();
   void disableStartMenuItems();
+
+  // main_window_show.cpp
+  // A control of the client area by its object name.
+  template <typename Control>
+  Control* control(const char* name) const {
+    return client_->findChild<Control*>(QString::fromLatin1(name));
+  }
+  kpx::editing::StoreInputs storeInputs() const;
+
+  // main_window_entry.cpp
+  void installEntryHandlers();
+  // Runs the name-field and cell handlers; true when the event was consumed.
+  bool entryEvent(QObject* watched, QEvent* event);
+  void moveToNextCell();
+  int nameFieldIndex(const QObject* field) const;
+  int cellIndex(const QObject* cell) const;
+
+  // main_window_file.cpp
+  void clearProjectTable();
+
+  // main_window_records.cpp
+  void installRecordHandlers();
+  bool optionBoxEvent(QObject* watched, QEvent* event);
+  // Turns on the DI contact mode button for `jointSetting` (0..2), running its handler when it was off.
+  void checkJointSetting(std::uint8_t jointSetting);
+  void switchDisplayMode(int asciiMode);
+
+  // main_window_settings.cpp
+  void connectDeviceSettings();
+  // main_window_layouts.cpp
+  void connectLayoutCommands();
+  void newProjectWithLayout(int keys);
+  void convertToLayout(int keys);
+
+  // main_window_test_send.cpp
+  void installTestSendHandlers();
+  bool testSendEvent(QObject* watched, QEvent* event);
+  void waitMs(int ms);
+  std::vector<std::uint8_t> testBytes() const;
+  std::vector<std::uint8_t> receivedBytes() const;
+  void sendOnce(bool press);
+  void singleSend();
+  void valueStepSend(bool press);
+  bool testSendBusy_ = false;
 
   // main_window_port.cpp
   void installChannelSinks();
@@ -187,4 +281,14 @@ class TForm1 final : public QMainWindow {
   QPointer<TForm6> baudDialog_;
   QPointer<TForm4> keyboardPicker_;
   QPointer<TfrmAdvSetting> advancedSettingsDialog_;
+
+  // Tools behind the hidden menu items "Test" and "??" (main_window_tools.cpp).
+ public:
+  // Shows the test console modally.
+  void N9Click();
+  // Shows the keyboard picker, not modally, with the picture it had.
+  void N11Click();
+
+ private:
+  void connectToolItems();
 };

@@ -1,7 +1,196 @@
 // TForm1: selecting an entry, typing into the data cells and ending a name edit.
+#include <QAction>
+#include <QComboBox>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <algorithm>
+
+#include "document/cell_rules.h"
+#include "document/cp950.h"
+#include "editor/cell_edit.h"
 #include "editor/main_window.h"
 
-void TForm1::Edit1MouseDown(QLineEdit*, Qt::MouseButton) {}
-void TForm1::Edit1KeyDown(QLineEdit*, int) {}
-void TForm1::Edit33MouseDown(QWidget*) {}
-void TForm1::Edit33KeyDown(kpx::CellEdit*, int) {}
+namespace {
+
+constexpr int kFirstNameCell = 4;       // where the focus goes when a name edit ends
+
+// The Windows virtual-key code of a key, as the cell handlers compare them; 0 for keys without one.
+int virtualKeyOf(const QKeyEvent* event) {
+  const int key = event->key();
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return 112 + (key - Qt::Key_F1);
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+  switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_ScrollLock: return 145;
+    default: return 0;
+  }
+}
+
+constexpr int kVkReturn = 13;
+
+// Cells with the click and key handlers: 0..63 and 66..81.
+bool hasCellHandlers(int k) { return (k >= 0 && k <= 63) || (k >= 66 && k <= 81); }
+
+bool isPrintable(const QString& text) {
+  return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
+}  // namespace
+
+void TForm1::installEntryHandlers() {
+  for (QLineEdit* field : nameFields_) {
+    field->installEventFilter(this);
+    // The right button opens the entry menu instead of the field's own edit menu.
+    field->setContextMenuPolicy(Qt::PreventContextMenu);
+  }
+  for (int k = 0; k < kpx::cell::kCount; ++k)
+    if (hasCellHandlers(k)) dataCells_[k]->installEventFilter(this);
+  connect(control<QPushButton>("Button1"), &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+int TForm1::nameFieldIndex(const QObject* field) const {
+  const auto it = std::find(nameFields_.begin(), nameFields_.end(), field);
+  return it == nameFields_.end() ? -1 : static_cast<int>(it - nameFields_.begin());
+}
+
+int TForm1::cellIndex(const QObject* cell) const {
+  const auto it = std::find(dataCells_.begin(), dataCells_.end(), cell);
+  return it == dataCells_.end() ? -1 : static_cast<int>(it - dataCells_.begin());
+}
+
+bool TForm1::entryEvent(QObject* watched, QEvent* event) {
+  const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+  if (event->type() != QEvent::KeyPress && !press) return false;
+  if (const int field = nameFieldIndex(watched); field >= 0) {
+    if (press) Edit1MouseDown(nameFields_[field], static_cast<QMouseEvent*>(event)->button());
+    else Edit1KeyDown(nameFields_[field], virtualKeyOf(static_cast<QKeyEvent*>(event)));
+    return false;
+  }
+  const int k = cellIndex(watched);
+  if (k < 0 || !hasCellHandlers(k)) return false;
+  if (press) {
+    Edit33MouseDown(dataCells_[k]);
+    return false;
+  }
+  auto* key = static_cast<QKeyEvent*>(event);
+  const int virtualKey = virtualKeyOf(key);
+  if (state_.asciiMode == 0) {
+    Edit33KeyDown(dataCells_[k], virtualKey);
+    return false;  // the cell takes the typing itself
+  }
+  // ASCII mode: the handler writes key names and moves on; any other key's character becomes the
+  // emptied cell's whole text.
+  kpx::CellEdit* cell = dataCells_[k];
+  const bool named = kpx::cells::keyNameForVirtualKey(virtualKey).has_value();
+  Edit33KeyDown(cell, virtualKey);
+  if (!named && isPrintable(key->text())) cell->setText(key->text());
+  return true;
+}
+
+void TForm1::Edit1MouseDown(QLineEdit* field, Qt::MouseButton button) {
+  const int t = nameFieldIndex(field);
+  if (t < 0) return;
+  const QColor window = palette().color(QPalette::Base);
+  for (QLineEdit* name : nameFields_) {
+    kpx::setFieldColour(name, window);
+    name->setReadOnly(true);
+  }
+  const bool switchMode = control<QRadioButton>("rbJointSetting3")->isChecked();
+  for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i)
+    kpx::setFieldColour(nameFields_[i], switchMode ? window : palette().color(QPalette::Button));
+  const QPoint pointer = QCursor::pos();
+
+  const bool right = button == Qt::RightButton;
+  const kpx::editing::Selection selection =
+      kpx::editing::selectEntry(state_, t, right, control<QComboBox>("ComboBox1")->currentIndex());
+  kpx::setFieldColour(field, QColor(Qt::cyan));
+  control<QLabel>("Image3")->move(selection.markerX, selection.markerY);
+
+  if (right) {
+    for (const char* item : {"N4", "N8", "N12"})
+      if (auto* action = popupMenu1_->findChild<QAction*>(QString::fromLatin1(item)))
+        action->setEnabled(selection.menuItemsEnabled);
+    // The chosen command runs from the event loop, after this handler has finished.
+    popupMenu1_->popup(pointer);
+  } else {
+    const auto record = state_.table.record(static_cast<std::size_t>(t));
+    control<QLineEdit>("Edit98")->setText(QString::fromStdString(kpx::cells::hexByte(record[kpx::rec::kSerialFormat])));
+  }
+  Show();
+  state_.currentCell = 0;
+  dataCells_[0]->setFocus(Qt::MouseFocusReason);
+}
+
+void TForm1::Edit1KeyDown(QLineEdit* field, int key) {
+  if (key != kVkReturn) return;
+  if (state_.currentIndex >= 0) {
+    // Names are kept in code page 950: a name it cannot hold is refused and stays in the field.
+    const std::optional<std::string> name = kpx::text::toCp950(field->text().toStdString());
+    if (!name) {
+      prompts_.message(QStringLiteral("名稱中有 Big5 (code page 950) 無法表示的字元，名稱未儲存。請修改後再按 Enter。"),
+                       QStringLiteral("錯誤"), kpx::PromptIcon::Error);
+      return;
+    }
+    kpx::setRecordName(state_.table.record(static_cast<std::size_t>(state_.currentIndex)),
+                       kpx::text::cutCp950(*name, kpx::rec::kRecordNameMaxLength));
+  }
+  kpx::setFieldColour(field, palette().color(QPalette::Base));
+  field->setReadOnly(true);
+  state_.currentCell = kFirstNameCell;
+  dataCells_[kFirstNameCell]->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::Edit33MouseDown(QWidget* cell) {
+  const int k = cellIndex(cell);
+  if (k >= 0 && k < kpx::cell::kChainLength) state_.currentCell = k;
+}
+
+void TForm1::Edit33KeyDown(kpx::CellEdit* cell, int key) {
+  state_.cellsEdited = 1;
+  if (state_.asciiMode == 0) {
+    if (key == kVkReturn) moveToNextCell();
+    return;
+  }
+  cell->clear();
+  if (const auto name = kpx::cells::keyNameForVirtualKey(key))
+    cell->setText(QString::fromStdString(kpx::text::cellText(*name)));
+  moveToNextCell();
+}
+
+void TForm1::moveToNextCell() {
+  ++state_.currentCell;
+  if (state_.currentCell >= kpx::cell::kChainLength || state_.currentCell < 0) {
+    control<QPushButton>("Button1")->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  kpx::CellEdit* next = dataCells_[state_.currentCell];
+  next->setFocus(Qt::OtherFocusReason);
+  scrollArea_->ensureWidgetVisible(next);
+}

@@ -131,14 +131,6 @@ QPushButton* addButton(QWidget* parent, const QString& name, QPoint at, const QS
   return button;
 }
 
-// Paints an edit field's background, also while it is disabled.
-void setFieldColour(QLineEdit* field, const QColor& colour) {
-  QPalette palette = field->palette();
-  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    palette.setColor(group, QPalette::Base, colour);
-  field->setPalette(palette);
-}
-
 QStringList baudItems() {
   return {"1200", "1800", "2400", "4800", "7200", "9600", "14400", "19200", "38400"};
 }
@@ -215,6 +207,11 @@ TForm1::TForm1(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, Q
   buildControls();
   buildMenus();
   FormCreate();
+  installEntryHandlers();
+  installRecordHandlers();
+  installTestSendHandlers();
+  connectDeviceSettings();
+  connectToolItems();
 }
 
 TForm1::~TForm1() {
@@ -278,7 +275,7 @@ void TForm1::buildKeyArea() {
     // The second column serves only the switch contact mode: disabled and grey otherwise.
     QLineEdit* second = addNameField(client_, 126 + i, QPoint(96, first.y()));
     second->setEnabled(false);
-    setFieldColour(second, palette().color(QPalette::Button));
+    kpx::setFieldColour(second, palette().color(QPalette::Button));
   }
 
   addLabel(client_, QStringLiteral("lblDISetting"), {180, 8}, QStringLiteral("DI 接點設定"));

@@ -126,6 +126,7 @@ void TForm1::Button2KeyDown(int key, Qt::KeyboardModifiers shift) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (entryEvent(watched, event) || optionBoxEvent(watched, event) || testSendEvent(watched, event)) return true;
   if (watched == button2_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     Button2KeyDown(key->key(), key->modifiers());

@@ -1,4 +1,40 @@
 // TForm1: device-wide settings, the advanced settings dialog and the serial settings dialogs.
+#include <QComboBox>
+
+#include "document/record_editing.h"
+#include "editor/form_shells.h"
 #include "editor/main_window.h"
 
-void TForm1::menuAdvSettingClick() {}
+void TForm1::connectDeviceSettings() {
+  // Only a choice by the user rewrites the records: opening a project sets these lists from the
+  // file and must leave every entry's own SerialFormat as the file holds it.
+  for (const char* name : {"ComboBox8", "ComboBox5", "ComboBox6", "ComboBox7"})
+    if (auto* list = client_->findChild<QComboBox*>(QString::fromLatin1(name)))
+      connect(list, &QComboBox::activated, this, [this] { ComboBox8Change(); });
+  connectLayoutCommands();
+}
+
+void TForm1::ComboBox8Change() {
+  const auto index = [this](const char* name) {
+    const auto* list = client_->findChild<QComboBox*>(QString::fromLatin1(name));
+    return list ? list->currentIndex() : -1;
+  };
+  const std::uint8_t format =
+      kpx::editing::serialFormatOf(index("ComboBox8"), index("ComboBox5"), index("ComboBox6"), index("ComboBox7"));
+  // Record 63 holds the device settings, not an entry.
+  for (std::size_t i = 0; i < kpx::kEntryCount; ++i) state_.table.record(i)[kpx::rec::kSerialFormat] = format;
+}
+
+void TForm1::N8Click() {
+  if (!entrySerialDialog_ || state_.currentIndex < 0) return;
+  // Modal, without a nested event loop; the dialog refreshes its lists from the entry when shown.
+  entrySerialDialog_->show();
+}
+
+void TForm1::ID1Click() { N8Click(); }
+
+void TForm1::menuAdvSettingClick() {
+  if (!advancedSettingsDialog_) return;
+  advancedSettingsDialog_->Load(state_.table.deviceSettings());
+  advancedSettingsDialog_->show();
+}

@@ -1,6 +1,8 @@
 // Drawing of the device pictures, the contact-mode diagrams, the key marker, the keypads and the icon.
 #include "editor/pictures.h"
 
+#include "document/layouts.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -260,26 +262,8 @@ void paintCable(QPainter& p, const QPointF& from, const QPointF& to) {
   p.drawPath(cable.translated(-1.5, -1.5));
 }
 
-struct KeypadLayout {
-  int keys;
-  int rows;       // keys per column
-  int columnPitch;
-  int columnOffset;
-  int rowPitch;
-  int rowOffset;
-  QSize key;
-};
-
-// The key positions of the five keypads; key k lies at (columnPitch * (k / rows) + columnOffset,
-// rowPitch * (k % rows) + rowOffset) from the key field's origin.
-constexpr std::array<KeypadLayout, 5> kKeypads{{
-    {3, 3, 51, 11, 43, 11, {82, 32}},
-    {6, 3, 51, 5, 43, 11, {42, 32}},
-    {8, 4, 51, 5, 33, 8, {42, 28}},
-    {9, 3, 34, 0, 44, 11, {34, 32}},
-    {12, 4, 35, 0, 35, 0, {35, 35}},
-}};
-constexpr QPoint kKeyFieldOrigin{43, 78};
+// The keys are drawn where the layout puts the marker: offset + the marker's origin on the picture.
+constexpr QPoint kKeyFieldOrigin{layouts::kMarkerLeft - layouts::kPictureLeft, layouts::kMarkerTop - layouts::kPictureTop};
 
 }  // namespace
 
@@ -446,10 +430,9 @@ QPixmap corner() {
 }
 
 QPixmap keypad(int keys) {
-  const auto layout = std::find_if(kKeypads.begin(), kKeypads.end(),
-                                   [keys](const KeypadLayout& l) { return l.keys == keys; });
+  const auto layout = layouts::layoutFor(keys);
   QPixmap pixmap = transparentPixmap(kKeypadSize);
-  if (layout == kKeypads.end()) return pixmap;
+  if (!layout) return pixmap;
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
@@ -465,9 +448,8 @@ QPixmap keypad(int keys) {
   p.drawText(QRectF(body.right() - 72, body.top() + 28, 60, 18), Qt::AlignRight | Qt::AlignVCenter,
              QStringLiteral("%1 KEYS").arg(keys));
   for (int k = 0; k < layout->keys; ++k) {
-    const QPoint at = kKeyFieldOrigin + QPoint(layout->columnPitch * (k / layout->rows) + layout->columnOffset,
-                                               layout->rowPitch * (k % layout->rows) + layout->rowOffset);
-    const QRectF key = QRectF(QRect(at, layout->key)).adjusted(2.5, 2.5, -2.5, -2.5);
+    const QPoint at = kKeyFieldOrigin + QPoint(layout->x[k], layout->y[k]);
+    const QRectF key = QRectF(QRect(at, QSize(layout->markerWidth, layout->markerHeight))).adjusted(2.5, 2.5, -2.5, -2.5);
     paintKey(p, key, QString::number(k + 1), key.width() > 60);
   }
   return pixmap;

@@ -4,20 +4,24 @@
 #include <algorithm>
 
 #include "document/cell_rules.h"
+#include "document/cp950.h"
 
 namespace kpx::protocol {
+
+std::size_t compareStartCell(ConstRecordSpan record, bool answerPending) {
+  if (!answerPending) return 0;
+  if (record[rec::kCheckOption] == kCheckOptionSecondAt16) return kSecondStringCell16;
+  if (record[rec::kCheckOption] == kCheckOptionSecondAt32) return kSecondStringCell32;
+  return 0;
+}
 
 BlockMatch matchBlock(const KeyTable& table, std::span<const std::uint8_t> block, bool answerPending) {
   BlockMatch result;
   const std::span<const std::uint8_t> cut = block.first(std::min(block.size(), kMatchWorkArea));
+  if (cut.empty()) return result;
   for (std::size_t i = 0; i < kRecordCount; ++i) {
     const auto record = table.record(i);
-    std::size_t start = 0;
-    if (answerPending) {
-      if (record[rec::kCheckOption] == 1) start = 16;
-      if (record[rec::kCheckOption] == 2) start = 32;
-    }
-    const std::size_t first = rec::kCellBytes + start;
+    const std::size_t first = rec::kCellBytes + compareStartCell(record, answerPending);
     // Never compare past the record: a longer block cannot match.
     if (first + cut.size() > kRecordSize) continue;
     if (!std::equal(cut.begin(), cut.end(), record.begin() + static_cast<std::ptrdiff_t>(first))) continue;
@@ -34,8 +38,14 @@ BlockMatch matchBlock(const KeyTable& table, std::span<const std::uint8_t> block
 }
 
 std::string consoleByteText(std::uint8_t byte, bool asciiMode) {
-  if (asciiMode) return std::string(1, static_cast<char>(byte)) + " ";
+  if (asciiMode) return text::cellText(std::string(1, static_cast<char>(byte))) + " ";
   return cells::hexByte(byte) + " ";
+}
+
+std::string consoleBytesText(std::span<const std::uint8_t> bytes, bool asciiMode) {
+  std::string text;
+  for (const std::uint8_t b : bytes) text += consoleByteText(b, asciiMode);
+  return text;
 }
 
 }  // namespace kpx::protocol

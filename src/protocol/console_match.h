@@ -13,20 +13,45 @@ namespace kpx::protocol {
 inline constexpr std::size_t kMatchWorkArea = 96;  // a block is compared in at most 96 bytes
 inline constexpr std::size_t kShowWorkArea = 80;   // a growing block is shown in at most 80 bytes
 inline constexpr std::size_t kMaxAnswer = 16;
-inline constexpr std::size_t kAnswerFirstByte = 56;  // record byte of RX cell 48
+inline constexpr std::size_t kAnswerFirstByte = cell::byteOffset(cell::kRx1Count);  // record byte 56
+
+// While an answer is pending, entries with CheckOption 1 or 2 are compared from their second
+// TX string, which starts at cell 16 or 32.
+inline constexpr std::uint8_t kCheckOptionSecondAt16 = 1;
+inline constexpr std::uint8_t kCheckOptionSecondAt32 = 2;
+inline constexpr std::size_t kSecondStringCell16 = 16;
+inline constexpr std::size_t kSecondStringCell32 = 32;
+
+// The worker's pace: the pause before a block is taken as finished, the step while it grows, and
+// how long after an answer the next block counts as the device's second string.
+inline constexpr int kSettlePauseMs = 30;
+inline constexpr int kGrowthPauseMs = 100;
+inline constexpr std::uint32_t kAnswerWindowMs = 1000;
 
 struct BlockMatch {
   int entry = -1;                     // lowest matching entry, -1 for none
   std::vector<std::uint8_t> answer;   // the RX bytes to send back (empty: none)
 };
 
+// The cell from which an entry's TX bytes are compared: 0, or while an answer is pending the start
+// of its second TX string.
+std::size_t compareStartCell(ConstRecordSpan record, bool answerPending);
+
 // Compares the first at most 96 bytes of `block` with each entry's stored TX cells, from cell 0,
 // or while an answer is pending from cell 16 (CheckOption 1) or 32 (CheckOption 2).
-// While an answer is pending a match gets no answer.
+// While an answer is pending a match gets no answer. An empty block matches nothing.
 BlockMatch matchBlock(const KeyTable& table, std::span<const std::uint8_t> block, bool answerPending);
 
-// A byte as the console shows it, followed by one blank: two hex digits, or in ASCII mode the
-// byte itself (code page 950).
+// A byte as the console shows it, followed by one blank, as UTF-8: two upper-case hex digits, or in
+// ASCII mode the byte as one character (from 80 hex on, the Latin-1 character of that value).
 std::string consoleByteText(std::uint8_t byte, bool asciiMode);
+// The display form of every byte, one after the other.
+std::string consoleBytesText(std::span<const std::uint8_t> bytes, bool asciiMode);
+
+// True once more than the answer window has passed since `answerTick`, on a 32-bit millisecond
+// tick count that may wrap.
+constexpr bool answerWindowOver(std::uint32_t now, std::uint32_t answerTick) {
+  return static_cast<std::uint32_t>(now - answerTick) > kAnswerWindowMs;
+}
 
 }  // namespace kpx::protocol

@@ -130,7 +130,7 @@ std::size_t SerialChannel::copyReceived(std::span<std::uint8_t> out) const {
   std::lock_guard lock(bufferMutex_);
   const auto length = static_cast<std::size_t>(length_.load(std::memory_order_relaxed));
   const std::size_t count = std::min(out.size(), length);
-  std::memcpy(out.data(), buffer_.data(), count);
+  if (count > 0) std::memcpy(out.data(), buffer_.data(), count);  // an empty span may have no storage
   return count;
 }
 

@@ -103,6 +103,21 @@ TEST(Cp950, RoundTripAndRefusal) {
   EXPECT_EQ(text::fromCp950("A\xA1"), "A\xEF\xBF\xBD");   // a lead byte cut at the end
 }
 
+// What an ASCII-mode cell shows for each byte value reads back as the same bytes, the single
+// bytes from 80 hex on (no character by themselves in code page 950) included.
+TEST(Cp950, CellTextsReadBackAsTheirBytes) {
+  for (int value = 0; value < 256; ++value) {
+    const std::string bytes = kpx::cells::keyNameText(static_cast<std::uint8_t>(value));
+    EXPECT_EQ(text::cellBytes(text::cellText(bytes)), bytes) << value;
+  }
+  EXPECT_EQ(text::cellText("\xA1\xF6"), "←");
+  EXPECT_EQ(text::cellBytes("←"), "\xA1\xF6");
+  EXPECT_EQ(text::cellBytes("中"), "\xA4\xA4");
+  EXPECT_EQ(text::cellBytes("é"), "\xE9");      // one Latin-1 character is its own byte
+  EXPECT_EQ(text::cellBytes("😀"), "??");        // nothing code page 950 can hold
+  EXPECT_EQ(text::cellBytes("1😀"), "??");
+}
+
 TEST(Cp950, CutNeverSplitsATwoByteCharacter) {
   const std::string two = "\xA4\xA4";
   std::string name = "A";

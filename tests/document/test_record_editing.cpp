@@ -53,8 +53,27 @@ TEST(SendModeList, EntriesAndValuesBothWays) {
 TEST(SerialFormatOfLists, Table) {
   struct Case { int baud, parity, data, stop; std::uint8_t value; };
   const Case cases[] = {{5, 0, 0, 1, 0x58}, {5, -1, 0, 1, 0x58}, {8, 2, 1, 0, 0x87},
-                        {0, 1, 0, 1, 0x0A}, {7, 0, 0, 1, 0x78}, {-1, 0, 0, 0, 0xF0}};
+                        {0, 1, 0, 1, 0x0A}, {7, 0, 0, 1, 0x78}, {-1, 0, 0, 0, 0xF0},
+                        // Data and stop lists without a selection add nothing instead of borrowing from the baud.
+                        {5, 0, -1, 1, 0x58}, {5, 2, 1, -1, 0x57}, {8, -1, -1, -1, 0x80}};
   for (const Case& c : cases) EXPECT_EQ(serialFormatOf(c.baud, c.parity, c.data, c.stop), c.value) << c.baud;
+}
+
+TEST(SerialFormatOfLists, ListPositionsOfAFormat) {
+  struct Case { std::uint8_t format; int baud; std::optional<int> parity; int data, stop; };
+  const Case cases[] = {{0x58, 5, 0, 0, 1}, {0x87, 8, 2, 1, 0}, {0x0A, 0, 1, 0, 1},
+                        {0x75, 7, std::nullopt, 1, 0}, {0xFF, 15, 2, 1, 1}, {0x00, 0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    const SerialFormatItems items = serialFormatItemsOf(c.format);
+    EXPECT_EQ(items.baudIndex, c.baud) << int(c.format);
+    EXPECT_EQ(items.parityIndex, c.parity) << int(c.format);
+    EXPECT_EQ(items.dataBitsIndex, c.data) << int(c.format);
+    EXPECT_EQ(items.stopBitsIndex, c.stop) << int(c.format);
+    // Every format a list can produce comes back unchanged.
+    if (c.baud <= 8 && c.parity) {
+      EXPECT_EQ(serialFormatOf(items.baudIndex, *items.parityIndex, items.dataBitsIndex, items.stopBitsIndex), c.format);
+    }
+  }
 }
 
 TEST(Store, CountChecks) {

@@ -75,3 +75,51 @@ TEST(ConsoleMatch, ByteTexts) {
   EXPECT_EQ(consoleByteText(0x0A, false), "0A ");
   EXPECT_EQ(consoleByteText(0x41, true), "A ");
 }
+
+TEST(ConsoleMatch, EmptyBlockMatchesNothing) {
+  const KeyTable table = tableWithEntries();
+  EXPECT_EQ(matchBlock(table, std::span<const std::uint8_t>{}, false).entry, -1);
+  EXPECT_EQ(matchBlock(table, std::span<const std::uint8_t>{}, true).entry, -1);
+}
+
+TEST(ConsoleMatch, SecondStringStartCells) {
+  KeyTable table;
+  resetToStartUp(table);
+  const struct {
+    std::uint8_t checkOption;
+    bool pending;
+    std::size_t start;
+  } cases[] = {{0, false, 0}, {1, false, 0}, {2, false, 0}, {0, true, 0},
+               {1, true, 16}, {2, true, 32}, {3, true, 0},  {kEmptyByte, true, 0}};
+  for (const auto& c : cases) {
+    auto record = table.record(9);
+    record[rec::kCheckOption] = c.checkOption;
+    EXPECT_EQ(compareStartCell(record, c.pending), c.start) << int(c.checkOption) << " " << c.pending;
+  }
+  // Entry 9 with CheckOption 2 and a second string at cell 32: found there only while pending.
+  auto record = table.record(9);
+  record[rec::kCheckOption] = 2;
+  record[cell::byteOffset(32)] = 0x5A;
+  record[cell::byteOffset(33)] = 0x5B;
+  const std::vector<std::uint8_t> second{0x5A, 0x5B};
+  EXPECT_EQ(matchBlock(table, second, true).entry, 9);
+  EXPECT_EQ(matchBlock(table, second, false).entry, -1);
+}
+
+TEST(ConsoleMatch, AnswerWindowOnAWrappingTick) {
+  const struct {
+    std::uint32_t answerTick;
+    std::uint32_t now;
+    bool over;
+  } cases[] = {{1000, 2000, false},       {1000, 2001, true},         {0xFFFFFF00u, 0x000000E7u, false},
+               {0xFFFFFF00u, 0x000002E9u, true}, {5, 5, false}};
+  for (const auto& c : cases) EXPECT_EQ(answerWindowOver(c.now, c.answerTick), c.over) << c.answerTick << " " << c.now;
+}
+
+TEST(ConsoleMatch, BlockTexts) {
+  const std::vector<std::uint8_t> frameMark{0x0A, 0xAA, 0xA0};
+  EXPECT_EQ(consoleBytesText(frameMark, false), "0A AA A0 ");
+  // In ASCII mode bytes from 80 hex on show as the Latin-1 character of their value.
+  EXPECT_EQ(consoleBytesText(std::vector<std::uint8_t>{0x4F, 0x4B, 0xB0}, true), "O K \xC2\xB0 ");
+  EXPECT_EQ(consoleBytesText(std::span<const std::uint8_t>{}, true), "");
+}

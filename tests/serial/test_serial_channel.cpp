@@ -81,6 +81,9 @@ TEST_F(OpenChannel, ResetMakesRoomForTheNextReply) {
   ASSERT_TRUE(pty.write({0x31}));
   ASSERT_TRUE(waitFor([&] { return channel.receivedLength() == 1; }, 2s));
   EXPECT_EQ(received(channel), std::vector<std::uint8_t>{0x31});
+  // A copy into nothing (a reader sized by an empty buffer) copies nothing.
+  std::vector<std::uint8_t> none;
+  EXPECT_EQ(channel.copyReceived(none), 0u);
 }
 
 TEST_F(OpenChannel, CloseThenReopenWorksAndStartsWithAnEmptyBuffer) {

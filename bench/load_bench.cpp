@@ -1,0 +1,202 @@
+// Load benchmark: the load against the simulated keypad over a pseudo-terminal, its time beside the
+// protocol's floor at 19200 baud, and the longest stall of the Qt event loop while the dialog loads.
+// Prints figures only; it judges nothing.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device_simulator.h"
+#include "document/project_file.h"
+#include "editor/main_window.h"
+#include "protocol/load_engine.h"
+#include "pty_pair.h"
+#include "serial/serial_channel.h"
+#include "transfer/load_dialog.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kBaud = 19200.0;
+constexpr double kBitsPerByte = 10.0;  // start, 8 data, stop
+constexpr std::size_t kAnswerSize = 2;  // "OK"
+
+double lineTimeMs(std::size_t bytes) { return static_cast<double>(bytes) * kBitsPerByte * 1000.0 / kBaud; }
+
+double elapsedMs(Clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+const char* outcomeName(kpx::protocol::LoadOutcome outcome) {
+  using kpx::protocol::LoadOutcome;
+  switch (outcome) {
+    case LoadOutcome::Running: return "running";
+    case LoadOutcome::Success: return "success";
+    case LoadOutcome::NoAnswer: return "no answer";
+    case LoadOutcome::WrongIdentity: return "wrong identity";
+    case LoadOutcome::Refused: return "refused";
+  }
+  return "?";
+}
+
+// Messages go to standard error; questions are answered No.
+class BenchPrompts final : public kpx::UserPrompts {
+ public:
+  void message(const QString& text, const QString&, kpx::PromptIcon) override {
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+  }
+  bool askYesNo(const QString&, const QString&) override { return false; }
+  std::optional<QString> openFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
+  std::optional<QString> saveFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
+};
+
+// The simulated keypad, paced at 19200 baud, on the master of a fresh pseudo-terminal.
+struct Line {
+  kpx::test::PtyPair pty;
+  std::unique_ptr<kpx::sim::DeviceSimulator> device;
+
+  explicit Line(std::chrono::milliseconds acknowledgeDelay) {
+    kpx::sim::SimulatorOptions options;
+    options.baud = static_cast<std::uint32_t>(kBaud);
+    options.pace = true;
+    options.acknowledgeDelay = acknowledgeDelay;
+    device = std::make_unique<kpx::sim::DeviceSimulator>(::dup(pty.masterFd()), options);
+    pty.closeMaster();
+    device->start();
+  }
+  ~Line() { device->stop(); }
+};
+
+// A table with a few entries in use, as a project would hold.
+void fillTable(kpx::KeyTable& table) {
+  kpx::project::clearTable(table);
+  kpx::project::fillNewDeviceSettings(table, kpx::kDeviceIdentity);
+  for (std::size_t i = 0; i < 12; ++i) {
+    auto record = table.record(i);
+    record[kpx::rec::kInUse] = kpx::kInUseMark;
+    for (std::size_t b = kpx::rec::kDeviceFirst; b <= kpx::rec::kDeviceLast; ++b)
+      record[b] = static_cast<std::uint8_t>(i + b);
+  }
+}
+
+// The engine alone, waiting with sleeps between its due times, as the command-line loader does.
+void benchEngine(int run, std::chrono::milliseconds acknowledgeDelay) {
+  Line line(acknowledgeDelay);
+  kpx::serial::SerialChannel channel;
+  if (!channel.open(line.pty.slavePath(), "COM1", {19200, 8, 0, 0, 0})) {
+    std::printf("engine, run %d: cannot open %s\n", run, line.pty.slavePath().c_str());
+    return;
+  }
+  kpx::KeyTable table;
+  fillTable(table);
+  kpx::protocol::LoadEngine engine(channel, table, std::string(kpx::kDeviceIdentity), {});
+  const auto origin = Clock::now();
+  auto now = [&] {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - origin).count());
+  };
+  engine.start(now());
+  while (auto due = engine.advance(now())) std::this_thread::sleep_until(origin + std::chrono::milliseconds(*due));
+  const double total = elapsedMs(origin);
+  std::printf("engine, run %d: %8.1f ms, %s, %d frames\n", run, total, outcomeName(engine.outcome()),
+              engine.framesSent());
+  channel.close();
+}
+
+// The dialog in the editor, offscreen: time from "載入" to the outcome, and the gaps between the
+// ticks of a 1 ms timer on the same event loop.
+void benchDialog(int run, std::chrono::milliseconds acknowledgeDelay) {
+  Line line(acknowledgeDelay);
+  qputenv("KPX_COM1", QByteArray::fromStdString(line.pty.slavePath()));
+  BenchPrompts prompts;
+  kpx::serial::SerialChannel channel;
+  TForm1 form(prompts, channel);
+  TForm5 dialog(form);
+  form.setLoadDialog(&dialog);
+  fillTable(form.state().table);
+  auto* button = dialog.findChild<QPushButton*>(QStringLiteral("Button1"));
+  auto* label = dialog.findChild<QLabel*>(QStringLiteral("Label1"));
+
+  QEventLoop loop;
+  QElapsedTimer sinceTick;
+  qint64 longestGapNs = 0;
+  qint64 gapsOver10Ms = 0;
+  qint64 ticks = 0;
+  QTimer probe;
+  probe.setTimerType(Qt::PreciseTimer);
+  probe.setInterval(1);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    const qint64 gap = sinceTick.nsecsElapsed();
+    sinceTick.start();
+    ++ticks;
+    longestGapNs = std::max(longestGapNs, gap);
+    if (gap > 10'000'000) ++gapsOver10Ms;
+    if (button->isVisible()) loop.quit();
+  });
+
+  const auto origin = Clock::now();
+  sinceTick.start();
+  probe.start();
+  form.N3Click();
+  loop.exec();
+  const double total = elapsedMs(origin);
+  probe.stop();
+  const bool success = label->text() == QStringLiteral("載入成功");
+  const auto records = line.device->records();
+  const auto held = std::count_if(records.begin(), records.end(), [](const auto& r) { return r.has_value(); });
+  std::printf("dialog, run %d: %8.1f ms, %s, device holds %d records; event loop: longest stall %.1f ms, "
+              "%lld gaps over 10 ms, %lld ticks\n",
+              run, total, success ? "success" : "no success", static_cast<int>(held),
+              static_cast<double>(longestGapNs) / 1e6, static_cast<long long>(gapsOver10Ms),
+              static_cast<long long>(ticks));
+  dialog.accept();
+  channel.close();
+}
+
+int intOption(int argc, char** argv, const char* name, int fallback) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], name) == 0) return std::max(0, std::atoi(argv[i + 1]));
+  return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const int runs = std::max(1, intOption(argc, argv, "--runs", 3));
+  const std::chrono::milliseconds acknowledgeDelay{
+      intOption(argc, argv, "--ack-delay", static_cast<int>(kpx::sim::SimulatorOptions{}.acknowledgeDelay.count()))};
+  QApplication app(argc, argv);
+
+  const double perRecord = lineTimeMs(kpx::protocol::kLoadFrameSize) + static_cast<double>(kpx::protocol::kRecordPauseMs) +
+                           lineTimeMs(kAnswerSize);
+  const double floorMs = static_cast<double>(kpx::protocol::kHandshakePauseMs) + kpx::kRecordCount * perRecord;
+  // A pseudo-terminal carries the editor's frames at once; only the simulator's answers are paced.
+  const double simulatorFloorMs = static_cast<double>(kpx::protocol::kHandshakePauseMs) +
+                                  kpx::kRecordCount * (static_cast<double>(acknowledgeDelay.count()) + lineTimeMs(kAnswerSize));
+
+  std::printf("load of 64 records over a pseudo-terminal; simulator paced at 19200 baud, answering %lld ms after a frame\n",
+              static_cast<long long>(acknowledgeDelay.count()));
+  std::printf("protocol floor at 19200 baud: %8.1f ms  (2000 + 64 x (%.1f frame + 30 pause + %.1f answer))\n", floorMs,
+              lineTimeMs(kpx::protocol::kLoadFrameSize), lineTimeMs(kAnswerSize));
+  std::printf("simulator floor on the pty:   %8.1f ms  (2000 + 64 x (%lld answer delay + %.1f answer); the pty sends "
+              "the editor's frames without line time)\n",
+              simulatorFloorMs, static_cast<long long>(acknowledgeDelay.count()), lineTimeMs(kAnswerSize));
+  for (int run = 1; run <= runs; ++run) benchEngine(run, acknowledgeDelay);
+  for (int run = 1; run <= runs; ++run) benchDialog(run, acknowledgeDelay);
+  return 0;
+}

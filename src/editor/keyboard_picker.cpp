@@ -1,0 +1,150 @@
+// TForm4: the keyboard pictures, the case toggle and the picking of a key into the current cell.
+#include "editor/keyboard_picker.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "document/picker_keys.h"
+#include "editor/cell_edit.h"
+#include "editor/main_window.h"
+
+namespace kpx::pictures {
+namespace {
+
+const QColor kKeyboardBackground(58, 60, 64);
+const QColor kKeyFace(232, 232, 226);
+const QColor kKeyLight(255, 255, 255);
+const QColor kKeyShadow(140, 140, 136);
+const QColor kKeyLabel(20, 20, 20);
+
+// A raised key filling exactly `area`: light top and left edges, shaded bottom and right edges.
+void drawKey(QPainter& painter, const QRect& area, const QString& caption) {
+  painter.fillRect(area, kKeyFace);
+  painter.setPen(kKeyLight);
+  painter.drawLine(area.topLeft(), area.topRight());
+  painter.drawLine(area.topLeft(), area.bottomLeft());
+  painter.setPen(kKeyShadow);
+  painter.drawLine(area.bottomLeft(), area.bottomRight());
+  painter.drawLine(area.topRight(), area.bottomRight());
+  painter.setPen(kKeyLabel);
+  painter.drawText(area.adjusted(1, 1, -1, -1), Qt::AlignCenter, caption);
+}
+
+}  // namespace
+
+QPixmap keyboard(bool lowerCase) {
+  QImage image(picker::kPictureWidth, picker::kPictureHeight, QImage::Format_RGB32);
+  image.fill(kKeyboardBackground);
+  QPainter painter(&image);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(10);
+  painter.setFont(font);
+  for (const picker::PickerKey& key : picker::keys()) {
+    const picker::KeyRow& row = picker::kRows[static_cast<std::size_t>(key.row)];
+    const QRect area(QPoint(key.left, row.top), QPoint(key.right, row.bottom));
+    const std::string_view caption = picker::captionFor(key, lowerCase);
+    drawKey(painter, area, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+  }
+  painter.end();
+  return QPixmap::fromImage(image);
+}
+
+QPixmap caseToggle() {
+  QImage image(kCaseToggleWidth, kCaseToggleHeight, QImage::Format_RGB32);
+  image.fill(kKeyboardBackground);
+  QPainter painter(&image);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  font.setBold(true);
+  painter.setFont(font);
+  drawKey(painter, image.rect(), QStringLiteral("Aa"));
+  painter.end();
+  return QPixmap::fromImage(image);
+}
+
+}  // namespace kpx::pictures
+
+namespace {
+
+QLabel* addPicture(QWidget* parent, const QString& name, QRect geometry, const QPixmap& picture) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setGeometry(geometry);
+  label->setPixmap(picture);
+  return label;
+}
+
+}  // namespace
+
+TForm4::TForm4(TForm1& form1, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus),
+      form1_(form1) {
+  setObjectName(QStringLiteral("TForm4"));
+  setWindowTitle(QStringLiteral("ASCII鍵盤設定"));
+  // Clicking keys must leave the input focus where it is in the main window.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+  setModal(false);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  setFont(font);
+  setFixedSize(430, 210);
+  move(349, 64);
+
+  image1_ = addPicture(this, QStringLiteral("Image1"),
+                       {4, 4, kpx::pictures::kCaseToggleWidth, kpx::pictures::kCaseToggleHeight},
+                       kpx::pictures::caseToggle());
+  const QRect keyboardArea(4, 36, kpx::picker::kPictureWidth, kpx::picker::kPictureHeight);
+  image2_ = addPicture(this, QStringLiteral("Image2"), keyboardArea, kpx::pictures::keyboard(false));
+  image3_ = addPicture(this, QStringLiteral("Image3"), keyboardArea, kpx::pictures::keyboard(true));
+  for (QLabel* picture : {image1_, image2_, image3_}) picture->installEventFilter(this);
+  FormCreate();
+}
+
+void TForm4::FormCreate() {
+  ShiftPicture = 0;
+  image3_->hide();
+  image2_->show();
+}
+
+void TForm4::Image1Click() {
+  if (ShiftPicture == 0) {
+    ShiftPicture = 1;
+    image2_->hide();
+    image3_->show();
+  } else {
+    ShiftPicture = 0;
+    image3_->hide();
+    image2_->show();
+  }
+}
+
+void TForm4::Image3MouseUp(Qt::MouseButton, int x, int y) {
+  const kpx::picker::PickerKey* key = kpx::picker::keyAt(x, y);
+  if (!key) return;
+  kpx::EditorState& state = form1_.state();
+  // Only cells 0..99 exist; the current cell runs past them when the picker goes on after cell 99.
+  if (state.currentCell < 0 || state.currentCell >= kpx::cell::kCount) return;
+  const std::string text = kpx::picker::cellTextFor(*key, state.asciiMode == 1, ShiftPicture == 1);
+  form1_.dataCells()[static_cast<std::size_t>(state.currentCell)]->setText(QString::fromStdString(text));
+  ++state.currentCell;
+}
+
+bool TForm4::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    if (watched == image1_ && image1_->rect().contains(at)) {
+      Image1Click();
+      return true;
+    }
+    if (watched == image2_ || watched == image3_) {
+      Image3MouseUp(mouse->button(), at.x(), at.y());
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,45 @@
+// TForm4: the on-screen keyboard that writes a key's text or code into the main window's current cell.
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+#include <cstdint>
+
+class QLabel;
+class TForm1;
+
+namespace kpx::pictures {
+// The keyboard picture with upper- or lower-case letters, drawn from the picker's key table.
+QPixmap keyboard(bool lowerCase);
+// The case toggle: an upper-case and a lower-case A.
+inline constexpr int kCaseToggleWidth = 25;
+inline constexpr int kCaseToggleHeight = 26;
+QPixmap caseToggle();
+}  // namespace kpx::pictures
+
+class TForm4 final : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TForm4(TForm1& form1, QWidget* parent = nullptr);
+
+  // 0 while the upper-case picture (Image2) shows, 1 while the lower-case one (Image3) shows.
+  std::int32_t shiftPicture() const { return ShiftPicture; }
+
+  // Swaps the two keyboard pictures.
+  void Image1Click();
+  // Picks the key under (x, y) of the picture shown, whatever the mouse button.
+  void Image3MouseUp(Qt::MouseButton button, int x, int y);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+
+  TForm1& form1_;
+  std::int32_t ShiftPicture = 0;
+  QLabel* image1_ = nullptr;
+  QLabel* image2_ = nullptr;
+  QLabel* image3_ = nullptr;
+};

@@ -1,0 +1,150 @@
+// TForm1: commands on the selected entry (clear, rename, copy, paste), the DI contact mode, the
+// option check boxes and the display mode.
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "document/project_file.h"
+#include "editor/cell_edit.h"
+#include "editor/main_window.h"
+
+namespace {
+
+constexpr int kOptionBoxCount = 5;
+const char* const kVtqFileName = "NU.vtq";
+
+}  // namespace
+
+void TForm1::installRecordHandlers() {
+  for (int n = 1; n <= 3; ++n)
+    connect(control<QRadioButton>(QStringLiteral("rbJointSetting%1").arg(n).toLatin1().constData()),
+            &QRadioButton::clicked, this, [this, n] { rbJointSettingClick(n); });
+  for (int n = 1; n <= kOptionBoxCount; ++n)
+    control<QCheckBox>(QStringLiteral("CheckBox%1").arg(n).toLatin1().constData())->installEventFilter(this);
+  connect(button2_, &QPushButton::clicked, this, [this] { Button2Click(); });
+  const std::pair<const char*, void (TForm1::*)()> entryItems[] = {
+      {"N4", &TForm1::N4Click}, {"N12", &TForm1::N12Click}, {"N15", &TForm1::N15Click}, {"N16", &TForm1::N16Click}};
+  for (const auto& [name, handler] : entryItems)
+    connect(popupMenu1_->findChild<QAction*>(QString::fromLatin1(name)), &QAction::triggered, this,
+            [this, handler = handler] { (this->*handler)(); });
+  connect(findChild<QAction*>(QStringLiteral("N161")), &QAction::triggered, this, [this] { N161Click(); });
+  connect(findChild<QAction*>(QStringLiteral("ASCII1")), &QAction::triggered, this, [this] { ASCII1Click(); });
+}
+
+// Mouse releases on the option boxes: the box takes the release first (and changes its tick),
+// then the handler clears the others. Keyboard ticks never reach the handler.
+bool TForm1::optionBoxEvent(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonRelease) return false;
+  for (int n = 1; n <= kOptionBoxCount; ++n) {
+    auto* box = control<QCheckBox>(QStringLiteral("CheckBox%1").arg(n).toLatin1().constData());
+    if (box != watched) continue;
+    static_cast<QObject*>(box)->event(event);  // QObject::event is public
+    CheckBoxMouseUp(n);
+    return true;
+  }
+  return false;
+}
+
+void TForm1::Button2Click() {
+  if (state_.currentIndex < 0) return;
+  auto record = state_.table.record(static_cast<std::size_t>(state_.currentIndex));
+  if (state_.cellsEdited) {
+    if (!prompts_.askYesNo(QStringLiteral("確定要清除按鍵資料?"), QStringLiteral("訊息"))) return;
+    std::ranges::fill(record, std::uint8_t{0});
+    record[kpx::rec::kSendMode] = 1;
+    Show();
+    state_.cellsEdited = 0;
+    return;
+  }
+  std::ranges::fill(record, std::uint8_t{0});
+  Show();
+}
+
+void TForm1::N4Click() {
+  if (state_.currentIndex < 0) return;
+  if (!prompts_.askYesNo(QStringLiteral("確定要清除按鍵資料?"), QStringLiteral("訊息"))) return;
+  std::ranges::fill(state_.table.record(static_cast<std::size_t>(state_.currentIndex)), std::uint8_t{0});
+  Show();
+  state_.modified = 1;
+}
+
+void TForm1::N12Click() {
+  if (state_.currentIndex < 0) return;
+  QLineEdit* field = nameFields_[static_cast<std::size_t>(state_.currentIndex)];
+  kpx::setFieldColour(field, QColor(Qt::cyan));
+  field->setReadOnly(false);
+  field->setFocus(Qt::OtherFocusReason);
+  state_.modified = 1;
+}
+
+void TForm1::N15Click() {
+  if (state_.currentIndex < 0) return;
+  const auto record = state_.table.record(static_cast<std::size_t>(state_.currentIndex));
+  std::ranges::copy(record, state_.copyBuffer.begin());
+  state_.modified = 1;
+}
+
+void TForm1::N16Click() {
+  if (state_.currentIndex < 0) return;
+  auto record = state_.table.record(static_cast<std::size_t>(state_.currentIndex));
+  if (record[kpx::rec::kInUse] == 1 &&
+      !prompts_.askYesNo(QStringLiteral("目標按鍵已有資料存在，是否覆蓋?"), QStringLiteral("訊息")))
+    return;
+  std::ranges::copy(state_.copyBuffer, record.begin());
+  record[kpx::rec::kRecordIndex] = static_cast<std::uint8_t>(state_.currentIndex);
+  Show();
+}
+
+void TForm1::rbJointSettingClick(int n) {
+  const bool switchMode = n == 3;
+  for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i) {
+    QLineEdit* field = nameFields_[i];
+    field->setEnabled(switchMode);
+    kpx::setFieldColour(field, switchMode ? QColor(Qt::white) : palette().color(QPalette::Button));
+  }
+  state_.table.deviceSettings()[kpx::dev::kJointSetting] = static_cast<std::uint8_t>(n - 1);
+}
+
+void TForm1::checkJointSetting(std::uint8_t jointSetting) {
+  if (jointSetting > kpx::dev::kJointSwitch) return;  // names no button: none is turned on
+  const int n = jointSetting + 1;
+  auto* button = control<QRadioButton>(QStringLiteral("rbJointSetting%1").arg(n).toLatin1().constData());
+  if (button->isChecked()) return;
+  button->setChecked(true);
+  rbJointSettingClick(n);
+}
+
+void TForm1::CheckBoxMouseUp(int n) {
+  // The order in which each handler clears the other boxes.
+  static constexpr int kCleared[kOptionBoxCount][kOptionBoxCount - 1] = {
+      {2, 3, 4, 5}, {1, 5, 3, 4}, {2, 4, 1, 5}, {2, 3, 1, 5}, {2, 3, 4, 1}};
+  if (n < 1 || n > kOptionBoxCount) return;
+  for (const int other : kCleared[n - 1])
+    control<QCheckBox>(QStringLiteral("CheckBox%1").arg(other).toLatin1().constData())->setChecked(false);
+}
+
+void TForm1::N161Click() { switchDisplayMode(0); }
+void TForm1::ASCII1Click() { switchDisplayMode(1); }
+
+void TForm1::switchDisplayMode(int asciiMode) {
+  auto* hexItem = findChild<QAction*>(QStringLiteral("N161"));
+  auto* asciiItem = findChild<QAction*>(QStringLiteral("ASCII1"));
+  // A triggered checkable item has already changed its own mark; the marks follow the mode below.
+  hexItem->setChecked(state_.asciiMode == 0);
+  asciiItem->setChecked(state_.asciiMode != 0);
+  // Yes and then a save that did not happen keeps the project and the mode as they were.
+  if (state_.modified && prompts_.askYesNo(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息")) && !Save()) return;
+  clearProjectTable();
+  state_.fileName = kVtqFileName;
+  refreshTitle();
+  state_.modified = 0;
+  state_.asciiMode = asciiMode;
+  hexItem->setChecked(asciiMode == 0);
+  asciiItem->setChecked(asciiMode != 0);
+  for (int k = 0; k < kpx::cell::kChainLength; ++k) dataCells_[k]->setUpperCase(asciiMode == 0);
+  Show();
+}

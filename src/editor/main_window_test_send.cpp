@@ -1,0 +1,159 @@
+// TForm1: the test transmission of the "發" button: press, repeat ticks and release.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include "document/cp950.h"
+#include "editor/cell_edit.h"
+#include "editor/main_window.h"
+#include "protocol/test_send.h"
+#include "serial/posix_port.h"
+#include "serial/serial_channel.h"
+
+namespace proto = kpx::protocol;
+
+namespace {
+
+// The port settings of normal operation, restored when the button comes up.
+constexpr std::uint32_t kNormalBaud = 19200;
+constexpr std::uint8_t kNormalDataBits = 8;
+
+}  // namespace
+
+void TForm1::installTestSendHandlers() {
+  control<QPushButton>("Button3")->installEventFilter(this);
+  connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+bool TForm1::testSendEvent(QObject* watched, QEvent* event) {
+  if (watched != control<QPushButton>("Button3")) return false;
+  if (event->type() == QEvent::MouseButtonPress) Button3MouseDown();
+  else if (event->type() == QEvent::MouseButtonRelease) Button3MouseUp();
+  return false;  // the button still shows itself pressed and released
+}
+
+// The fixed waits keep the window painting, but user input waits until they are over, so a release
+// during a send is handled after it.
+void TForm1::waitMs(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+std::vector<std::uint8_t> TForm1::testBytes() const {
+  std::vector<std::string> cells;
+  cells.reserve(proto::kTestCellCount);
+  for (int k = 0; k < proto::kTestCellCount; ++k)
+    cells.push_back(kpx::text::cellBytes(dataCells_[static_cast<std::size_t>(k)]->text().toStdString()));
+  const int limit = proto::testCellLimit(control<QCheckBox>("CheckBox2")->isChecked(),
+                                         control<QCheckBox>("CheckBox3")->isChecked());
+  return proto::testBytes(cells, limit, state_.asciiMode != 0);
+}
+
+std::vector<std::uint8_t> TForm1::receivedBytes() const {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(channel_.receivedLength(), 0)));
+  bytes.resize(channel_.copyReceived(bytes));
+  return bytes;
+}
+
+void TForm1::Button3MouseDown() {
+  ClosePort();
+  const auto* dataBits = control<QComboBox>("ComboBox6");
+  const auto* parity = control<QComboBox>("ComboBox5");
+  const auto* stopBits = control<QComboBox>("ComboBox7");
+  const std::uint8_t byteSize = dataBits->currentIndex() == 0 ? 8 : 7;
+  // No parity chosen gives the code FF, which the port refuses.
+  const auto parityCode = static_cast<std::uint8_t>(parity->currentIndex());
+  const std::uint8_t stopCode = stopBits->currentIndex() == 0 ? kpx::serial::kStopTwo : kpx::serial::kStopOne;
+  if (const auto baud = proto::baudOfItem(control<QComboBox>("ComboBox1")->currentIndex()))
+    OpenPort(*baud, byteSize, parityCode, stopCode);
+
+  const proto::RepeatPlan plan = proto::repeatPlan(control<QComboBox>("ComboBox3")->currentIndex());
+  if (!plan.sendNow) {
+    if (plan.periodMs > 0) {
+      timer1_->setInterval(plan.periodMs);
+      timer1_->start();
+    }
+    return;
+  }
+  sendOnce(true);
+}
+
+void TForm1::Timer1Timer() {
+  // A tick that comes while a send is still waiting is dropped, as a message timer's would be.
+  if (testSendBusy_) return;
+  sendOnce(false);
+}
+
+void TForm1::sendOnce(bool press) {
+  testSendBusy_ = true;
+  if (control<QCheckBox>("CheckBox4")->isChecked() || control<QCheckBox>("CheckBox5")->isChecked())
+    valueStepSend(press);
+  else
+    singleSend();
+  testSendBusy_ = false;
+}
+
+void TForm1::singleSend() {
+  state_.keyPressSent = 0;
+  if (state_.currentIndex < 0) return;
+  auto* result = control<QLineEdit>("Edit118");
+  result->clear();
+  result->setToolTip(QString());
+  std::vector<std::uint8_t> bytes = testBytes();
+  if (bytes.empty()) return;
+  if (proto::isKeyPress(bytes, state_.asciiMode != 0)) {
+    bytes.push_back(proto::kFrameEnd);
+    SendBytes(bytes);
+    waitMs(proto::kKeyFrameWaitMs);
+    state_.keyPressSent = 1;
+  } else {
+    SendBytes(bytes);
+  }
+  waitMs(proto::kSingleSendWaitMs);
+  result->setText(QString::fromStdString(proto::hexText(receivedBytes())));
+  channel_.flush();
+}
+
+void TForm1::valueStepSend(bool press) {
+  state_.keyPressSent = 0;
+  if (state_.currentIndex < 0) return;
+  auto* result = control<QLineEdit>("Edit118");
+  result->clear();
+  result->setToolTip(QString());
+  const std::vector<std::uint8_t> bytes = testBytes();
+  if (bytes.empty()) return;
+  SendBytes(bytes);
+  channel_.resetReceived();
+  waitMs(proto::kValueStepReplyWaitMs);
+  const std::vector<std::uint8_t> reply = receivedBytes();
+  channel_.flush();
+
+  const bool up = control<QCheckBox>("CheckBox4")->isChecked();
+  const auto step = proto::valueStep(reply, up, control<QComboBox>("ComboBox4")->currentIndex());
+  if (!step) {
+    // Nine reply bytes are needed for the write-back: nothing is sent back.
+    result->setText(QStringLiteral("無效"));
+    result->setToolTip(QStringLiteral("回應只有 %1 個位元組，至少需要 9 個；未回寫數值。").arg(reply.size()));
+    return;
+  }
+  if (!press || state_.asciiMode == 0) result->setText(QString::number(step->value));
+  waitMs(proto::kWriteBackWaitMs);
+  SendBytes(step->frame);
+  if (!press && step->clamped) timer1_->stop();
+}
+
+void TForm1::Button3MouseUp() {
+  if (state_.keyPressSent) {
+    SendBytes(proto::kKeyReleaseFrame);
+    waitMs(proto::kKeyFrameWaitMs);
+  }
+  timer1_->stop();
+  control<QLineEdit>("Edit118")->clear();
+  ClosePort();
+  OpenPort(kNormalBaud, kNormalDataBits, kpx::serial::kParityNone, kpx::serial::kStopOne);
+}

@@ -1,0 +1,193 @@
+// The advanced settings dialog: its lists, the loop rule, and loading and storing record 63.
+#include "tools/advanced_settings_dialog.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+#include "editor/main_window.h"
+
+namespace {
+
+using kpx::advanced::AdvancedItems;
+
+constexpr QSize kClientSize{365, 202};
+constexpr int kFieldHeight = 21;
+constexpr QSize kButtonSize{75, 25};
+constexpr int kUnitFirstRow = 92;
+constexpr int kUnitRowPitch = 24;
+constexpr int kUnitDigitInName = 6;  // "cmbLed1Model": the unit digit is the seventh character
+
+QLabel* addLabel(QWidget* parent, const QString& text, QPoint at) {
+  auto* label = new QLabel(text, parent);
+  label->move(at);
+  label->adjustSize();
+  return label;
+}
+
+QComboBox* addList(QWidget* parent, const QString& name, QRect geometry) {
+  auto* list = new QComboBox(parent);
+  list->setObjectName(name);
+  list->setGeometry(geometry);
+  list->setMaxVisibleItems(12);
+  return list;
+}
+
+QPushButton* addButton(QWidget* parent, const char* name, QPoint at, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(QRect(at, kButtonSize));
+  button->setAutoDefault(false);
+  return button;
+}
+
+// "0 (00)" .. "31 (1F)": the numbers 0..31 in decimal and in hex.
+QStringList numberedIds() {
+  QStringList items;
+  for (int n = 0; n < kpx::advanced::kIdNumbers; ++n)
+    items << QStringLiteral("%1 (%2)").arg(n).arg(n, 2, 16, QLatin1Char('0')).toUpper();
+  return items;
+}
+
+QStringList modelItems() {
+  QStringList items{QStringLiteral("型號")};
+  for (const std::string_view model : kpx::advanced::kLedModels)
+    items << QString::fromUtf8(model.data(), static_cast<qsizetype>(model.size()));
+  return items;
+}
+
+// A list position, or no selection when the position lies beyond the list.
+void selectItem(QComboBox* list, int index) { list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1); }
+
+}  // namespace
+
+TfrmAdvSetting::TfrmAdvSetting(TForm1& form1, QWidget* parent) : QDialog(parent), form1_(form1) {
+  setObjectName(QStringLiteral("TfrmAdvSetting"));
+  setWindowTitle(QStringLiteral("進階設定"));
+  setFixedSize(kClientSize);
+  setModal(true);
+  buildControls();
+}
+
+void TfrmAdvSetting::buildControls() {
+  addLabel(this, QStringLiteral("ID 設定"), {12, 16});
+  idSetting_ = addList(this, QStringLiteral("cmbIdSetting"), {72, 12, 84, kFieldHeight});
+  addLabel(this, QStringLiteral("鎖鍵設定"), {184, 16});
+  lockSetting_ = addList(this, QStringLiteral("cmbLockSetting"), {252, 12, 100, kFieldHeight});
+  addLabel(this, QStringLiteral("LED 功能"), {12, 44});
+  ledFunc_ = addList(this, QStringLiteral("cmbLedFunc"), {72, 40, 84, kFieldHeight});
+  addLabel(this, QStringLiteral("LED 顯示"), {184, 44});
+  ledDisplay_ = addList(this, QStringLiteral("cmbLedDisplay"), {252, 40, 100, kFieldHeight});
+
+  auto* rule = new QFrame(this);
+  rule->setFrameShape(QFrame::HLine);
+  rule->setFrameShadow(QFrame::Sunken);
+  rule->setGeometry(12, 68, kClientSize.width() - 24, 2);
+  addLabel(this, QStringLiteral("燈號設定"), {12, 74});
+
+  idSetting_->addItem(QStringLiteral("無"));
+  idSetting_->addItems(numberedIds());
+  lockSetting_->addItems({QStringLiteral("關閉"), QStringLiteral("啟動")});
+  ledFunc_->addItems({QStringLiteral("關閉"), QStringLiteral("啟動")});
+  ledDisplay_->addItems({QStringLiteral("同步燈"), QStringLiteral("反向燈")});
+
+  for (std::size_t i = 0; i < kUnits; ++i) {
+    const int unit = static_cast<int>(i) + 1;
+    const int y = kUnitFirstRow + kUnitRowPitch * static_cast<int>(i);
+    addLabel(this, QString::number(unit), {18, y + 4});
+    QComboBox* model = addList(this, QStringLiteral("cmbLed%1Model").arg(unit), {32, y, 96, kFieldHeight});
+    model->addItems(modelItems());
+    QComboBox* id = addList(this, QStringLiteral("cmbLed%1Id").arg(unit), {134, y, 72, kFieldHeight});
+    id->addItem(QStringLiteral("ID"));
+    id->addItems(numberedIds());
+    QComboBox* loop = addList(this, QStringLiteral("cmbLed%1Loop").arg(unit), {212, y, 56, kFieldHeight});
+    loop->addItems({QStringLiteral("迴路"), QStringLiteral("1")});
+  }
+  // The per-unit lists are found by name, as the store and the loop rule address them.
+  for (std::size_t i = 0; i < kUnits; ++i) {
+    const int unit = static_cast<int>(i) + 1;
+    ledModels_[i] = findChild<QComboBox*>(QStringLiteral("cmbLed%1Model").arg(unit));
+    ledIds_[i] = findChild<QComboBox*>(QStringLiteral("cmbLed%1Id").arg(unit));
+    ledLoops_[i] = findChild<QComboBox*>(QStringLiteral("cmbLed%1Loop").arg(unit));
+    QComboBox* model = ledModels_[i];
+    // Any change of a model, by the user or by a load, keeps the unit's loop list to that model.
+    connect(model, &QComboBox::currentIndexChanged, this, [this, model] { cmbLedModelChange(model); });
+  }
+  for (QComboBox* list : {idSetting_, lockSetting_, ledFunc_, ledDisplay_}) list->setCurrentIndex(0);
+
+  connect(addButton(this, "btnDefaultValue", {280, kUnitFirstRow}, QStringLiteral("預設值")), &QPushButton::clicked,
+          this, [this] { btnDefaultValueClick(); });
+  connect(addButton(this, "btnSave", {280, 132}, QStringLiteral("儲存")), &QPushButton::clicked, this,
+          [this] { btnSaveClick(); });
+  connect(addButton(this, "btnCancel", {280, 164}, QStringLiteral("取消")), &QPushButton::clicked, this,
+          [this] { btnCancelClick(); });
+}
+
+void TfrmAdvSetting::applyLoopRule(QComboBox* loopList, const QString& modelText) {
+  const QByteArray model = modelText.toUtf8();
+  const int loops = kpx::advanced::loopsOfModel(std::string_view(model.constData(), static_cast<std::size_t>(model.size())));
+  loopList->clear();
+  loopList->addItem(QStringLiteral("迴路"));
+  for (int n = 1; n <= loops; ++n) loopList->addItem(QString::number(n));
+  loopList->setCurrentIndex(0);
+}
+
+void TfrmAdvSetting::cmbLedModelChange(QComboBox* sender) {
+  if (!sender) return;
+  const QString name = sender->objectName();
+  if (name.size() <= kUnitDigitInName) return;
+  const QString loopName = QStringLiteral("cmbLed") + name.at(kUnitDigitInName) + QStringLiteral("Loop");
+  if (auto* loop = findChild<QComboBox*>(loopName)) applyLoopRule(loop, sender->currentText());
+}
+
+void TfrmAdvSetting::Load(kpx::ConstRecordSpan deviceSettings) {
+  std::copy(deviceSettings.begin(), deviceSettings.end(), buffer_.begin());
+  const AdvancedItems items = kpx::advanced::itemsOfDeviceSettings(buffer_);
+  for (std::size_t i = 0; i < kUnits; ++i) {
+    selectItem(ledModels_[i], items.units[i].model);
+    cmbLedModelChange(ledModels_[i]);
+    selectItem(ledIds_[i], items.units[i].id);
+    // A mask the model's loop list does not reach shows no loop.
+    selectItem(ledLoops_[i], items.units[i].loop);
+  }
+  selectItem(idSetting_, items.idSetting);
+  selectItem(lockSetting_, items.lock);
+  selectItem(ledFunc_, items.ledFunction);
+  selectItem(ledDisplay_, items.ledDisplay);
+}
+
+AdvancedItems TfrmAdvSetting::itemsOfLists() const {
+  AdvancedItems items;
+  for (std::size_t i = 0; i < kUnits; ++i)
+    items.units[i] = {ledModels_[i]->currentIndex(), ledIds_[i]->currentIndex(), ledLoops_[i]->currentIndex()};
+  items.idSetting = idSetting_->currentIndex();
+  items.lock = lockSetting_->currentIndex();
+  items.ledFunction = ledFunc_->currentIndex();
+  items.ledDisplay = ledDisplay_->currentIndex();
+  return items;
+}
+
+void TfrmAdvSetting::btnSaveClick() {
+  kpx::advanced::writeDeviceSettings(buffer_, itemsOfLists());
+  const auto record = form1_.state().table.deviceSettings();
+  std::copy(buffer_.begin(), buffer_.end(), record.begin());
+  form1_.Show();
+  accept();
+}
+
+void TfrmAdvSetting::btnCancelClick() { reject(); }
+
+void TfrmAdvSetting::btnDefaultValueClick() {
+  for (std::size_t i = 0; i < kUnits; ++i) {
+    ledModels_[i]->setCurrentIndex(0);
+    ledIds_[i]->setCurrentIndex(0);
+    ledLoops_[i]->setCurrentIndex(0);
+    cmbLedModelChange(ledModels_[i]);
+  }
+  idSetting_->setCurrentIndex(0);
+  ledDisplay_->setCurrentIndex(0);
+  ledFunc_->setCurrentIndex(0);
+  lockSetting_->setCurrentIndex(0);
+}

@@ -1,0 +1,53 @@
+// The advanced settings dialog "進階設定": device ID, key lock, LED function and display, four LED units.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <cstdint>
+
+#include "document/advanced_settings.h"
+#include "document/key_table.h"
+
+class QComboBox;
+class QPushButton;
+class TForm1;
+
+class TfrmAdvSetting final : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr std::size_t kUnits = kpx::dev::kLedUnitCount;
+
+  // `form1` holds the key table whose record 63 "儲存" replaces.
+  explicit TfrmAdvSetting(TForm1& form1, QWidget* parent = nullptr);
+
+  // Copies record 63 into the private buffer and sets every list from it.
+  void Load(kpx::ConstRecordSpan deviceSettings);
+  // The private copy of record 63 that "儲存" writes back as a whole.
+  const std::array<std::uint8_t, kpx::kRecordSize>& buffer() const { return buffer_; }
+
+  // A model list changed: rebuilds the loop list of the same unit (by the unit digit in its name).
+  void cmbLedModelChange(QComboBox* sender);
+  // "儲存": the lists into the buffer, the buffer over record 63, the main window shown, closed.
+  void btnSaveClick();
+  // "取消": closes; record 63 is not touched.
+  void btnCancelClick();
+  // "預設值": every list back to its first entry; nothing is written until "儲存".
+  void btnDefaultValueClick();
+
+ private:
+  void buildControls();
+  // Clears the loop list, adds "迴路" and the loops the model text offers, selects "迴路".
+  static void applyLoopRule(QComboBox* loopList, const QString& modelText);
+  kpx::advanced::AdvancedItems itemsOfLists() const;
+
+  TForm1& form1_;
+  std::array<std::uint8_t, kpx::kRecordSize> buffer_{};
+  QComboBox* idSetting_ = nullptr;
+  QComboBox* lockSetting_ = nullptr;
+  QComboBox* ledFunc_ = nullptr;
+  QComboBox* ledDisplay_ = nullptr;
+  std::array<QComboBox*, kUnits> ledModels_{};
+  std::array<QComboBox*, kUnits> ledIds_{};
+  std::array<QComboBox*, kUnits> ledLoops_{};
+};

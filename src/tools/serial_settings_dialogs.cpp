@@ -1,0 +1,166 @@
+// The per-entry serial dialog TForm2 and the baud-rate dialog TForm6 (Simplified Chinese texts).
+#include "tools/serial_settings_dialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "document/record_editing.h"
+#include "editor/main_window.h"
+#include "serial/posix_port.h"
+
+namespace kpx {
+namespace {
+
+constexpr QSize kClientSize{261, 195};
+constexpr int kLabelLeft = 56;
+constexpr int kListLeft = 92;
+constexpr QSize kListSize{85, 21};
+constexpr int kFirstRow = 16;
+constexpr int kRowPitch = 28;
+constexpr int kLabelDrop = 4;  // labels sit 4 pixels below their list's top
+constexpr QSize kButtonSize{81, 25};
+constexpr QPoint kSaveAt{48, 152};
+constexpr QPoint kCancelAt{132, 152};
+
+constexpr int kBaud19200 = 7;
+constexpr int kDataBitsSeven = 1;
+constexpr int kStopBitsTwo = 0;  // "2 bits" comes first in the list
+
+QComboBox* addList(QWidget* parent, const char* name, int row, const QStringList& items) {
+  auto* list = new QComboBox(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  list->addItems(items);
+  list->setGeometry(QRect(QPoint(kListLeft, kFirstRow + kRowPitch * row), kListSize));
+  return list;
+}
+
+void addLabel(QWidget* parent, const QString& text, int row) {
+  auto* label = new QLabel(text, parent);
+  label->move(kLabelLeft, kFirstRow + kRowPitch * row + kLabelDrop);
+  label->adjustSize();
+}
+
+QPushButton* addButton(QWidget* parent, const char* name, QPoint at, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(QRect(at, kButtonSize));
+  button->setAutoDefault(false);
+  return button;
+}
+
+QStringList baudItems() {
+  QStringList items;
+  for (const std::uint32_t baud : editing::kBaudRates) items << QString::number(baud);
+  return items;
+}
+
+// A list position, or no selection when the position lies beyond the list.
+void selectItem(QComboBox* list, int index) { list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1); }
+
+}  // namespace
+
+SerialSettingsForm::SerialSettingsForm(const char* objectName, QWidget* parent) : QDialog(parent) {
+  setObjectName(QString::fromLatin1(objectName));
+  setWindowTitle(QStringLiteral("鲍率设定"));
+  setFixedSize(kClientSize);
+  setModal(true);
+
+  addLabel(this, QStringLiteral("鲍率"), 0);
+  addLabel(this, QStringLiteral("检查"), 1);
+  addLabel(this, QStringLiteral("资料"), 2);
+  addLabel(this, QStringLiteral("停止"), 3);
+  baud_ = addList(this, "ComboBox2", 0, baudItems());
+  parity_ = addList(this, "ComboBox1", 1, {QStringLiteral("无(None)"), QStringLiteral("奇数(Odd)"), QStringLiteral("偶数(Even)")});
+  dataBits_ = addList(this, "ComboBox3", 2, {QStringLiteral("8 bits"), QStringLiteral("7 bits")});
+  stopBits_ = addList(this, "ComboBox4", 3, {QStringLiteral("2 bits"), QStringLiteral("1 bit")});
+  for (QComboBox* list : {baud_, parity_, dataBits_, stopBits_}) list->setCurrentIndex(-1);
+  save_ = addButton(this, "Button1", kSaveAt, QStringLiteral("储存"));
+  cancel_ = addButton(this, "Button2", kCancelAt, QStringLiteral("取消"));
+}
+
+}  // namespace kpx
+
+// --- TForm2 -------------------------------------------------------------------
+
+TForm2::TForm2(TForm1& form1, QWidget* parent) : SerialSettingsForm("TForm2", parent), form1_(form1) {
+  baudList()->setCurrentIndex(kpx::kBaud19200);
+  connect(saveButton(), &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(cancelButton(), &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+int TForm2::selectedRecord() const {
+  const std::int32_t index = form1_.state().currentIndex;
+  return index >= 0 && index < static_cast<std::int32_t>(kpx::kRecordCount) ? index : -1;
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Restoring the window from the task bar is no new showing.
+  if (!event->spontaneous()) FormActivate();
+}
+
+void TForm2::FormActivate() {
+  const int record = selectedRecord();
+  if (record < 0) return;
+  const auto items =
+      kpx::editing::serialFormatItemsOf(form1_.state().table.record(static_cast<std::size_t>(record))[kpx::rec::kSerialFormat]);
+  kpx::selectItem(baudList(), items.baudIndex);
+  // Parity code 1 is never written; the list then keeps what it showed.
+  if (items.parityIndex) kpx::selectItem(parityList(), *items.parityIndex);
+  kpx::selectItem(dataBitsList(), items.dataBitsIndex);
+  kpx::selectItem(stopBitsList(), items.stopBitsIndex);
+  baudList()->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm2::Button1Click() {
+  if (baudList()->currentIndex() < 0) {
+    form1_.prompts().message(QStringLiteral("请选择鲍率"), QStringLiteral("Error"), kpx::PromptIcon::None);
+    return;
+  }
+  const int record = selectedRecord();
+  if (record >= 0) {
+    form1_.state().table.record(static_cast<std::size_t>(record))[kpx::rec::kSerialFormat] =
+        kpx::editing::serialFormatOf(baudList()->currentIndex(), parityList()->currentIndex(),
+                                     dataBitsList()->currentIndex(), stopBitsList()->currentIndex());
+    form1_.Show();
+  }
+  accept();
+}
+
+void TForm2::Button2Click() { reject(); }
+
+// --- TForm6 -------------------------------------------------------------------
+
+TForm6::TForm6(TForm1& form1, QWidget& console, QWidget* parent)
+    : SerialSettingsForm("TForm6", parent), form1_(form1), console_(&console) {
+  baudList()->setCurrentIndex(kpx::kBaud19200);
+  parityList()->setCurrentIndex(0);
+  dataBitsList()->setCurrentIndex(0);
+  stopBitsList()->setCurrentIndex(1);
+  connect(saveButton(), &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(cancelButton(), &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+void TForm6::Button1Click() {
+  const int baudIndex = baudList()->currentIndex();
+  const QString baudText = baudIndex >= 0 ? baudList()->currentText() : QString();
+  if (console_) {
+    if (auto* baudField = console_->findChild<QLineEdit*>(QStringLiteral("Edit2"))) baudField->setText(baudText);
+  }
+  form1_.ClosePort();
+
+  const std::uint8_t byteSize = dataBitsList()->currentIndex() == kpx::kDataBitsSeven ? 7 : 8;
+  // The parity list is in the port's order: none, odd, even.
+  const int parityIndex = parityList()->currentIndex();
+  const std::uint8_t parity = parityIndex > 0 ? static_cast<std::uint8_t>(parityIndex) : kpx::serial::kParityNone;
+  const std::uint8_t stopBits =
+      stopBitsList()->currentIndex() == kpx::kStopBitsTwo ? kpx::serial::kStopTwo : kpx::serial::kStopOne;
+  if (baudIndex >= 0 && baudIndex < static_cast<int>(kpx::editing::kBaudRates.size()))
+    form1_.OpenPort(kpx::editing::kBaudRates[static_cast<std::size_t>(baudIndex)], byteSize, parity, stopBits);
+  accept();
+}
+
+void TForm6::Button2Click() { reject(); }

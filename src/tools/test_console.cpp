@@ -1,0 +1,296 @@
+// The test console TForm3 and its worker LEARNING.
+#include "tools/test_console.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <array>
+#include <chrono>
+#include <span>
+#include <thread>
+
+#include "document/editor_state.h"
+#include "editor/form_shells.h"
+#include "editor/main_window.h"
+#include "protocol/console_match.h"
+#include "serial/serial_channel.h"
+
+namespace {
+
+constexpr std::uint32_t kRestoredBaud = 19200;
+constexpr std::uint8_t kTestByteSize = 8;
+const QString kNoMatchText = QStringLiteral("测试数据正确     ");
+
+QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, QPoint at) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->move(at);
+  label->adjustSize();
+  return label;
+}
+
+QLineEdit* addField(QWidget* parent, const QString& name, QRect geometry) {
+  auto* field = new QLineEdit(parent);
+  field->setObjectName(name);
+  field->setGeometry(geometry);
+  field->setReadOnly(true);
+  return field;
+}
+
+QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, QRect geometry) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setGeometry(geometry);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QString displayText(std::span<const std::uint8_t> bytes, bool asciiMode) {
+  return QString::fromStdString(kpx::protocol::consoleBytesText(bytes, asciiMode));
+}
+
+}  // namespace
+
+std::uint32_t consoleTickCount() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+// --- LEARNING --------------------------------------------------------------------------------
+
+LEARNING::LEARNING(TForm3& console, const kpx::serial::ByteChannel& channel)
+    : console_(console), channel_(channel) {}
+
+template <typename Step>
+void LEARNING::onUiThread(Step step) {
+  // The console checks the flag on its own thread: once it has cleared it (the console closed),
+  // no queued step shows, answers or resets anything.
+  QMetaObject::invokeMethod(
+      &console_, [this, &step] {
+        if (workerRunning()) step();
+      },
+      Qt::BlockingQueuedConnection);
+}
+
+void LEARNING::waitMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+void LEARNING::run() {
+  using namespace kpx::protocol;
+  // Only the receive count is read here; it is atomic. Everything else runs on the UI thread.
+  const kpx::serial::ByteChannel& channel = channel_;
+  AnswerPending = false;
+  for (;;) {
+    BlockLength = channel.receivedLength();
+    // Follow a block that is still growing, showing it on the way.
+    while (workerRunning() && channel.receivedLength() > BlockLength) {
+      waitMs(kGrowthPauseMs);
+      BlockLength = channel.receivedLength();
+      if (BlockLength > 0) {
+        const std::int32_t length = BlockLength;
+        onUiThread([this, length] { console_.ShowBlock(length); });
+      }
+    }
+    waitMs(kSettlePauseMs);
+    onUiThread([this] { console_.flushChannel(); });
+    if (!workerRunning()) return;
+    // A block that was still arriving when it was sampled is taken on a later turn, whole: cut
+    // here, its rest would be thrown away with the reset and the wrong entry could answer.
+    const bool stillArriving = channel.receivedLength() > BlockLength;
+    if (BlockLength > 0 && !stillArriving) {
+      const std::int32_t length = BlockLength;
+      const bool pending = AnswerPending;
+      std::optional<std::uint32_t> answerTick;
+      onUiThread([&] {
+        answerTick = console_.MatchBlock(length, pending);
+        console_.resetReceived();
+      });
+      if (answerTick) {
+        AnswerPending = true;
+        AnswerTick = *answerTick;
+      }
+      BlockLength = -1;
+    }
+    if (AnswerPending && answerWindowOver(consoleTickCount(), AnswerTick)) AnswerPending = false;
+  }
+}
+
+// --- TForm3 ----------------------------------------------------------------------------------
+
+TForm3::TForm3(TForm1& form1, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      form1_(form1) {
+  setObjectName(QStringLiteral("TForm3"));
+  setWindowTitle(QStringLiteral("测试-回传资料"));
+  // Modal: while the console runs, no other part of the program uses the port.
+  setWindowModality(Qt::ApplicationModal);
+  setFixedSize(322, 241);
+  move(202, 249);
+
+  addLabel(this, QStringLiteral("Label2"), QStringLiteral("鲍率  "), {16, 16});
+  edit2_ = addField(this, QStringLiteral("Edit2"), {52, 12, 49, 21});
+  addLabel(this, QStringLiteral("Label1"), QStringLiteral("按键  "), {132, 16});
+  edit1_ = addField(this, QStringLiteral("Edit1"), {172, 12, 49, 21});
+  addLabel(this, QStringLiteral("Label5"), QStringLiteral("RX  "), {8, 56});
+  richEdit1_ = new QTextEdit(this);
+  richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
+  richEdit1_->setGeometry(48, 56, 261, 89);
+  richEdit1_->setReadOnly(true);
+  richEdit1_->setAcceptRichText(false);
+  QFont boxFont(QStringLiteral("MS Sans Serif"));
+  boxFont.setPixelSize(11);
+  richEdit1_->setFont(boxFont);
+  addLabel(this, QStringLiteral("Label6"), QStringLiteral("TX  "), {8, 168});
+  edit9_ = addField(this, QStringLiteral("Edit9"), {48, 164, 261, 21});
+  QPushButton* button2 = addButton(this, QStringLiteral("Button2"), QStringLiteral("更改鲍率"), {152, 196, 75, 25});
+  QPushButton* button1 = addButton(this, QStringLiteral("Button1"), QStringLiteral("清除"), {236, 196, 75, 25});
+  connect(button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+TForm3::~TForm3() {
+  restartPending_ = false;
+  if (LEARNING* worker = worker_) {
+    worker->stop();
+    // The worker may be waiting for a step queued here; run it (it does nothing now) so it can end.
+    while (!worker->wait(QDeadlineTimer(5))) QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    delete worker;
+  }
+}
+
+void TForm3::setBaudDialog(TForm6* dialog) { baudDialog_ = dialog; }
+
+void TForm3::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isVisible() && isActiveWindow()) FormActivate();
+}
+
+void TForm3::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  // A hide by the program (close, Esc, done) ends the session; one by the window system does not.
+  if (!event->spontaneous()) FormClose();
+}
+
+void TForm3::FormActivate() {
+  const auto* list = form1_.clientArea()->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+  const QString text = list && list->currentIndex() >= 0 ? list->itemText(list->currentIndex()) : QString();
+  bool ok = false;
+  const std::uint32_t baud = text.toUInt(&ok, 10);
+  if (!ok) {
+    // No usable test baud rate: the field, the port and the worker stay as they are.
+    form1_.prompts().message(QStringLiteral("'%1' is not a valid integer value").arg(text),
+                             QString::fromUtf8(kpx::kApplicationTitle.data(),
+                                               static_cast<qsizetype>(kpx::kApplicationTitle.size())),
+                             kpx::PromptIcon::Error);
+    return;
+  }
+  edit2_->setText(text);
+  if (baud != form1_.channel().baudRate()) {
+    form1_.ClosePort();
+    form1_.OpenPort(baud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  }
+  // Never two workers: a running one goes on; one that was asked to stop is replaced once it ended.
+  if (workerAlive()) {
+    if (!worker_->workerRunning()) restartPending_ = true;
+    return;
+  }
+  startWorker();
+}
+
+void TForm3::FormClose() {
+  restartPending_ = false;
+  if (worker_) worker_->stop();
+  if (form1_.channel().baudRate() != kRestoredBaud) {
+    form1_.ClosePort();
+    form1_.OpenPort(kRestoredBaud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  }
+}
+
+bool TForm3::workerAlive() const { return worker_ && !worker_->isFinished(); }
+
+void TForm3::startWorker() {
+  auto* worker = new LEARNING(*this, form1_.channel());
+  connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  connect(worker, &QThread::finished, this, [this] { workerEnded(); });
+  worker_ = worker;
+  worker->start(QThread::NormalPriority);
+}
+
+void TForm3::workerEnded() {
+  if (!restartPending_ || workerAlive()) return;
+  restartPending_ = false;
+  if (isVisible()) startWorker();
+}
+
+void TForm3::Button1Click() {
+  edit1_->clear();
+  edit9_->clear();
+  richEdit1_->clear();
+}
+
+void TForm3::Button2Click() {
+  if (!baudDialog_) return;
+  baudDialog_->setWindowModality(Qt::ApplicationModal);
+  // When the dialog closes the console is the active window again and applies its own baud rule.
+  connect(
+      baudDialog_, &QDialog::finished, this,
+      [this] {
+        if (!isVisible()) return;
+        raise();
+        activateWindow();
+      },
+      Qt::SingleShotConnection);
+  baudDialog_->show();
+}
+
+void TForm3::ShowBlock(std::int32_t blockLength) {
+  std::array<std::uint8_t, kpx::protocol::kShowWorkArea> area{};
+  const auto wanted = static_cast<std::size_t>(std::max<std::int32_t>(blockLength, 0));
+  const std::size_t count = form1_.channel().copyReceived(std::span(area).first(std::min(wanted, area.size())));
+  // The count can have gone back to 0 with a reopened port: then there is no block to show.
+  if (count == 0) return;
+  edit1_->clear();
+  edit9_->clear();
+  richEdit1_->setPlainText(displayText(std::span(area).first(count), form1_.state().asciiMode != 0));
+}
+
+std::optional<std::uint32_t> TForm3::MatchBlock(std::int32_t blockLength, bool answerPending) {
+  std::array<std::uint8_t, kpx::protocol::kMatchWorkArea> area{};
+  const auto wanted = static_cast<std::size_t>(std::max<std::int32_t>(blockLength, 0));
+  const std::size_t count = form1_.channel().copyReceived(std::span(area).first(std::min(wanted, area.size())));
+  if (count == 0) return std::nullopt;
+  const std::span<const std::uint8_t> block(area.data(), count);
+  const bool asciiMode = form1_.state().asciiMode != 0;
+
+  QString received;
+  if (answerPending) {
+    received = richEdit1_->toPlainText();
+    if (!received.isEmpty() && !received.endsWith(QLatin1Char('\n'))) received += QLatin1Char('\n');
+    received += QStringLiteral(",\n");
+  } else {
+    edit1_->clear();
+    edit9_->clear();
+  }
+  received += displayText(block, asciiMode);
+  richEdit1_->setPlainText(received);
+
+  const kpx::protocol::BlockMatch match = kpx::protocol::matchBlock(form1_.state().table, block, answerPending);
+  if (match.entry < 0) {
+    edit9_->setText(kNoMatchText);
+    return std::nullopt;
+  }
+  edit1_->setText(QString::number(match.entry));
+  if (answerPending || match.answer.empty()) return std::nullopt;
+  edit9_->setText(edit9_->text() + displayText(match.answer, asciiMode));
+  form1_.SendBytes(match.answer);
+  return consoleTickCount();
+}
+
+void TForm3::flushChannel() { form1_.channel().flush(); }
+
+void TForm3::resetReceived() { form1_.channel().resetReceived(); }

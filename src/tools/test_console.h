@@ -1,0 +1,109 @@
+// TForm3, the test console, and LEARNING, its worker: blocks from the serial line are shown, matched
+// with the stored entries and answered with the matching entry's RX bytes.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QThread>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class TForm1;
+class TForm3;
+class TForm6;
+
+namespace kpx::serial {
+class ByteChannel;
+}  // namespace kpx::serial
+
+// The console's worker. It polls the receive count, cuts the received bytes into blocks and has the
+// console show and answer them on the user-interface thread, waiting for each step; it never
+// touches a widget. It ends when asked to stop and then deletes itself.
+class LEARNING final : public QThread {
+  Q_OBJECT
+
+ public:
+  // `channel` is only polled for its receive count, which is safe from any thread.
+  LEARNING(TForm3& console, const kpx::serial::ByteChannel& channel);
+
+  // Clears WorkerRunning; the loop ends at its next check, and from now on the console's steps run
+  // for this worker no more.
+  void stop() { WorkerRunning.store(false, std::memory_order_release); }
+  bool workerRunning() const { return WorkerRunning.load(std::memory_order_acquire); }
+
+ protected:
+  void run() override;  // Execute
+
+ private:
+  // Runs `step` on the user-interface thread and waits for it; skipped once the worker was stopped.
+  template <typename Step>
+  void onUiThread(Step step);
+  void waitMs(int milliseconds);
+
+  TForm3& console_;
+  const kpx::serial::ByteChannel& channel_;
+  std::int32_t BlockLength = -1;
+  bool AnswerPending = false;
+  std::uint32_t AnswerTick = 0;
+  // Set before the thread starts, so a stop that comes first is never undone.
+  std::atomic<bool> WorkerRunning{true};
+};
+
+class TForm3 final : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TForm3(TForm1& form1, QWidget* parent = nullptr);
+  ~TForm3() override;
+
+  // The baud-rate dialog, created after the console at start-up.
+  void setBaudDialog(TForm6* dialog);
+
+  // Sets the port to the test baud rate and starts a worker unless one is running.
+  void FormActivate();
+  // Stops the worker and puts the port back to 19200 baud.
+  void FormClose();
+  // "清除": empties the key field, the answer field and the received-data box.
+  void Button1Click();
+  // "更改鲍率": shows the baud-rate dialog modally.
+  void Button2Click();
+
+  // The worker's steps, run on the user-interface thread while the worker waits.
+  // Shows the first `blockLength` received bytes of a block that is still growing.
+  void ShowBlock(std::int32_t blockLength);
+  // Compares, shows and answers a finished block; the tick count of the answer when one was sent.
+  std::optional<std::uint32_t> MatchBlock(std::int32_t blockLength, bool answerPending);
+  // ChannelFlush, and the reset of the receive count after a handled block.
+  void flushChannel();
+  void resetReceived();
+
+  // The worker now running, if any (for tests and for the single-worker rule).
+  LEARNING* worker() const { return worker_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  bool workerAlive() const;
+  void startWorker();
+  void workerEnded();
+
+  TForm1& form1_;
+  QPointer<TForm6> baudDialog_;
+  QPointer<LEARNING> worker_;
+  bool restartPending_ = false;
+
+  QLineEdit* edit1_ = nullptr;      // key field
+  QLineEdit* edit2_ = nullptr;      // baud field
+  QLineEdit* edit9_ = nullptr;      // answer field
+  QTextEdit* richEdit1_ = nullptr;  // received-data box
+};
+
+// The millisecond tick count the console's answer window is measured with (wraps after 49 days).
+std::uint32_t consoleTickCount();

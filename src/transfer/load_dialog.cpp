@@ -1,0 +1,222 @@
+// The load dialog: identity handshake and the 64 record writes, driven by timers so the window
+// stays live, with the outcome in its one label.
+#include "transfer/load_dialog.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+
+#include "document/cell_rules.h"
+#include "editor/main_window.h"
+#include "serial/serial_channel.h"
+
+namespace {
+
+constexpr int kTimerIntervalMs = 50;
+constexpr int kClientWidth5 = 270;
+constexpr int kClientHeight5 = 124;
+constexpr int kProgressGap = 8;
+
+const QString kDesignText = QStringLiteral("硬體裝置連接中...");
+const QString kConnectingText = QStringLiteral("硬體設備連線中...");
+const QString kLoadingText = QStringLiteral("載入中...");
+
+QString noAnswerText() {
+  return QStringLiteral(
+      "介面設備無回應，請依下列步驟檢查...\n"
+      "1. 確認設備電源啟動進入載入狀態動作是否正確\n"
+      "2. 確認設備與電腦之連結線是否正確\n"
+      "3. 確認連接埠設定是否正確\n"
+      "4. 動作確定無誤請重新執行載入動作\n"
+      "5. 以上動作皆無效請聯絡廠商處理");
+}
+
+QString outcomeText(kpx::protocol::LoadOutcome outcome) {
+  using kpx::protocol::LoadOutcome;
+  switch (outcome) {
+    case LoadOutcome::Success: return QStringLiteral("載入成功");
+    case LoadOutcome::WrongIdentity: return QStringLiteral("版本錯誤!!");
+    case LoadOutcome::Refused: return QStringLiteral("載入失敗!!");
+    case LoadOutcome::NoAnswer:
+    case LoadOutcome::Running: break;
+  }
+  return noAnswerText();
+}
+
+QTimer* addTimer(QObject* parent, const QString& name) {
+  auto* timer = new QTimer(parent);
+  timer->setObjectName(name);
+  timer->setInterval(kTimerIntervalMs);
+  return timer;
+}
+
+}  // namespace
+
+TForm5::TForm5(TForm1& form1, QWidget* parent) : QDialog(parent), form1_(form1) {
+  setObjectName(QStringLiteral("TForm5"));
+  setWindowTitle(QStringLiteral("訊息"));
+  // Single fixed border, system menu and close box only.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setWindowModality(Qt::ApplicationModal);
+  setFixedSize(kClientWidth5, kClientHeight5);
+
+  QFont font(QStringLiteral("新細明體"));
+  font.setPixelSize(12);
+
+  label1_ = new QLabel(kDesignText, this);
+  label1_->setObjectName(QStringLiteral("Label1"));
+  label1_->setFont(font);
+  label1_->move(8, 8);
+  label1_->adjustSize();
+
+  progress_ = new QLabel(this);
+  progress_->setObjectName(QStringLiteral("lblProgress"));
+  progress_->setFont(font);
+  progress_->hide();
+
+  button1_ = new QPushButton(QStringLiteral("確定"), this);
+  button1_->setObjectName(QStringLiteral("Button1"));
+  button1_->setGeometry(104, 104, 73, 17);
+  button1_->hide();
+  connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+  timer2_ = addTimer(this, QStringLiteral("Timer2"));
+  timer3_ = addTimer(this, QStringLiteral("Timer3"));
+  connect(timer2_, &QTimer::timeout, this, [this] { Timer2Timer(); });
+  connect(timer3_, &QTimer::timeout, this, [this] { Timer3Timer(); });
+
+  // The engine's pauses and limits are exact to the millisecond (an answer that begins before the
+  // 30 ms pause has passed is not taken), so its steps run at their own due times, not on the
+  // 50 ms ticks.
+  stepTimer_ = new QTimer(this);
+  stepTimer_->setObjectName(QStringLiteral("stepTimer"));
+  stepTimer_->setSingleShot(true);
+  stepTimer_->setTimerType(Qt::PreciseTimer);
+  connect(stepTimer_, &QTimer::timeout, this, [this] { runDueSteps(); });
+
+  clock_.start();
+}
+
+TForm5::~TForm5() = default;
+
+kpx::protocol::WriteValues TForm5::writeValues(const TForm1& form1) {
+  const auto fieldValue = [&form1](const char* name) {
+    const auto* field = form1.findChild<const QLineEdit*>(QLatin1String(name));
+    return kpx::cells::readDecimalCell(field ? field->text().toStdString() : std::string());
+  };
+  return {fieldValue("Edit183"), fieldValue("Edit184"), fieldValue("Edit185"), form1.state().advancedFileOpen != 0};
+}
+
+void TForm5::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Restoring a minimised dialog is no new showing.
+  if (!event->spontaneous()) FormActivate();
+}
+
+void TForm5::FormActivate() {
+  const std::string& identity = form1_.state().deviceIdentity;
+  expectedIdentity_ = identity.substr(0, std::min(identity.size(), kpx::dev::kIdentityLength));
+  handshakeDone_ = false;
+  outcomeShown_ = false;
+  engine_.reset();
+  stepTimer_->stop();
+  // "確定" belongs to the outcome: it is hidden for the whole exchange, also when the dialog was
+  // last closed with its close box while the button showed.
+  button1_->hide();
+  progress_->hide();
+  setLabel1(kConnectingText);
+  timer2_->start();
+  timer3_->start();
+}
+
+void TForm5::Timer2Timer() {
+  setLabel1(kConnectingText);
+  timer2_->stop();
+  // The values are read once: the dialog is modal, so the fields cannot change during the load.
+  engine_.emplace(form1_.channel(), form1_.state().table, expectedIdentity_, writeValues(form1_));
+  // Flushes the output, resets the received count and sends the identity request; the 2000 ms
+  // pause starts now.
+  engine_->start(nowMs());
+  runDueSteps();
+}
+
+// Nothing to do until the handshake has passed; then the download's due steps (the step timer
+// runs them at their exact times, the tick only finds them done).
+void TForm5::Timer3Timer() {
+  if (!handshakeDone_) return;
+  runDueSteps();
+}
+
+void TForm5::runDueSteps() {
+  if (!engine_ || stepping_ || outcomeShown_) return;
+  stepping_ = true;
+  const std::optional<std::uint64_t> due = engine_->advance(nowMs());
+  stepping_ = false;
+
+  // The identity request is the first frame; a record write follows only a matching identity.
+  if (!handshakeDone_ && engine_->framesSent() > 1) {
+    handshakeDone_ = true;
+    setLabel1(kLoadingText);
+  }
+  if (!due) {
+    showOutcome(engine_->outcome());
+    return;
+  }
+  if (handshakeDone_) showProgress();
+  const std::uint64_t now = nowMs();
+  const std::uint64_t wait = *due > now ? *due - now : 0;
+  stepTimer_->start(static_cast<int>(std::min<std::uint64_t>(wait, std::numeric_limits<int>::max())));
+}
+
+void TForm5::showOutcome(kpx::protocol::LoadOutcome outcome) {
+  outcomeShown_ = true;
+  stepTimer_->stop();
+  timer2_->stop();
+  // After a failed handshake Timer3 keeps ticking without effect until the next showing; after
+  // the download it has nothing more to do.
+  if (handshakeDone_) timer3_->stop();
+  progress_->hide();
+  setLabel1(outcomeText(outcome));
+  button1_->show();
+}
+
+void TForm5::setLabel1(const QString& text) {
+  label1_->setText(text);
+  label1_->adjustSize();
+}
+
+void TForm5::showProgress() {
+  const int record = std::min(engine_->currentRecord() + 1, static_cast<int>(kpx::kRecordCount));
+  progress_->setText(QStringLiteral("%1 / %2").arg(record).arg(kpx::kRecordCount));
+  progress_->adjustSize();
+  progress_->move(label1_->geometry().right() + 1 + kProgressGap, label1_->y());
+  progress_->show();
+}
+
+// The close box and Escape (both end here): an exchange that has begun runs to its outcome.
+void TForm5::reject() {
+  if (exchangeRunning()) return;
+  QDialog::reject();
+}
+
+void TForm5::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (event->spontaneous()) return;
+  // Hidden for good (closed, or torn down with the program): no step may run on a hidden dialog.
+  timer2_->stop();
+  timer3_->stop();
+  stepTimer_->stop();
+}
+
+void TForm5::Button1Click() {
+  accept();
+  button1_->hide();
+}
+
+std::uint64_t TForm5::nowMs() const { return static_cast<std::uint64_t>(clock_.elapsed()); }

@@ -1,0 +1,421 @@
+// Widget tests of the record commands, the option boxes, the display mode, and the test
+// transmission of "發" over a pseudo-terminal against the device simulator.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QtTest>
+#include <algorithm>
+#include <unistd.h>
+
+#include "../serial/pty_pair.h"
+#include "protocol/test_send.h"
+#include "device_simulator.h"
+#include "ui_fixture.h"
+
+using namespace std::chrono_literals;
+using kpx::test::EditorFixture;
+namespace rec = kpx::rec;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+const QString kClearQuestion = QStringLiteral("確定要清除按鍵資料?");
+
+bool allZero(kpx::ConstRecordSpan record) {
+  return std::ranges::all_of(record, [](std::uint8_t b) { return b == 0; });
+}
+
+// The editor with COM1 on a pseudo-terminal whose other end the simulator holds.
+struct DeviceFixture : EditorFixture {
+  kpx::test::PtyPair pty;
+  std::unique_ptr<kpx::sim::DeviceSimulator> device;
+
+  explicit DeviceFixture(kpx::sim::SimulatorOptions options = {}) {
+    options.pace = false;
+    device = std::make_unique<kpx::sim::DeviceSimulator>(::dup(pty.masterFd()), options);
+    device->start();
+    qputenv("KPX_COM1", QByteArray::fromStdString(pty.slavePath()));
+    form->PortItemClick(1);
+    newProject();
+  }
+  ~DeviceFixture() { device->stop(); }
+
+  // Selects entry `entry` and types the hex texts into cells 0, 1, ...
+  void enter(int entry, const QStringList& texts) {
+    select(entry);
+    for (int k = 0; k < texts.size(); ++k) cell(k)->setText(texts[k]);
+  }
+  QPushButton* sendButton() const { return control<QPushButton>("Button3"); }
+  // The button lies beyond the designed area: the user scrolls to it first.
+  void press() {
+    form->scrollArea()->ensureWidgetVisible(sendButton());
+    QTest::mousePress(sendButton(), Qt::LeftButton);
+  }
+  void release() { QTest::mouseRelease(sendButton(), Qt::LeftButton); }
+  QString result() const { return control<QLineEdit>("Edit118")->text(); }
+  // Waits until the simulator saw `count` bytes of no frame.
+  Bytes otherBytes(std::size_t count) {
+    kpx::test::waitFor([&] { return device->otherBytes().size() >= count; }, 3000ms);
+    return device->otherBytes();
+  }
+};
+
+QStringList hexTexts(const Bytes& bytes) {
+  QStringList texts;
+  for (const std::uint8_t b : bytes) texts << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+  return texts;
+}
+
+}  // namespace
+
+class TestRecordCommands : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void clearButtonAsksOnlyAfterTyping();
+  void clearDataAlwaysAsksAndMarksModified();
+  void copyAndPaste();
+  void contactModeButtons();
+  void optionBoxesExcludeOnMouseReleaseOnly();
+  void switchingDisplayModeClearsTheProject();
+  void cancelledSaveKeepsProjectAndMode();
+
+  void keyPressFrameAndRelease_data();
+  void keyPressFrameAndRelease();
+  void cellLimitAndResult();
+  void inertPressStillReopensThePort();
+  void repeatSendsKeyPressEveryTick();
+  void valueStep_data();
+  void valueStep();
+  void shortValueReplyWritesNothingBack();
+};
+
+void TestRecordCommands::clearButtonAsksOnlyAfterTyping() {
+  EditorFixture f;
+  f.newProject();
+  auto* clear = f.control<QPushButton>("Button2");
+  QTest::mouseClick(clear, Qt::LeftButton);  // nothing selected yet: nothing happens
+  QVERIFY(f.prompts.questions.empty());
+
+  f.select(3);
+  f.store();
+  f.select(3);
+  QTest::mouseClick(clear, Qt::LeftButton);
+  QVERIFY(f.prompts.questions.empty());
+  QVERIFY(allZero(f.state().table.record(3)));
+  QCOMPARE(f.control<QComboBox>("ComboBox3")->currentText(), QStringLiteral("DBCLICK"));
+
+  f.select(4);
+  QTest::keyClicks(f.focused(), QStringLiteral("1"));
+  f.prompts.answers = {false};
+  QTest::mouseClick(clear, Qt::LeftButton);
+  QCOMPARE(f.prompts.questions.size(), std::size_t{1});
+  QCOMPARE(f.prompts.questions.back().text, kClearQuestion);
+  QCOMPARE(f.state().table.record(4)[rec::kSendMode], std::uint8_t{1});  // still prepared
+  QCOMPARE(f.state().table.record(4)[rec::kRecordIndex], std::uint8_t{0xFF});
+  QTest::mouseClick(clear, Qt::LeftButton);  // Yes
+  QCOMPARE(f.state().table.record(4)[rec::kSendMode], std::uint8_t{1});
+  QCOMPARE(f.state().table.record(4)[rec::kRecordIndex], std::uint8_t{0});
+  QCOMPARE(f.state().cellsEdited, std::uint8_t{0});
+  QTest::mouseClick(clear, Qt::LeftButton);  // no question any more
+  QCOMPARE(f.prompts.questions.size(), std::size_t{2});
+  QVERIFY(allZero(f.state().table.record(4)));
+  QCOMPARE(f.state().modified, std::uint8_t{1});  // from the store only
+}
+
+void TestRecordCommands::clearDataAlwaysAsksAndMarksModified() {
+  EditorFixture f;
+  f.newProject();
+  f.select(2);
+  f.store();
+  f.prompts.saveNames = {f.path("a.kpx")};
+  QVERIFY(f.form->Save());
+  f.prompts.answers = {false, true};
+  f.form->N4Click();
+  QCOMPARE(f.state().table.record(2)[rec::kInUse], std::uint8_t{1});
+  QCOMPARE(f.state().modified, std::uint8_t{0});
+  f.form->N4Click();
+  QCOMPARE(f.prompts.questions.size(), std::size_t{2});
+  QVERIFY(allZero(f.state().table.record(2)));
+  QCOMPARE(f.state().modified, std::uint8_t{1});
+  QVERIFY(f.nameField(2)->text().isEmpty());
+}
+
+void TestRecordCommands::copyAndPaste() {
+  EditorFixture f;
+  f.newProject();
+  f.select(9);
+  f.form->N16Click();  // paste before any copy: zero bytes carrying the index
+  const auto r9 = f.state().table.record(9);
+  QCOMPARE(r9[rec::kRecordIndex], std::uint8_t{9});
+  QCOMPARE(r9[rec::kInUse], std::uint8_t{0});
+  QCOMPARE(std::count(r9.begin(), r9.end(), 0), std::ptrdiff_t{kpx::kRecordSize - 1});
+
+  f.select(3);
+  f.type(0, QStringLiteral("1"));
+  f.type(1, QStringLiteral("7E"));
+  f.store();
+  f.prompts.saveNames = {f.path("b.kpx")};
+  QVERIFY(f.form->Save());
+  f.form->N15Click();
+  QCOMPARE(f.state().modified, std::uint8_t{1});
+  f.select(9);
+  f.form->N16Click();
+  QVERIFY(f.prompts.questions.empty());
+  const auto r3 = f.state().table.record(3);
+  for (std::size_t b = 0; b < kpx::kRecordSize; ++b)
+    if (b != rec::kRecordIndex) QCOMPARE(r9[b], r3[b]);
+  QCOMPARE(r9[rec::kRecordIndex], std::uint8_t{9});
+  QCOMPARE(f.cell(1)->text(), QStringLiteral("7E"));
+
+  // Onto an entry in use: asked first; No keeps it.
+  f.select(3);
+  f.type(1, QStringLiteral("11"));
+  f.store();
+  const Bytes before(r3.begin(), r3.end());
+  f.select(9);
+  f.form->N15Click();
+  f.select(3);
+  f.prompts.answers = {false};
+  f.form->N16Click();
+  QCOMPARE(f.prompts.questions.back().text, QStringLiteral("目標按鍵已有資料存在，是否覆蓋?"));
+  QVERIFY(std::ranges::equal(r3, before));
+}
+
+void TestRecordCommands::contactModeButtons() {
+  EditorFixture f;
+  f.newProject();
+  const auto settings = f.state().table.deviceSettings();
+  QTest::mouseClick(f.control<QRadioButton>("rbJointSetting3"), Qt::LeftButton);
+  QCOMPARE(settings[kpx::dev::kJointSetting], std::uint8_t{2});
+  for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i)
+    QVERIFY(f.nameField(i)->isEnabled());
+  f.select(41);
+  QCOMPARE(f.state().currentIndex, 41);
+  QTest::mouseClick(f.control<QRadioButton>("rbJointSetting2"), Qt::LeftButton);
+  QCOMPARE(settings[kpx::dev::kJointSetting], std::uint8_t{1});
+  QTest::mouseClick(f.control<QRadioButton>("rbJointSetting1"), Qt::LeftButton);
+  QCOMPARE(settings[kpx::dev::kJointSetting], std::uint8_t{0});
+  for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i)
+    QVERIFY(!f.nameField(i)->isEnabled());
+  QCOMPARE(f.state().modified, std::uint8_t{0});
+}
+
+void TestRecordCommands::optionBoxesExcludeOnMouseReleaseOnly() {
+  EditorFixture f;
+  f.newProject();
+  const auto box = [&f](int n) {
+    auto* checkBox = f.control<QCheckBox>(QStringLiteral("CheckBox%1").arg(n).toLatin1().constData());
+    f.form->scrollArea()->ensureWidgetVisible(checkBox);  // some lie beyond the designed area
+    return checkBox;
+  };
+  const auto ticked = [&] {
+    QList<int> on;
+    for (int n = 1; n <= 5; ++n)
+      if (box(n)->isChecked()) on << n;
+    return on;
+  };
+  QTest::mouseClick(box(2), Qt::LeftButton);
+  QCOMPARE(ticked(), QList<int>{2});
+  QTest::mouseClick(box(1), Qt::LeftButton);
+  QCOMPARE(ticked(), QList<int>{1});
+  QTest::mouseClick(box(1), Qt::LeftButton);  // the ticked box: none left
+  QCOMPARE(ticked(), QList<int>{});
+  QTest::mouseClick(box(5), Qt::LeftButton);
+  box(3)->setFocus();
+  QTest::keyClick(box(3), Qt::Key_Space);  // the keyboard does not clear the others
+  QCOMPARE(ticked(), (QList<int>{3, 5}));
+}
+
+void TestRecordCommands::switchingDisplayModeClearsTheProject() {
+  EditorFixture f;
+  f.newProject();
+  f.select(1);
+  f.store();
+  f.prompts.answers = {false};
+  f.form->ASCII1Click();
+  QCOMPARE(f.prompts.questions.back().text, QStringLiteral("是否儲存變更?"));
+  QVERIFY(f.state().table.record(1)[rec::kInUse] == 0);
+  QCOMPARE(f.state().table.record(20)[rec::kSendMode], std::uint8_t{1});
+  QCOMPARE(f.form->windowTitle(), QStringLiteral("KSV R-7B52K Editor V1.0 - NU.vtq"));
+  QCOMPARE(f.state().modified, std::uint8_t{0});
+  QCOMPARE(f.state().currentIndex, 1);
+  QVERIFY(f.item("ASCII1")->isChecked());
+  QVERIFY(!f.item("N161")->isChecked());
+  QVERIFY(!f.cell(0)->upperCase());
+  QVERIFY(!f.cell(90)->upperCase());
+
+  f.form->N161Click();  // not modified: no question
+  QCOMPARE(f.prompts.questions.size(), std::size_t{1});
+  QVERIFY(f.item("N161")->isChecked());
+  QVERIFY(f.cell(83)->upperCase());
+  QVERIFY(!f.cell(84)->upperCase());
+}
+
+void TestRecordCommands::cancelledSaveKeepsProjectAndMode() {
+  EditorFixture f;
+  f.newProject();
+  f.select(1);
+  f.store();
+  const auto before = f.state().table;
+  f.prompts.answers = {true};  // save first, then the dialog is cancelled
+  f.item("ASCII1")->trigger();
+  QCOMPARE(f.prompts.saveRequests.size(), std::size_t{1});
+  QVERIFY(std::ranges::equal(f.state().table.bytes(), before.bytes()));
+  QCOMPARE(f.state().asciiMode, 0);
+  QCOMPARE(f.state().modified, std::uint8_t{1});
+  QVERIFY(f.item("N161")->isChecked());
+  QVERIFY(!f.item("ASCII1")->isChecked());
+  QCOMPARE(f.state().fileName, std::string("NU.kpx"));
+}
+
+void TestRecordCommands::keyPressFrameAndRelease_data() {
+  QTest::addColumn<QStringList>("cells");
+  QTest::addColumn<Bytes>("keyFrame");  // empty: the bytes go out as they are
+  const QStringList press{"0A", "AA", "A0", "05", "0C", "00", "FE", "03"};
+  QStringList notPress = press;
+  notPress[6] = QStringLiteral("FD");
+  QTest::newRow("key press") << press << Bytes{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFE, 0x03, 0xFF};
+  QTest::newRow("FD is no key press") << notPress << Bytes{};
+  QTest::newRow("nine cells") << (press + QStringList{"44"}) << Bytes{};
+}
+
+void TestRecordCommands::keyPressFrameAndRelease() {
+  QFETCH(QStringList, cells);
+  QFETCH(Bytes, keyFrame);
+  DeviceFixture f;
+  f.enter(0, cells);
+  f.press();
+  f.release();
+  if (keyFrame.empty()) {
+    QCOMPARE(hexTexts(f.otherBytes(static_cast<std::size_t>(cells.size()))), cells);
+    QTest::qWait(100);
+    QVERIFY(f.device->keyFrames().empty());
+  } else {
+    QVERIFY(kpx::test::waitFor([&] { return f.device->keyFrames().size() == 2; }, 3000ms));
+    const auto frames = f.device->keyFrames();
+    QCOMPARE(frames[0], keyFrame);
+    QCOMPARE(frames[1], Bytes(kpx::protocol::kKeyReleaseFrame.begin(), kpx::protocol::kKeyReleaseFrame.end()));
+  }
+  QVERIFY(f.result().isEmpty());
+  QCOMPARE(f.channel.baudRate(), 19200u);
+}
+
+void TestRecordCommands::cellLimitAndResult() {
+  kpx::sim::SimulatorOptions options;
+  options.valueReplyLength = 4;  // any bytes that form no frame get four bytes back
+  options.value = 0x4B;
+  DeviceFixture f(options);
+  QStringList cells;
+  for (int k = 0; k < 21; ++k) cells << QStringLiteral("%1").arg(k + 0x10, 2, 16).toUpper();
+  f.enter(5, cells);
+  f.form->scrollArea()->ensureWidgetVisible(f.control<QCheckBox>("CheckBox2"));
+  QTest::mouseClick(f.control<QCheckBox>("CheckBox2"), Qt::LeftButton);
+  f.press();
+  QCOMPARE(f.channel.baudRate(), 9600u);
+  QCOMPARE(hexTexts(f.otherBytes(16)), cells.mid(0, 16));
+  QCOMPARE(f.result(), QStringLiteral("6134420D"));  // the reply "a4B\r" as hex
+  f.release();
+  QVERIFY(f.result().isEmpty());
+}
+
+void TestRecordCommands::inertPressStillReopensThePort() {
+  DeviceFixture f;
+  f.enter(0, {"01", "02"});
+  f.control<QComboBox>("ComboBox1")->setCurrentIndex(8);
+  f.control<QComboBox>("ComboBox3")->setCurrentIndex(12);  // "55ms連續碼"
+  f.press();
+  QCOMPARE(f.channel.baudRate(), 38400u);
+  QTest::qWait(300);
+  f.release();
+  QCOMPARE(f.channel.baudRate(), 19200u);
+  QTest::qWait(100);
+  QVERIFY(f.device->otherBytes().empty());
+}
+
+void TestRecordCommands::repeatSendsKeyPressEveryTick() {
+  DeviceFixture f;
+  f.enter(0, {"0A", "AA", "A0", "05", "0C", "00", "FE", "07"});
+  f.control<QComboBox>("ComboBox3")->setCurrentIndex(3);  // a send every 100 ms
+  f.press();
+  QTest::qWait(50);
+  QVERIFY(f.device->keyFrames().empty());  // the first send comes one period after the press
+  QVERIFY(kpx::test::waitFor([&] {
+    QCoreApplication::processEvents();
+    return f.device->keyFrames().size() >= 2;
+  }, 5000ms));
+  f.release();
+  QTest::qWait(150);
+  const auto frames = f.device->keyFrames();
+  const Bytes release(kpx::protocol::kKeyReleaseFrame.begin(), kpx::protocol::kKeyReleaseFrame.end());
+  QCOMPARE(std::count(frames.begin(), frames.end(), release), std::ptrdiff_t{1});
+  QCOMPARE(frames.back(), release);
+  QCOMPARE(frames.front().back(), std::uint8_t{0xFF});
+}
+
+void TestRecordCommands::valueStep_data() {
+  QTest::addColumn<int>("value");
+  QTest::addColumn<bool>("up");
+  QTest::addColumn<int>("step");
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<QByteArray>("written");  // characters 6 and 7 of the write-back
+  QTest::newRow("7F up 16") << 0x7F << true << 16 << "143" << QByteArray("8F");
+  QTest::newRow("FA up 16 clamps") << 0xFA << true << 16 << "255" << QByteArray("FF");
+  QTest::newRow("05 down 9 clamps") << 0x05 << false << 9 << "0" << QByteArray("00");
+  QTest::newRow("step 0") << 0x33 << false << 0 << "51" << QByteArray("33");
+}
+
+void TestRecordCommands::valueStep() {
+  QFETCH(int, value);
+  QFETCH(bool, up);
+  QFETCH(int, step);
+  QFETCH(QString, shown);
+  QFETCH(QByteArray, written);
+  kpx::sim::SimulatorOptions options;
+  options.valueReplyLength = 12;
+  options.value = static_cast<std::uint8_t>(value);
+  DeviceFixture f(options);
+  f.enter(6, {"52"});
+  f.control<QCheckBox>(up ? "CheckBox4" : "CheckBox5")->setChecked(true);
+  f.control<QComboBox>("ComboBox4")->setCurrentIndex(step);
+  f.press();
+  QCOMPARE(f.result(), shown);
+  QVERIFY(kpx::test::waitFor([&] { return f.device->writeBacks().size() == 1; }, 3000ms));
+  const Bytes frame = f.device->writeBacks().front();
+  QCOMPARE(frame.size(), std::size_t{9});
+  QCOMPARE(frame[3], std::uint8_t{'W'});
+  QCOMPARE(QByteArray(reinterpret_cast<const char*>(frame.data()) + 6, 2), written);
+  QCOMPARE(frame[8], std::uint8_t{'\r'});
+  f.release();
+
+  // Repeating: a clamped value stops the repeat after its write-back; otherwise it goes on.
+  f.control<QComboBox>("ComboBox3")->setCurrentIndex(3);
+  f.press();
+  QTest::qWait(700);
+  f.release();
+  const std::size_t writeBacks = f.device->writeBacks().size();
+  const bool clamps = shown == "255" || shown == "0";
+  if (clamps) QCOMPARE(writeBacks, std::size_t{2});
+  else QVERIFY2(writeBacks >= 3, qPrintable(QString::number(writeBacks)));
+}
+
+void TestRecordCommands::shortValueReplyWritesNothingBack() {
+  for (const int length : {0, 5}) {
+    kpx::sim::SimulatorOptions options;
+    options.valueReplyLength = length;
+    DeviceFixture f(options);
+    f.enter(6, {"52"});
+    f.control<QCheckBox>("CheckBox4")->setChecked(true);
+    f.press();
+    QCOMPARE(f.result(), QStringLiteral("無效"));
+    QVERIFY(f.control<QLineEdit>("Edit118")->toolTip().contains(QString::number(length)));
+    f.release();
+    QTest::qWait(100);
+    QCOMPARE(f.device->otherBytes(), Bytes{0x52});  // the request only, nothing written back
+  }
+}
+
+QTEST_MAIN(TestRecordCommands)
+#include "test_record_commands.moc"

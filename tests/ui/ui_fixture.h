@@ -1,0 +1,104 @@
+// A main window for widget tests: prompts that record what was asked and answer from a script,
+// ports that do not exist, and helpers to click and type like a user.
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "editor/cell_edit.h"
+#include "editor/main_window.h"
+#include "serial/serial_channel.h"
+
+namespace kpx::test {
+
+struct Prompt {
+  QString text;
+  QString caption;
+};
+
+class ScriptedPrompts final : public UserPrompts {
+ public:
+  std::vector<Prompt> messages;
+  std::vector<Prompt> questions;
+  std::vector<FileDialogRequest> openRequests, saveRequests;
+  std::deque<bool> answers;                       // Yes/No in turn; Yes when none is left
+  std::deque<std::optional<QString>> openNames;   // nullopt cancels; cancelled when none is left
+  std::deque<std::optional<QString>> saveNames;
+
+  void message(const QString& text, const QString& caption, PromptIcon) override { messages.push_back({text, caption}); }
+  bool askYesNo(const QString& text, const QString& caption) override {
+    questions.push_back({text, caption});
+    if (answers.empty()) return true;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::optional<QString> openFileName(const FileDialogRequest& request) override {
+    openRequests.push_back(request);
+    return next(openNames);
+  }
+  std::optional<QString> saveFileName(const FileDialogRequest& request) override {
+    saveRequests.push_back(request);
+    return next(saveNames);
+  }
+
+ private:
+  static std::optional<QString> next(std::deque<std::optional<QString>>& names) {
+    if (names.empty()) return std::nullopt;
+    auto name = names.front();
+    names.pop_front();
+    return name;
+  }
+};
+
+struct EditorFixture {
+  ScriptedPrompts prompts;
+  serial::SerialChannel channel;
+  std::unique_ptr<TForm1> form;
+  QTemporaryDir dir;
+
+  EditorFixture() {
+    for (int port = 1; port <= 8; ++port)
+      qputenv(QStringLiteral("KPX_COM%1").arg(port).toLatin1(), QByteArrayLiteral("/nonexistent/kpx-test-com"));
+    form = std::make_unique<TForm1>(prompts, channel);
+    form->show();
+    form->activateWindow();
+    QTest::qWaitForWindowActive(form.get());
+    prompts.messages.clear();  // the port that could not be opened at start-up
+  }
+
+  EditorState& state() { return form->state(); }
+  QAction* item(const char* name) const { return form->findChild<QAction*>(QString::fromLatin1(name)); }
+  template <typename T = QWidget>
+  T* control(const char* name) const {
+    return form->clientArea()->findChild<T*>(QString::fromLatin1(name));
+  }
+  CellEdit* cell(int k) const { return form->dataCells()[static_cast<std::size_t>(k)]; }
+  QLineEdit* nameField(int i) const { return form->nameFields()[static_cast<std::size_t>(i)]; }
+  QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+  QWidget* focused() const { return QApplication::focusWidget(); }
+
+  void newProject() {
+    form->menuNewFileClick();
+    prompts.messages.clear();
+  }
+  void select(int entry, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(nameField(entry), button, {}, QPoint(5, 5));
+  }
+  // Types a text into a cell as the user does (click, keys) and presses nothing else.
+  void type(int k, const QString& text) {
+    QTest::mouseClick(cell(k), Qt::LeftButton, {}, QPoint(3, 3));
+    cell(k)->selectAll();
+    QTest::keyClicks(cell(k), text);
+  }
+  void store() { QTest::mouseClick(control<QWidget>("Button1"), Qt::LeftButton); }
+};
+
+}  // namespace kpx::test
