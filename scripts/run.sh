@@ -5,15 +5,16 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKPX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$root/build" -j2 --target r7b52k-editor r7b52k-sim
+cmake --build "$root/build" -j2 --target r7b52k-editor r7b52k-sim r7b52k-cli
 
 if [ -n "${KPX_COM1:-}" ]; then
   exec "$root/build/r7b52k-editor" "$@"
 fi
 
 # The simulator creates the pseudo-terminal and prints "PTY <path>"; it answers at 19200 baud pace.
+# Each "OK" comes 100 ms after a record, well after the editor's 30 ms pause even on a busy machine.
 simout="$(mktemp)"
-"$root/build/r7b52k-sim" >"$simout" &
+"$root/build/r7b52k-sim" --answer-delay 100 >"$simout" &
 simpid=$!
 stop_simulator() {
   kill "$simpid" 2>/dev/null || true

@@ -22,7 +22,8 @@ void onSignal(int) { stopRequested = 1; }
 
 void usage() {
   std::fprintf(stderr,
-               "usage: r7b52k-sim [--tty DEVICE] [--baud N] [--no-pace] [--records FILE] [--identity TEXT]\n"
+               "usage: r7b52k-sim [--tty DEVICE] [--baud N] [--no-pace] [--answer-delay MS] [--records FILE]\n"
+               "                  [--identity TEXT]\n"
                "                  [--fault KIND]... [--console]\n"
                "Without --tty a pseudo-terminal is created and its path printed as \"PTY <path>\".\n"
                "Faults: no-answer, wrong-identity, reply-length=N (1..22), refuse=I[:TIMES], early, late,\n"
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
     if (arg == "--tty") tty = value();
     else if (arg == "--baud") options.baud = static_cast<std::uint32_t>(std::strtoul(value().c_str(), nullptr, 10));
     else if (arg == "--no-pace") options.pace = false;
+    else if (arg == "--answer-delay")
+      options.acknowledgeDelay = std::chrono::milliseconds(std::strtoul(value().c_str(), nullptr, 10));
     else if (arg == "--records") options.recordsFile = value();
     else if (arg == "--identity") options.identity = value();
     else if (arg == "--console") consoleCommands = true;

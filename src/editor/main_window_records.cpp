@@ -27,7 +27,8 @@ void TForm1::installRecordHandlers() {
     control<QCheckBox>(QStringLiteral("CheckBox%1").arg(n).toLatin1().constData())->installEventFilter(this);
   connect(button2_, &QPushButton::clicked, this, [this] { Button2Click(); });
   const std::pair<const char*, void (TForm1::*)()> entryItems[] = {
-      {"N4", &TForm1::N4Click}, {"N12", &TForm1::N12Click}, {"N15", &TForm1::N15Click}, {"N16", &TForm1::N16Click}};
+      {"N4", &TForm1::N4Click},   {"N8", &TForm1::N8Click},   {"N12", &TForm1::N12Click},
+      {"N15", &TForm1::N15Click}, {"N16", &TForm1::N16Click}};
   for (const auto& [name, handler] : entryItems)
     connect(popupMenu1_->findChild<QAction*>(QString::fromLatin1(name)), &QAction::triggered, this,
             [this, handler = handler] { (this->*handler)(); });

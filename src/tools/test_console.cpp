@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QHideEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -165,9 +166,17 @@ TForm3::~TForm3() {
 
 void TForm3::setBaudDialog(TForm6* dialog) { baudDialog_ = dialog; }
 
-void TForm3::changeEvent(QEvent* event) {
-  QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isVisible() && isActiveWindow()) FormActivate();
+// The console becomes the program's active window when it is shown and when its baud dialog
+// closes; those two run the activation. Other changes of the active window (another program, or
+// the console's own error message going away) do not, so an error cannot repeat itself.
+void TForm3::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  QMetaObject::invokeMethod(
+      this, [this] {
+        if (isVisible()) FormActivate();
+      },
+      Qt::QueuedConnection);
 }
 
 void TForm3::hideEvent(QHideEvent* event) {
@@ -243,6 +252,7 @@ void TForm3::Button2Click() {
         if (!isVisible()) return;
         raise();
         activateWindow();
+        FormActivate();
       },
       Qt::SingleShotConnection);
   baudDialog_->show();

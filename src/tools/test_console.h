@@ -64,7 +64,8 @@ class TForm3 final : public QDialog {
   // The baud-rate dialog, created after the console at start-up.
   void setBaudDialog(TForm6* dialog);
 
-  // Sets the port to the test baud rate and starts a worker unless one is running.
+  // Sets the port to the test baud rate and starts a worker unless one is running; runs when the
+  // console is shown and when its baud dialog closes.
   void FormActivate();
   // Stops the worker and puts the port back to 19200 baud.
   void FormClose();
@@ -74,9 +75,10 @@ class TForm3 final : public QDialog {
   void Button2Click();
 
   // The worker's steps, run on the user-interface thread while the worker waits.
-  // Shows the first `blockLength` received bytes of a block that is still growing.
+  // Shows the first `blockLength` received bytes of a block that is still growing, at most 80.
   void ShowBlock(std::int32_t blockLength);
-  // Compares, shows and answers a finished block; the tick count of the answer when one was sent.
+  // Compares, shows and answers a finished block, of which at most the first 96 bytes are looked
+  // at; the tick count of the answer when one was sent.
   std::optional<std::uint32_t> MatchBlock(std::int32_t blockLength, bool answerPending);
   // ChannelFlush, and the reset of the receive count after a handled block.
   void flushChannel();
@@ -86,7 +88,7 @@ class TForm3 final : public QDialog {
   LEARNING* worker() const { return worker_; }
 
  protected:
-  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
@@ -97,6 +99,8 @@ class TForm3 final : public QDialog {
   TForm1& form1_;
   QPointer<TForm6> baudDialog_;
   QPointer<LEARNING> worker_;
+  // Shown again while the stopped worker of the last showing still winds down: start the next
+  // one when it has ended.
   bool restartPending_ = false;
 
   QLineEdit* edit1_ = nullptr;      // key field

@@ -19,7 +19,8 @@ block = struct.pack('<7i', 5, 0, 0, 1, 255, 255, 255)
 open(sys.argv[1], 'wb').write(bytes(table) + block + struct.pack('<i', 0) + b'7B52')
 PY
 
-"$sim" --no-pace --records "$work/records.bin" > "$work/sim.out" &
+# Each "OK" well after the 30 ms pause that follows a record, also on a busy machine.
+"$sim" --no-pace --answer-delay 100 --records "$work/records.bin" > "$work/sim.out" &
 simpid=$!
 for _ in $(seq 50); do grep -q '^PTY ' "$work/sim.out" 2>/dev/null && break; sleep 0.1; done
 pty="$(sed -n 's/^PTY //p' "$work/sim.out")"

@@ -61,6 +61,8 @@ TEST_P(LoadOverPty, OutcomeAndWhatTheDeviceHolds) {
   ASSERT_TRUE(pty.ok());
   sim::SimulatorOptions options;
   options.faults = c.faults;
+  // Each "OK" well after the 30 ms pause, so that a busy machine does not turn it into an early one.
+  options.acknowledgeDelay = 100ms;
   sim::DeviceSimulator device(::dup(pty.masterFd()), options);
   pty.closeMaster();  // the simulator holds the only master: dropping off the line is real
   device.start();

@@ -1,5 +1,6 @@
 // The test console over a pseudo-terminal against the device simulator: blocks shown, matched and
 // answered, the answer window, "清除", the baud rate on activation and close, and the worker's end.
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "editor/main_window.h"
 #include "protocol/console_match.h"
 #include "serial/serial_channel.h"
+#include "tools/serial_settings_dialogs.h"
 #include "tools/test_console.h"
 
 using Bytes = std::vector<std::uint8_t>;
@@ -129,7 +131,7 @@ struct Bench {
 
   // "Test" in the main menu; the console is active and its worker runs.
   bool open() const {
-    form1().N9Click();
+    form1().findChild<QAction*>(QStringLiteral("N9"))->trigger();
     if (!QTest::qWaitForWindowActive(&console())) return false;
     return QTest::qWaitFor([this] { return console().worker() && console().worker()->isRunning(); });
   }
@@ -356,52 +358,82 @@ void TestConsole::longBlockIsCutToTheWorkAreas() {
                              text(kpx::protocol::kMatchWorkArea));
 }
 
+// The baud dialog's choice: its four list items, or no dialog at all.
+struct DialogChoice {
+  const char* baud;
+  const char* parity;
+  const char* dataBits;
+  const char* stopBits;
+};
+Q_DECLARE_METATYPE(DialogChoice)
+
+namespace {
+struct PortSettings {
+  std::uint32_t baud;
+  std::uint8_t byteSize;
+  std::uint8_t parity;
+  std::uint8_t stopBits;
+};
+}  // namespace
+Q_DECLARE_METATYPE(PortSettings)
+
 void TestConsole::baudOnActivationAndClose_data() {
   QTest::addColumn<int>("testBaudItem");
   QTest::addColumn<QString>("baudText");
-  QTest::addColumn<std::uint32_t>("openBaud");      // the port while the console is open ...
-  QTest::addColumn<std::uint8_t>("openByteSize");   // ... as a baud dialog left it
-  QTest::addColumn<std::uint8_t>("openParity");
-  QTest::addColumn<std::uint8_t>("openStop");
-  QTest::addColumn<std::uint32_t>("closedBaud");    // the port after the console closed
-  QTest::addColumn<std::uint8_t>("closedByteSize");
-  QTest::addColumn<std::uint8_t>("closedParity");
-  QTest::addColumn<std::uint8_t>("closedStop");
+  QTest::addColumn<std::optional<DialogChoice>>("dialog");
+  QTest::addColumn<PortSettings>("whileOpen");  // after activation and the dialog, if any
+  QTest::addColumn<PortSettings>("afterClose");
   using kpx::serial::kParityEven, kpx::serial::kParityNone, kpx::serial::kStopOne, kpx::serial::kStopTwo;
-  QTest::newRow("9600") << kTestBaudItem9600 << "9600" << 9600u << std::uint8_t{8} << kParityNone << kStopOne
-                        << 19200u << std::uint8_t{8} << kParityNone << kStopOne;
-  // A port at 19200 is left as it is, whatever else the baud dialog chose.
-  QTest::newRow("19200, dialog chose 7E2") << kTestBaudItem19200 << "19200" << 19200u << std::uint8_t{7}
-                                           << kParityEven << kStopTwo << 19200u << std::uint8_t{7} << kParityEven
-                                           << kStopTwo;
-  QTest::newRow("19200, dialog chose 38400") << kTestBaudItem19200 << "19200" << 38400u << std::uint8_t{7}
-                                             << kParityEven << kStopTwo << 19200u << std::uint8_t{8} << kParityNone
-                                             << kStopOne;
+  const PortSettings standard{19200, 8, kParityNone, kStopOne};
+  const DialogChoice even7Two19200{"19200", "偶数(Even)", "7 bits", "2 bits"};
+  const DialogChoice even7Two38400{"38400", "偶数(Even)", "7 bits", "2 bits"};
+  QTest::newRow("9600") << kTestBaudItem9600 << "9600" << std::optional<DialogChoice>{}
+                        << PortSettings{9600, 8, kParityNone, kStopOne} << standard;
+  QTest::newRow("19200") << kTestBaudItem19200 << "19200" << std::optional<DialogChoice>{} << standard << standard;
+  // The console's baud rule looks at the baud rate only: the dialog's other settings stay.
+  QTest::newRow("19200, dialog 19200 7E2")
+      << kTestBaudItem19200 << "19200" << std::optional<DialogChoice>(even7Two19200)
+      << PortSettings{19200, 7, kParityEven, kStopTwo} << PortSettings{19200, 7, kParityEven, kStopTwo};
+  QTest::newRow("19200, dialog 38400 7E2") << kTestBaudItem19200 << "19200"
+                                           << std::optional<DialogChoice>(even7Two38400) << standard << standard;
+  QTest::newRow("9600, dialog 19200 7E2") << kTestBaudItem9600 << "9600"
+                                          << std::optional<DialogChoice>(even7Two19200)
+                                          << PortSettings{9600, 8, kParityNone, kStopOne} << standard;
 }
 
 void TestConsole::baudOnActivationAndClose() {
   QFETCH(int, testBaudItem);
   QFETCH(QString, baudText);
-  QFETCH(std::uint32_t, openBaud);
-  QFETCH(std::uint8_t, openByteSize);
-  QFETCH(std::uint8_t, openParity);
-  QFETCH(std::uint8_t, openStop);
-  QFETCH(std::uint32_t, closedBaud);
-  QFETCH(std::uint8_t, closedByteSize);
-  QFETCH(std::uint8_t, closedParity);
-  QFETCH(std::uint8_t, closedStop);
+  QFETCH(std::optional<DialogChoice>, dialog);
+  QFETCH(PortSettings, whileOpen);
+  QFETCH(PortSettings, afterClose);
   Bench b;
   QVERIFY(b.settingsAre(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne));
   b.testBaudList()->setCurrentIndex(testBaudItem);
   QVERIFY(b.open());
   QCOMPARE(b.baud(), baudText);
   QVERIFY(b.settingsAre(baudText.toUInt(), 8, kpx::serial::kParityNone, kpx::serial::kStopOne));
-  // What the baud dialog does to the port.
-  b.form1().ClosePort();
-  b.form1().OpenPort(openBaud, openByteSize, openParity, openStop);
-  QVERIFY(b.settingsAre(openBaud, openByteSize, openParity, openStop));
+  if (dialog) {
+    QTest::mouseClick(b.console().findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+    TForm6& baudDialog = b.app->forms().Form6;
+    QVERIFY(QTest::qWaitForWindowActive(&baudDialog));
+    const auto choose = [](QComboBox* list, const char* item) {
+      list->setCurrentIndex(list->findText(QString::fromUtf8(item)));
+      return list->currentIndex() >= 0;
+    };
+    QVERIFY(choose(baudDialog.baudList(), dialog->baud));
+    QVERIFY(choose(baudDialog.parityList(), dialog->parity));
+    QVERIFY(choose(baudDialog.dataBitsList(), dialog->dataBits));
+    QVERIFY(choose(baudDialog.stopBitsList(), dialog->stopBits));
+    baudDialog.Button1Click();
+    QVERIFY(!baudDialog.isVisible());
+    // The console is active again and has put its own baud text back.
+    QVERIFY(QTest::qWaitForWindowActive(&b.console()));
+    QTRY_COMPARE(b.baud(), baudText);
+  }
+  QVERIFY(b.settingsAre(whileOpen.baud, whileOpen.byteSize, whileOpen.parity, whileOpen.stopBits));
   b.console().close();
-  QVERIFY(b.settingsAre(closedBaud, closedByteSize, closedParity, closedStop));
+  QVERIFY(b.settingsAre(afterClose.baud, afterClose.byteSize, afterClose.parity, afterClose.stopBits));
   QVERIFY(b.prompts.messages.empty());
 }
 
@@ -413,12 +445,10 @@ void TestConsole::baudDialogClosingReactivatesWithOneWorker() {
   const QPointer<LEARNING> worker = b.console().worker();
   QTest::mouseClick(b.console().findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
   TForm6& dialog = b.app->forms().Form6;
-  QVERIFY(dialog.isVisible());
   QVERIFY(QTest::qWaitForWindowActive(&dialog));
-  b.console().findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("38400"));
-  b.form1().ClosePort();
-  b.form1().OpenPort(38400, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
-  dialog.reject();
+  QCOMPARE(dialog.windowModality(), Qt::ApplicationModal);
+  dialog.baudList()->setCurrentIndex(dialog.baudList()->findText(QStringLiteral("38400")));
+  dialog.Button1Click();
   QVERIFY(QTest::qWaitForWindowActive(&b.console()));
   QTRY_COMPARE(b.baud(), QStringLiteral("9600"));
   QVERIFY(b.settingsAre(9600, 8, kpx::serial::kParityNone, kpx::serial::kStopOne));
@@ -476,6 +506,8 @@ void TestConsole::noTestBaudSelected() {
   b.form1().N9Click();
   QVERIFY(QTest::qWaitForWindowActive(&b.console()));
   QTRY_COMPARE(b.prompts.messages.size(), std::size_t{1});
+  QTest::qWait(200);
+  QCOMPARE(b.prompts.messages.size(), std::size_t{1});
   QCOMPARE(b.prompts.messages[0].text, QStringLiteral("'' is not a valid integer value"));
   QCOMPARE(b.prompts.messages[0].caption, QStringLiteral("KSV R-7B52K"));
   QVERIFY(b.baud().isEmpty());

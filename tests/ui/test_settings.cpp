@@ -603,6 +603,8 @@ void TestSettings::layoutTemplateAndPicture() {
   QFETCH(int, keys);
   QFETCH(Bytes, firstArea);
   Fixture f;
+  f.form().show();
+  QVERIFY(QTest::qWaitForWindowActive(&f.form()));
   f.form().findChild<QAction*>(item)->trigger();  // the hidden menu item still runs its command
 
   QCOMPARE(f.state().keyCount, keys);
@@ -617,7 +619,7 @@ void TestSettings::layoutTemplateAndPicture() {
   for (const int n : kpx::layouts::kKeyCounts)
     QCOMPARE(f.control<QLabel>(QStringLiteral("p%1k").arg(n))->isHidden(), n != keys);
   QCOMPARE(f.state().currentIndex, 0);
-  QVERIFY(f.form().nameFields()[0]->hasFocus() || !QApplication::focusWidget());
+  QCOMPARE(QApplication::focusWidget(), f.form().nameFields()[0]);
   // Key 1 is marked: the marker has the layout's size at key 1's offsets.
   const auto layout = kpx::layouts::layoutFor(keys);
   auto* marker = f.control<QLabel>(QStringLiteral("Image3"));
