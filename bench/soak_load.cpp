@@ -133,7 +133,7 @@ Plan drawPlan(std::mt19937& random) {
 
 class SoakPrompts final : public kpx::UserPrompts {
  public:
-  std::vector<QString> shown;
+  QStringList shown;
   void message(const QString& text, const QString&, kpx::PromptIcon) override { shown.push_back(text); }
   bool askYesNo(const QString& text, const QString&) override {
     shown.push_back(text);
@@ -294,10 +294,11 @@ int main(int argc, char** argv) {
       ++tally.asExpected;
     } else {
       ++mismatches;
-      std::printf("load %d (%s): shows %s, expected %s; device holds %d records, expected %d%s%s%s\n", n,
+      std::printf("load %d (%s): shows %s, expected %s; device holds %d records, expected %d%s%s%s%s\n", n,
                   plan.kind.c_str(), shownName(shown), shownName(plan.expected), held, plan.recordsHeld,
                   entriesKept ? "" : "; entries changed", framesRight ? "" : "; records differ from the table",
-                  prompts.shown.empty() ? "" : "; a message box was shown");
+                  prompts.shown.empty() ? "" : "; a message box was shown: ",
+                  prompts.shown.empty() ? "" : qPrintable(prompts.shown.join(QStringLiteral(" / "))));
       prompts.shown.clear();
     }
     dialog->Button1Click();

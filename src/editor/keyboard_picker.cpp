@@ -8,6 +8,7 @@
 
 #include "document/picker_keys.h"
 #include "editor/cell_edit.h"
+#include "editor/form_controls.h"
 #include "editor/main_window.h"
 
 namespace kpx::pictures {
@@ -66,18 +67,6 @@ QPixmap caseToggle() {
 
 }  // namespace kpx::pictures
 
-namespace {
-
-QLabel* addPicture(QWidget* parent, const QString& name, QRect geometry, const QPixmap& picture) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
-  label->setGeometry(geometry);
-  label->setPixmap(picture);
-  return label;
-}
-
-}  // namespace
-
 TForm4::TForm4(TForm1& form1, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus),
@@ -94,6 +83,7 @@ TForm4::TForm4(TForm1& form1, QWidget* parent)
   setFixedSize(430, 210);
   move(349, 64);
 
+  using kpx::forms::addPicture;
   image1_ = addPicture(this, QStringLiteral("Image1"),
                        {4, 4, kpx::pictures::kCaseToggleWidth, kpx::pictures::kCaseToggleHeight},
                        kpx::pictures::caseToggle());

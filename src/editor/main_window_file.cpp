@@ -10,6 +10,7 @@
 #include "document/cell_rules.h"
 #include "document/project_file.h"
 #include "editor/cell_edit.h"
+#include "editor/form_controls.h"
 #include "editor/main_window.h"
 
 namespace {
@@ -78,8 +79,7 @@ bool TForm1::Open() {
 
   // An index the list does not have leaves it without a selection.
   const auto select = [this](const char* name, std::int32_t index) {
-    auto* list = control<QComboBox>(name);
-    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+    kpx::forms::selectItem(control<QComboBox>(name), index);
   };
   select("ComboBox8", decoded.block.baudIndex);
   select("ComboBox5", decoded.block.parityIndex);

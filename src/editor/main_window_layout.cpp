@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "editor/cell_edit.h"
+#include "editor/form_controls.h"
 #include "editor/main_window.h"
 #include "editor/pictures.h"
 #include "serial/posix_port.h"
@@ -60,27 +61,15 @@ class PanelMessageLabel final : public QLabel {
   }
 };
 
-QLabel* addLabel(QWidget* parent, const QString& name, QPoint at, const QString& text = {}) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->move(at);
-  label->adjustSize();
-  return label;
-}
+using kpx::forms::addButton;
+using kpx::forms::addLabel;
+using kpx::forms::addPicture;
 
 // A number label left of a name field: "1".."32".
 void addEntryNumber(QWidget* parent, int entry, QPoint fieldAt) {
   auto* label = addLabel(parent, QStringLiteral("lblEntry%1").arg(entry), fieldAt + QPoint(-16, 4),
                          QString::number(entry));
   label->resize(14, label->height());
-}
-
-QLineEdit* addNameField(QWidget* parent, int number, QPoint at) {
-  auto* field = new QLineEdit(parent);
-  field->setObjectName(QStringLiteral("Edit%1").arg(number));
-  field->setGeometry(QRect(at, QSize(kNameFieldWidth, kFieldHeight)));
-  field->setReadOnly(true);
-  return field;
 }
 
 kpx::CellEdit* addCell(QWidget* parent, int number, QPoint at, int width = kCellWidth) {
@@ -91,20 +80,22 @@ kpx::CellEdit* addCell(QWidget* parent, int number, QPoint at, int width = kCell
 }
 
 QLineEdit* addField(QWidget* parent, int number, QPoint at, int width) {
-  auto* field = new QLineEdit(parent);
-  field->setObjectName(QStringLiteral("Edit%1").arg(number));
-  field->setGeometry(QRect(at, QSize(width, kFieldHeight)));
+  return kpx::forms::addField(parent, QStringLiteral("Edit%1").arg(number), QRect(at, QSize(width, kFieldHeight)));
+}
+
+QLineEdit* addNameField(QWidget* parent, int number, QPoint at) {
+  QLineEdit* field = addField(parent, number, at, kNameFieldWidth);
+  field->setReadOnly(true);
   return field;
 }
 
+// The window's lists take typed text as well and show eight items before they scroll.
 QComboBox* addList(QWidget* parent, const QString& name, QPoint at, int width, const QStringList& items) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(name);
+  QComboBox* list = kpx::forms::addList(parent, name, QRect(at, QSize(width, kFieldHeight)));
   list->setEditable(true);  // the text can also be typed
   list->setInsertPolicy(QComboBox::NoInsert);
   list->addItems(items);
   list->setMaxVisibleItems(8);
-  list->setGeometry(QRect(at, QSize(width, kFieldHeight)));
   return list;
 }
 
@@ -113,22 +104,6 @@ QCheckBox* addCheckBox(QWidget* parent, const QString& name, QPoint at, int widt
   box->setObjectName(name);
   box->setGeometry(QRect(at, QSize(width, 17)));
   return box;
-}
-
-QLabel* addPicture(QWidget* parent, const QString& name, QRect geometry, const QPixmap& pixmap) {
-  auto* picture = new QLabel(parent);
-  picture->setObjectName(name);
-  picture->setGeometry(geometry);
-  picture->setPixmap(pixmap);
-  return picture;
-}
-
-QPushButton* addButton(QWidget* parent, const QString& name, QPoint at, const QString& text = {}) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setGeometry(QRect(at, kButtonSize));
-  button->setAutoDefault(false);
-  return button;
 }
 
 QStringList baudItems() {
@@ -385,8 +360,8 @@ void TForm1::buildScheduleAndButtons() {
   addCell(client_, 152, {144, 516}, kNameFieldWidth);
   addCell(client_, 161, {292, 516}, kNameFieldWidth);
   addCell(client_, 154, {388, 516}, kNameFieldWidth);
-  addButton(client_, QStringLiteral("Button1"), {492, 516});
-  button2_ = addButton(client_, QStringLiteral("Button2"), {564, 516});
+  addButton(client_, QStringLiteral("Button1"), QRect(QPoint(492, 516), kButtonSize));
+  button2_ = addButton(client_, QStringLiteral("Button2"), QRect(QPoint(564, 516), kButtonSize));
 }
 
 void TForm1::buildBeyondRight() {
@@ -448,7 +423,7 @@ void TForm1::buildBeyondBelow() {
   for (int j = 0; j < 6; ++j) addCell(client_, timeRow[j], {48 + 48 * j, 908}, kValueWidth);
   for (int j = 0; j < 5; ++j) addCell(client_, keyRow[j], {48 + 48 * j, 936}, kValueWidth);
 
-  addButton(client_, QStringLiteral("Button3"), {588, 916}, QStringLiteral("發"));
+  addButton(client_, QStringLiteral("Button3"), QRect(QPoint(588, 916), kButtonSize), QStringLiteral("發"));
   addLabel(client_, QStringLiteral("lblResult"), {588, 948}, QStringLiteral("結果:  "));
   addField(client_, 118, {624, 944}, kValueWidth);
 }

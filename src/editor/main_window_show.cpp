@@ -7,6 +7,7 @@
 #include "document/cp950.h"
 #include "document/record_editing.h"
 #include "editor/cell_edit.h"
+#include "editor/form_controls.h"
 #include "editor/main_window.h"
 
 namespace {
@@ -30,10 +31,7 @@ void TForm1::Show() {
     if (shown.serialFormatText) control<QLineEdit>("Edit98")->setText(QString::fromStdString(*shown.serialFormatText));
     for (int i = 0; i < kpx::editing::kCheckBoxCount; ++i) control<QCheckBox>(kCheckBoxNames[i])->setChecked(shown.checks[i]);
     // An entry number beyond a list leaves it without a selection.
-    const auto select = [this](const char* name, int item) {
-      auto* list = control<QComboBox>(name);
-      list->setCurrentIndex(item < list->count() ? item : -1);
-    };
+    const auto select = [this](const char* name, int item) { kpx::forms::selectItem(control<QComboBox>(name), item); };
     select("ComboBox2", shown.relayItem);
     select("ComboBox3", shown.sendModeItem);
     select("ComboBox4", shown.readValueItem);

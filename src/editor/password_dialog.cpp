@@ -1,34 +1,17 @@
 // The password dialog: account and password fields, "確定" does nothing, "取消" empties both fields.
 #include "editor/password_dialog.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "editor/form_controls.h"
+
 namespace {
 
-QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, QRect geometry) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setGeometry(geometry);
-  button->setAutoDefault(false);
-  return button;
-}
-
-QLineEdit* addField(QWidget* parent, const QString& name, QRect geometry, const QString& text = {}) {
-  auto* field = new QLineEdit(text, parent);
-  field->setObjectName(name);
-  field->setGeometry(geometry);
-  return field;
-}
-
-void addLabel(QWidget* parent, const QString& name, const QString& text, QPoint at) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->move(at);
-  label->adjustSize();
-}
+using kpx::forms::addButton;
+using kpx::forms::addField;
+using kpx::forms::addLabel;
 
 }  // namespace
 
@@ -38,15 +21,15 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
   setFixedSize(218, 336);
   move(543, 428);
 
-  addLabel(this, QStringLiteral("Label1"), QStringLiteral("帳號"), {16, 20});
-  addLabel(this, QStringLiteral("Label2"), QStringLiteral("密碼"), {16, 48});
+  addLabel(this, QStringLiteral("Label1"), {16, 20}, QStringLiteral("帳號"));
+  addLabel(this, QStringLiteral("Label2"), {16, 48}, QStringLiteral("密碼"));
   account_ = addField(this, QStringLiteral("Edit1"), {56, 16, 145, 21});
   password_ = addField(this, QStringLiteral("Edit2"), {56, 44, 145, 21});
   password_->setEchoMode(QLineEdit::Password);
   password_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // '*'
 
-  QPushButton* ok = addButton(this, QStringLiteral("Button1"), QStringLiteral("確定"), {24, 76, 75, 25});
-  QPushButton* cancel = addButton(this, QStringLiteral("Button2"), QStringLiteral("取消"), {118, 76, 75, 25});
+  QPushButton* ok = addButton(this, QStringLiteral("Button1"), {24, 76, 75, 25}, QStringLiteral("確定"));
+  QPushButton* cancel = addButton(this, QStringLiteral("Button2"), {118, 76, 75, 25}, QStringLiteral("取消"));
   connect(ok, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(cancel, &QPushButton::clicked, this, [this] { Button2Click(); });
 
@@ -54,12 +37,12 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
   auto* memo = new QPlainTextEdit(this);
   memo->setObjectName(QStringLiteral("Memo1"));
   memo->setGeometry(16, 112, 185, 89);
-  addButton(this, QStringLiteral("Button3"), QStringLiteral("Button3"), {16, 208, 89, 25});
-  addButton(this, QStringLiteral("Button4"), QStringLiteral("Button3"), {112, 208, 89, 25});
+  addButton(this, QStringLiteral("Button3"), {16, 208, 89, 25}, QStringLiteral("Button3"));
+  addButton(this, QStringLiteral("Button4"), {112, 208, 89, 25}, QStringLiteral("Button3"));
   for (int i = 0; i < 10; ++i)
     addField(this, QStringLiteral("Edit%1").arg(3 + i), {16 + 38 * (i % 5), 240 + 24 * (i / 5), 33, 21},
              QStringLiteral("Edit3"));
-  addButton(this, QStringLiteral("Button5"), QStringLiteral("OK"), {72, 296, 75, 25});
+  addButton(this, QStringLiteral("Button5"), {72, 296, 75, 25}, QStringLiteral("OK"));
 }
 
 void TForm7::Button1Click() {}

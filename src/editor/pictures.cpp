@@ -31,6 +31,14 @@ QPixmap transparentPixmap(QSize size) {
   return pixmap;
 }
 
+// A gradient from `start` at `from` to `end` at `to`.
+QLinearGradient linearShade(QPointF from, QPointF to, const QColor& start, const QColor& end) {
+  QLinearGradient shade(from, to);
+  shade.setColorAt(0.0, start);
+  shade.setColorAt(1.0, end);
+  return shade;
+}
+
 QFont pixelFont(int pixels, bool bold = false, const QString& family = QStringLiteral("DejaVu Sans")) {
   QFont font(family);
   font.setPixelSize(pixels);
@@ -79,9 +87,8 @@ void paintKey(QPainter& p, const QRectF& r, const QString& legend, bool labelWin
   QRectF legendBox = r;
   if (labelWindow) {
     const QRectF insert = r.adjusted(r.width() * 0.34, r.height() * 0.2, -r.width() * 0.08, -r.height() * 0.2);
-    QLinearGradient paper(insert.topLeft(), insert.bottomLeft());
-    paper.setColorAt(0.0, QColor(0xfb, 0xfb, 0xf7));
-    paper.setColorAt(1.0, QColor(0xe3, 0xe4, 0xdf));
+    const QLinearGradient paper = linearShade(insert.topLeft(), insert.bottomLeft(),
+                                              QColor(0xfb, 0xfb, 0xf7), QColor(0xe3, 0xe4, 0xdf));
     p.setPen(QPen(QColor(0x86, 0x8a, 0x90), 0.8));
     p.setBrush(paper);
     p.drawRoundedRect(insert, 1.5, 1.5);
@@ -99,9 +106,7 @@ void paintKey(QPainter& p, const QRectF& r, const QString& legend, bool labelWin
 
 // The case and faceplate common to the device and the keypad pictures.
 void paintHousing(QPainter& p, const QRectF& body) {
-  QLinearGradient caseShade(body.topLeft(), body.bottomRight());
-  caseShade.setColorAt(0.0, kCaseTop);
-  caseShade.setColorAt(1.0, kCaseBottom);
+  const QLinearGradient caseShade = linearShade(body.topLeft(), body.bottomRight(), kCaseTop, kCaseBottom);
   p.setPen(QPen(kCaseEdge, 1.0));
   p.setBrush(caseShade);
   p.drawRoundedRect(body, 9, 9);
@@ -110,9 +115,7 @@ void paintHousing(QPainter& p, const QRectF& body) {
   p.drawRoundedRect(body.adjusted(1, 1, -1, -1), 8, 8);
 
   const QRectF face = body.adjusted(5.5, 5.5, -5.5, -5.5);
-  QLinearGradient faceShade(face.topLeft(), face.bottomLeft());
-  faceShade.setColorAt(0.0, kFaceTop);
-  faceShade.setColorAt(1.0, kFaceBottom);
+  const QLinearGradient faceShade = linearShade(face.topLeft(), face.bottomLeft(), kFaceTop, kFaceBottom);
   p.setPen(QPen(QColor(0x0e, 0x0f, 0x11), 1.0));
   p.setBrush(faceShade);
   p.drawRoundedRect(face, 6, 6);
@@ -139,9 +142,8 @@ void paintLedStrip(QPainter& p) {
   const QRectF last = ledWindow(kLedWindowCount - 1);
   const QRectF strip = QRectF(first.topLeft(), last.bottomRight()).adjusted(-3, -3, 3, 3);
   p.setPen(QPen(QColor(0x05, 0x05, 0x06), 1.0));
-  QLinearGradient glass(strip.topLeft(), strip.topRight());
-  glass.setColorAt(0.0, QColor(0x16, 0x17, 0x1a));
-  glass.setColorAt(1.0, QColor(0x0a, 0x0a, 0x0c));
+  const QLinearGradient glass = linearShade(strip.topLeft(), strip.topRight(),
+                                            QColor(0x16, 0x17, 0x1a), QColor(0x0a, 0x0a, 0x0c));
   p.setBrush(glass);
   p.drawRoundedRect(strip, 3, 3);
   for (int i = 0; i < kLedWindowCount; ++i) {
@@ -222,9 +224,8 @@ void paintConnector(QPainter& p, const QPointF& tip) {
   // A DB-9 plug lying on the desk: moulded hood, metal shell and two thumbscrews.
   const QRectF hood(tip.x(), tip.y() - 17, 48, 34);
   paintSoftShadow(p, hood.translated(5, 8), 6, 8);
-  QLinearGradient hoodShade(hood.topLeft(), hood.bottomLeft());
-  hoodShade.setColorAt(0.0, QColor(0x55, 0x58, 0x5e));
-  hoodShade.setColorAt(1.0, QColor(0x1f, 0x21, 0x24));
+  const QLinearGradient hoodShade = linearShade(hood.topLeft(), hood.bottomLeft(),
+                                                QColor(0x55, 0x58, 0x5e), QColor(0x1f, 0x21, 0x24));
   p.setPen(QPen(kCaseEdge, 1.0));
   p.setBrush(hoodShade);
   p.drawRoundedRect(hood, 6, 6);
@@ -305,9 +306,8 @@ QPixmap devicePhoto(QSize area) {
   // Shadow on the wall, then the depth of the case, then the front.
   paintSoftShadow(p, front.translated(16, 14), 10 * scale, 14);
   const QRectF side = front.translated(9, 5);
-  QLinearGradient sideShade(side.topLeft(), side.topRight());
-  sideShade.setColorAt(0.0, QColor(0x0b, 0x0c, 0x0d));
-  sideShade.setColorAt(1.0, QColor(0x2e, 0x30, 0x34));
+  const QLinearGradient sideShade = linearShade(side.topLeft(), side.topRight(),
+                                                QColor(0x0b, 0x0c, 0x0d), QColor(0x2e, 0x30, 0x34));
   p.setPen(QPen(kCaseEdge, 1.0));
   p.setBrush(sideShade);
   p.drawRoundedRect(side, 10 * scale, 10 * scale);
@@ -463,9 +463,7 @@ QIcon applicationIcon() {
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 64.0, size / 64.0);
     const QRectF body(12.5, 2.5, 39, 59);
-    QLinearGradient caseShade(body.topLeft(), body.bottomRight());
-    caseShade.setColorAt(0.0, kCaseTop);
-    caseShade.setColorAt(1.0, kCaseBottom);
+    const QLinearGradient caseShade = linearShade(body.topLeft(), body.bottomRight(), kCaseTop, kCaseBottom);
     p.setPen(QPen(kCaseEdge, 1.5));
     p.setBrush(caseShade);
     p.drawRoundedRect(body, 7, 7);
@@ -478,9 +476,8 @@ QIcon applicationIcon() {
     p.fillRect(QRectF(18, 8.5, 12, 3), kBrandRed);
     for (int k = 0; k < 4; ++k) {
       const QRectF key(18, 17 + 10.5 * k, 28, 8);
-      QLinearGradient cap(key.topLeft(), key.bottomLeft());
-      cap.setColorAt(0.0, QColor(0xf0, 0xf1, 0xf3));
-      cap.setColorAt(1.0, QColor(0xa4, 0xa8, 0xae));
+      const QLinearGradient cap = linearShade(key.topLeft(), key.bottomLeft(),
+                                              QColor(0xf0, 0xf1, 0xf3), QColor(0xa4, 0xa8, 0xae));
       p.setPen(QPen(QColor(0x50, 0x53, 0x58), 0.8));
       p.setBrush(cap);
       p.drawRoundedRect(key, 2, 2);

@@ -88,6 +88,12 @@ int PosixPort::inputQueued() const {
   return count;
 }
 
+bool PosixPort::hungUp() const {
+  if (fd_ < 0) return true;
+  pollfd p{fd_, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 long PosixPort::readSome(std::span<std::uint8_t> out) {
   // Ask the queue first: a raw tty read returns 0 both for "empty" and after a hang-up.
   const int queued = inputQueued();

@@ -77,6 +77,8 @@ class PosixPort {
 
   // Bytes waiting in the input queue, or -1 on error.
   int inputQueued() const;
+  // True once the device is gone: hung up (the other end closed, the adapter pulled) or in error.
+  bool hungUp() const;
   // Reads what the input queue holds, at most out.size(); 0 when nothing is queued, -1 on error.
   long readSome(std::span<std::uint8_t> out);
   // Writes all bytes unless the deadline (if any) passes first or the device fails.

@@ -75,8 +75,11 @@ void SerialChannel::close() {
 bool SerialChannel::readAvailable(std::span<std::uint8_t> out, std::size_t& count) {
   const long n = port_.readSome(out);
   if (n < 0) {
+    const int error = errno;
     count = 0;
-    report(ChannelMessageKind::CommError, commError(static_cast<unsigned>(errno)));
+    // A device that left the line fails its reads (EIO once the tty is hung up); that ends the
+    // line quietly, like the hang-up itself, and is no line error to report.
+    if (!port_.hungUp()) report(ChannelMessageKind::CommError, commError(static_cast<unsigned>(error)));
     return false;
   }
   count = static_cast<std::size_t>(n);

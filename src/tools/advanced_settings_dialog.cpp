@@ -3,10 +3,10 @@
 
 #include <QComboBox>
 #include <QFrame>
-#include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 
+#include "editor/form_controls.h"
 #include "editor/main_window.h"
 
 namespace {
@@ -20,27 +20,15 @@ constexpr int kUnitFirstRow = 92;
 constexpr int kUnitRowPitch = 24;
 constexpr int kUnitDigitInName = 6;  // "cmbLed1Model": the unit digit is the seventh character
 
-QLabel* addLabel(QWidget* parent, const QString& text, QPoint at) {
-  auto* label = new QLabel(text, parent);
-  label->move(at);
-  label->adjustSize();
-  return label;
-}
+using kpx::forms::addButton;
+using kpx::forms::addLabel;
+using kpx::forms::selectItem;
 
+// The form's lists show twelve items before they scroll.
 QComboBox* addList(QWidget* parent, const QString& name, QRect geometry) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(name);
-  list->setGeometry(geometry);
+  QComboBox* list = kpx::forms::addList(parent, name, geometry);
   list->setMaxVisibleItems(12);
   return list;
-}
-
-QPushButton* addButton(QWidget* parent, const char* name, QPoint at, const QString& text) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(QRect(at, kButtonSize));
-  button->setAutoDefault(false);
-  return button;
 }
 
 // "0 (00)" .. "31 (1F)": the numbers 0..31 in decimal and in hex.
@@ -58,9 +46,6 @@ QStringList modelItems() {
   return items;
 }
 
-// A list position, or no selection when the position lies beyond the list.
-void selectItem(QComboBox* list, int index) { list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1); }
-
 }  // namespace
 
 TfrmAdvSetting::TfrmAdvSetting(TForm1& form1, QWidget* parent) : QDialog(parent), form1_(form1) {
@@ -72,20 +57,20 @@ TfrmAdvSetting::TfrmAdvSetting(TForm1& form1, QWidget* parent) : QDialog(parent)
 }
 
 void TfrmAdvSetting::buildControls() {
-  addLabel(this, QStringLiteral("ID 設定"), {12, 16});
+  addLabel(this, QString(), {12, 16}, QStringLiteral("ID 設定"));
   idSetting_ = addList(this, QStringLiteral("cmbIdSetting"), {72, 12, 84, kFieldHeight});
-  addLabel(this, QStringLiteral("鎖鍵設定"), {184, 16});
+  addLabel(this, QString(), {184, 16}, QStringLiteral("鎖鍵設定"));
   lockSetting_ = addList(this, QStringLiteral("cmbLockSetting"), {252, 12, 100, kFieldHeight});
-  addLabel(this, QStringLiteral("LED 功能"), {12, 44});
+  addLabel(this, QString(), {12, 44}, QStringLiteral("LED 功能"));
   ledFunc_ = addList(this, QStringLiteral("cmbLedFunc"), {72, 40, 84, kFieldHeight});
-  addLabel(this, QStringLiteral("LED 顯示"), {184, 44});
+  addLabel(this, QString(), {184, 44}, QStringLiteral("LED 顯示"));
   ledDisplay_ = addList(this, QStringLiteral("cmbLedDisplay"), {252, 40, 100, kFieldHeight});
 
   auto* rule = new QFrame(this);
   rule->setFrameShape(QFrame::HLine);
   rule->setFrameShadow(QFrame::Sunken);
   rule->setGeometry(12, 68, kClientSize.width() - 24, 2);
-  addLabel(this, QStringLiteral("燈號設定"), {12, 74});
+  addLabel(this, QString(), {12, 74}, QStringLiteral("燈號設定"));
 
   idSetting_->addItem(QStringLiteral("無"));
   idSetting_->addItems(numberedIds());
@@ -96,7 +81,7 @@ void TfrmAdvSetting::buildControls() {
   for (std::size_t i = 0; i < kUnits; ++i) {
     const int unit = static_cast<int>(i) + 1;
     const int y = kUnitFirstRow + kUnitRowPitch * static_cast<int>(i);
-    addLabel(this, QString::number(unit), {18, y + 4});
+    addLabel(this, QString(), {18, y + 4}, QString::number(unit));
     QComboBox* model = addList(this, QStringLiteral("cmbLed%1Model").arg(unit), {32, y, 96, kFieldHeight});
     model->addItems(modelItems());
     QComboBox* id = addList(this, QStringLiteral("cmbLed%1Id").arg(unit), {134, y, 72, kFieldHeight});
@@ -117,12 +102,13 @@ void TfrmAdvSetting::buildControls() {
   }
   for (QComboBox* list : {idSetting_, lockSetting_, ledFunc_, ledDisplay_}) list->setCurrentIndex(0);
 
-  connect(addButton(this, "btnDefaultValue", {280, kUnitFirstRow}, QStringLiteral("預設值")), &QPushButton::clicked,
-          this, [this] { btnDefaultValueClick(); });
-  connect(addButton(this, "btnSave", {280, 132}, QStringLiteral("儲存")), &QPushButton::clicked, this,
-          [this] { btnSaveClick(); });
-  connect(addButton(this, "btnCancel", {280, 164}, QStringLiteral("取消")), &QPushButton::clicked, this,
-          [this] { btnCancelClick(); });
+  const auto buttonAt = [](int top) { return QRect(QPoint(280, top), kButtonSize); };
+  connect(addButton(this, QStringLiteral("btnDefaultValue"), buttonAt(kUnitFirstRow), QStringLiteral("預設值")),
+          &QPushButton::clicked, this, [this] { btnDefaultValueClick(); });
+  connect(addButton(this, QStringLiteral("btnSave"), buttonAt(132), QStringLiteral("儲存")), &QPushButton::clicked,
+          this, [this] { btnSaveClick(); });
+  connect(addButton(this, QStringLiteral("btnCancel"), buttonAt(164), QStringLiteral("取消")), &QPushButton::clicked,
+          this, [this] { btnCancelClick(); });
 }
 
 void TfrmAdvSetting::applyLoopRule(QComboBox* loopList, const QString& modelText) {

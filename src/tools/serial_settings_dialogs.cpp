@@ -2,12 +2,12 @@
 #include "tools/serial_settings_dialogs.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 
 #include "document/record_editing.h"
+#include "editor/form_controls.h"
 #include "editor/main_window.h"
 #include "serial/posix_port.h"
 
@@ -29,26 +29,13 @@ constexpr int kBaud19200 = 7;
 constexpr int kDataBitsSeven = 1;
 constexpr int kStopBitsTwo = 0;  // "2 bits" comes first in the list
 
-QComboBox* addList(QWidget* parent, const char* name, int row, const QStringList& items) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(QString::fromLatin1(name));
-  list->addItems(items);
-  list->setGeometry(QRect(QPoint(kListLeft, kFirstRow + kRowPitch * row), kListSize));
-  return list;
+// One row per setting: a list, and left of it a label without a name.
+QComboBox* addList(QWidget* parent, const QString& name, int row, const QStringList& items) {
+  return forms::addList(parent, name, QRect(QPoint(kListLeft, kFirstRow + kRowPitch * row), kListSize), items);
 }
 
 void addLabel(QWidget* parent, const QString& text, int row) {
-  auto* label = new QLabel(text, parent);
-  label->move(kLabelLeft, kFirstRow + kRowPitch * row + kLabelDrop);
-  label->adjustSize();
-}
-
-QPushButton* addButton(QWidget* parent, const char* name, QPoint at, const QString& text) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(QRect(at, kButtonSize));
-  button->setAutoDefault(false);
-  return button;
+  forms::addLabel(parent, QString(), QPoint(kLabelLeft, kFirstRow + kRowPitch * row + kLabelDrop), text);
 }
 
 QStringList baudItems() {
@@ -56,9 +43,6 @@ QStringList baudItems() {
   for (const std::uint32_t baud : editing::kBaudRates) items << QString::number(baud);
   return items;
 }
-
-// A list position, or no selection when the position lies beyond the list.
-void selectItem(QComboBox* list, int index) { list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1); }
 
 }  // namespace
 
@@ -72,13 +56,14 @@ SerialSettingsForm::SerialSettingsForm(const char* objectName, QWidget* parent) 
   addLabel(this, QStringLiteral("检查"), 1);
   addLabel(this, QStringLiteral("资料"), 2);
   addLabel(this, QStringLiteral("停止"), 3);
-  baud_ = addList(this, "ComboBox2", 0, baudItems());
-  parity_ = addList(this, "ComboBox1", 1, {QStringLiteral("无(None)"), QStringLiteral("奇数(Odd)"), QStringLiteral("偶数(Even)")});
-  dataBits_ = addList(this, "ComboBox3", 2, {QStringLiteral("8 bits"), QStringLiteral("7 bits")});
-  stopBits_ = addList(this, "ComboBox4", 3, {QStringLiteral("2 bits"), QStringLiteral("1 bit")});
+  baud_ = addList(this, QStringLiteral("ComboBox2"), 0, baudItems());
+  parity_ = addList(this, QStringLiteral("ComboBox1"), 1,
+                    {QStringLiteral("无(None)"), QStringLiteral("奇数(Odd)"), QStringLiteral("偶数(Even)")});
+  dataBits_ = addList(this, QStringLiteral("ComboBox3"), 2, {QStringLiteral("8 bits"), QStringLiteral("7 bits")});
+  stopBits_ = addList(this, QStringLiteral("ComboBox4"), 3, {QStringLiteral("2 bits"), QStringLiteral("1 bit")});
   for (QComboBox* list : {baud_, parity_, dataBits_, stopBits_}) list->setCurrentIndex(-1);
-  save_ = addButton(this, "Button1", kSaveAt, QStringLiteral("储存"));
-  cancel_ = addButton(this, "Button2", kCancelAt, QStringLiteral("取消"));
+  save_ = forms::addButton(this, QStringLiteral("Button1"), QRect(kSaveAt, kButtonSize), QStringLiteral("储存"));
+  cancel_ = forms::addButton(this, QStringLiteral("Button2"), QRect(kCancelAt, kButtonSize), QStringLiteral("取消"));
 }
 
 }  // namespace kpx
@@ -107,11 +92,11 @@ void TForm2::FormActivate() {
   if (record < 0) return;
   const auto items =
       kpx::editing::serialFormatItemsOf(form1_.state().table.record(static_cast<std::size_t>(record))[kpx::rec::kSerialFormat]);
-  kpx::selectItem(baudList(), items.baudIndex);
+  kpx::forms::selectItem(baudList(), items.baudIndex);
   // Parity code 1 is never written; the list then keeps what it showed.
-  if (items.parityIndex) kpx::selectItem(parityList(), *items.parityIndex);
-  kpx::selectItem(dataBitsList(), items.dataBitsIndex);
-  kpx::selectItem(stopBitsList(), items.stopBitsIndex);
+  if (items.parityIndex) kpx::forms::selectItem(parityList(), *items.parityIndex);
+  kpx::forms::selectItem(dataBitsList(), items.dataBitsIndex);
+  kpx::forms::selectItem(stopBitsList(), items.stopBitsIndex);
   baudList()->setFocus(Qt::OtherFocusReason);
 }
 

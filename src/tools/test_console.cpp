@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QHideEvent>
 #include <QShowEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -17,6 +16,7 @@
 #include <thread>
 
 #include "document/editor_state.h"
+#include "editor/form_controls.h"
 #include "editor/form_shells.h"
 #include "editor/main_window.h"
 #include "protocol/console_match.h"
@@ -28,28 +28,14 @@ constexpr std::uint32_t kRestoredBaud = 19200;
 constexpr std::uint8_t kTestByteSize = 8;
 const QString kNoMatchText = QStringLiteral("测试数据正确     ");
 
-QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, QPoint at) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->move(at);
-  label->adjustSize();
-  return label;
-}
+using kpx::forms::addButton;
+using kpx::forms::addLabel;
 
+// The console's fields only show what it received and sent.
 QLineEdit* addField(QWidget* parent, const QString& name, QRect geometry) {
-  auto* field = new QLineEdit(parent);
-  field->setObjectName(name);
-  field->setGeometry(geometry);
+  QLineEdit* field = kpx::forms::addField(parent, name, geometry);
   field->setReadOnly(true);
   return field;
-}
-
-QPushButton* addButton(QWidget* parent, const QString& name, const QString& text, QRect geometry) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setGeometry(geometry);
-  button->setAutoDefault(false);
-  return button;
 }
 
 QString displayText(std::span<const std::uint8_t> bytes, bool asciiMode) {
@@ -133,11 +119,11 @@ TForm3::TForm3(TForm1& form1, QWidget* parent)
   setFixedSize(322, 241);
   move(202, 249);
 
-  addLabel(this, QStringLiteral("Label2"), QStringLiteral("鲍率  "), {16, 16});
+  addLabel(this, QStringLiteral("Label2"), {16, 16}, QStringLiteral("鲍率  "));
   edit2_ = addField(this, QStringLiteral("Edit2"), {52, 12, 49, 21});
-  addLabel(this, QStringLiteral("Label1"), QStringLiteral("按键  "), {132, 16});
+  addLabel(this, QStringLiteral("Label1"), {132, 16}, QStringLiteral("按键  "));
   edit1_ = addField(this, QStringLiteral("Edit1"), {172, 12, 49, 21});
-  addLabel(this, QStringLiteral("Label5"), QStringLiteral("RX  "), {8, 56});
+  addLabel(this, QStringLiteral("Label5"), {8, 56}, QStringLiteral("RX  "));
   richEdit1_ = new QTextEdit(this);
   richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
   richEdit1_->setGeometry(48, 56, 261, 89);
@@ -146,10 +132,10 @@ TForm3::TForm3(TForm1& form1, QWidget* parent)
   QFont boxFont(QStringLiteral("MS Sans Serif"));
   boxFont.setPixelSize(11);
   richEdit1_->setFont(boxFont);
-  addLabel(this, QStringLiteral("Label6"), QStringLiteral("TX  "), {8, 168});
+  addLabel(this, QStringLiteral("Label6"), {8, 168}, QStringLiteral("TX  "));
   edit9_ = addField(this, QStringLiteral("Edit9"), {48, 164, 261, 21});
-  QPushButton* button2 = addButton(this, QStringLiteral("Button2"), QStringLiteral("更改鲍率"), {152, 196, 75, 25});
-  QPushButton* button1 = addButton(this, QStringLiteral("Button1"), QStringLiteral("清除"), {236, 196, 75, 25});
+  QPushButton* button2 = addButton(this, QStringLiteral("Button2"), {152, 196, 75, 25}, QStringLiteral("更改鲍率"));
+  QPushButton* button1 = addButton(this, QStringLiteral("Button1"), {236, 196, 75, 25}, QStringLiteral("清除"));
   connect(button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }

@@ -20,27 +20,12 @@
 #include "serial/serial_channel.h"
 #include "tools/serial_settings_dialogs.h"
 #include "tools/test_console.h"
+#include "ui_fixture.h"
 
 using Bytes = std::vector<std::uint8_t>;
 Q_DECLARE_METATYPE(Bytes)
 
 namespace {
-
-struct Message {
-  QString text;
-  QString caption;
-};
-
-class RecordingPrompts final : public kpx::UserPrompts {
- public:
-  std::vector<Message> messages;
-  void message(const QString& text, const QString& caption, kpx::PromptIcon) override {
-    messages.push_back({text, caption});
-  }
-  bool askYesNo(const QString&, const QString&) override { return true; }
-  std::optional<QString> openFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<QString> saveFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
-};
 
 const QString kNoMatch = QStringLiteral("测试数据正确     ");
 constexpr int kTestBaudItem9600 = 5;
@@ -81,7 +66,7 @@ const Entry kEntries[] = {
 struct Bench {
   kpx::test::PtyPair pty;
   std::unique_ptr<kpx::sim::DeviceSimulator> device;
-  RecordingPrompts prompts;
+  kpx::test::ScriptedPrompts prompts;
   kpx::serial::SerialChannel channel;
   std::unique_ptr<kpx::ApplicationForms> app;
 

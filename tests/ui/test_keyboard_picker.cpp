@@ -5,13 +5,12 @@
 #include <QLabel>
 #include <QtTest>
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include "editor/cell_edit.h"
 #include "editor/keyboard_picker.h"
 #include "editor/main_window.h"
 #include "serial/serial_channel.h"
+#include "ui_fixture.h"
 
 namespace {
 
@@ -24,14 +23,6 @@ void clickAt(QWidget* widget, QPoint at, Qt::MouseButton button) {
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(widget, &release);
 }
-
-class SilentPrompts final : public kpx::UserPrompts {
- public:
-  void message(const QString&, const QString&, kpx::PromptIcon) override {}
-  bool askYesNo(const QString&, const QString&) override { return true; }
-  std::optional<QString> openFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<QString> saveFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
-};
 
 // A point of the keyboard picture and what a click there writes in hexadecimal mode with the
 // upper-case picture; nullptr where nothing is written. `drawnKey` marks points on a key face,
@@ -101,7 +92,7 @@ const Probe kProbes[] = {
 
 // A main window (no port) and its picker.
 struct Fixture {
-  SilentPrompts prompts;
+  kpx::test::ScriptedPrompts prompts;
   kpx::serial::SerialChannel channel;
   std::unique_ptr<TForm1> form1;
   std::unique_ptr<TForm4> picker;

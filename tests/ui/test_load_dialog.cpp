@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include "../serial/pty_pair.h"
 #include "device_simulator.h"
@@ -20,23 +18,12 @@
 #include "protocol/frames.h"
 #include "serial/serial_channel.h"
 #include "transfer/load_dialog.h"
+#include "ui_fixture.h"
 
 using namespace std::chrono_literals;
 namespace proto = kpx::protocol;
 
 namespace {
-
-class SilentPrompts final : public kpx::UserPrompts {
- public:
-  std::vector<QString> shown;
-  void message(const QString& text, const QString&, kpx::PromptIcon) override { shown.push_back(text); }
-  bool askYesNo(const QString& text, const QString&) override {
-    shown.push_back(text);
-    return false;
-  }
-  std::optional<QString> openFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<QString> saveFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
-};
 
 const QString kConnecting = QStringLiteral("硬體設備連線中...");
 const QString kLoading = QStringLiteral("載入中...");
@@ -66,7 +53,7 @@ bool isInUseInTest(std::size_t index) {
 struct Rig {
   kpx::test::PtyPair pty;
   std::unique_ptr<kpx::sim::DeviceSimulator> device;
-  SilentPrompts prompts;
+  kpx::test::ScriptedPrompts prompts;
   kpx::serial::SerialChannel channel;
   std::unique_ptr<TForm1> main;
   std::unique_ptr<TForm5> dialog;
@@ -300,7 +287,8 @@ void TestLoadDialog::fullLoadKeepsTheWindowLive() {
   // Nothing but record 63 changed in the table.
   for (std::size_t i = 0; i < kpx::kDeviceSettingsIndex; ++i)
     QVERIFY(std::ranges::equal(before.record(i), rig.main->state().table.record(i)));
-  QVERIFY(rig.prompts.shown.empty());
+  QVERIFY(rig.prompts.messages.empty());
+  QVERIFY(rig.prompts.questions.empty());
 
   // "確定" closes the dialog and hides itself.
   QTest::mouseClick(rig.button(), Qt::LeftButton);

@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QtTest>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "../serial/pty_pair.h"
@@ -21,33 +20,11 @@
 #include "editor/main_window.h"
 #include "editor/password_dialog.h"
 #include "serial/serial_channel.h"
+#include "ui_fixture.h"
 
 namespace {
 
-struct Message {
-  QString text;
-  QString caption;
-  kpx::PromptIcon icon;
-  bool operator==(const Message&) const = default;
-};
-
-// Records what the window would show and answers as the test says; nothing ever blocks.
-class RecordingPrompts final : public kpx::UserPrompts {
- public:
-  std::vector<Message> messages;
-  std::vector<QString> questions;
-  bool answerYes = true;
-
-  void message(const QString& text, const QString& caption, kpx::PromptIcon icon) override {
-    messages.push_back({text, caption, icon});
-  }
-  bool askYesNo(const QString& text, const QString&) override {
-    questions.push_back(text);
-    return answerYes;
-  }
-  std::optional<QString> openFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<QString> saveFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
-};
+using kpx::test::Prompt;
 
 const QString kMissingDevice = QStringLiteral("/nonexistent/kpx-test-com");
 
@@ -56,7 +33,7 @@ QString missingDevice(int port) { return kMissingDevice + QString::number(port);
 // A main window whose COM2 is a pseudo-terminal and whose other ports do not exist.
 struct Fixture {
   kpx::test::PtyPair pty;
-  RecordingPrompts prompts;
+  kpx::test::ScriptedPrompts prompts;
   kpx::serial::SerialChannel channel;
   std::unique_ptr<TForm1> form;
 
@@ -577,7 +554,7 @@ void TestMainWindow::keyTableStartValues() {
 
 void TestMainWindow::formsCreatedInOrder() {
   qputenv("KPX_COM1", missingDevice(1).toLatin1());
-  RecordingPrompts prompts;
+  kpx::test::ScriptedPrompts prompts;
   kpx::serial::SerialChannel channel;
   kpx::ApplicationForms app(prompts, channel);
   QCOMPARE(app.creationOrder(), (QStringList{"TForm1", "TForm5", "TForm3", "TForm2", "TForm6", "TForm4", "TForm7",
@@ -666,7 +643,7 @@ void TestMainWindow::versionBox() {
   f.prompts.messages.clear();
   f.item(QStringLiteral("N13"))->trigger();
   QCOMPARE(f.prompts.messages.size(), std::size_t{1});
-  const Message& box = f.prompts.messages.front();
+  const Prompt& box = f.prompts.messages.front();
   QCOMPARE(box.caption, QStringLiteral("版本資訊"));
   QCOMPARE(box.icon, kpx::PromptIcon::None);
   const QStringList lines = box.text.split(QLatin1Char('\n'));
@@ -678,7 +655,7 @@ void TestMainWindow::versionBox() {
 
 void TestMainWindow::startUpOpenFailureMessages() {
   Fixture f;
-  const std::vector<Message> expected{
+  const std::vector<Prompt> expected{
       {QStringLiteral("Can't open COM1 (%1)!").arg(missingDevice(1)), QString(), kpx::PromptIcon::Error},
       {QStringLiteral("無法開啟 COM 連接埠"), QStringLiteral("錯誤"), kpx::PromptIcon::Information}};
   QVERIFY(f.prompts.messages == expected);
@@ -748,7 +725,7 @@ void TestMainWindow::choosingPortEnablesLoad() {
   QVERIFY(f.item(QStringLiteral("COM%1").arg(port * 10 + 1))->isChecked());
   QCOMPARE(f.form->portNumber(), static_cast<std::uint8_t>(port));
   if (port == 3) {
-    const std::vector<Message> expected{
+    const std::vector<Prompt> expected{
         {QStringLiteral("Can't open COM3 (%1)!").arg(missingDevice(3)), QString(), kpx::PromptIcon::Error},
         {QStringLiteral("無法開啟 COM 連接埠"), QStringLiteral("錯誤"), kpx::PromptIcon::Information}};
     QVERIFY(f.prompts.messages == expected);

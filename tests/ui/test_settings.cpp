@@ -20,33 +20,16 @@
 #include "editor/main_window.h"
 #include "serial/posix_port.h"
 #include "serial/serial_channel.h"
+#include "ui_fixture.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Message {
-  QString text;
-  QString caption;
-};
-
-// Records what would be shown and answers as the test says; file dialogs are always cancelled.
-class RecordingPrompts final : public kpx::UserPrompts {
- public:
-  std::vector<Message> messages;
-
-  void message(const QString& text, const QString& caption, kpx::PromptIcon) override {
-    messages.push_back({text, caption});
-  }
-  bool askYesNo(const QString&, const QString&) override { return true; }
-  std::optional<QString> openFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<QString> saveFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
-};
-
 // All eight forms, COM1 on a pseudo-terminal so that the port can be opened and looked at.
 struct Fixture {
   kpx::test::PtyPair pty;
-  RecordingPrompts prompts;
+  kpx::test::ScriptedPrompts prompts;
   kpx::serial::SerialChannel channel;
   std::unique_ptr<kpx::ApplicationForms> app;
 

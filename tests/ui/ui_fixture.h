@@ -21,6 +21,8 @@ namespace kpx::test {
 struct Prompt {
   QString text;
   QString caption;
+  PromptIcon icon = PromptIcon::None;  // a question's is always None
+  bool operator==(const Prompt&) const = default;
 };
 
 class ScriptedPrompts final : public UserPrompts {
@@ -32,9 +34,11 @@ class ScriptedPrompts final : public UserPrompts {
   std::deque<std::optional<QString>> openNames;   // nullopt cancels; cancelled when none is left
   std::deque<std::optional<QString>> saveNames;
 
-  void message(const QString& text, const QString& caption, PromptIcon) override { messages.push_back({text, caption}); }
+  void message(const QString& text, const QString& caption, PromptIcon icon) override {
+    messages.push_back({text, caption, icon});
+  }
   bool askYesNo(const QString& text, const QString& caption) override {
-    questions.push_back({text, caption});
+    questions.push_back({text, caption, PromptIcon::None});
     if (answers.empty()) return true;
     const bool answer = answers.front();
     answers.pop_front();
@@ -70,7 +74,7 @@ struct EditorFixture {
     form = std::make_unique<TForm1>(prompts, channel);
     form->show();
     form->activateWindow();
-    QTest::qWaitForWindowActive(form.get());
+    (void)QTest::qWaitForWindowActive(form.get());  // the tests click and type whether or not it is active
     prompts.messages.clear();  // the port that could not be opened at start-up
   }
 
