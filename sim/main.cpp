@@ -51,11 +51,11 @@ bool parseFault(const std::string& text, kpx::sim::Faults& f) {
   if (text.rfind("reply-length=", 0) == 0) return number(text.substr(13), f.identityReplyLength);
   if (text.rfind("drop-after=", 0) == 0) return number(text.substr(11), f.dropAfterRecords);
   if (text.rfind("refuse=", 0) == 0) {
-    const std::string spec = text.substr(7);
-    const auto colon = spec.find(':');
+    const std::string refusal = text.substr(7);
+    const auto colon = refusal.find(':');
     f.refuseTimes = 1;
-    if (colon != std::string::npos && !number(spec.substr(colon + 1), f.refuseTimes)) return false;
-    return number(spec.substr(0, colon), f.refuseRecord);
+    if (colon != std::string::npos && !number(refusal.substr(colon + 1), f.refuseTimes)) return false;
+    return number(refusal.substr(0, colon), f.refuseRecord);
   }
   return false;
 }
