@@ -393,10 +393,16 @@ void TestRecordCommands::valueStep() {
   // Repeating: a clamped value stops the repeat after its write-back; otherwise it goes on.
   f.control<QComboBox>("ComboBox3")->setCurrentIndex(3);
   f.press();
-  QTest::qWait(700);
+  const bool clamps = shown == "255" || shown == "0";
+  // A clamping value stops after the first tick's write-back; the others go on tick after tick.
+  const std::size_t awaited = clamps ? 2 : 3;
+  QVERIFY(kpx::test::waitFor([&] {
+    QCoreApplication::processEvents();
+    return f.device->writeBacks().size() >= awaited;
+  }, 10000ms));
+  if (clamps) QTest::qWait(400);  // several more periods, with no tick writing back
   f.release();
   const std::size_t writeBacks = f.device->writeBacks().size();
-  const bool clamps = shown == "255" || shown == "0";
   if (clamps) QCOMPARE(writeBacks, std::size_t{2});
   else QVERIFY2(writeBacks >= 3, qPrintable(QString::number(writeBacks)));
 }
@@ -412,6 +418,7 @@ void TestRecordCommands::shortValueReplyWritesNothingBack() {
     QCOMPARE(f.result(), QStringLiteral("無效"));
     QVERIFY(f.control<QLineEdit>("Edit118")->toolTip().contains(QString::number(length)));
     f.release();
+    f.otherBytes(1);
     QTest::qWait(100);
     QCOMPARE(f.device->otherBytes(), Bytes{0x52});  // the request only, nothing written back
   }
