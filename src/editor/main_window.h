@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "document/editor_state.h"
@@ -15,12 +16,14 @@
 #include "editor/prompts.h"
 
 class QAction;
+class QCheckBox;
 class QCloseEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QRadioButton;
 class QScrollArea;
 class QTimer;
 class TForm2;
@@ -210,6 +213,8 @@ class TForm1 final : public QMainWindow {
     return client_->findChild<Control*>(QString::fromLatin1(name));
   }
   kpx::editing::StoreInputs storeInputs() const;
+  // Cell k's text as code page 950 bytes, as the store and the test send read it.
+  std::string cellBytes(int k) const;
 
   // main_window_entry.cpp
   void installEntryHandlers();
@@ -224,6 +229,8 @@ class TForm1 final : public QMainWindow {
 
   // main_window_records.cpp
   void installRecordHandlers();
+  QCheckBox* optionBox(int n) const;
+  QRadioButton* contactModeButton(int n) const;
   bool optionBoxEvent(QObject* watched, QEvent* event);
   // Turns on the DI contact mode button for `jointSetting` (0..2), running its handler when it was off.
   void checkJointSetting(std::uint8_t jointSetting);
@@ -245,6 +252,8 @@ class TForm1 final : public QMainWindow {
   void sendOnce(bool press);
   void singleSend();
   void valueStepSend(bool press);
+  // Empties the result field before a send and returns it.
+  QLineEdit* clearedResult();
   bool testSendBusy_ = false;
 
   // main_window_port.cpp

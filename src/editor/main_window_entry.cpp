@@ -55,9 +55,6 @@ int virtualKeyOf(const QKeyEvent* event) {
 
 constexpr int kVkReturn = 13;
 
-// Cells with the click and key handlers: 0..63 and 66..81.
-bool hasCellHandlers(int k) { return (k >= 0 && k <= 63) || (k >= 66 && k <= 81); }
-
 bool isPrintable(const QString& text) {
   return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
 }
@@ -71,7 +68,7 @@ void TForm1::installEntryHandlers() {
     field->setContextMenuPolicy(Qt::PreventContextMenu);
   }
   for (int k = 0; k < kpx::cell::kCount; ++k)
-    if (hasCellHandlers(k)) dataCells_[k]->installEventFilter(this);
+    if (kpx::cell::isHex(k)) dataCells_[k]->installEventFilter(this);  // the hex cells have handlers
   connect(control<QPushButton>("Button1"), &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 
@@ -94,7 +91,7 @@ bool TForm1::entryEvent(QObject* watched, QEvent* event) {
     return false;
   }
   const int k = cellIndex(watched);
-  if (k < 0 || !hasCellHandlers(k)) return false;
+  if (!kpx::cell::isHex(k)) return false;
   if (press) {
     Edit33MouseDown(dataCells_[k]);
     return false;
@@ -139,7 +136,7 @@ void TForm1::Edit1MouseDown(QLineEdit* field, Qt::MouseButton button) {
         action->setEnabled(selection.menuItemsEnabled);
     // The chosen command runs from the event loop, after this handler has finished.
     popupMenu1_->popup(pointer);
-  } else {
+  } else if (selection.prepared) {
     const auto record = state_.table.record(static_cast<std::size_t>(t));
     control<QLineEdit>("Edit98")->setText(QString::fromStdString(kpx::cells::hexByte(record[kpx::rec::kSerialFormat])));
   }

@@ -128,15 +128,13 @@ void TForm1::N6Click() {
 }
 
 bool TForm1::N5Click() {
-  if (state_.modified) {
-    // Unsaved work is cleared only once it has been saved.
-    if (!Save()) return false;
-    panel_->hide();
-    clearProjectTable();
-    state_.modified = 0;
-  } else {
-    panel_->hide();
-    clearProjectTable();
+  // Unsaved work is cleared only once it has been saved; the project then keeps the saved name.
+  const bool saveFirst = state_.modified != 0;
+  if (saveFirst && !Save()) return false;
+  panel_->hide();
+  clearProjectTable();
+  state_.modified = 0;
+  if (!saveFirst) {
     state_.fileName = std::string(kpx::kDefaultFileName);
     refreshTitle();
   }

@@ -19,12 +19,19 @@ const char* const kVtqFileName = "NU.vtq";
 
 }  // namespace
 
+// Option box n (CheckBox1..CheckBox5) and DI contact mode button n (rbJointSetting1..3).
+QCheckBox* TForm1::optionBox(int n) const {
+  return client_->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(n));
+}
+QRadioButton* TForm1::contactModeButton(int n) const {
+  return client_->findChild<QRadioButton*>(QStringLiteral("rbJointSetting%1").arg(n));
+}
+
 void TForm1::installRecordHandlers() {
   for (int n = 1; n <= 3; ++n)
-    connect(control<QRadioButton>(QStringLiteral("rbJointSetting%1").arg(n).toLatin1().constData()),
-            &QRadioButton::clicked, this, [this, n] { rbJointSettingClick(n); });
+    connect(contactModeButton(n), &QRadioButton::clicked, this, [this, n] { rbJointSettingClick(n); });
   for (int n = 1; n <= kOptionBoxCount; ++n)
-    control<QCheckBox>(QStringLiteral("CheckBox%1").arg(n).toLatin1().constData())->installEventFilter(this);
+    optionBox(n)->installEventFilter(this);
   connect(button2_, &QPushButton::clicked, this, [this] { Button2Click(); });
   const std::pair<const char*, void (TForm1::*)()> entryItems[] = {
       {"N4", &TForm1::N4Click},   {"N8", &TForm1::N8Click},   {"N12", &TForm1::N12Click},
@@ -41,7 +48,7 @@ void TForm1::installRecordHandlers() {
 bool TForm1::optionBoxEvent(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::MouseButtonRelease) return false;
   for (int n = 1; n <= kOptionBoxCount; ++n) {
-    auto* box = control<QCheckBox>(QStringLiteral("CheckBox%1").arg(n).toLatin1().constData());
+    QCheckBox* box = optionBox(n);
     if (box != watched) continue;
     static_cast<QObject*>(box)->event(event);  // QObject::event is public
     CheckBoxMouseUp(n);
@@ -113,7 +120,7 @@ void TForm1::rbJointSettingClick(int n) {
 void TForm1::checkJointSetting(std::uint8_t jointSetting) {
   if (jointSetting > kpx::dev::kJointSwitch) return;  // names no button: none is turned on
   const int n = jointSetting + 1;
-  auto* button = control<QRadioButton>(QStringLiteral("rbJointSetting%1").arg(n).toLatin1().constData());
+  QRadioButton* button = contactModeButton(n);
   if (button->isChecked()) return;
   button->setChecked(true);
   rbJointSettingClick(n);
@@ -125,7 +132,7 @@ void TForm1::CheckBoxMouseUp(int n) {
       {2, 3, 4, 5}, {1, 5, 3, 4}, {2, 4, 1, 5}, {2, 3, 1, 5}, {2, 3, 4, 1}};
   if (n < 1 || n > kOptionBoxCount) return;
   for (const int other : kCleared[n - 1])
-    control<QCheckBox>(QStringLiteral("CheckBox%1").arg(other).toLatin1().constData())->setChecked(false);
+    optionBox(other)->setChecked(false);
 }
 
 void TForm1::N161Click() { switchDisplayMode(0); }

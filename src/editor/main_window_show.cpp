@@ -52,9 +52,13 @@ void TForm1::Show() {
   }
 }
 
+std::string TForm1::cellBytes(int k) const {
+  return kpx::text::cellBytes(dataCells_[static_cast<std::size_t>(k)]->text().toStdString());
+}
+
 kpx::editing::StoreInputs TForm1::storeInputs() const {
   kpx::editing::StoreInputs in;
-  for (int k = 0; k < kpx::cell::kCount; ++k) in.cells[k] = kpx::text::cellBytes(dataCells_[k]->text().toStdString());
+  for (int k = 0; k < kpx::cell::kCount; ++k) in.cells[k] = cellBytes(k);
   in.baudIndex = control<QComboBox>("ComboBox8")->currentIndex();
   in.parityIndex = control<QComboBox>("ComboBox5")->currentIndex();
   in.dataBitsIndex = control<QComboBox>("ComboBox6")->currentIndex();

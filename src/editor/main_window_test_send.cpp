@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "document/cp950.h"
 #include "editor/cell_edit.h"
 #include "editor/main_window.h"
 #include "protocol/test_send.h"
@@ -48,7 +47,7 @@ std::vector<std::uint8_t> TForm1::testBytes() const {
   std::vector<std::string> cells;
   cells.reserve(proto::kTestCellCount);
   for (int k = 0; k < proto::kTestCellCount; ++k)
-    cells.push_back(kpx::text::cellBytes(dataCells_[static_cast<std::size_t>(k)]->text().toStdString()));
+    cells.push_back(cellBytes(k));
   const int limit = proto::testCellLimit(control<QCheckBox>("CheckBox2")->isChecked(),
                                          control<QCheckBox>("CheckBox3")->isChecked());
   return proto::testBytes(cells, limit, state_.asciiMode != 0);
@@ -98,12 +97,17 @@ void TForm1::sendOnce(bool press) {
   testSendBusy_ = false;
 }
 
-void TForm1::singleSend() {
-  state_.keyPressSent = 0;
-  if (state_.currentIndex < 0) return;
+QLineEdit* TForm1::clearedResult() {
   auto* result = control<QLineEdit>("Edit118");
   result->clear();
   result->setToolTip(QString());
+  return result;
+}
+
+void TForm1::singleSend() {
+  state_.keyPressSent = 0;
+  if (state_.currentIndex < 0) return;
+  QLineEdit* result = clearedResult();
   std::vector<std::uint8_t> bytes = testBytes();
   if (bytes.empty()) return;
   if (proto::isKeyPress(bytes, state_.asciiMode != 0)) {
@@ -122,9 +126,7 @@ void TForm1::singleSend() {
 void TForm1::valueStepSend(bool press) {
   state_.keyPressSent = 0;
   if (state_.currentIndex < 0) return;
-  auto* result = control<QLineEdit>("Edit118");
-  result->clear();
-  result->setToolTip(QString());
+  QLineEdit* result = clearedResult();
   const std::vector<std::uint8_t> bytes = testBytes();
   if (bytes.empty()) return;
   SendBytes(bytes);

@@ -45,6 +45,7 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
   addButton(this, QStringLiteral("Button5"), {72, 296, 75, 25}, QStringLiteral("OK"));
 }
 
+// "確定" checks nothing and changes nothing: the user leaves the dialog with its close button.
 void TForm7::Button1Click() {}
 
 void TForm7::Button2Click() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../serial/pty_pair.h"
+#include "../ui/load_texts.h"
 #include "../ui/ui_fixture.h"
 #include "app/forms.h"
 #include "device_simulator.h"
@@ -33,21 +34,12 @@ using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 namespace proto = kpx::protocol;
 
+using namespace kpx::test;  // the load texts
+
 namespace {
 
-const QString kSuccess = QStringLiteral("載入成功");
-const QString kWrongVersion = QStringLiteral("版本錯誤!!");
-const QString kFailed = QStringLiteral("載入失敗!!");
-const QString kNoAnswer = QStringLiteral(
-    "介面設備無回應，請依下列步驟檢查...\n"
-    "1. 確認設備電源啟動進入載入狀態動作是否正確\n"
-    "2. 確認設備與電腦之連結線是否正確\n"
-    "3. 確認連接埠設定是否正確\n"
-    "4. 動作確定無誤請重新執行載入動作\n"
-    "5. 以上動作皆無效請聯絡廠商處理");
 const QString kCannotOpenPort = QStringLiteral("無法開啟 COM 連接埠");
 
-constexpr int kOutcomeLimitMs = 60000;
 constexpr std::size_t kFloodSize = 1 << 20;
 constexpr std::uint8_t kFloodByte = 0x55;  // neither "O" nor part of any identity or entry
 constexpr int kTestBaudItem38400 = 8;

@@ -127,8 +127,7 @@ void TestEditing::technicianPathSurvivesSaveAndOpen() {
 
   f.prompts.openNames = {file};
   f.form->N6Click();
-  QVERIFY(f.state().table.bytes().size() == saved.bytes().size() &&
-          std::ranges::equal(f.state().table.bytes(), saved.bytes()));
+  QVERIFY(std::ranges::equal(f.state().table.bytes(), saved.bytes()));
   QCOMPARE(f.nameField(2)->text(), QStringLiteral("大門"));
   f.select(2);
   QCOMPARE(cellTexts(f, 0, 4), (QStringList{"03", "41", "42", "43", ""}));

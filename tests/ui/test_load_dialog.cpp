@@ -17,29 +17,17 @@
 #include "editor/main_window.h"
 #include "protocol/frames.h"
 #include "serial/serial_channel.h"
+#include "load_texts.h"
 #include "transfer/load_dialog.h"
 #include "ui_fixture.h"
 
 using namespace std::chrono_literals;
 namespace proto = kpx::protocol;
 
+using namespace kpx::test;  // the load texts
+
 namespace {
 
-const QString kConnecting = QStringLiteral("硬體設備連線中...");
-const QString kLoading = QStringLiteral("載入中...");
-const QString kSuccess = QStringLiteral("載入成功");
-const QString kWrongVersion = QStringLiteral("版本錯誤!!");
-const QString kFailed = QStringLiteral("載入失敗!!");
-const QString kNoAnswer = QStringLiteral(
-    "介面設備無回應，請依下列步驟檢查...\n"
-    "1. 確認設備電源啟動進入載入狀態動作是否正確\n"
-    "2. 確認設備與電腦之連結線是否正確\n"
-    "3. 確認連接埠設定是否正確\n"
-    "4. 動作確定無誤請重新執行載入動作\n"
-    "5. 以上動作皆無效請聯絡廠商處理");
-
-// Enough for the handshake pause and 64 records at the simulator's pace, under sanitizers.
-constexpr int kOutcomeLimitMs = 60000;
 // Index of a frame byte inside what the device stores (frame bytes 6..115).
 constexpr std::size_t stored(std::size_t frameOffset) { return frameOffset - proto::kFrameIndex; }
 
