@@ -9,16 +9,12 @@ void TForm1::connectDeviceSettings() {
   // Only a choice by the user rewrites the records: opening a project sets these lists from the
   // file and must leave every entry's own SerialFormat as the file holds it.
   for (const char* name : {"ComboBox8", "ComboBox5", "ComboBox6", "ComboBox7"})
-    if (auto* list = client_->findChild<QComboBox*>(QString::fromLatin1(name)))
-      connect(list, &QComboBox::activated, this, [this] { ComboBox8Change(); });
+    connect(control<QComboBox>(name), &QComboBox::activated, this, [this] { ComboBox8Change(); });
   connectLayoutCommands();
 }
 
 void TForm1::ComboBox8Change() {
-  const auto index = [this](const char* name) {
-    const auto* list = client_->findChild<QComboBox*>(QString::fromLatin1(name));
-    return list ? list->currentIndex() : -1;
-  };
+  const auto index = [this](const char* name) { return control<QComboBox>(name)->currentIndex(); };
   const std::uint8_t format =
       kpx::editing::serialFormatOf(index("ComboBox8"), index("ComboBox5"), index("ComboBox6"), index("ComboBox7"));
   // Record 63 holds the device settings, not an entry.
