@@ -135,6 +135,10 @@ class SoakPrompts final : public kpx::UserPrompts {
  public:
   QStringList shown;
   void message(const QString& text, const QString&, kpx::PromptIcon) override { shown.push_back(text); }
+  kpx::Answer askSaveDiscardCancel(const QString& text, const QString&) override {
+    shown.push_back(text);
+    return kpx::Answer::Discard;
+  }
   bool askYesNo(const QString& text, const QString&) override {
     shown.push_back(text);
     return false;

@@ -72,6 +72,25 @@ void writeDeviceSettings(RecordSpan device, const AdvancedItems& items) {
   device[dev::kLedDisplay] = choiceOfItem(items.ledDisplay);
 }
 
+void writeChangedSettings(RecordSpan device, const AdvancedItems& shown, const AdvancedItems& chosen) {
+  for (std::size_t i = 0; i < dev::kLedUnitCount; ++i) {
+    const std::size_t unit = dev::ledUnitOffset(i);
+    const LedUnitItems& was = shown.units[i];
+    const LedUnitItems& now = chosen.units[i];
+    if (now.model != was.model) device[unit + dev::kLedModel] = modelCodeOfItem(now.model);
+    if (now.id != was.id) device[unit + dev::kLedId] = idOfItem(now.id);
+    if (now.loop != was.loop || now.model != was.model) {
+      const std::uint16_t mask = loopMaskOfItem(now.loop);
+      device[unit + dev::kLedLoopHigh] = static_cast<std::uint8_t>(mask >> 8);
+      device[unit + dev::kLedLoopLow] = static_cast<std::uint8_t>(mask & 0xFF);
+    }
+  }
+  if (chosen.idSetting != shown.idSetting) device[dev::kIdSetting] = idOfItem(chosen.idSetting);
+  if (chosen.lock != shown.lock) device[dev::kLockSetting] = choiceOfItem(chosen.lock);
+  if (chosen.ledFunction != shown.ledFunction) device[dev::kLedFunction] = choiceOfItem(chosen.ledFunction);
+  if (chosen.ledDisplay != shown.ledDisplay) device[dev::kLedDisplay] = choiceOfItem(chosen.ledDisplay);
+}
+
 void setNewProjectDefaults(RecordSpan device) {
   fillRecord(device, dev::ledUnitOffset(0), dev::ledUnitOffset(dev::kLedUnitCount) - 1, kEmptyByte);
   device[dev::kLockSetting] = 0;

@@ -51,6 +51,9 @@ AdvancedItems itemsOfDeviceSettings(ConstRecordSpan device);
 // Writes the four LED units (model, ID, loop mask high byte first) and bytes 94, 96, 97, 98;
 // every other byte of the record stays as it is.
 void writeDeviceSettings(RecordSpan device, const AdvancedItems& items);
+// Writes only the settings whose list moved from `shown` to `chosen` (a unit's loop also when its
+// model changed); the others keep their bytes, including values no list can show.
+void writeChangedSettings(RecordSpan device, const AdvancedItems& shown, const AdvancedItems& chosen);
 // A new project: the four LED units empty (FF), key lock, LED function and LED display 0.
 void setNewProjectDefaults(RecordSpan device);
 

@@ -110,6 +110,9 @@ std::string cellLabel(int k) {
   if (k > cell::kRx1Count && k < 64) return "RX1 Data " + std::to_string(k - cell::kRx1Count);
   if (k == cell::kRx2Count) return "RX2 Bytes";
   if (k > cell::kRx2Count && k < 82) return "RX2 Data " + std::to_string(k - cell::kRx2Count);
+  if (k == kOnValue1Field) return "1 ON";
+  if (k == kOffValueField) return "OFF";
+  if (k == kOnValue2Field) return "2 ON";
   return "Cell " + std::to_string(k);
 }
 
@@ -127,10 +130,24 @@ StoreResult storeRecord(EditorState& state, const StoreInputs& in) {
   for (auto [k, limit] : counts)
     if (cells::readCountText(in.cells[k]) > limit) return {StoreOutcome::BadCount, k};
 
+  const auto outOfRange = [](const std::string& text) {
+    const std::int64_t value = cells::readDecimalNumber(text);
+    return value < 0 || value > 0xFF;
+  };
+  if (state.asciiMode == 0) {
+    for (int k = 0; k < cell::kCount; ++k)
+      if (cell::isDecimal(k) && outOfRange(in.cells[k])) return {StoreOutcome::DecimalOutOfRange, k};
+  }
+  const std::pair<int, const std::string*> valueFields[] = {
+      {kOnValue1Field, &in.onValue1}, {kOffValueField, &in.offValue}, {kOnValue2Field, &in.onValue2}};
+  for (const auto& [field, text] : valueFields)
+    if (outOfRange(*text)) return {StoreOutcome::DecimalOutOfRange, field};
+
   state.modified = 1;
   auto record = state.table.record(static_cast<std::size_t>(state.currentIndex));
+  const bool named = record[rec::kInUse] == kInUseMark && !recordName(record).empty();
   record[rec::kInUse] = kInUseMark;
-  setRecordName(record, "OK");
+  if (!named) setRecordName(record, "OK");
   record[rec::kRecordIndex] = static_cast<std::uint8_t>(state.currentIndex);
   record[rec::kSerialFormat] = serialFormatOf(in.baudIndex, in.parityIndex, in.dataBitsIndex, in.stopBitsIndex);
   record[rec::kRelayMode] = static_cast<std::uint8_t>(in.relayItem & 0xFF);

@@ -66,12 +66,19 @@ struct StoreInputs {
   std::string onValue1, offValue, onValue2;
 };
 
-enum class StoreOutcome { Stored, NoSelection, BadCount, MalformedHexCell };
+enum class StoreOutcome { Stored, NoSelection, BadCount, MalformedHexCell, DecimalOutOfRange };
+// The three device-wide value fields, numbered after the cells where a result names the field at fault.
+inline constexpr int kOnValue1Field = cell::kCount;
+inline constexpr int kOffValueField = cell::kCount + 1;
+inline constexpr int kOnValue2Field = cell::kCount + 2;
 struct StoreResult {
   StoreOutcome outcome;
-  int cell = -1;  // the cell at fault
+  int cell = -1;  // the cell (or value field) at fault
 };
-// Checks and writes the selected record; on anything but Stored nothing is written.
+// Checks and writes the selected record; on anything but Stored nothing is written. A decimal
+// number outside 0..255 is refused rather than cut to its low 8 bits: in the value fields always,
+// in the decimal cells in hexadecimal mode (in ASCII mode a cell holds a character or key name).
+// A store keeps the name the entry has; an entry without one is named "OK".
 StoreResult storeRecord(EditorState& state, const StoreInputs& inputs);
 
 // A name for cell k that the user recognises on screen ("TX Data 3", "RX1 Bytes", ...).

@@ -116,11 +116,13 @@ void TForm4::Image3MouseUp(Qt::MouseButton, int x, int y) {
   const kpx::picker::PickerKey* key = kpx::picker::keyAt(x, y);
   if (!key) return;
   kpx::EditorState& state = form1_.state();
-  // Only cells 0..99 exist; the current cell runs past them when the picker goes on after cell 99.
-  if (state.currentCell < 0 || state.currentCell >= kpx::cell::kCount) return;
+  // Key codes go into the TX and RX cells only: the decimal schedule and delay cells are passed
+  // over, and after the last RX cell the picker writes nothing more.
+  if (!kpx::cell::isHex(state.currentCell)) return;
   const std::string text = kpx::picker::cellTextFor(*key, state.asciiMode == 1, ShiftPicture == 1);
   form1_.dataCells()[static_cast<std::size_t>(state.currentCell)]->setText(QString::fromStdString(text));
   ++state.currentCell;
+  while (state.currentCell < kpx::cell::kCount && !kpx::cell::isHex(state.currentCell)) ++state.currentCell;
 }
 
 bool TForm4::eventFilter(QObject* watched, QEvent* event) {

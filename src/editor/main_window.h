@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QTimer;
+class QUndoStack;
+class QWheelEvent;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -87,8 +90,19 @@ class TForm1 final : public QMainWindow {
   // Puts the key table and the selected record into the controls (main_window_show.cpp).
   void Show();
 
-  // Sets the caption to the title prefix followed by the file name.
+  // Sets the caption to the title prefix followed by the file name, with a leading "*" while
+  // the project has unsaved changes.
   void refreshTitle();
+
+  // The one path of every change to the key table, record 63 and the transfer lists
+  // (main_window_undo.cpp): runs `change`, and when it changed anything records the change on the
+  // undo stack and marks the project modified. Nested calls join the outermost change.
+  void changeDocument(const QString& text, const std::function<void()>& change);
+  QUndoStack* undoStack() const { return undoStack_; }
+  // Forgets the history and takes the document as it is now as the saved state.
+  void startFreshHistory();
+  // Marks the document as saved: an undo back to here clears the unsaved marker.
+  void markSaved();
 
   // The serial port (COM1..COM8) chosen in the port menu.
   std::uint8_t portNumber() const { return portNumber_; }
@@ -221,11 +235,39 @@ class TForm1 final : public QMainWindow {
   // Runs the name-field and cell handlers; true when the event was consumed.
   bool entryEvent(QObject* watched, QEvent* event);
   void moveToNextCell();
+  // Name field `index` can be selected: an entry (not record 63) whose field is enabled.
+  bool selectableField(int index) const;
+  // Gives `control` the focus and scrolls the window so it can be seen.
+  void focusAndReveal(QWidget* control);
   int nameFieldIndex(const QObject* field) const;
   int cellIndex(const QObject* cell) const;
 
   // main_window_file.cpp
   void clearProjectTable();
+  // Asks before a save writes over an existing file that is not the project's own.
+  bool confirmOverwrite(const QString& path);
+
+  // main_window_undo.cpp
+  friend class DocumentChange;
+  struct DocumentState {
+    std::vector<std::uint8_t> table;
+    std::array<int, 4> lists{};  // ComboBox8, ComboBox5, ComboBox6, ComboBox7
+  };
+  DocumentState documentState() const;
+  // Writes the given table bytes and list positions back and brings the controls in step.
+  void restoreDocument(const std::vector<std::pair<std::uint32_t, std::uint8_t>>& bytes, const std::array<int, 4>& lists);
+  void buildEditMenu(QWidget* bar);
+  void setModified(bool modified);
+  // Wheel events over value controls without keyboard focus scroll the window instead.
+  bool wheelEventToScrollArea(QObject* watched, QEvent* event);
+  void installWheelGuards();
+  QUndoStack* undoStack_ = nullptr;
+  // The transfer list positions as of the last change: a list has already moved when its
+  // "activated" signal starts a change.
+  std::array<int, 4> documentLists_{};
+  int changeDepth_ = 0;
+  // The name field being renamed ("改變名稱"), -1 when none.
+  int renamingField_ = -1;
 
   // main_window_records.cpp
   void installRecordHandlers();

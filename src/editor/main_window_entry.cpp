@@ -86,6 +86,9 @@ bool TForm1::entryEvent(QObject* watched, QEvent* event) {
   const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
   if (event->type() != QEvent::KeyPress && !press) return false;
   if (const int field = nameFieldIndex(watched); field >= 0) {
+    // Record 63 holds the device settings and is never an entry; a disabled field is not
+    // selectable either, though its presses still reach this filter.
+    if (press && !selectableField(field)) return true;
     if (press) Edit1MouseDown(nameFields_[field], static_cast<QMouseEvent*>(event)->button());
     else Edit1KeyDown(nameFields_[field], virtualKeyOf(static_cast<QKeyEvent*>(event)));
     return false;
@@ -111,9 +114,20 @@ bool TForm1::entryEvent(QObject* watched, QEvent* event) {
   return true;
 }
 
+bool TForm1::selectableField(int index) const {
+  return index >= 0 && index < static_cast<int>(kpx::kEntryCount) &&
+         nameFields_[static_cast<std::size_t>(index)]->isEnabled();
+}
+
+void TForm1::focusAndReveal(QWidget* control) {
+  control->setFocus(Qt::OtherFocusReason);
+  scrollArea_->ensureWidgetVisible(control);
+}
+
 void TForm1::Edit1MouseDown(QLineEdit* field, Qt::MouseButton button) {
   const int t = nameFieldIndex(field);
-  if (t < 0) return;
+  if (!selectableField(t)) return;
+  renamingField_ = -1;
   const QColor window = palette().color(QPalette::Base);
   for (QLineEdit* name : nameFields_) {
     kpx::setFieldColour(name, window);
@@ -143,25 +157,30 @@ void TForm1::Edit1MouseDown(QLineEdit* field, Qt::MouseButton button) {
   Show();
   state_.currentCell = 0;
   dataCells_[0]->setFocus(Qt::MouseFocusReason);
+  scrollArea_->ensureWidgetVisible(dataCells_[0]);
 }
 
 void TForm1::Edit1KeyDown(QLineEdit* field, int key) {
   if (key != kVkReturn) return;
-  if (state_.currentIndex >= 0) {
-    // Names are kept in code page 950: a name it cannot hold is refused and stays in the field.
-    const std::optional<std::string> name = kpx::text::toCp950(field->text().toStdString());
-    if (!name) {
-      prompts_.message(QStringLiteral("名稱中有 Big5 (code page 950) 無法表示的字元，名稱未儲存。請修改後再按 Enter。"),
-                       QStringLiteral("錯誤"), kpx::PromptIcon::Error);
-      return;
-    }
-    kpx::setRecordName(state_.table.record(static_cast<std::size_t>(state_.currentIndex)),
-                       kpx::text::cutCp950(*name, kpx::rec::kRecordNameMaxLength));
+  // Only the field being renamed ("改變名稱") ends a rename; Enter elsewhere does nothing.
+  const int index = nameFieldIndex(field);
+  if (index < 0 || index != renamingField_ || index != state_.currentIndex) return;
+  // Names are kept in code page 950: a name it cannot hold is refused and stays in the field.
+  const std::optional<std::string> name = kpx::text::toCp950(field->text().toStdString());
+  if (!name) {
+    prompts_.message(QStringLiteral("名稱中有 Big5 (code page 950) 無法表示的字元，名稱未儲存。請修改後再按 Enter。"),
+                     QStringLiteral("錯誤"), kpx::PromptIcon::Error);
+    return;
   }
+  changeDocument(QStringLiteral("改變名稱"), [&] {
+    kpx::setRecordName(state_.table.record(static_cast<std::size_t>(index)),
+                       kpx::text::cutCp950(*name, kpx::rec::kRecordNameMaxLength));
+  });
+  renamingField_ = -1;
   kpx::setFieldColour(field, palette().color(QPalette::Base));
   field->setReadOnly(true);
   state_.currentCell = kFirstNameCell;
-  dataCells_[kFirstNameCell]->setFocus(Qt::OtherFocusReason);
+  focusAndReveal(dataCells_[kFirstNameCell]);
 }
 
 void TForm1::Edit33MouseDown(QWidget* cell) {
@@ -184,10 +203,8 @@ void TForm1::Edit33KeyDown(kpx::CellEdit* cell, int key) {
 void TForm1::moveToNextCell() {
   ++state_.currentCell;
   if (state_.currentCell >= kpx::cell::kChainLength || state_.currentCell < 0) {
-    control<QPushButton>("Button1")->setFocus(Qt::OtherFocusReason);
+    focusAndReveal(control<QPushButton>("Button1"));
     return;
   }
-  kpx::CellEdit* next = dataCells_[state_.currentCell];
-  next->setFocus(Qt::OtherFocusReason);
-  scrollArea_->ensureWidgetVisible(next);
+  focusAndReveal(dataCells_[state_.currentCell]);
 }

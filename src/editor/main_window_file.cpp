@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
@@ -17,7 +18,8 @@ namespace {
 
 const char* const kOpenFilter = "KPX & VT7 File|*.kpx; *.vt7";
 const char* const kSaveFilter = "KPX File|*.kpx";
-const char* const kDefaultExtension = "ple";
+// A name typed without an extension gets the one the open dialog shows.
+const char* const kDefaultExtension = "kpx";
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -26,7 +28,7 @@ std::string localPath(const QString& path) { return QFile::encodeName(path).toSt
 bool TForm1::Save() {
   const std::optional<QString> path = prompts_.saveFileName(
       {QString::fromLatin1(kSaveFilter), QString::fromLatin1(kDefaultExtension), QString::fromStdString(state_.fileName)});
-  if (!path) return false;
+  if (!path || !confirmOverwrite(*path)) return false;
 
   const auto value = [this](const char* field) {
     return static_cast<std::int32_t>(kpx::cells::readDecimalNumber(control<QLineEdit>(field)->text().toStdString()));
@@ -51,9 +53,15 @@ bool TForm1::Save() {
     return false;
   }
   state_.fileName = path->toStdString();
-  refreshTitle();
-  state_.modified = 0;
+  markSaved();
   return true;
+}
+
+bool TForm1::confirmOverwrite(const QString& path) {
+  const QFileInfo target(path);
+  if (!target.exists()) return true;
+  if (target.absoluteFilePath() == QFileInfo(QString::fromStdString(state_.fileName)).absoluteFilePath()) return true;
+  return prompts_.askYesNo(QStringLiteral("檔案「%1」已存在，是否覆蓋?").arg(path), QStringLiteral("訊息"));
 }
 
 bool TForm1::Open() {
@@ -68,12 +76,25 @@ bool TForm1::Open() {
     return false;
   }
 
+  // A file that is refused changes nothing: it is decoded into a table of its own first.
+  const kpx::ModelTag buildTag = kpx::buildModelTag(state_.deviceIdentity);
+  kpx::KeyTable table = state_.table;
+  const kpx::project::Decoded decoded = kpx::project::decode(bytes, table);
+  if (bytes.size() < kpx::project::kFileSize) {
+    prompts_.message(QStringLiteral("檔案「%1」太短 (%2 位元組)，不是完整的專案檔案。\n目前的專案保持不變。")
+                         .arg(*path)
+                         .arg(bytes.size()),
+                     QStringLiteral("錯誤"), kpx::PromptIcon::Error);
+    return false;
+  }
+  if (!kpx::project::accepted(decoded, buildTag)) {
+    prompts_.message(QStringLiteral("版本錯誤，請檢查檔案版本。"), QStringLiteral("錯誤"), kpx::PromptIcon::Error);
+    return false;
+  }
+
+  state_.table = table;
   state_.projectReady = 0;
   state_.advancedFileOpen = 0;
-  state_.modelTagMatch = 0;
-  state_.advancedFlag = 0;
-  state_.fileModelTag = {};
-  const kpx::project::Decoded decoded = kpx::project::decode(bytes, state_.table);
   state_.advancedFlag = decoded.advancedFlag;
   state_.fileModelTag = decoded.tag;
 
@@ -87,31 +108,31 @@ bool TForm1::Open() {
   select("ComboBox7", decoded.block.stopBitsIndex);
   checkJointSetting(state_.table.record(kpx::kDeviceSettingsIndex)[kpx::dev::kJointSetting]);
   Show();
+  // The value fields come from the file even when no entry is selected: the load and the next
+  // save read them.
+  const auto showValue = [this](const char* name, std::int32_t value) {
+    control<QLineEdit>(name)->setText(QString::number(value));
+  };
+  showValue("Edit183", decoded.block.onValue1);
+  showValue("Edit184", decoded.block.offValue);
+  showValue("Edit185", decoded.block.onValue2);
 
   state_.fileName = path->toStdString();
-  refreshTitle();
+  startFreshHistory();
+  setModified(false);
   panel_->hide();
-  const kpx::ModelTag buildTag = kpx::buildModelTag(state_.deviceIdentity);
-  state_.modelTagMatch = decoded.tag == buildTag ? 1 : 0;
+  state_.modelTagMatch = 1;
   auto* advancedItem = findChild<QAction*>(QStringLiteral("menuAdvSetting"));
-  if (kpx::project::accepted(decoded, buildTag)) {
-    if (state_.advancedFlag == 1) {
-      label64_->setText(QStringLiteral("進階檔已開啟"));
-      state_.advancedFileOpen = 1;
-      panel_->show();
-    } else {
-      label64_->setText(QStringLiteral("檔案已開啟"));
-    }
-    state_.projectReady = 1;
-    loadItem_->setEnabled(!closeItem_->isChecked());
-    advancedItem->setEnabled(true);
-  } else {
-    std::ranges::fill(state_.table.bytes(), std::uint8_t{0xFF});
-    loadItem_->setEnabled(false);
-    advancedItem->setEnabled(false);
-    label64_->setText(QStringLiteral("版本錯誤，請檢查檔案版本。"));
+  if (state_.advancedFlag == 1) {
+    label64_->setText(QStringLiteral("進階檔已開啟"));
+    state_.advancedFileOpen = 1;
     panel_->show();
+  } else {
+    label64_->setText(QStringLiteral("檔案已開啟"));
   }
+  state_.projectReady = 1;
+  loadItem_->setEnabled(!closeItem_->isChecked());
+  advancedItem->setEnabled(true);
   label64_->adjustSize();
   label64_->move((panel_->width() - label64_->width()) / 2, (panel_->height() - label64_->height()) / 2);
   return true;
@@ -124,7 +145,7 @@ void TForm1::N6Click() {
     // Yes and then no save (cancelled or failed) keeps the project: the user asked for it to be kept.
     if (prompts_.askYesNo(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息")) && !Save()) return;
   }
-  if (Open()) state_.modified = 0;
+  Open();
 }
 
 bool TForm1::N5Click() {
@@ -133,11 +154,11 @@ bool TForm1::N5Click() {
   if (saveFirst && !Save()) return false;
   panel_->hide();
   clearProjectTable();
-  state_.modified = 0;
-  if (!saveFirst) {
-    state_.fileName = std::string(kpx::kDefaultFileName);
-    refreshTitle();
-  }
+  // A new project carries this model's tag, whatever file was opened before.
+  state_.fileModelTag = {};
+  if (!saveFirst) state_.fileName = std::string(kpx::kDefaultFileName);
+  startFreshHistory();
+  setModified(false);
   state_.advancedFileOpen = 0;
   Show();
   loadItem_->setEnabled(!closeItem_->isChecked());
@@ -160,10 +181,14 @@ void TForm1::menuNewFileClick() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // Unsaved work goes only when it was saved: a cancelled or failed save keeps the window open.
-  if (state_.modified && !Save()) {
-    event->ignore();
-    return;
+  // Unsaved work goes only when the user says so: save (a cancelled or failed save keeps the
+  // window open), don't save, or cancel.
+  if (state_.modified) {
+    const kpx::Answer answer = prompts_.askSaveDiscardCancel(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息"));
+    if (answer == kpx::Answer::Cancel || (answer == kpx::Answer::Save && !Save())) {
+      event->ignore();
+      return;
+    }
   }
   QMainWindow::closeEvent(event);
 }

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTimer>
+#include <QUndoStack>
 
 #include "editor/cell_edit.h"
 #include "editor/form_controls.h"
@@ -187,16 +188,23 @@ TForm1::TForm1(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, Q
   installTestSendHandlers();
   connectDeviceSettings();
   connectToolItems();
+  installWheelGuards();
+  startFreshHistory();
 }
 
 TForm1::~TForm1() {
+  // The stack reports a change of its clean state while it is deleted with the children.
+  if (undoStack_) undoStack_->disconnect(this);
   // The receive thread reports through this window; stop it before the window goes.
   ClosePort();
   channel_.setMessageSink({});
   channel_.setDebugSink({});
 }
 
-void TForm1::refreshTitle() { setWindowTitle(QString::fromStdString(state_.title())); }
+void TForm1::refreshTitle() {
+  const QString title = QString::fromStdString(state_.title());
+  setWindowTitle(state_.modified ? QStringLiteral("*") + title : title);
+}
 
 void TForm1::buildControls() {
   // Fixed size: single border, system menu and minimise button only.

@@ -103,8 +103,11 @@ void TForm1::newProjectWithLayout(int keys) {
 }
 
 void TForm1::convertToLayout(int keys) {
-  ApplyLayout(keys);
-  state_.modified = 1;
+  changeDocument(QStringLiteral("轉換"), [this, keys] {
+    ApplyLayout(keys);
+    state_.fileModelTag = {};
+  });
+  setModified(true);
 }
 
 void TForm1::N1x31Click() { newProjectWithLayout(3); }

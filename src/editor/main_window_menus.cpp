@@ -48,9 +48,16 @@ void TForm1::buildMainMenu() {
   QMenu* newWithLayout = addSubmenu(file, "N5");
   hideItem(newWithLayout->menuAction());
   for (const char* name : {"N1x31", "N2x31", "N2x41", "N3x31", "N3x41"}) addItem(newWithLayout, name);
-  connect(addItem(file, "menuNewFile"), &QAction::triggered, this, [this] { menuNewFileClick(); });
-  connect(addItem(file, "N6"), &QAction::triggered, this, [this] { N6Click(); });
-  connect(addItem(file, "N7"), &QAction::triggered, this, [this] { N7Click(); });
+  QAction* newFile = addItem(file, "menuNewFile");
+  newFile->setShortcut(QKeySequence::New);
+  connect(newFile, &QAction::triggered, this, [this] { menuNewFileClick(); });
+  QAction* open = addItem(file, "N6");
+  open->setShortcut(QKeySequence::Open);
+  connect(open, &QAction::triggered, this, [this] { N6Click(); });
+  QAction* save = addItem(file, "N7");
+  save->setShortcut(QKeySequence::Save);
+  connect(save, &QAction::triggered, this, [this] { N7Click(); });
+  buildEditMenu(bar);
 
   QMenu* settings = addSubmenu(bar, "N2");
   connect(addItem(settings, "COM1"), &QAction::triggered, this, [this] { COM1Click(); });
@@ -65,7 +72,7 @@ void TForm1::buildMainMenu() {
   hideItem(addItem(bar, "N9", QStringLiteral("Test")));
   QMenu* mode = addSubmenu(bar, "N10", QStringLiteral("模式"));
   hideItem(mode->menuAction());
-  QAction* hex = addItem(mode, "N161", QStringLiteral("16?制"));
+  QAction* hex = addItem(mode, "N161", QStringLiteral("16進制"));
   hex->setCheckable(true);
   hex->setChecked(true);
   addItem(mode, "ASCII1", QStringLiteral("ASCII"))->setCheckable(true);
@@ -126,7 +133,7 @@ void TForm1::Button2KeyDown(int key, Qt::KeyboardModifiers shift) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (entryEvent(watched, event) || optionBoxEvent(watched, event) || testSendEvent(watched, event)) return true;
+  if (wheelEventToScrollArea(watched, event) || entryEvent(watched, event) || optionBoxEvent(watched, event) || testSendEvent(watched, event)) return true;
   if (watched == button2_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     Button2KeyDown(key->key(), key->modifiers());

@@ -29,7 +29,8 @@ QRadioButton* TForm1::contactModeButton(int n) const {
 
 void TForm1::installRecordHandlers() {
   for (int n = 1; n <= 3; ++n)
-    connect(contactModeButton(n), &QRadioButton::clicked, this, [this, n] { rbJointSettingClick(n); });
+    connect(contactModeButton(n), &QRadioButton::clicked, this,
+            [this, n] { changeDocument(QStringLiteral("DI 接點設定"), [this, n] { rbJointSettingClick(n); }); });
   for (int n = 1; n <= kOptionBoxCount; ++n)
     optionBox(n)->installEventFilter(this);
   connect(button2_, &QPushButton::clicked, this, [this] { Button2Click(); });
@@ -59,25 +60,29 @@ bool TForm1::optionBoxEvent(QObject* watched, QEvent* event) {
 
 void TForm1::Button2Click() {
   if (state_.currentIndex < 0) return;
-  auto record = state_.table.record(static_cast<std::size_t>(state_.currentIndex));
+  const auto record = [this] { return state_.table.record(static_cast<std::size_t>(state_.currentIndex)); };
   if (state_.cellsEdited) {
     if (!prompts_.askYesNo(QStringLiteral("確定要清除按鍵資料?"), QStringLiteral("訊息"))) return;
-    std::ranges::fill(record, std::uint8_t{0});
-    record[kpx::rec::kSendMode] = 1;
+    changeDocument(QStringLiteral("清除"), [&] {
+      std::ranges::fill(record(), std::uint8_t{0});
+      record()[kpx::rec::kSendMode] = 1;
+    });
     Show();
     state_.cellsEdited = 0;
     return;
   }
-  std::ranges::fill(record, std::uint8_t{0});
+  changeDocument(QStringLiteral("清除"), [&] { std::ranges::fill(record(), std::uint8_t{0}); });
   Show();
 }
 
 void TForm1::N4Click() {
   if (state_.currentIndex < 0) return;
   if (!prompts_.askYesNo(QStringLiteral("確定要清除按鍵資料?"), QStringLiteral("訊息"))) return;
-  std::ranges::fill(state_.table.record(static_cast<std::size_t>(state_.currentIndex)), std::uint8_t{0});
+  changeDocument(QStringLiteral("清除資料"), [this] {
+    std::ranges::fill(state_.table.record(static_cast<std::size_t>(state_.currentIndex)), std::uint8_t{0});
+    state_.modified = 1;
+  });
   Show();
-  state_.modified = 1;
 }
 
 void TForm1::N12Click() {
@@ -85,15 +90,17 @@ void TForm1::N12Click() {
   QLineEdit* field = nameFields_[static_cast<std::size_t>(state_.currentIndex)];
   kpx::setFieldColour(field, QColor(Qt::cyan));
   field->setReadOnly(false);
+  renamingField_ = state_.currentIndex;
   field->setFocus(Qt::OtherFocusReason);
   state_.modified = 1;
+  refreshTitle();
 }
 
 void TForm1::N15Click() {
   if (state_.currentIndex < 0) return;
   const auto record = state_.table.record(static_cast<std::size_t>(state_.currentIndex));
   std::ranges::copy(record, state_.copyBuffer.begin());
-  state_.modified = 1;
+  setModified(true);
 }
 
 void TForm1::N16Click() {
@@ -102,8 +109,10 @@ void TForm1::N16Click() {
   if (record[kpx::rec::kInUse] == 1 &&
       !prompts_.askYesNo(QStringLiteral("目標按鍵已有資料存在，是否覆蓋?"), QStringLiteral("訊息")))
     return;
-  std::ranges::copy(state_.copyBuffer, record.begin());
-  record[kpx::rec::kRecordIndex] = static_cast<std::uint8_t>(state_.currentIndex);
+  changeDocument(QStringLiteral("貼上"), [&] {
+    std::ranges::copy(state_.copyBuffer, record.begin());
+    record[kpx::rec::kRecordIndex] = static_cast<std::uint8_t>(state_.currentIndex);
+  });
   Show();
 }
 
@@ -147,9 +156,14 @@ void TForm1::switchDisplayMode(int asciiMode) {
   // Yes and then a save that did not happen keeps the project and the mode as they were.
   if (state_.modified && prompts_.askYesNo(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息")) && !Save()) return;
   clearProjectTable();
+  // The cleared project gets the device settings of a new project, and the contact mode buttons
+  // follow them.
+  kpx::project::fillNewDeviceSettings(state_.table, state_.deviceIdentity);
+  checkJointSetting(state_.table.deviceSettings()[kpx::dev::kJointSetting]);
+  state_.fileModelTag = {};
   state_.fileName = kVtqFileName;
-  refreshTitle();
-  state_.modified = 0;
+  startFreshHistory();
+  setModified(false);
   state_.asciiMode = asciiMode;
   hexItem->setChecked(asciiMode == 0);
   asciiItem->setChecked(asciiMode != 0);

@@ -9,7 +9,8 @@ void TForm1::connectDeviceSettings() {
   // Only a choice by the user rewrites the records: opening a project sets these lists from the
   // file and must leave every entry's own SerialFormat as the file holds it.
   for (const char* name : {"ComboBox8", "ComboBox5", "ComboBox6", "ComboBox7"})
-    connect(control<QComboBox>(name), &QComboBox::activated, this, [this] { ComboBox8Change(); });
+    connect(control<QComboBox>(name), &QComboBox::activated, this,
+            [this] { changeDocument(QStringLiteral("傳輸設定"), [this] { ComboBox8Change(); }); });
   connectLayoutCommands();
 }
 

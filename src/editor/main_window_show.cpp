@@ -74,7 +74,8 @@ kpx::editing::StoreInputs TForm1::storeInputs() const {
 }
 
 void TForm1::Button1Click() {
-  const kpx::editing::StoreResult result = kpx::editing::storeRecord(state_, storeInputs());
+  kpx::editing::StoreResult result{kpx::editing::StoreOutcome::NoSelection};
+  changeDocument(QStringLiteral("儲存"), [&] { result = kpx::editing::storeRecord(state_, storeInputs()); });
   switch (result.outcome) {
     case kpx::editing::StoreOutcome::NoSelection:
       return;
@@ -87,6 +88,16 @@ void TForm1::Button1Click() {
                        QStringLiteral("錯誤"), kpx::PromptIcon::Error);
       if (result.cell >= 0 && result.cell < kpx::cell::kCount) dataCells_[result.cell]->setFocus(Qt::OtherFocusReason);
       return;
+    case kpx::editing::StoreOutcome::DecimalOutOfRange: {
+      prompts_.message(QStringLiteral("「%1」的數值必須在 0 至 255 之間，資料未儲存。請修正後再按「儲存」。")
+                           .arg(QString::fromStdString(kpx::editing::cellLabel(result.cell))),
+                       QStringLiteral("錯誤"), kpx::PromptIcon::Error);
+      static const char* const kValueFields[] = {"Edit183", "Edit184", "Edit185"};
+      if (result.cell >= 0 && result.cell < kpx::cell::kCount) dataCells_[result.cell]->setFocus(Qt::OtherFocusReason);
+      else if (result.cell >= kpx::editing::kOnValue1Field && result.cell <= kpx::editing::kOnValue2Field)
+        control<QLineEdit>(kValueFields[result.cell - kpx::editing::kOnValue1Field])->setFocus(Qt::OtherFocusReason);
+      return;
+    }
     case kpx::editing::StoreOutcome::Stored:
       Show();
       return;

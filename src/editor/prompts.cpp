@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace kpx {
@@ -38,6 +39,19 @@ void QtUserPrompts::message(const QString& text, const QString& caption, PromptI
 bool QtUserPrompts::askYesNo(const QString& text, const QString& caption) {
   QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, parent_);
   return box.exec() == QMessageBox::Yes;
+}
+
+Answer QtUserPrompts::askSaveDiscardCancel(const QString& text, const QString& caption) {
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent_);
+  QPushButton* save = box.addButton(QStringLiteral("儲存"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QStringLiteral("不儲存"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == save) return Answer::Save;
+  if (box.clickedButton() == discard) return Answer::Discard;
+  return Answer::Cancel;
 }
 
 static std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& request,

@@ -9,6 +9,8 @@ class QWidget;
 namespace kpx {
 
 enum class PromptIcon { None, Information, Warning, Error };
+// The answers to the question asked before unsaved work would be lost.
+enum class Answer { Save, Discard, Cancel };
 
 struct FileDialogRequest {
   QString filter;         // e.g. "KPX File|*.kpx"
@@ -23,6 +25,8 @@ class UserPrompts {
   virtual void message(const QString& text, const QString& caption, PromptIcon icon) = 0;
   // A modal question with Yes and No; true for Yes.
   virtual bool askYesNo(const QString& text, const QString& caption) = 0;
+  // A modal question with "儲存", "不儲存" and "取消"; closing the box is Cancel.
+  virtual Answer askSaveDiscardCancel(const QString& text, const QString& caption) = 0;
   // File dialogs; nullopt when the user cancels.
   virtual std::optional<QString> openFileName(const FileDialogRequest& request) = 0;
   virtual std::optional<QString> saveFileName(const FileDialogRequest& request) = 0;
@@ -35,6 +39,7 @@ class QtUserPrompts final : public UserPrompts {
   void setParent(QWidget* parent) { parent_ = parent; }
   void message(const QString& text, const QString& caption, PromptIcon icon) override;
   bool askYesNo(const QString& text, const QString& caption) override;
+  Answer askSaveDiscardCancel(const QString& text, const QString& caption) override;
   std::optional<QString> openFileName(const FileDialogRequest& request) override;
   std::optional<QString> saveFileName(const FileDialogRequest& request) override;
 

@@ -142,6 +142,7 @@ void TfrmAdvSetting::Load(kpx::ConstRecordSpan deviceSettings) {
   selectItem(lockSetting_, items.lock);
   selectItem(ledFunc_, items.ledFunction);
   selectItem(ledDisplay_, items.ledDisplay);
+  shownItems_ = itemsOfLists();
 }
 
 AdvancedItems TfrmAdvSetting::itemsOfLists() const {
@@ -156,9 +157,12 @@ AdvancedItems TfrmAdvSetting::itemsOfLists() const {
 }
 
 void TfrmAdvSetting::btnSaveClick() {
-  kpx::advanced::writeDeviceSettings(buffer_, itemsOfLists());
-  const auto record = form1_.state().table.deviceSettings();
-  std::copy(buffer_.begin(), buffer_.end(), record.begin());
+  // Only what the user changed is written: a list that could not show the record's value keeps it.
+  kpx::advanced::writeChangedSettings(buffer_, shownItems_, itemsOfLists());
+  form1_.changeDocument(QStringLiteral("進階設定"), [this] {
+    const auto record = form1_.state().table.deviceSettings();
+    std::copy(buffer_.begin(), buffer_.end(), record.begin());
+  });
   form1_.Show();
   accept();
 }

@@ -43,6 +43,8 @@ class TfrmAdvSetting final : public QDialog {
 
   TForm1& form1_;
   std::array<std::uint8_t, kpx::kRecordSize> buffer_{};
+  // The list positions right after Load: "儲存" writes only the lists that moved from them.
+  kpx::advanced::AdvancedItems shownItems_{};
   QComboBox* idSetting_ = nullptr;
   QComboBox* lockSetting_ = nullptr;
   QComboBox* ledFunc_ = nullptr;

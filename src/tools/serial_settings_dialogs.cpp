@@ -107,9 +107,11 @@ void TForm2::Button1Click() {
   }
   const int record = selectedRecord();
   if (record >= 0) {
-    form1_.state().table.record(static_cast<std::size_t>(record))[kpx::rec::kSerialFormat] =
-        kpx::editing::serialFormatOf(baudList()->currentIndex(), parityList()->currentIndex(),
-                                     dataBitsList()->currentIndex(), stopBitsList()->currentIndex());
+    const std::uint8_t format = kpx::editing::serialFormatOf(baudList()->currentIndex(), parityList()->currentIndex(),
+                                                             dataBitsList()->currentIndex(), stopBitsList()->currentIndex());
+    form1_.changeDocument(QStringLiteral("改變鮑率"), [this, record, format] {
+      form1_.state().table.record(static_cast<std::size_t>(record))[kpx::rec::kSerialFormat] = format;
+    });
     form1_.Show();
   }
   accept();

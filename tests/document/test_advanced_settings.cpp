@@ -130,3 +130,33 @@ TEST(AdvancedItems, BytesNoListReachesGivePositionsBeyondTheLists) {
   EXPECT_EQ(items.units[3].loop, 0);
   EXPECT_EQ(items.lock, 0xFF);
 }
+
+// "儲存" writes only the lists the user moved: bytes no list can show (an ID of 40, a lock value
+// of 7, a loop mask of no item) stay as they are.
+TEST(AdvancedItems, WriteChangedKeepsWhatNoListMoved) {
+  std::array<std::uint8_t, kRecordSize> device{};
+  device.fill(0x5A);
+  device[dev::kIdSetting] = 40;
+  device[dev::kLockSetting] = 7;
+  const std::size_t unit = dev::ledUnitOffset(2);
+  device[unit + dev::kLedModel] = 0x4B;  // NV-7142
+  device[unit + dev::kLedLoopHigh] = 0x12;
+  device[unit + dev::kLedLoopLow] = 0x34;
+  const auto original = device;
+  const AdvancedItems shown = itemsOfDeviceSettings(device);
+
+  writeChangedSettings(device, shown, shown);
+  EXPECT_EQ(device, original);
+
+  AdvancedItems chosen = shown;
+  chosen.ledDisplay = 1;
+  chosen.units[2].model = 1;  // QL-A410T: its loop list starts over at "迴路"
+  chosen.units[2].loop = 0;
+  writeChangedSettings(device, shown, chosen);
+  auto expected = original;
+  expected[dev::kLedDisplay] = 1;
+  expected[unit + dev::kLedModel] = 0x60;
+  expected[unit + dev::kLedLoopHigh] = 0xFF;
+  expected[unit + dev::kLedLoopLow] = 0xFF;
+  EXPECT_EQ(device, expected);
+}

@@ -132,14 +132,14 @@ TEST(Store, WritesTheRecordFields) {
   in.cells[0] = "03";
   in.cells[1] = "0A";
   in.cells[2] = "B";
-  in.cells[64] = "300";
+  in.cells[64] = "44";  // numbers above 255 are refused (DecimalValuesOutOfRangeAreRefused)
   in.baudIndex = 8; in.parityIndex = 2; in.dataBitsIndex = 1; in.stopBitsIndex = 0;
   in.relayItem = 4;
   in.sendModeItem = 22;
   in.checks = {true, false, false, true, false};  // CheckBox1 and CheckBox4: the later wins
   in.readValueItem = 17;
   in.onValue1 = "";
-  in.offValue = "300";
+  in.offValue = "44";
   in.onValue2 = "7";
   ASSERT_EQ(storeRecord(state, in).outcome, StoreOutcome::Stored);
   const auto r = state.table.record(7);
@@ -354,4 +354,60 @@ TEST(Selection, MarkerFollowsTheLayoutKeys) {
   EXPECT_EQ(sel.markerX, 559);
   EXPECT_EQ(sel.markerY, 86);
   EXPECT_EQ(selectEntry(state, 8, false, 5).markerY, 1078);
+}
+
+// Decimal numbers outside 0..255 are refused, never cut to their low 8 bits: in hexadecimal mode
+// for the decimal cells, in both modes for the three value fields; nothing is written then.
+TEST(Store, DecimalValuesOutOfRangeAreRefused) {
+  struct Case {
+    int ascii;
+    int field;  // a cell, or kOnValue1Field..kOnValue2Field
+    const char* text;
+    StoreOutcome outcome;
+  };
+  const Case cases[] = {
+      {0, 64, "300", StoreOutcome::DecimalOutOfRange}, {0, 65, "256", StoreOutcome::DecimalOutOfRange},
+      {0, 82, "-1", StoreOutcome::DecimalOutOfRange},  {0, 99, "1000", StoreOutcome::DecimalOutOfRange},
+      {0, 84, "255", StoreOutcome::Stored},            {0, 84, "0", StoreOutcome::Stored},
+      {0, kOnValue1Field, "300", StoreOutcome::DecimalOutOfRange},
+      {0, kOffValueField, "256", StoreOutcome::DecimalOutOfRange},
+      {0, kOnValue2Field, "-5", StoreOutcome::DecimalOutOfRange},
+      {0, kOnValue2Field, "200", StoreOutcome::Stored},
+      {1, 64, "300", StoreOutcome::Stored},  // ASCII mode: a cell holds a character or key name
+      {1, kOffValueField, "300", StoreOutcome::DecimalOutOfRange},
+  };
+  for (const Case& c : cases) {
+    EditorState state = newProjectWithSelection(3);
+    state.asciiMode = c.ascii;
+    const auto before = state.table.bytes();
+    std::vector<std::uint8_t> copy(before.begin(), before.end());
+    StoreInputs in = inputsFromShow(showRecord(state));
+    if (c.field == kOnValue1Field) in.onValue1 = c.text;
+    else if (c.field == kOffValueField) in.offValue = c.text;
+    else if (c.field == kOnValue2Field) in.onValue2 = c.text;
+    else in.cells[c.field] = c.text;
+    const StoreResult r = storeRecord(state, in);
+    EXPECT_EQ(r.outcome, c.outcome) << c.field << " " << c.text;
+    if (c.outcome != StoreOutcome::Stored) {
+      EXPECT_EQ(r.cell, c.field);
+      EXPECT_TRUE(std::equal(copy.begin(), copy.end(), state.table.bytes().begin())) << "nothing written";
+    }
+  }
+  EXPECT_EQ(cellLabel(kOnValue1Field), "1 ON");
+  EXPECT_EQ(cellLabel(kOffValueField), "OFF");
+  EXPECT_EQ(cellLabel(kOnValue2Field), "2 ON");
+}
+
+// The store names an entry "OK" only when it has no name; a name the user gave stays.
+TEST(Store, KeepsTheNameTheEntryHas) {
+  EditorState state = newProjectWithSelection(4);
+  const StoreInputs in = inputsFromShow(showRecord(state));
+  ASSERT_EQ(storeRecord(state, in).outcome, StoreOutcome::Stored);
+  EXPECT_EQ(recordName(state.table.record(4)), "OK");
+  setRecordName(state.table.record(4), "Lamp");
+  ASSERT_EQ(storeRecord(state, in).outcome, StoreOutcome::Stored);
+  EXPECT_EQ(recordName(state.table.record(4)), "Lamp");
+  setRecordName(state.table.record(4), "");
+  ASSERT_EQ(storeRecord(state, in).outcome, StoreOutcome::Stored);
+  EXPECT_EQ(recordName(state.table.record(4)), "OK");
 }

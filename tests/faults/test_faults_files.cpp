@@ -28,7 +28,6 @@ namespace project = kpx::project;
 namespace {
 
 const QString kOpened = QStringLiteral("檔案已開啟");
-const QString kRejected = QStringLiteral("版本錯誤，請檢查檔案版本。");
 const QString kNotSaved = QStringLiteral("專案尚未儲存，原有的檔案未被更動。");
 
 Bytes readAll(const QString& path) {
@@ -182,7 +181,8 @@ void TestFaultsFiles::failedSaveKeepsTheProjectAndThePreviousFile() {
 }
 
 // Every length from an empty file to one byte more than a whole project: accepted exactly when the
-// file reaches past the model tag (the tag sits at the end of the layout), rejected otherwise.
+// file reaches past the model tag (the tag sits at the end of the layout), refused otherwise, and
+// a refused file leaves the project the last accepted open gave (the whole file's table).
 void TestFaultsFiles::filesOfEveryLength() {
   EditorFixture f;
   f.newProject();
@@ -200,23 +200,24 @@ void TestFaultsFiles::filesOfEveryLength() {
     // Shortened from the end, the file is always the beginning of the whole one.
     QVERIFY(::truncate(local.c_str(), static_cast<off_t>(length)) == 0);
     f.prompts.openNames = {path};
-    QVERIFY(f.form->Open());
+    f.prompts.messages.clear();
+    const bool opened = f.form->Open();
     const bool expectAccepted = length >= tagEnd;
     const auto table = f.state().table.bytes();
     const bool tableIsFile = std::equal(table.begin(), table.end(), whole.begin());
-    const bool tableIsEmpty = std::all_of(table.begin(), table.end(), [](std::uint8_t b) { return b == 0xFF; });
-    const QString want = expectAccepted ? kOpened : kRejected;
-    if (label->text() != want || panel->isVisible() == expectAccepted || f.state().projectReady != expectAccepted ||
-        (expectAccepted ? !tableIsFile : !tableIsEmpty))
-      QFAIL(qPrintable(QStringLiteral("length %1: label \"%2\", panel %3, ready %4")
+    const std::size_t messages = expectAccepted ? 0 : 1;
+    if (opened != expectAccepted || label->text() != kOpened || panel->isVisible() || f.state().projectReady != 1 ||
+        !tableIsFile || f.prompts.messages.size() != messages)
+      QFAIL(qPrintable(QStringLiteral("length %1: opened %2, label \"%3\", panel %4, ready %5, messages %6")
                            .arg(length)
+                           .arg(opened)
                            .arg(label->text())
                            .arg(panel->isVisible())
-                           .arg(f.state().projectReady)));
-    accepted += expectAccepted;
+                           .arg(f.state().projectReady)
+                           .arg(f.prompts.messages.size())));
+    accepted += opened;
   }
   QCOMPARE(accepted, std::size_t{2});  // 13732 and 13733 bytes
-  QVERIFY(f.prompts.messages.empty());
 }
 
 // The same file opened again after it shrank and after it grew back: each open sees the file as
@@ -245,10 +246,11 @@ void TestFaultsFiles::fileTruncatedAndGrownBetweenOpens() {
     }
     QCOMPARE(QFileInfo(path).size(), static_cast<qint64>(step.length));
     f.prompts.openNames = {path};
-    QVERIFY(f.form->Open());
-    QCOMPARE(f.state().projectReady, std::uint8_t{step.accepted});
-    QCOMPARE(f.form->findChild<QLabel*>(QStringLiteral("Label64"))->text(), step.accepted ? kOpened : kRejected);
-    if (step.accepted) QVERIFY(std::equal(whole.begin(), whole.begin() + kpx::kTableSize, f.state().table.bytes().begin()));
+    QCOMPARE(f.form->Open(), step.accepted);
+    // A refused open leaves the project the accepted one before it gave.
+    QCOMPARE(f.state().projectReady, std::uint8_t{1});
+    QCOMPARE(f.form->findChild<QLabel*>(QStringLiteral("Label64"))->text(), kOpened);
+    QVERIFY(std::equal(whole.begin(), whole.begin() + kpx::kTableSize, f.state().table.bytes().begin()));
   }
 }
 
@@ -300,19 +302,22 @@ void TestFaultsFiles::fileRewrittenWhileItIsOpened() {
     }
   });
   auto* label = f.form->findChild<QLabel*>(QStringLiteral("Label64"));
+  const kpx::KeyTable fresh = f.state().table;
   int accepted = 0;
   int rejected = 0;
   for (int i = 0; i < 200; ++i) {
     f.prompts.openNames = {path};
-    if (!f.form->Open()) break;
+    const bool opened = f.form->Open();
     const auto table = f.state().table.bytes();
-    if (f.state().projectReady) {
+    if (opened) {
       ++accepted;
       if (label->text() != kOpened || !std::equal(table.begin(), table.end(), whole.begin())) break;
     } else {
       ++rejected;
-      if (label->text() != kRejected || !std::all_of(table.begin(), table.end(), [](std::uint8_t b) { return b == 0xFF; }))
-        break;
+      // Refused: the project is the one before, the new one or the file's last accepted table.
+      const bool unchanged = accepted == 0 ? std::ranges::equal(table, fresh.bytes())
+                                           : std::equal(table.begin(), table.end(), whole.begin());
+      if (!unchanged || f.prompts.messages.size() != static_cast<std::size_t>(rejected)) break;
     }
   }
   stop = true;
@@ -321,7 +326,7 @@ void TestFaultsFiles::fileRewrittenWhileItIsOpened() {
   qInfo("opens accepted %d, rejected %d, while the file was written %d times", accepted, rejected, rewrites.load());
   QCOMPARE(accepted + rejected, 200);
   QVERIFY(rewrites > 0);
-  QVERIFY(f.prompts.messages.empty());
+  QCOMPARE(f.prompts.messages.size(), static_cast<std::size_t>(rejected));
 }
 
 QTEST_MAIN(TestFaultsFiles)

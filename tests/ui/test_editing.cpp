@@ -73,7 +73,7 @@ class TestEditing : public QObject {
   void openOutcomes();
   void unreadableOrCancelledOpenKeepsTheProject_data();
   void unreadableOrCancelledOpenKeepsTheProject();
-  void foreignTagIsWrittenBack();
+  void foreignTagIsNotWrittenBack();
   void failedSaveKeepsEverything_data();
   void failedSaveKeepsEverything();
   void unsavedWorkIsLostOnlyWithConsent();
@@ -171,10 +171,11 @@ void TestEditing::openOutcomes_data() {
   const QByteArray ordinary = projectFile(5, {0x41, 0x42});
   QTest::newRow("ordinary") << ordinary << "檔案已開啟" << false << true;
   QTest::newRow("advanced") << projectFile(5, {0x41}, 1) << "進階檔已開啟" << true << true;
+  // Refused files show their message in a box and leave the start-up panel as it was.
   QTest::newRow("foreign tag") << projectFile(5, {0x41}, 0, "7B40") << "版本錯誤，請檢查檔案版本。" << true << false;
-  QTest::newRow("short by one") << ordinary.left(13731) << "版本錯誤，請檢查檔案版本。" << true << false;
-  QTest::newRow("ends before the flag") << ordinary.left(13724) << "版本錯誤，請檢查檔案版本。" << true << false;
-  QTest::newRow("empty") << QByteArray() << "版本錯誤，請檢查檔案版本。" << true << false;
+  QTest::newRow("short by one") << ordinary.left(13731) << "太短" << true << false;
+  QTest::newRow("ends before the flag") << ordinary.left(13724) << "太短" << true << false;
+  QTest::newRow("empty") << QByteArray() << "太短" << true << false;
   QTest::newRow("longer") << ordinary + QByteArray(100, 'x') << "檔案已開啟" << false << true;
 }
 
@@ -186,17 +187,21 @@ void TestEditing::openOutcomes() {
   EditorFixture f;
   const QString path = f.path("in.vt7");
   QVERIFY(writeAll(path, file));
+  const QString startLabel = f.form->findChild<QLabel*>(QStringLiteral("Label64"))->text();
+  const QString startTitle = f.form->windowTitle();
+  const auto startTable = f.state().table;
   f.prompts.openNames = {path};
   f.form->N6Click();
 
   QCOMPARE(f.prompts.openRequests.front().filter, QStringLiteral("KPX & VT7 File|*.kpx; *.vt7"));
-  QCOMPARE(f.form->findChild<QLabel*>(QStringLiteral("Label64"))->text(), label);
+  QCOMPARE(f.form->findChild<QLabel*>(QStringLiteral("Label64"))->text(), accepted ? label : startLabel);
   QCOMPARE(f.form->messagePanel()->isVisible(), panelVisible);
   QCOMPARE(f.item("menuAdvSetting")->isEnabled(), accepted);
   QCOMPARE(f.item("N3")->isEnabled(), accepted && !f.item("N14")->isChecked());
-  QCOMPARE(f.form->windowTitle(), QStringLiteral("KSV R-7B52K Editor V1.0 - ") + path);
-  QCOMPARE(f.state().projectReady, std::uint8_t{accepted});
-  QVERIFY(f.prompts.messages.empty());
+  QCOMPARE(f.form->windowTitle(), accepted ? QStringLiteral("KSV R-7B52K Editor V1.0 - ") + path : startTitle);
+  QCOMPARE(f.state().projectReady, std::uint8_t{1});
+  QCOMPARE(f.prompts.messages.size(), std::size_t{accepted ? 0u : 1u});
+  if (!accepted) QVERIFY2(f.prompts.messages.front().text.contains(label), qPrintable(f.prompts.messages.front().text));
   if (accepted) {
     QCOMPARE(f.control<QComboBox>("ComboBox8")->currentIndex(), 8);
     QCOMPARE(f.control<QComboBox>("ComboBox6")->currentIndex(), 1);
@@ -204,9 +209,10 @@ void TestEditing::openOutcomes() {
     QCOMPARE(f.control<QComboBox>("ComboBox7")->currentIndex(), 0);
     QCOMPARE(f.nameField(5)->text(), QStringLiteral("測試"));
   } else {
-    QVERIFY(std::ranges::all_of(f.state().table.bytes(), [](std::uint8_t b) { return b == 0xFF; }));
+    QVERIFY(std::ranges::equal(f.state().table.bytes(), startTable.bytes()));
   }
   // The label sits in the middle of the panel.
+  if (!accepted) return;
   const QLabel* message = f.form->findChild<QLabel*>(QStringLiteral("Label64"));
   QVERIFY(qAbs(message->geometry().center().x() - f.form->messagePanel()->width() / 2) <= 1);
 }
@@ -242,7 +248,9 @@ void TestEditing::unreadableOrCancelledOpenKeepsTheProject() {
   if (!name.isEmpty()) QVERIFY(f.prompts.messages.front().text.contains(f.dir.filePath(name)));
 }
 
-void TestEditing::foreignTagIsWrittenBack() {
+// A file with another model's tag is refused and leaves no trace: the next save carries this
+// model's tag, and the file saved opens again.
+void TestEditing::foreignTagIsNotWrittenBack() {
   EditorFixture f;
   const QString in = f.path("foreign.kpx");
   QVERIFY(writeAll(in, projectFile(1, {0x10}, 0, "9X99")));
@@ -250,7 +258,9 @@ void TestEditing::foreignTagIsWrittenBack() {
   f.form->N6Click();
   f.prompts.saveNames = {f.path("again.kpx")};
   QVERIFY(f.form->Save());
-  QCOMPARE(readAll(f.path("again.kpx")).mid(project::kModelTagOffset), QByteArray("9X99"));
+  QCOMPARE(readAll(f.path("again.kpx")).mid(project::kModelTagOffset), QByteArray("7B52"));
+  f.prompts.openNames = {f.path("again.kpx")};
+  QVERIFY(f.form->Open());
 }
 
 void TestEditing::failedSaveKeepsEverything_data() {
@@ -371,7 +381,7 @@ void TestEditing::storeReadsListsAndValueFields() {
   f.control<QCheckBox>("CheckBox1")->setChecked(true);
   f.control<QCheckBox>("CheckBox4")->setChecked(true);
   f.control<QComboBox>("ComboBox4")->setCurrentIndex(7);
-  f.control<QLineEdit>("Edit184")->setText(QStringLiteral("300"));
+  f.control<QLineEdit>("Edit184")->setText(QStringLiteral("44"));
   f.store();
   const auto r = f.state().table.record(6);
   QCOMPARE(r[rec::kSerialFormat], std::uint8_t{0x87});

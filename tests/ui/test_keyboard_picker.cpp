@@ -1,5 +1,5 @@
 // Widget tests of the keyboard picker: key areas and gaps, codes and texts in both pictures,
-// the current cell up to 99, the focus, and the pictures drawn over the same areas.
+// the current cell up to the last RX cell, the focus, and the pictures drawn over the same areas.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -142,7 +142,7 @@ class TestKeyboardPicker : public QObject {
   void asciiTexts_data();
   void asciiTexts();
   void asciiShiftThenA();
-  void currentCellRunsUpTo99AndNoFurther();
+  void currentCellStopsAtTheLastRxCell();
   void currentCellOutsideTheCellsWritesNothing_data();
   void currentCellOutsideTheCellsWritesNothing();
   void focusStaysInTheMainWindow();
@@ -297,24 +297,34 @@ void TestKeyboardPicker::asciiShiftThenA() {
   QCOMPARE(f.form1->state().modified, std::uint8_t{0});
 }
 
-// Past the end of the cell chain the picker goes on into the cells outside it (cell 84 is the
-// schedule time field Edit151) up to cell 99, the last one.
-void TestKeyboardPicker::currentCellRunsUpTo99AndNoFurther() {
+// The picker writes key codes into the TX and RX cells only: it passes over the decimal cells 64
+// and 65, and stops after cell 81, the last RX cell, so the schedule and delay cells (84 is the
+// schedule time field Edit151) keep their text.
+void TestKeyboardPicker::currentCellStopsAtTheLastRxCell() {
   Fixture f;
   f.picker->show();
-  f.currentCell() = 83;
-  for (int k = 83; k <= 99; ++k) {
-    f.click(kQ);
-    QCOMPARE(f.cell(k), QStringLiteral("51"));
-    QCOMPARE(f.currentCell(), k + 1);
-  }
-  QCOMPARE(f.form1->dataCells()[84]->objectName(), QStringLiteral("Edit151"));
-  QCOMPARE(f.form1->dataCells()[99]->objectName(), QStringLiteral("Edit166"));
+  const QStringList before = f.allCells();
+  f.currentCell() = 63;
+  f.click(kQ);
+  QCOMPARE(f.cell(63), QStringLiteral("51"));
+  QCOMPARE(f.currentCell(), 66);
+  f.currentCell() = 81;
+  f.click(kQ);
+  QCOMPARE(f.cell(81), QStringLiteral("51"));
+  QCOMPARE(f.currentCell(), 100);
   const QStringList full = f.allCells();
   f.click(kA);
   f.click(kShift);
-  QCOMPARE(f.currentCell(), 100);
   QCOMPARE(f.allCells(), full);
+  // A current cell on a decimal cell takes nothing either.
+  for (const int k : {64, 65, 82, 84, 99}) {
+    f.currentCell() = k;
+    f.click(kQ);
+    QCOMPARE(f.currentCell(), k);
+  }
+  QCOMPARE(f.allCells(), full);
+  for (const int k : {64, 65, 82, 84, 99}) QCOMPARE(f.cell(k), before[k]);
+  QCOMPARE(f.form1->dataCells()[84]->objectName(), QStringLiteral("Edit151"));
 }
 
 void TestKeyboardPicker::currentCellOutsideTheCellsWritesNothing_data() {

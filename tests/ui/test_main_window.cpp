@@ -94,7 +94,7 @@ class TestMainWindow : public QObject {
   void menuItemsVisibleInOrder();
   void menuItemsEnabledAtStart_data();
   void menuItemsEnabledAtStart();
-  void noMenuItemHasAShortcut();
+  void onlyStandardShortcuts();
   void captions_data();
   void captions();
   void listSelectionsAtStart_data();
@@ -215,7 +215,8 @@ void TestMainWindow::controlsBeyondDesignedAreaAreReachedByScrolling() {
 void TestMainWindow::menuItemsVisibleInOrder_data() {
   QTest::addColumn<QString>("menu");
   QTest::addColumn<QStringList>("items");
-  QTest::newRow("main menu") << "MainMenu1" << QStringList{"N1", "N2", "N3", "menuAdvSetting", "N13"};
+  QTest::newRow("main menu") << "MainMenu1" << QStringList{"N1", "menuEdit", "N2", "N3", "menuAdvSetting", "N13"};
+  QTest::newRow("edit") << "menuEdit" << QStringList{"menuUndo", "menuRedo"};
   QTest::newRow("file") << "N1" << QStringList{"menuNewFile", "N6", "N7"};
   QTest::newRow("settings") << "N2" << QStringList{"COM1"};
   QTest::newRow("entry menu") << "PopupMenu1" << QStringList{"N4", "N12", "N15", "N16"};
@@ -257,10 +258,13 @@ void TestMainWindow::menuItemsEnabledAtStart() {
   QCOMPARE(action->isEnabled(), enabled);
 }
 
-void TestMainWindow::noMenuItemHasAShortcut() {
+// Only the standard ones: new, open, save, undo and redo.
+void TestMainWindow::onlyStandardShortcuts() {
   Fixture f;
+  const QHash<QString, QString> expected{{"menuNewFile", "Ctrl+N"}, {"N6", "Ctrl+O"}, {"N7", "Ctrl+S"},
+                                         {"menuUndo", "Ctrl+Z"},    {"menuRedo", "Ctrl+Y"}};
   for (const QAction* action : f.form->findChildren<QAction*>())
-    QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->objectName()));
+    QCOMPARE(action->shortcut().toString(), expected.value(action->objectName()));
 }
 
 void TestMainWindow::captions_data() {
@@ -284,7 +288,7 @@ void TestMainWindow::captions_data() {
       {"Button1", "儲存"}, {"Button2", "清除"},
       // Captions of the design and of the last creation step.
       {"menuNewFile", "開新檔案(&N)"}, {"menuAdvSetting", "進階設定"}, {"N9", "Test"}, {"N10", "模式"},
-      {"N161", "16?制"}, {"ASCII1", "ASCII"}, {"N11", "??"}, {"COM11", "COM1"}, {"COM81", "COM8"},
+      {"N161", "16進制"}, {"ASCII1", "ASCII"}, {"N11", "??"}, {"COM11", "COM1"}, {"COM81", "COM8"},
       {"N14", "Close"}, {"lblDISetting", "DI 接點設定"}, {"rbJointSetting1", "接觸式"},
       {"rbJointSetting2", "正反式"}, {"rbJointSetting3", "開關式"}, {"CheckBox1", "RX / UP"},
       {"Button3", "發"}, {"lblLed1", "１"}, {"lblLed4", "４"}, {"lblLedS", "Ｓ"}, {"Label7", ""}, {"Label8", ""},

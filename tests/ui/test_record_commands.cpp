@@ -200,7 +200,7 @@ void TestRecordCommands::contactModeButtons() {
   QCOMPARE(settings[kpx::dev::kJointSetting], std::uint8_t{0});
   for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i)
     QVERIFY(!f.nameField(i)->isEnabled());
-  QCOMPARE(f.state().modified, std::uint8_t{0});
+  QCOMPARE(f.state().modified, std::uint8_t{1});  // a change of record 63 is a change of the project
 }
 
 void TestRecordCommands::optionBoxesExcludeOnMouseReleaseOnly() {

@@ -463,7 +463,7 @@ void TestSettings::advancedNv7142Loop6() {
   expected[unit + kpx::dev::kLedLoopHigh] = 0x01;
   expected[unit + kpx::dev::kLedLoopLow] = 0x00;
   QCOMPARE(f.record(kpx::kDeviceSettingsIndex), expected);
-  QCOMPARE(int(f.state().modified), 0);
+  QCOMPARE(int(f.state().modified), 1);  // a change of record 63 is a change of the project
 }
 
 void TestSettings::advancedRoundTrip() {

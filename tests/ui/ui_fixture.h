@@ -31,6 +31,8 @@ class ScriptedPrompts final : public UserPrompts {
   std::vector<Prompt> questions;
   std::vector<FileDialogRequest> openRequests, saveRequests;
   std::deque<bool> answers;                       // Yes/No in turn; Yes when none is left
+  std::vector<Prompt> threeWayQuestions;
+  std::deque<Answer> threeWayAnswers;             // save/don't save/cancel in turn; Save when none is left
   std::deque<std::optional<QString>> openNames;   // nullopt cancels; cancelled when none is left
   std::deque<std::optional<QString>> saveNames;
 
@@ -42,6 +44,13 @@ class ScriptedPrompts final : public UserPrompts {
     if (answers.empty()) return true;
     const bool answer = answers.front();
     answers.pop_front();
+    return answer;
+  }
+  Answer askSaveDiscardCancel(const QString& text, const QString& caption) override {
+    threeWayQuestions.push_back({text, caption, PromptIcon::None});
+    if (threeWayAnswers.empty()) return Answer::Save;
+    const Answer answer = threeWayAnswers.front();
+    threeWayAnswers.pop_front();
     return answer;
   }
   std::optional<QString> openFileName(const FileDialogRequest& request) override {
