@@ -286,7 +286,8 @@ void TestConsole::withinTheAnswerWindow() {
   const QString second = QString::fromStdString(kpx::protocol::consoleBytesText(block, false));
   QTRY_COMPARE(b.shown(), view(key, QStringLiteral("02 51 52 \n,\n") + second, answerText));
   QVERIFY(b.drained());
-  QCOMPARE(b.blocksSent(), std::size_t{2});
+  QCOMPARE(b.blocksSent(), std::size_t{3});  // the answered block, the second one, the probe
+  QCOMPARE(b.answerTo(0), (Bytes{0x01, 0x39}));
   QVERIFY(b.answerTo(1).empty());
 }
 
