@@ -256,9 +256,7 @@ class TForm1 final : public QMainWindow {
   void sendOnce(bool press);
   void singleSend();
   void valueStepSend(bool press);
-  // The received bytes that had arrived at `deadlineMs` (the end of a wait), however late they
-  // are looked at.
-  std::vector<std::uint8_t> receivedBy(std::uint64_t deadlineMs) const;
+  std::vector<std::uint8_t> receivedBytes() const;
   // True from a press of "發" until its release; no tick sends anything outside it.
   bool buttonHeld_ = false;
   // Empties the result field before a send and returns it.

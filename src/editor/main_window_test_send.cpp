@@ -55,8 +55,8 @@ std::vector<std::uint8_t> TForm1::testBytes() const {
   return proto::testBytes(cells, limit, state_.asciiMode != 0);
 }
 
-std::vector<std::uint8_t> TForm1::receivedBy(std::uint64_t deadlineMs) const {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(channel_.receivedBy(deadlineMs), 0)));
+std::vector<std::uint8_t> TForm1::receivedBytes() const {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(channel_.receivedLength(), 0)));
   bytes.resize(channel_.copyReceived(bytes));
   return bytes;
 }
@@ -124,22 +124,19 @@ void TForm1::singleSend() {
   // that arrived while the button was held) is not part of it, and a long repeat never fills the
   // buffer with old bytes.
   channel_.resetReceived();
-  int waitedMs = proto::kSingleSendWaitMs;
   if (proto::isKeyPress(bytes, state_.asciiMode != 0)) {
     bytes.push_back(proto::kFrameEnd);
     SendBytes(bytes);
     waitMs(proto::kKeyFrameWaitMs);
     state_.keyPressSent = 1;
-    waitedMs += proto::kKeyFrameWaitMs;
   } else {
     SendBytes(bytes);
   }
-  const std::uint64_t sentAt = kpx::serial::monotonicMs();
   waitMs(proto::kSingleSendWaitMs);
   // Nothing reaches a closed port (no test baud rate chosen, or the open failed): no reply.
-  // Otherwise the reply is what had arrived when the waits were over, by the bytes' arrival times.
-  if (channel_.running())
-    result->setText(QString::fromStdString(proto::hexText(receivedBy(sentAt + static_cast<std::uint64_t>(waitedMs)))));
+  // A wait that ends late on a busy machine may show a few later bytes too, but never loses the
+  // reply: the count was cleared before the send, not after the wait.
+  if (channel_.running()) result->setText(QString::fromStdString(proto::hexText(receivedBytes())));
   channel_.flush();
 }
 
@@ -149,15 +146,12 @@ void TForm1::valueStepSend(bool press) {
   QLineEdit* result = clearedResult();
   const std::vector<std::uint8_t> bytes = testBytes();
   if (bytes.empty()) return;
-  // The reply is what arrived after the send and by the end of the 50 ms wait, by arrival time
-  // (the count is cleared just before the send rather than just after it, so a quick reply is
-  // not lost to a late reset).
+  // The count is cleared just before the send rather than just after it: a reset that a busy
+  // machine delays would throw a quick reply away.
   channel_.resetReceived();
   SendBytes(bytes);
-  const std::uint64_t sentAt = kpx::serial::monotonicMs();
   waitMs(proto::kValueStepReplyWaitMs);
-  const std::vector<std::uint8_t> reply =
-      channel_.running() ? receivedBy(sentAt + proto::kValueStepReplyWaitMs) : std::vector<std::uint8_t>{};
+  const std::vector<std::uint8_t> reply = channel_.running() ? receivedBytes() : std::vector<std::uint8_t>{};
   channel_.flush();
 
   const bool up = control<QCheckBox>("CheckBox4")->isChecked();

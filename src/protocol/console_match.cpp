@@ -57,7 +57,7 @@ namespace kpx::protocol {
 
 std::size_t blockLengthByArrival(std::span<const std::uint64_t> arrivals) {
   for (std::size_t i = 1; i < arrivals.size(); ++i)
-    if (arrivals[i] - arrivals[i - 1] > static_cast<std::uint64_t>(kSettlePauseMs)) return i;
+    if (arrivals[i] - arrivals[i - 1] > static_cast<std::uint64_t>(kBlockGapMs)) return i;
   return arrivals.size();
 }
 

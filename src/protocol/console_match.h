@@ -48,9 +48,14 @@ std::string consoleByteText(std::uint8_t byte, bool asciiMode);
 // The display form of every byte, one after the other.
 std::string consoleBytesText(std::span<const std::uint8_t> bytes, bool asciiMode);
 
+// A pause in arrival after which the next bytes are surely another block: the worker watching in
+// real time samples every 30 ms and would have handled the first block before they came. Shorter
+// pauses are left to the worker's own sampling: arrival stamps taken by a receive thread that a busy
+// machine holds up can show gaps of some tens of milliseconds inside one block.
+inline constexpr int kBlockGapMs = 100;
+
 // The length of the first block among received bytes with these arrival times: it ends before the
-// first pause in arrival longer than the worker's settle pause, as the worker watching in real time
-// would have cut it, however late it looks.
+// first pause in arrival longer than kBlockGapMs, however late the worker looks.
 std::size_t blockLengthByArrival(std::span<const std::uint64_t> arrivals);
 
 // True once more than the answer window has passed since `answerTick`, on a 32-bit millisecond

@@ -90,8 +90,8 @@ void LEARNING::run() {
     if (BlockLength > 0 && !stillArriving) {
       // The block and the answer window go by the bytes' arrival times, so a worker that gets to
       // run late (a busy machine) cuts and answers as one watching in real time: two blocks that
-      // came apart stay apart, and a block that came within a second of an answer is the second
-      // string even when it is looked at later.
+      // came well apart (over 100 ms) stay apart, and a block that came within a second of an
+      // answer is the second string even when it is looked at later.
       std::array<std::uint64_t, kMatchWorkArea> arrivals{};
       std::size_t stamped = 0;
       for (; stamped < arrivals.size() && stamped < static_cast<std::size_t>(BlockLength); ++stamped) {

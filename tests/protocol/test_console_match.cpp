@@ -153,7 +153,7 @@ TEST(ConsoleMatch, OnlyEntriesInUseAreMatched) {
   EXPECT_EQ(matchBlock(fresh, std::vector<std::uint8_t>{0x00}, true).entry, -1);
 }
 
-// A block ends at the first pause in arrival longer than the worker's 30 ms settle pause.
+// A block ends at the first pause in arrival longer than 100 ms.
 TEST(ConsoleMatch, BlocksAreCutByArrivalTime) {
   struct Case {
     std::vector<std::uint64_t> arrivals;
@@ -163,8 +163,9 @@ TEST(ConsoleMatch, BlocksAreCutByArrivalTime) {
       {{}, 0},
       {{100}, 1},
       {{100, 101, 102}, 3},
-      {{100, 130, 160}, 3},        // 30 ms apart is still one block
-      {{100, 101, 132, 133}, 2},   // 31 ms apart: the second block starts at byte 2
+      {{100, 140, 180}, 3},        // gaps of a held-up receive thread: one block
+      {{100, 200, 300}, 3},        // 100 ms apart is still one block
+      {{100, 101, 202, 203}, 2},   // 101 ms apart: the second block starts at byte 2
       {{100, 400, 401}, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(blockLengthByArrival(c.arrivals), c.length) << c.arrivals.size();
