@@ -107,11 +107,11 @@ void benchEngine(int run, std::chrono::milliseconds acknowledgeDelay) {
   fillTable(table);
   kpx::protocol::LoadEngine engine(channel, table, std::string(kpx::kDeviceIdentity), {});
   const auto origin = Clock::now();
-  auto now = [&] {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - origin).count());
-  };
+  // The engine runs on the clock the channel stamps received bytes with.
+  auto now = [] { return kpx::serial::monotonicMs(); };
   engine.start(now());
-  while (auto due = engine.advance(now())) std::this_thread::sleep_until(origin + std::chrono::milliseconds(*due));
+  while (auto due = engine.advance(now()))
+    std::this_thread::sleep_until(Clock::time_point{} + std::chrono::milliseconds(*due));
   const double total = elapsedMs(origin);
   std::printf("engine, run %d: %8.1f ms, %s, %d frames\n", run, total, outcomeName(engine.outcome()),
               engine.framesSent());

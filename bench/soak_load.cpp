@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const int loads = std::max(1, intOption(argc, argv, "--loads", 200));
   const auto seed = static_cast<std::uint32_t>(intOption(argc, argv, "--seed", 7052));
-  const std::chrono::milliseconds acknowledgeDelay{intOption(argc, argv, "--ack-delay", 60)};
+  const std::chrono::milliseconds acknowledgeDelay{intOption(argc, argv, "--ack-delay", kpx::sim::kDefaultAcknowledgeDelayMs)};
   const int limitMs = std::max(1000, intOption(argc, argv, "--limit-ms", 30000));
   QApplication app(argc, argv);
 

@@ -68,11 +68,10 @@ int load(const std::string& path, const std::string& device) {
   const kpx::protocol::WriteValues values{low8(decoded.block.onValue1), low8(decoded.block.offValue),
                                           low8(decoded.block.onValue2), decoded.advancedFlag == 1};
   kpx::protocol::LoadEngine engine(channel, table, std::string(kpx::kDeviceIdentity), values);
+  // The channel stamps received bytes on the steady clock in milliseconds; the engine runs on it too.
   using Clock = std::chrono::steady_clock;
-  const auto origin = Clock::now();
-  auto now = [&] {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - origin).count());
-  };
+  const Clock::time_point origin{};
+  auto now = [] { return kpx::serial::monotonicMs(); };
   std::printf("硬體設備連線中...\n");
   std::fflush(stdout);
   engine.start(now());

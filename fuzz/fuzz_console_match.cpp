@@ -26,9 +26,11 @@ bool validUtf8(std::string_view s) {
 }
 
 // Whether entry `i` matches, written out plainly from the rule: every byte of the block (at most
-// the work area) equals the stored cell from the entry's start cell on, inside the record.
+// the work area) equals the stored cell from the entry's start cell on, inside the record, and the
+// entry is in use.
 bool entryMatches(const kpx::KeyTable& table, std::size_t i, std::span<const std::uint8_t> block, bool pending) {
   const auto record = table.record(i);
+  if (record[kpx::rec::kInUse] != 1) return false;
   std::size_t start = 0;
   if (pending && record[kpx::rec::kCheckOption] == 1) start = 16;
   if (pending && record[kpx::rec::kCheckOption] == 2) start = 32;
@@ -63,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (flags & 4) {
     const std::size_t entry = (flags >> 3) % kpx::kRecordCount;
     auto record = table.record(entry);
+    record[kpx::rec::kInUse] = 1;
     const std::size_t start = proto::compareStartCell(record, pending);
     const std::size_t room = kpx::kRecordSize - kpx::rec::kCellBytes - start;
     std::copy_n(block.begin(), std::min(block.size(), room), record.begin() + static_cast<std::ptrdiff_t>(kpx::rec::kCellBytes + start));

@@ -74,8 +74,8 @@ std::array<std::uint8_t, 22> DeviceSimulator::deviceBlock() const {
   return block;
 }
 
-void DeviceSimulator::queue(Clock::time_point due, std::vector<std::uint8_t> bytes, bool dropAfter) {
-  outgoing_.push_back({due, std::move(bytes), dropAfter, options_.pace});
+void DeviceSimulator::queue(Clock::time_point due, std::vector<std::uint8_t> bytes, bool dropAfter, bool burst) {
+  outgoing_.push_back({due, std::move(bytes), dropAfter, options_.pace && !burst});
   std::stable_sort(outgoing_.begin(), outgoing_.end(), [](const Outgoing& a, const Outgoing& b) { return a.due < b.due; });
 }
 
@@ -89,7 +89,7 @@ void DeviceSimulator::handle(const Frame& frame, Clock::time_point now) {
       if (f.noAnswer) return;
       const auto block = deviceBlock();
       const auto length = static_cast<std::size_t>(std::clamp(f.identityReplyLength, 1, 22));
-      if (f.garbageBeforeIdentity) queue(now, kNoise);
+      if (f.garbageBeforeIdentity) queue(now, kNoise, false, true);
       queue(now + options_.acknowledgeDelay, std::vector<std::uint8_t>(block.begin(), block.begin() + length));
       return;
     }
@@ -108,7 +108,10 @@ void DeviceSimulator::handle(const Frame& frame, Clock::time_point now) {
       ++acknowledged_;
       if (index + 1 == kRecordSlots && !options_.recordsFile.empty()) writeRecordFile(options_.recordsFile, records_);
       const auto delay = f.answerEarly ? 0ms : f.answerLate ? kLateAnswer : options_.acknowledgeDelay;
-      if (f.garbageBeforeAcknowledge) queue(now, kNoise);
+      // The noise goes out as one burst right after the frame, all of it inside the editor's
+      // 30 ms pause: paced byte by byte on a busy machine its tail could run past the pause and
+      // rightly be taken for the start of the answer.
+      if (f.garbageBeforeAcknowledge) queue(now, kNoise, false, true);
       const bool drop = f.dropAfterRecords >= 0 && acknowledged_ >= f.dropAfterRecords;
       queue(now + delay, {'O', 'K'}, drop);
       return;

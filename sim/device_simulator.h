@@ -34,11 +34,16 @@ struct Faults {
   bool garbageBeforeAcknowledge = false;  // noise right after each record frame, before "OK"
 };
 
+inline constexpr int kDefaultAcknowledgeDelayMs = 100;
+inline constexpr std::uint32_t kDefaultBaud = 19200;
+
 struct SimulatorOptions {
   std::string identity{kSimulatedIdentity};
-  std::uint32_t baud = 19200;  // pace what is sent at this line rate
+  std::uint32_t baud = kDefaultBaud;  // pace what is sent at this line rate
   bool pace = true;
-  std::chrono::milliseconds acknowledgeDelay{40};
+  // How long after a frame the answer starts. The editor takes an acknowledgement that starts more
+  // than 30 ms after its frame and is complete within 1000 ms; 100 ms keeps well clear of both ends.
+  std::chrono::milliseconds acknowledgeDelay{kDefaultAcknowledgeDelayMs};
   std::string recordsFile;  // written after every record 63 received, when not empty
   // Value steps: when above 0, bytes that form no frame are a value request, answered with this
   // many bytes that end in the value as two upper-case hex digit characters and a carriage return.
@@ -108,7 +113,9 @@ class DeviceSimulator {
   };
   void run();
   void handle(const Frame& frame, std::chrono::steady_clock::time_point now);
-  void queue(std::chrono::steady_clock::time_point due, std::vector<std::uint8_t> bytes, bool dropAfter = false);
+  // `burst`: the bytes go out in one write, unpaced.
+  void queue(std::chrono::steady_clock::time_point due, std::vector<std::uint8_t> bytes, bool dropAfter = false,
+             bool burst = false);
   void queueBlock(std::vector<std::uint8_t> bytes, bool paced);
   void sendPaced(const std::vector<std::uint8_t>& bytes, bool pace);
   void goOffline();

@@ -20,18 +20,24 @@ namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
 
-void usage() {
-  std::fprintf(stderr,
+void usage(std::FILE* out) {
+  std::fprintf(out,
                "usage: r7b52k-sim [--tty DEVICE] [--baud N] [--no-pace] [--answer-delay MS] [--records FILE]\n"
                "                  [--identity TEXT]\n"
                "                  [--fault KIND]... [--console]\n"
                "Without --tty a pseudo-terminal is created and its path printed as \"PTY <path>\".\n"
+               "Defaults: --baud %u (what is sent goes out at that line rate unless --no-pace),\n"
+               "          --answer-delay %d (ms from a frame to the start of its answer; the editor takes\n"
+               "          answers that start more than 30 ms after the frame and end within 1000 ms),\n"
+               "          --identity \"%s\", no faults, records kept in memory only.\n"
                "Faults: no-answer, wrong-identity, reply-length=N (1..22), refuse=I[:TIMES], early, late,\n"
                "        drop-after=N, garbage (before every answer),\n        garbage-ack (before each \"OK\" only)\n"
                "--console reads commands for the test console from standard input, one a line:\n"
                "  entry I [CELL]   send the TX cells of loaded record I (from CELL, 0 by default) as one block\n"
                "  send XX XX ...   send these hex bytes as one block\n"
-               "  answers          print every block sent and what the editor answered to it\n");
+               "  answers          print every block sent and what the editor answered to it\n",
+               static_cast<unsigned>(kpx::sim::kDefaultBaud), kpx::sim::kDefaultAcknowledgeDelayMs,
+               std::string(kpx::sim::kSimulatedIdentity).c_str());
 }
 
 bool parseFault(const std::string& text, kpx::sim::Faults& f) {
@@ -107,7 +113,7 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
       if (i + 1 >= argc) {
-        usage();
+        usage(stderr);
         std::exit(2);
       }
       return argv[++i];
@@ -122,12 +128,15 @@ int main(int argc, char** argv) {
     else if (arg == "--console") consoleCommands = true;
     else if (arg == "--fault") {
       if (!parseFault(value(), options.faults)) {
-        usage();
+        usage(stderr);
         return 2;
       }
+    } else if (arg == "--help") {
+      usage(stdout);
+      return 0;
     } else {
-      usage();
-      return arg == "--help" ? 0 : 2;
+      usage(stderr);
+      return 2;
     }
   }
 

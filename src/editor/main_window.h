@@ -109,6 +109,11 @@ class TForm1 final : public QMainWindow {
   // Opens the chosen port; failures are shown to the user, never returned.
   void OpenPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits);
   void ClosePort();
+  // True after the user chose "Close" in the port menu, until a port item is chosen: then nothing
+  // reopens the port behind the user's back.
+  bool portClosedByUser() const { return portClosedByUser_; }
+  // The one message that says the port is closed and how to open it.
+  void tellPortClosed();
   // True when the write was accepted, false when it did not start.
   bool SendBytes(std::span<const std::uint8_t> bytes);
   bool SendBytes(const std::uint8_t* bytes, std::uint32_t count);
@@ -290,10 +295,12 @@ class TForm1 final : public QMainWindow {
   bool testSendEvent(QObject* watched, QEvent* event);
   void waitMs(int ms);
   std::vector<std::uint8_t> testBytes() const;
-  std::vector<std::uint8_t> receivedBytes() const;
   void sendOnce(bool press);
   void singleSend();
   void valueStepSend(bool press);
+  std::vector<std::uint8_t> receivedBytes() const;
+  // True from a press of "發" until its release; no tick sends anything outside it.
+  bool buttonHeld_ = false;
   // Empties the result field before a send and returns it.
   QLineEdit* clearedResult();
   bool testSendBusy_ = false;
@@ -302,6 +309,8 @@ class TForm1 final : public QMainWindow {
   void installChannelSinks();
   void showChannelMessage(const kpx::serial::ChannelMessage& message);
   void checkPortItem(QAction* item);
+  void showPortState();
+  bool portClosedByUser_ = false;
 
   kpx::UserPrompts& prompts_;
   kpx::serial::SerialChannel& channel_;

@@ -41,6 +41,7 @@ void TForm1::OpenPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t pa
   const kpx::serial::LineSettings settings{baud, byteSize, parity, stopBits, 0};
   if (!channel_.open(kpx::serial::devicePathForPort(portNumber_), kpx::serial::portDisplayName(portNumber_), settings))
     prompts_.message(QStringLiteral("無法開啟 COM 連接埠"), QStringLiteral("錯誤"), kpx::PromptIcon::Information);
+  showPortState();
 }
 
 void TForm1::ClosePort() { channel_.close(); }
@@ -57,19 +58,38 @@ void TForm1::checkPortItem(QAction* item) {
   closeItem_->setChecked(closeItem_ == item);
 }
 
-// Moves the check mark and reopens on the chosen port. "載入" is enabled whether the open worked
-// or not; the load finds out by itself that nothing answers.
+// After every open the port menu tells the truth: the check mark on the port when it opened, on
+// "Close" when it did not; "載入" only with an open port and a ready project, as nothing could
+// answer a load on a port that failed to open.
+void TForm1::showPortState() {
+  if (!portItems_[0] || !closeItem_ || !loadItem_) return;  // the menus are not built yet
+  if (!channel_.running()) {
+    checkPortItem(closeItem_);
+    loadItem_->setEnabled(false);
+    return;
+  }
+  checkPortItem(portItems_[portNumber_ - 1]);
+  if (state_.projectReady && state_.modelTagMatch) loadItem_->setEnabled(true);
+}
+
+// Moves the check mark and reopens on the chosen port.
 void TForm1::PortItemClick(int portNumber) {
   if (portNumber < kpx::serial::kFirstPort || portNumber > kpx::serial::kLastPort) return;
   checkPortItem(portItems_[portNumber - 1]);
+  portClosedByUser_ = false;
   ClosePort();
   portNumber_ = static_cast<std::uint8_t>(portNumber);
   OpenPort(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
-  if (state_.projectReady && state_.modelTagMatch) loadItem_->setEnabled(true);
 }
 
 void TForm1::N14Click() {
   checkPortItem(closeItem_);
+  portClosedByUser_ = true;
   ClosePort();
   loadItem_->setEnabled(false);
+}
+
+void TForm1::tellPortClosed() {
+  prompts_.message(QStringLiteral("連接埠已關閉，請先在「設定」的 COM 選單中選擇連接埠。"), QStringLiteral("訊息"),
+                   kpx::PromptIcon::Information);
 }

@@ -30,7 +30,9 @@ void TForm1::installTestSendHandlers() {
 
 bool TForm1::testSendEvent(QObject* watched, QEvent* event) {
   if (watched != control<QPushButton>("Button3")) return false;
-  if (event->type() == QEvent::MouseButtonPress) Button3MouseDown();
+  // The second press of a double click comes as a double-click event: it is a press all the same,
+  // or its release would reopen the port after a press that sent nothing.
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) Button3MouseDown();
   else if (event->type() == QEvent::MouseButtonRelease) Button3MouseUp();
   return false;  // the button still shows itself pressed and released
 }
@@ -60,6 +62,13 @@ std::vector<std::uint8_t> TForm1::receivedBytes() const {
 }
 
 void TForm1::Button3MouseDown() {
+  buttonHeld_ = true;
+  // After "Close" the port stays closed until the user chooses a port: say so once, send nothing.
+  if (portClosedByUser_) {
+    timer1_->stop();
+    tellPortClosed();
+    return;
+  }
   ClosePort();
   const auto* dataBits = control<QComboBox>("ComboBox6");
   const auto* parity = control<QComboBox>("ComboBox5");
@@ -84,7 +93,8 @@ void TForm1::Button3MouseDown() {
 
 void TForm1::Timer1Timer() {
   // A tick that comes while a send is still waiting is dropped, as a message timer's would be.
-  if (testSendBusy_) return;
+  // Once the button is up nothing may follow the release frame.
+  if (testSendBusy_ || !buttonHeld_) return;
   sendOnce(false);
 }
 
@@ -110,6 +120,10 @@ void TForm1::singleSend() {
   QLineEdit* result = clearedResult();
   std::vector<std::uint8_t> bytes = testBytes();
   if (bytes.empty()) return;
+  // Each send shows the reply to that send: what came before it (an earlier tick's reply, bytes
+  // that arrived while the button was held) is not part of it, and a long repeat never fills the
+  // buffer with old bytes.
+  channel_.resetReceived();
   if (proto::isKeyPress(bytes, state_.asciiMode != 0)) {
     bytes.push_back(proto::kFrameEnd);
     SendBytes(bytes);
@@ -119,7 +133,10 @@ void TForm1::singleSend() {
     SendBytes(bytes);
   }
   waitMs(proto::kSingleSendWaitMs);
-  result->setText(QString::fromStdString(proto::hexText(receivedBytes())));
+  // Nothing reaches a closed port (no test baud rate chosen, or the open failed): no reply.
+  // A wait that ends late on a busy machine may show a few later bytes too, but never loses the
+  // reply: the count was cleared before the send, not after the wait.
+  if (channel_.running()) result->setText(QString::fromStdString(proto::hexText(receivedBytes())));
   channel_.flush();
 }
 
@@ -129,10 +146,12 @@ void TForm1::valueStepSend(bool press) {
   QLineEdit* result = clearedResult();
   const std::vector<std::uint8_t> bytes = testBytes();
   if (bytes.empty()) return;
-  SendBytes(bytes);
+  // The count is cleared just before the send rather than just after it: a reset that a busy
+  // machine delays would throw a quick reply away.
   channel_.resetReceived();
+  SendBytes(bytes);
   waitMs(proto::kValueStepReplyWaitMs);
-  const std::vector<std::uint8_t> reply = receivedBytes();
+  const std::vector<std::uint8_t> reply = channel_.running() ? receivedBytes() : std::vector<std::uint8_t>{};
   channel_.flush();
 
   const bool up = control<QCheckBox>("CheckBox4")->isChecked();
@@ -150,12 +169,19 @@ void TForm1::valueStepSend(bool press) {
 }
 
 void TForm1::Button3MouseUp() {
+  // The repeat ends before the release frame goes out: a tick that fell due during the 30 ms wait
+  // below would otherwise press the key again after its release.
+  buttonHeld_ = false;
+  timer1_->stop();
   if (state_.keyPressSent) {
     SendBytes(proto::kKeyReleaseFrame);
+    // Released: a later press that sends no key press ends with no release frame.
+    state_.keyPressSent = 0;
     waitMs(proto::kKeyFrameWaitMs);
   }
-  timer1_->stop();
   control<QLineEdit>("Edit118")->clear();
+  // After "Close" the press already said the port is closed; it stays closed.
+  if (portClosedByUser_) return;
   ClosePort();
   OpenPort(kNormalBaud, kNormalDataBits, kpx::serial::kParityNone, kpx::serial::kStopOne);
 }

@@ -21,6 +21,9 @@ BlockMatch matchBlock(const KeyTable& table, std::span<const std::uint8_t> block
   if (cut.empty()) return result;
   for (std::size_t i = 0; i < kRecordCount; ++i) {
     const auto record = table.record(i);
+    // Only entries in use: a free entry's cells are no configuration, and in a new project they
+    // hold 00 bytes that would answer a stray 00 on the line.
+    if (record[rec::kInUse] != kInUseMark) continue;
     const std::size_t first = rec::kCellBytes + compareStartCell(record, answerPending);
     // Never compare past the record: a longer block cannot match.
     if (first + cut.size() > kRecordSize) continue;
@@ -46,6 +49,16 @@ std::string consoleBytesText(std::span<const std::uint8_t> bytes, bool asciiMode
   std::string text;
   for (const std::uint8_t b : bytes) text += consoleByteText(b, asciiMode);
   return text;
+}
+
+}  // namespace kpx::protocol
+
+namespace kpx::protocol {
+
+std::size_t blockLengthByArrival(std::span<const std::uint64_t> arrivals) {
+  for (std::size_t i = 1; i < arrivals.size(); ++i)
+    if (arrivals[i] - arrivals[i - 1] > static_cast<std::uint64_t>(kBlockGapMs)) return i;
+  return arrivals.size();
 }
 
 }  // namespace kpx::protocol

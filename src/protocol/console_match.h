@@ -37,7 +37,7 @@ struct BlockMatch {
 // of its second TX string.
 std::size_t compareStartCell(ConstRecordSpan record, bool answerPending);
 
-// Compares the first at most 96 bytes of `block` with each entry's stored TX cells, from cell 0,
+// Compares the first at most 96 bytes of `block` with each in-use entry's stored TX cells, from cell 0,
 // or while an answer is pending from cell 16 (CheckOption 1) or 32 (CheckOption 2).
 // While an answer is pending a match gets no answer. An empty block matches nothing.
 BlockMatch matchBlock(const KeyTable& table, std::span<const std::uint8_t> block, bool answerPending);
@@ -47,6 +47,16 @@ BlockMatch matchBlock(const KeyTable& table, std::span<const std::uint8_t> block
 std::string consoleByteText(std::uint8_t byte, bool asciiMode);
 // The display form of every byte, one after the other.
 std::string consoleBytesText(std::span<const std::uint8_t> bytes, bool asciiMode);
+
+// A pause in arrival after which the next bytes are surely another block: the worker watching in
+// real time samples every 30 ms and would have handled the first block before they came. Shorter
+// pauses are left to the worker's own sampling: arrival stamps taken by a receive thread that a busy
+// machine holds up can show gaps of some tens of milliseconds inside one block.
+inline constexpr int kBlockGapMs = 100;
+
+// The length of the first block among received bytes with these arrival times: it ends before the
+// first pause in arrival longer than kBlockGapMs, however late the worker looks.
+std::size_t blockLengthByArrival(std::span<const std::uint64_t> arrivals);
 
 // True once more than the answer window has passed since `answerTick`, on a 32-bit millisecond
 // tick count that may wrap.

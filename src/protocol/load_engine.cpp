@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "serial/serial_channel.h"
 
@@ -66,12 +67,15 @@ std::optional<std::uint64_t> LoadEngine::advance(std::uint64_t nowMs) {
 
       case Step::HandshakeWait: {
         if (nowMs < due_) return due_;
-        if (channel_.receivedLength() < 2) {
+        // The reply is what had arrived when the pause ended, however late this look comes.
+        const std::int32_t arrived = channel_.receivedBy(due_);
+        if (arrived < 2) {
           finish(LoadOutcome::NoAnswer);
           return std::nullopt;
         }
         std::array<std::uint8_t, serial::kReceiveBufferSize> reply{};
-        const std::size_t length = channel_.copyReceived(reply);
+        const std::size_t length =
+            channel_.copyReceived(std::span(reply).first(static_cast<std::size_t>(arrived)));
         if (!identityMatches(reply.data(), length)) {
           channel_.resetReceived();
           finish(LoadOutcome::WrongIdentity);
@@ -93,14 +97,17 @@ std::optional<std::uint64_t> LoadEngine::advance(std::uint64_t nowMs) {
 
       case Step::RecordPause:
         if (nowMs < due_) return due_;
-        // Whatever arrived during the frame and the pause is not the answer.
-        noted_ = nowMs;
-        channel_.resetReceived();
+        // Whatever arrived during the frame and the pause is not the answer. The rule goes by the
+        // bytes' arrival times: what arrived after the pause stays, even when this look comes late
+        // (a busy machine), so a genuine answer is never thrown away with the early bytes.
+        noted_ = due_;
+        channel_.discardReceivedThrough(due_);
         step_ = Step::RecordWait;
         continue;
 
       case Step::RecordWait: {
-        if (channel_.receivedLength() < 2) {
+        // An answer counts when its first two bytes had arrived within the limit.
+        if (channel_.receivedBy(noted_ + kAcknowledgeLimitMs) < 2) {
           if (nowMs - noted_ > kAcknowledgeLimitMs) {
             finish(LoadOutcome::NoAnswer);
             return std::nullopt;

@@ -1,11 +1,16 @@
-// The byte channel the device protocols talk to: send, flush, and a receive buffer read from index 0.
+// The byte channel the device protocols talk to: send, flush, and a receive buffer read from index 0,
+// each received byte stamped with its arrival time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace kpx::serial {
+
+// Milliseconds on the steady clock: the time base of arrival stamps and of the protocols' waits.
+std::uint64_t monotonicMs();
 
 class ByteChannel {
  public:
@@ -19,6 +24,15 @@ class ByteChannel {
   virtual void resetReceived() = 0;
   // Copies the received bytes from index 0 into `out`; returns how many were copied.
   virtual std::size_t copyReceived(std::span<std::uint8_t> out) const = 0;
+
+  // Arrival times, stamped where the bytes are received, so that a rule about when a reply came
+  // holds however late a reader looks. A channel without stamps takes every byte as arrived now.
+  // How many of the received bytes had arrived at `timeMs` (inclusive).
+  virtual std::int32_t receivedBy(std::uint64_t /*timeMs*/) const { return receivedLength(); }
+  // Drops the received bytes that arrived at or before `timeMs`; later ones move to index 0.
+  virtual void discardReceivedThrough(std::uint64_t /*timeMs*/) { resetReceived(); }
+  // When received byte `index` arrived; nothing when there is no such byte.
+  virtual std::optional<std::uint64_t> arrivalTime(std::size_t /*index*/) const { return std::nullopt; }
 };
 
 }  // namespace kpx::serial

@@ -20,37 +20,79 @@ bool lineSettingsSupported(const LineSettings& s) {
   return true;
 }
 
+std::optional<TerminalSettings> terminalSettings(const LineSettings& s, const TerminalSettings& current) {
+  if (!lineSettingsSupported(s)) return std::nullopt;
+  TerminalSettings t = current;
+  t.cflag &= ~static_cast<std::uint32_t>(CBAUD | CIBAUD | CSIZE | CSTOPB | PARENB | PARODD | CRTSCTS);
+  t.cflag |= BOTHER | CREAD | CLOCAL;
+  switch (s.byteSize) {
+    case 5: t.cflag |= CS5; break;
+    case 6: t.cflag |= CS6; break;
+    case 7: t.cflag |= CS7; break;
+    default: t.cflag |= CS8; break;
+  }
+  if (s.stopBits == kStopTwo) t.cflag |= CSTOPB;
+  if (s.parity == kParityOdd) t.cflag |= PARENB | PARODD;
+  if (s.parity == kParityEven) t.cflag |= PARENB;
+  if (s.flowControl & 0x02) t.cflag |= CRTSCTS;
+  t.ispeed = s.baud;
+  t.ospeed = s.baud;
+
+  // Raw binary input. INPCK stays off: with it the line discipline turns every byte received with
+  // a parity or framing error into 00 (PARMRK would insert marks and double every FF), while the
+  // device's replies are to reach the buffer as they came. Breaks are ignored.
+  t.iflag = IGNBRK;
+  if (s.flowControl & 0x04) t.iflag |= IXON | IXOFF;
+  t.oflag = 0;
+  t.lflag = 0;
+  t.vstart = kXonChar;
+  t.vstop = kXoffChar;
+  t.vmin = 0;
+  t.vtime = 0;
+  return t;
+}
+
+namespace {
+
+TerminalSettings fromKernel(const termios2& tio) {
+  TerminalSettings t;
+  t.iflag = tio.c_iflag;
+  t.oflag = tio.c_oflag;
+  t.cflag = tio.c_cflag;
+  t.lflag = tio.c_lflag;
+  t.ispeed = tio.c_ispeed;
+  t.ospeed = tio.c_ospeed;
+  t.vmin = tio.c_cc[VMIN];
+  t.vtime = tio.c_cc[VTIME];
+  t.vstart = tio.c_cc[VSTART];
+  t.vstop = tio.c_cc[VSTOP];
+  return t;
+}
+
+}  // namespace
+
+std::optional<TerminalSettings> readTerminalSettings(int fd) {
+  struct termios2 tio {};
+  if (fd < 0 || ioctl(fd, TCGETS2, &tio) != 0) return std::nullopt;
+  return fromKernel(tio);
+}
+
 bool applyLineSettings(int fd, const LineSettings& s) {
-  if (fd < 0 || !lineSettingsSupported(s)) return false;
+  if (fd < 0) return false;
   struct termios2 tio {};
   if (ioctl(fd, TCGETS2, &tio) != 0) return false;
-
-  tio.c_cflag &= ~static_cast<tcflag_t>(CBAUD | CSIZE | CSTOPB | PARENB | PARODD | CRTSCTS);
-  tio.c_cflag |= BOTHER | CREAD | CLOCAL;
-  switch (s.byteSize) {
-    case 5: tio.c_cflag |= CS5; break;
-    case 6: tio.c_cflag |= CS6; break;
-    case 7: tio.c_cflag |= CS7; break;
-    default: tio.c_cflag |= CS8; break;
-  }
-  if (s.stopBits == kStopTwo) tio.c_cflag |= CSTOPB;
-  if (s.parity == kParityOdd) tio.c_cflag |= PARENB | PARODD;
-  if (s.parity == kParityEven) tio.c_cflag |= PARENB;
-  if (s.flowControl & 0x02) tio.c_cflag |= CRTSCTS;
-  tio.c_cflag &= ~static_cast<tcflag_t>(CIBAUD);
-  tio.c_ispeed = s.baud;
-  tio.c_ospeed = s.baud;
-
-  // Raw binary input with parity checking on whatever the parity, as the device expects.
-  tio.c_iflag = INPCK | IGNBRK;
-  if (s.flowControl & 0x04) tio.c_iflag |= IXON | IXOFF;
-  tio.c_oflag = 0;
-  tio.c_lflag = 0;
-  tio.c_cc[VSTART] = kXonChar;
-  tio.c_cc[VSTOP] = kXoffChar;
-  tio.c_cc[VMIN] = 0;
-  tio.c_cc[VTIME] = 0;
-
+  const std::optional<TerminalSettings> t = terminalSettings(s, fromKernel(tio));
+  if (!t) return false;
+  tio.c_iflag = t->iflag;
+  tio.c_oflag = t->oflag;
+  tio.c_cflag = t->cflag;
+  tio.c_lflag = t->lflag;
+  tio.c_ispeed = t->ispeed;
+  tio.c_ospeed = t->ospeed;
+  tio.c_cc[VMIN] = t->vmin;
+  tio.c_cc[VTIME] = t->vtime;
+  tio.c_cc[VSTART] = t->vstart;
+  tio.c_cc[VSTOP] = t->vstop;
   return ioctl(fd, TCSETS2, &tio) == 0;
 }
 

@@ -26,6 +26,22 @@ inline constexpr std::uint8_t kXonChar = 0x11, kXoffChar = 0x13;
 // False for settings a POSIX port cannot take (one and a half stop bits, DSR flow control, ...).
 bool lineSettingsSupported(const LineSettings& settings);
 
+// The terminal fields the channel sets, in the kernel's termios2 form (c_cflag, c_iflag, ... and
+// the four control characters it uses), free of any header that clashes with <termios.h>.
+struct TerminalSettings {
+  std::uint32_t iflag = 0, oflag = 0, cflag = 0, lflag = 0;
+  std::uint32_t ispeed = 0, ospeed = 0;
+  std::uint8_t vmin = 0, vtime = 0, vstart = 0, vstop = 0;
+  bool operator==(const TerminalSettings&) const = default;
+};
+// What the terminal must hold for `settings`, starting from what it holds now (`current`): the
+// c_cflag bits other than speed, size, stop bits, parity and flow control are kept. Nothing for
+// settings the port cannot take. Raw binary input with no parity checking, so a byte that arrived
+// with a parity or framing error reaches the receive buffer as it came, never replaced by 00.
+std::optional<TerminalSettings> terminalSettings(const LineSettings& settings, const TerminalSettings& current);
+// The terminal fields an open tty holds now; nothing when they cannot be read.
+std::optional<TerminalSettings> readTerminalSettings(int fd);
+
 // Applies the settings to an open tty (any baud rate, including 1800, 7200 and 14400).
 // Parity checking is switched on in every case. False when the port refuses them.
 bool applyLineSettings(int fd, const LineSettings& settings);

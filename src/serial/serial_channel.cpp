@@ -3,10 +3,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 
 namespace kpx::serial {
+
+std::uint64_t monotonicMs() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
 
 SerialChannel::~SerialChannel() { close(); }
 
@@ -63,6 +69,8 @@ void SerialChannel::close() {
   wake_.signal();
   if (thread_.joinable()) thread_.join();
   wake_.destroy();
+  // A closed port holds no reply: what arrived before the close is nobody's answer.
+  resetReceived();
   if (port_.isOpen()) {
     if (wasRunning) {
       port_.setDtr(false);
@@ -111,12 +119,17 @@ void SerialChannel::watch() {
   threadAlive_.store(false, std::memory_order_release);
 }
 
-void SerialChannel::appendReceived(std::span<const std::uint8_t> bytes) {
+void SerialChannel::appendReceived(std::span<const std::uint8_t> bytes, std::uint64_t arrivedMs) {
   std::lock_guard lock(bufferMutex_);
   const auto length = static_cast<std::size_t>(length_.load(std::memory_order_relaxed));
   const std::size_t room = kReceiveBufferSize - std::min(length, kReceiveBufferSize);
   const std::size_t take = std::min(room, bytes.size());
-  std::memcpy(buffer_.data() + length, bytes.data(), take);
+  // Stamps along the buffer never go back in time, even from a caller with a clock of its own.
+  if (length > 0) arrivedMs = std::max(arrivedMs, arrived_[length - 1]);
+  if (take > 0) {
+    std::memcpy(buffer_.data() + length, bytes.data(), take);
+    std::fill_n(arrived_.begin() + static_cast<std::ptrdiff_t>(length), take, arrivedMs);
+  }
   if (take < bytes.size()) dropped_.fetch_add(bytes.size() - take, std::memory_order_relaxed);
   // The count is raised only after the bytes are in place.
   length_.store(static_cast<std::int32_t>(length + take), std::memory_order_release);
@@ -135,6 +148,34 @@ std::size_t SerialChannel::copyReceived(std::span<std::uint8_t> out) const {
   const std::size_t count = std::min(out.size(), length);
   if (count > 0) std::memcpy(out.data(), buffer_.data(), count);  // an empty span may have no storage
   return count;
+}
+
+std::int32_t SerialChannel::receivedBy(std::uint64_t timeMs) const {
+  std::lock_guard lock(bufferMutex_);
+  const auto length = static_cast<std::size_t>(length_.load(std::memory_order_relaxed));
+  // Stamps never decrease along the buffer: count the leading ones not after `timeMs`.
+  const auto end = std::upper_bound(arrived_.begin(), arrived_.begin() + static_cast<std::ptrdiff_t>(length), timeMs);
+  return static_cast<std::int32_t>(end - arrived_.begin());
+}
+
+void SerialChannel::discardReceivedThrough(std::uint64_t timeMs) {
+  std::lock_guard lock(bufferMutex_);
+  const auto length = static_cast<std::size_t>(length_.load(std::memory_order_relaxed));
+  const auto first = std::upper_bound(arrived_.begin(), arrived_.begin() + static_cast<std::ptrdiff_t>(length), timeMs);
+  const auto drop = static_cast<std::size_t>(first - arrived_.begin());
+  const std::size_t keep = length - drop;
+  if (keep > 0 && drop > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + drop, keep);
+    std::copy(arrived_.begin() + static_cast<std::ptrdiff_t>(drop), arrived_.begin() + static_cast<std::ptrdiff_t>(length),
+              arrived_.begin());
+  }
+  length_.store(static_cast<std::int32_t>(keep), std::memory_order_release);
+}
+
+std::optional<std::uint64_t> SerialChannel::arrivalTime(std::size_t index) const {
+  std::lock_guard lock(bufferMutex_);
+  if (index >= static_cast<std::size_t>(length_.load(std::memory_order_relaxed))) return std::nullopt;
+  return arrived_[index];
 }
 
 bool SerialChannel::send(std::span<const std::uint8_t> bytes) {

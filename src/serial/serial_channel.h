@@ -67,9 +67,14 @@ class SerialChannel final : public ByteChannel {
   std::int32_t receivedLength() const override;
   void resetReceived() override;
   std::size_t copyReceived(std::span<std::uint8_t> out) const override;
+  std::int32_t receivedBy(std::uint64_t timeMs) const override;
+  void discardReceivedThrough(std::uint64_t timeMs) override;
+  std::optional<std::uint64_t> arrivalTime(std::size_t index) const override;
 
-  // The receive thread's append, public so tests can drive the buffer rules without a device.
-  void appendReceived(std::span<const std::uint8_t> bytes);
+  // The receive thread's append, stamped with the time the bytes were read; public so tests can
+  // drive the buffer rules without a device, on a clock of their own.
+  void appendReceived(std::span<const std::uint8_t> bytes) { appendReceived(bytes, monotonicMs()); }
+  void appendReceived(std::span<const std::uint8_t> bytes, std::uint64_t arrivedMs);
 
  private:
   void watch();
@@ -86,6 +91,7 @@ class SerialChannel final : public ByteChannel {
 
   mutable std::mutex bufferMutex_;
   std::array<std::uint8_t, kReceiveBufferSize> buffer_{};
+  std::array<std::uint64_t, kReceiveBufferSize> arrived_{};  // arrival time of each buffered byte
   std::atomic<std::int32_t> length_{0};
   std::atomic<std::uint64_t> dropped_{0};
 

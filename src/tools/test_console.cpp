@@ -44,10 +44,8 @@ QString displayText(std::span<const std::uint8_t> bytes, bool asciiMode) {
 
 }  // namespace
 
-std::uint32_t consoleTickCount() {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
+// The clock the channel stamps received bytes with, so an answer's tick and a block's arrival compare.
+std::uint32_t consoleTickCount() { return static_cast<std::uint32_t>(kpx::serial::monotonicMs()); }
 
 // --- LEARNING --------------------------------------------------------------------------------
 
@@ -90,12 +88,36 @@ void LEARNING::run() {
     // here, its rest would be thrown away with the reset and the wrong entry could answer.
     const bool stillArriving = channel.receivedLength() > BlockLength;
     if (BlockLength > 0 && !stillArriving) {
-      const std::int32_t length = BlockLength;
+      // The block and the answer window go by the bytes' arrival times, so a worker that gets to
+      // run late (a busy machine) cuts and answers as one watching in real time: two blocks that
+      // came well apart (over 100 ms) stay apart, and a block that came within a second of an
+      // answer is the second string even when it is looked at later.
+      std::array<std::uint64_t, kMatchWorkArea> arrivals{};
+      std::size_t stamped = 0;
+      for (; stamped < arrivals.size() && stamped < static_cast<std::size_t>(BlockLength); ++stamped) {
+        const auto at = channel.arrivalTime(stamped);
+        if (!at) break;
+        arrivals[stamped] = *at;
+      }
+      std::int32_t length = BlockLength;
+      std::optional<std::uint64_t> blockEnd;
+      if (stamped > 0) {
+        const std::size_t cut = blockLengthByArrival(std::span(arrivals).first(stamped));
+        if (cut < stamped) {
+          length = static_cast<std::int32_t>(cut);
+          blockEnd = arrivals[cut - 1];
+        }
+        // A block that arrived before the answer went out (seen late) counts as within the window.
+        const auto sinceAnswer = static_cast<std::int32_t>(static_cast<std::uint32_t>(arrivals[0]) - AnswerTick);
+        if (AnswerPending && sinceAnswer > static_cast<std::int32_t>(kAnswerWindowMs)) AnswerPending = false;
+      }
       const bool pending = AnswerPending;
       std::optional<std::uint32_t> answerTick;
       onUiThread([&] {
         answerTick = console_.MatchBlock(length, pending);
-        console_.resetReceived();
+        // A later block already in the buffer is kept for the next turn.
+        if (blockEnd) console_.discardReceivedThrough(*blockEnd);
+        else console_.resetReceived();
       });
       if (answerTick) {
         AnswerPending = true;
@@ -103,7 +125,13 @@ void LEARNING::run() {
       }
       BlockLength = -1;
     }
-    if (AnswerPending && answerWindowOver(consoleTickCount(), AnswerTick)) AnswerPending = false;
+    // The window ends by the clock only while nothing is waiting to be handled: a block that is
+    // waiting is judged by its own arrival time above. (The time is read before the count, so a
+    // byte that comes in between arrived after the window anyway.)
+    if (AnswerPending) {
+      const std::uint32_t now = consoleTickCount();
+      if (channel.receivedLength() == 0 && answerWindowOver(now, AnswerTick)) AnswerPending = false;
+    }
   }
 }
 
@@ -185,7 +213,10 @@ void TForm3::FormActivate() {
     return;
   }
   edit2_->setText(text);
-  if (baud != form1_.channel().baudRate()) {
+  // After "Close" in the port menu the console does not reopen the port; it says so once.
+  if (form1_.portClosedByUser()) {
+    form1_.tellPortClosed();
+  } else if (baud != form1_.channel().baudRate()) {
     form1_.ClosePort();
     form1_.OpenPort(baud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
   }
@@ -200,7 +231,12 @@ void TForm3::FormActivate() {
 void TForm3::FormClose() {
   restartPending_ = false;
   if (worker_) worker_->stop();
-  if (form1_.channel().baudRate() != kRestoredBaud) {
+  // The port goes back to the load's settings whenever any of them differs (the baud dialog may
+  // have changed parity, data or stop bits at 19200 too), unless the user had closed it.
+  const kpx::serial::LineSettings& now = form1_.channel().settings();
+  const bool loadSettings = now.baud == kRestoredBaud && now.byteSize == kTestByteSize &&
+                            now.parity == kpx::serial::kParityNone && now.stopBits == kpx::serial::kStopOne;
+  if (!form1_.portClosedByUser() && !loadSettings) {
     form1_.ClosePort();
     form1_.OpenPort(kRestoredBaud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
   }
@@ -290,3 +326,5 @@ std::optional<std::uint32_t> TForm3::MatchBlock(std::int32_t blockLength, bool a
 void TForm3::flushChannel() { form1_.channel().flush(); }
 
 void TForm3::resetReceived() { form1_.channel().resetReceived(); }
+
+void TForm3::discardReceivedThrough(std::uint64_t timeMs) { form1_.channel().discardReceivedThrough(timeMs); }

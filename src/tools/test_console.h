@@ -83,6 +83,8 @@ class TForm3 final : public QDialog {
   // ChannelFlush, and the reset of the receive count after a handled block.
   void flushChannel();
   void resetReceived();
+  // Drops the received bytes that arrived at or before `timeMs`, keeping a block that came later.
+  void discardReceivedThrough(std::uint64_t timeMs);
 
   // The worker now running, if any (for tests and for the single-worker rule).
   LEARNING* worker() const { return worker_; }

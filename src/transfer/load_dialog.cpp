@@ -99,8 +99,6 @@ TForm5::TForm5(TForm1& form1, QWidget* parent) : QDialog(parent), form1_(form1) 
   stepTimer_->setSingleShot(true);
   stepTimer_->setTimerType(Qt::PreciseTimer);
   connect(stepTimer_, &QTimer::timeout, this, [this] { runDueSteps(); });
-
-  clock_.start();
 }
 
 TForm5::~TForm5() = default;
@@ -219,4 +217,5 @@ void TForm5::Button1Click() {
   button1_->hide();
 }
 
-std::uint64_t TForm5::nowMs() const { return static_cast<std::uint64_t>(clock_.elapsed()); }
+// The channel stamps received bytes on this clock; the engine compares its pauses with those stamps.
+std::uint64_t TForm5::nowMs() const { return kpx::serial::monotonicMs(); }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,7 +64,6 @@ class TForm5 final : public QDialog {
   QTimer* timer3_ = nullptr;  // download ticks
   QTimer* stepTimer_ = nullptr;  // fires when the engine's next step is due
 
-  QElapsedTimer clock_;
   std::string expectedIdentity_;
   bool handshakeDone_ = false;
   bool outcomeShown_ = false;

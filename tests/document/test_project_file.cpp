@@ -55,6 +55,37 @@ TEST(ProjectFileEncode, LayoutOfASaveAfterStartUp) {
   for (const Expect& e : bytes) EXPECT_EQ(file[e.offset], e.value) << "offset " << e.offset;
 }
 
+// The save against an image built by hand: 64 records that all differ (record i, byte b holds
+// (7i + 3b + 1) mod 256), the seven numbers of the settings block and the advanced flag as 32-bit
+// little-endian integers, the tag last.
+TEST(ProjectFileEncode, SaveOfRecordsThatDifferMatchesAHandBuiltImage) {
+  KeyTable table;
+  for (std::size_t i = 0; i < 64; ++i)
+    for (std::size_t b = 0; b < 214; ++b) table.record(i)[b] = static_cast<std::uint8_t>(7 * i + 3 * b + 1);
+  const project::SettingsBlock block{7, 1, 2, 0, 300, -2, 65536};
+  const ModelTag tag{'7', 'B', '5', '2'};
+  const auto file = project::encode(table, block, 1, tag);
+
+  std::vector<std::uint8_t> image;
+  for (std::size_t i = 0; i < 64; ++i)
+    for (std::size_t b = 0; b < 214; ++b) image.push_back(static_cast<std::uint8_t>(7 * i + 3 * b + 1));
+  const std::uint8_t tail[] = {
+      0x07, 0x00, 0x00, 0x00,  // baud index 7
+      0x01, 0x00, 0x00, 0x00,  // data bits index 1
+      0x02, 0x00, 0x00, 0x00,  // parity index 2
+      0x00, 0x00, 0x00, 0x00,  // stop bits index 0
+      0x2C, 0x01, 0x00, 0x00,  // 300
+      0xFE, 0xFF, 0xFF, 0xFF,  // -2
+      0x00, 0x00, 0x01, 0x00,  // 65536
+      0x01, 0x00, 0x00, 0x00,  // the advanced flag
+      '7',  'B',  '5',  '2',
+  };
+  image.insert(image.end(), std::begin(tail), std::end(tail));
+  ASSERT_EQ(image.size(), 13732u);
+  ASSERT_EQ(file.size(), image.size());
+  for (std::size_t k = 0; k < image.size(); ++k) ASSERT_EQ(file[k], image[k]) << "offset " << k;
+}
+
 TEST(ProjectFileEncode, AForeignTagReadByAnOpenIsWrittenBack) {
   const ModelTag foreign{'T', 'M', '6', '4'};
   EXPECT_EQ(project::tagToSave(foreign, kTag), foreign);

@@ -1,8 +1,30 @@
 #!/usr/bin/env bash
-# The command-line companion against the simulator program: a good load, a refused file, a dump.
+# The command-line companion against the simulator program: a good load, each failing outcome with
+# its exit code, rejected files, usage errors, a dump.
 set -euo pipefail
 sim="$1"; cli="$2"; work="$(mktemp -d)"
-trap 'kill "$simpid" 2>/dev/null || true; rm -rf "$work"' EXIT
+simpid=""
+trap 'kill $simpid 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# Starts a simulator with the given options and sets $pty to its pseudo-terminal.
+start_sim() {
+  local out="$work/sim.$RANDOM.out"
+  "$sim" --no-pace "$@" > "$out" &
+  simpid="$simpid $!"
+  pty=""
+  for _ in $(seq 200); do grep -q '^PTY ' "$out" 2>/dev/null && break; sleep 0.1; done
+  pty="$(sed -n 's/^PTY //p' "$out")"
+  [ -n "$pty" ] || { echo "simulator printed no pseudo-terminal"; exit 1; }
+}
+
+# Runs the command line and checks its exit code.
+expect_exit() {
+  local want="$1"; shift
+  set +e
+  "$cli" "$@" > "$work/cli.out" 2>&1; local code=$?
+  set -e
+  [ "$code" = "$want" ] || { echo "$* gave exit code $code, not $want"; cat "$work/cli.out"; exit 1; }
+}
 
 # A project file built byte by byte: start-up table, entry 1 in use, the model tag.
 python3 - "$work/p.kpx" <<'PY'
@@ -19,12 +41,8 @@ block = struct.pack('<7i', 5, 0, 0, 1, 255, 255, 255)
 open(sys.argv[1], 'wb').write(bytes(table) + block + struct.pack('<i', 0) + b'7B52')
 PY
 
-# Each "OK" well after the 30 ms pause that follows a record, also on a busy machine.
-"$sim" --no-pace --answer-delay 100 --records "$work/records.bin" > "$work/sim.out" &
-simpid=$!
-for _ in $(seq 50); do grep -q '^PTY ' "$work/sim.out" 2>/dev/null && break; sleep 0.1; done
-pty="$(sed -n 's/^PTY //p' "$work/sim.out")"
-[ -n "$pty" ] || { echo "simulator printed no pseudo-terminal"; exit 1; }
+# The simulator's own timing: each "OK" starts 100 ms after its record.
+start_sim --records "$work/records.bin"
 
 "$cli" load "$work/p.kpx" --port "$pty"
 [ "$(stat -c %s "$work/records.bin")" = 7040 ] || { echo "records file missing"; exit 1; }
@@ -45,6 +63,35 @@ set +e
 "$cli" load "$work/p.kpx" --port "$work/no-such-tty"; code=$?
 set -e
 [ "$code" = 4 ] || { echo "missing port gave exit code $code"; exit 1; }
+
+# Each failing outcome of a load, with its exit code.
+start_sim --fault no-answer
+expect_exit 5 load "$work/p.kpx" --port "$pty"
+grep -q '介面設備無回應' "$work/cli.out" || { echo "no-answer text missing"; exit 1; }
+start_sim --fault wrong-identity
+expect_exit 6 load "$work/p.kpx" --port "$pty"
+grep -q '版本錯誤!!' "$work/cli.out" || { echo "wrong-identity text missing"; exit 1; }
+start_sim --fault refuse=5:2
+expect_exit 7 load "$work/p.kpx" --port "$pty"
+grep -q '載入失敗!!' "$work/cli.out" || { echo "refusal text missing"; exit 1; }
+
+# Rejected files: another model's tag, a file cut short before its tag.
+python3 - "$work/p.kpx" "$work/other.kpx" "$work/short.kpx" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+open(sys.argv[2], 'wb').write(data[:-4] + b'7B40')
+open(sys.argv[3], 'wb').write(data[:13731])
+PY
+expect_exit 3 load "$work/other.kpx" --port "$pty"
+grep -q '版本錯誤，請檢查檔案版本。' "$work/cli.out" || { echo "rejection text missing"; exit 1; }
+expect_exit 3 load "$work/short.kpx" --port "$pty"
+expect_exit 3 dump "$work/other.kpx"
+
+# Usage errors.
+expect_exit 2
+expect_exit 2 load "$work/p.kpx"
+expect_exit 2 load "$work/p.kpx" --port
+expect_exit 2 frobnicate "$work/p.kpx"
 
 "$cli" dump "$work/p.kpx" > "$work/dump.json"
 python3 - "$work/dump.json" <<'PY'

@@ -61,8 +61,8 @@ TEST_P(LoadOverPty, OutcomeAndWhatTheDeviceHolds) {
   ASSERT_TRUE(pty.ok());
   sim::SimulatorOptions options;
   options.faults = c.faults;
-  // Each "OK" well after the 30 ms pause, so that a busy machine does not turn it into an early one.
-  options.acknowledgeDelay = 100ms;
+  // The simulator's own timing: each "OK" starts 100 ms after its frame. The editor judges it by
+  // when it arrived, so a late look on a busy machine does not throw it away.
   sim::DeviceSimulator device(::dup(pty.masterFd()), options);
   pty.closeMaster();  // the simulator holds the only master: dropping off the line is real
   device.start();
@@ -80,13 +80,11 @@ TEST_P(LoadOverPty, OutcomeAndWhatTheDeviceHolds) {
   }
   const protocol::WriteValues values{0x11, 0x22, 0x33, false};
   protocol::LoadEngine engine(channel, table, std::string(kDeviceIdentity), values);
-  const auto origin = std::chrono::steady_clock::now();
-  auto now = [&] {
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - origin).count());
-  };
+  // The engine runs on the clock the channel stamps arrivals with.
+  const auto now = [] { return serial::monotonicMs(); };
   engine.start(now());
-  while (auto due = engine.advance(now())) std::this_thread::sleep_until(origin + std::chrono::milliseconds(*due));
+  while (auto due = engine.advance(now()))
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(*due));
 
   EXPECT_EQ(engine.outcome(), c.outcome) << c.name;
   const auto records = device.records();
@@ -94,9 +92,26 @@ TEST_P(LoadOverPty, OutcomeAndWhatTheDeviceHolds) {
   for (std::size_t i = 0; i < 64; ++i) {
     if (!records[i]) continue;
     ++held;
-    // What arrived is exactly the frame of the record as the table holds it after the handshake.
-    const auto frame = protocol::recordWrite(table, i, values);
-    EXPECT_TRUE(std::equal(records[i]->begin(), records[i]->end(), frame.begin() + 6)) << "record " << i;
+    const sim::StoredRecord& got = *records[i];  // frame bytes 6..115
+    // The layout of a record write, byte by byte: the index, record bytes 3..107, the OnValue1
+    // copy (record byte 108) or Edit183's value, 01 01 without an advanced file, record byte 111.
+    EXPECT_EQ(got[0], i) << "record " << i;
+    if (i == 0 || i == 7 || i == 62) {  // in use: the fixture holds i + b in record byte b
+      for (std::size_t k = 1; k <= 105; ++k) ASSERT_EQ(got[k], static_cast<std::uint8_t>(i + k + 2)) << i << " " << k;
+      EXPECT_EQ(got[106], static_cast<std::uint8_t>(i + 108));
+      EXPECT_EQ(got[109], static_cast<std::uint8_t>(i + 111));
+    } else if (i == 63) {  // the device settings, with the device's block from the handshake in bytes 2..23
+      // A short reply leaves the block's missing bytes FF.
+      const auto block = device.deviceBlock();
+      for (std::size_t k = 1; k < 22; ++k)
+        ASSERT_EQ(got[k], k < static_cast<std::size_t>(c.faults.identityReplyLength) ? block[k] : 0xFF) << k;
+    } else {  // not in use: FF fill, Edit183's value (0x11 here), FF reserved byte
+      for (std::size_t k = 1; k <= 105; ++k) ASSERT_EQ(got[k], 0xFF) << i << " " << k;
+      EXPECT_EQ(got[106], 0x11);
+      EXPECT_EQ(got[109], 0xFF);
+    }
+    EXPECT_EQ(got[107], 0x01) << "no advanced file: 01";
+    EXPECT_EQ(got[108], 0x01) << "no advanced file: 01";
   }
   EXPECT_EQ(held, c.recordsInDevice) << c.name;
   channel.close();

@@ -66,7 +66,6 @@ struct Device {
 
   explicit Device(kpx::sim::SimulatorOptions options = {}) {
     options.pace = false;
-    options.acknowledgeDelay = 60ms;
     sim = std::make_unique<kpx::sim::DeviceSimulator>(::dup(pty.masterFd()), options);
     sim->start();
   }
@@ -195,12 +194,20 @@ struct Line {
   }
   // The device holds every record as the project makes it.
   bool deviceHoldsTheProject() const {
+    // The layout of a record write (frame bytes 6..115), read against the table itself: the index,
+    // record bytes 3..107 of an entry in use (FF otherwise), its byte 108, 01 01 without an advanced
+    // file, its byte 111 (FF otherwise).
     const auto records = device->sim->records();
-    const proto::WriteValues values = TForm5::writeValues(form1());
     for (std::size_t i = 0; i < kpx::kRecordCount; ++i) {
       if (!records[i]) return false;
-      const proto::LoadFrame frame = proto::recordWrite(form1().state().table, i, values);
-      if (!std::equal(records[i]->begin(), records[i]->end(), frame.begin() + proto::kFrameIndex)) return false;
+      const kpx::sim::StoredRecord& got = *records[i];
+      const auto record = form1().state().table.record(i);
+      const bool inUse = record[0] == 1;
+      if (got[0] != i || got[107] != 0x01 || got[108] != 0x01) return false;
+      for (std::size_t k = 1; k <= 105; ++k)
+        if (got[k] != (inUse ? record[k + 2] : 0xFF)) return false;
+      if (inUse && (got[106] != record[108] || got[109] != record[111])) return false;
+      if (!inUse && got[109] != 0xFF) return false;
     }
     return true;
   }

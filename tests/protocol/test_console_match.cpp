@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "document/project_file.h"
+
 using namespace kpx;
 using namespace kpx::protocol;
 
@@ -17,6 +19,7 @@ KeyTable tableWithEntries() {
   const std::uint8_t rx[] = {0x02, 0x4F, 0x4B};
   std::copy(std::begin(rx), std::end(rx), e2.begin() + 56);
   auto e5 = table.record(5);  // the same start as entry 2, and a second TX string at cell 16
+  e5[0] = 1;
   e5[6] = 1;
   std::copy(std::begin(tx), std::end(tx), e5.begin() + 8);
   e5[8 + 16] = 0x77;
@@ -33,9 +36,9 @@ TEST(ConsoleMatch, LowestIndexWinsAndAnswersItsRxBytes) {
   EXPECT_EQ(m.answer, (std::vector<std::uint8_t>{0x02, 0x4F, 0x4B}));
   // A one-byte block matches the first entry whose cell 0 holds it.
   EXPECT_EQ(matchBlock(table, std::vector<std::uint8_t>{0x03}, false).entry, 2);
-  // Empty entries hold FF cells: a block of FF bytes matches entry 0, which has no answer.
+  // Entries not in use are no configuration: their FF cells match nothing.
   const auto ff = matchBlock(table, std::vector<std::uint8_t>{0xFF, 0xFF}, false);
-  EXPECT_EQ(ff.entry, 0);
+  EXPECT_EQ(ff.entry, -1);
   EXPECT_TRUE(ff.answer.empty());
   EXPECT_EQ(matchBlock(table, std::vector<std::uint8_t>{0x99}, false).entry, -1);
 }
@@ -62,6 +65,7 @@ TEST(ConsoleMatch, WhileAnAnswerIsPendingTheSecondStringMatchesWithoutAnswer) {
 TEST(ConsoleMatch, LongBlocksAreComparedInTheWorkAreaOnly) {
   KeyTable table;
   table.fill(0x55);
+  table.record(0)[rec::kInUse] = kInUseMark;
   std::vector<std::uint8_t> block(4096, 0x55);
   const auto m = matchBlock(table, block, true);
   EXPECT_EQ(m.entry, 0);
@@ -98,6 +102,7 @@ TEST(ConsoleMatch, SecondStringStartCells) {
   }
   // Entry 9 with CheckOption 2 and a second string at cell 32: found there only while pending.
   auto record = table.record(9);
+  record[rec::kInUse] = kInUseMark;
   record[rec::kCheckOption] = 2;
   record[cell::byteOffset(32)] = 0x5A;
   record[cell::byteOffset(33)] = 0x5B;
@@ -122,4 +127,46 @@ TEST(ConsoleMatch, BlockTexts) {
   // In ASCII mode bytes from 80 hex on show as the Latin-1 character of their value.
   EXPECT_EQ(consoleBytesText(std::vector<std::uint8_t>{0x4F, 0x4B, 0xB0}, true), "O K \xC2\xB0 ");
   EXPECT_EQ(consoleBytesText(std::span<const std::uint8_t>{}, true), "");
+}
+
+// Only entries in use are matched. In a new project the free entries hold 00 bytes in every cell:
+// a stray 00 on the line is no entry's TX and gets no answer of sixteen 00 bytes.
+TEST(ConsoleMatch, OnlyEntriesInUseAreMatched) {
+  struct Case {
+    std::uint8_t inUse;
+    int entry;
+  };
+  for (const Case c : {Case{0, -1}, Case{2, -1}, Case{0xFF, -1}, Case{1, 7}}) {
+    KeyTable table;
+    project::clearTable(table);
+    std::fill_n(table.record(7).begin() + 8, 100, std::uint8_t{0x00});
+    table.record(7)[0] = c.inUse;
+    table.record(7)[56] = 0x06;  // RX: one byte
+    table.record(7)[57] = 0xFF;
+    const auto m = matchBlock(table, std::vector<std::uint8_t>{0x00}, false);
+    EXPECT_EQ(m.entry, c.entry) << int(c.inUse);
+    EXPECT_EQ(m.answer, c.entry < 0 ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>{0x06});
+  }
+  KeyTable fresh;
+  project::clearTable(fresh);
+  EXPECT_EQ(matchBlock(fresh, std::vector<std::uint8_t>{0x00}, false).entry, -1);
+  EXPECT_EQ(matchBlock(fresh, std::vector<std::uint8_t>{0x00}, true).entry, -1);
+}
+
+// A block ends at the first pause in arrival longer than 100 ms.
+TEST(ConsoleMatch, BlocksAreCutByArrivalTime) {
+  struct Case {
+    std::vector<std::uint64_t> arrivals;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {{}, 0},
+      {{100}, 1},
+      {{100, 101, 102}, 3},
+      {{100, 140, 180}, 3},        // gaps of a held-up receive thread: one block
+      {{100, 200, 300}, 3},        // 100 ms apart is still one block
+      {{100, 101, 202, 203}, 2},   // 101 ms apart: the second block starts at byte 2
+      {{100, 400, 401}, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(blockLengthByArrival(c.arrivals), c.length) << c.arrivals.size();
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "document/editor_state.h"
 #include "document/project_file.h"
@@ -33,17 +35,38 @@ class ScriptedDevice final : public serial::ByteChannel {
   }
   void flush() override {}
   std::int32_t receivedLength() const override { return static_cast<std::int32_t>(buffer_.size()); }
-  void resetReceived() override { buffer_.clear(); }
+  void resetReceived() override {
+    buffer_.clear();
+    arrived_.clear();
+  }
   std::size_t copyReceived(std::span<std::uint8_t> out) const override {
     const std::size_t n = std::min(out.size(), buffer_.size());
     std::copy_n(buffer_.begin(), n, out.begin());
     return n;
   }
+  // Each byte carries the time its reply was due, as the receive thread stamps it.
+  std::int32_t receivedBy(std::uint64_t timeMs) const override {
+    return static_cast<std::int32_t>(std::count_if(arrived_.begin(), arrived_.end(), [&](std::uint64_t t) { return t <= timeMs; }));
+  }
+  void discardReceivedThrough(std::uint64_t timeMs) override {
+    const auto drop = static_cast<std::ptrdiff_t>(receivedBy(timeMs));
+    buffer_.erase(buffer_.begin(), buffer_.begin() + drop);
+    arrived_.erase(arrived_.begin(), arrived_.begin() + drop);
+  }
+  std::optional<std::uint64_t> arrivalTime(std::size_t index) const override {
+    if (index >= arrived_.size()) return std::nullopt;
+    return arrived_[index];
+  }
+  // Moves every reply that is due by now into the buffer, earliest first.
   void deliver() {
+    std::stable_sort(pending_.begin(), pending_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto it = pending_.begin(); it != pending_.end();) {
       if (it->first <= now) {
-        buffer_.insert(buffer_.end(), it->second.begin(), it->second.end());
-        if (buffer_.size() > 4096) buffer_.resize(4096);
+        for (const std::uint8_t b : it->second) {
+          if (buffer_.size() == 4096) break;
+          buffer_.push_back(b);
+          arrived_.push_back(it->first);
+        }
         it = pending_.erase(it);
       } else {
         ++it;
@@ -54,6 +77,7 @@ class ScriptedDevice final : public serial::ByteChannel {
  private:
   std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> pending_;
   std::vector<std::uint8_t> buffer_;
+  std::vector<std::uint64_t> arrived_;
 };
 
 std::vector<std::uint8_t> deviceBlock(std::string_view identity = kDeviceIdentity, std::size_t length = 22) {
@@ -79,17 +103,20 @@ struct LoadRun {
     project::clearTable(table);
     project::fillNewDeviceSettings(table, kDeviceIdentity);
   }
+  // How much later than asked the engine gets to run each time: a busy machine.
+  std::uint64_t lateByMs = 0;
+
   LoadOutcome go(int* framesSent = nullptr, int* record = nullptr) {
     LoadEngine engine(device, table, std::string(kDeviceIdentity), values);
     engine.start(0);
     while (auto due = engine.advance(device.now)) {
       EXPECT_GT(*due, device.now) << "the engine must always ask for a later time";
-      device.now = *due;
+      device.now = *due + lateByMs;
       device.deliver();
     }
     if (framesSent) *framesSent = engine.framesSent();
     if (record) *record = engine.currentRecord();
-    EXPECT_LT(device.now, 2000u + 64u * 2u * 1100u);
+    EXPECT_LT(device.now, 2000u + 64u * 2u * (1100u + 2u * lateByMs));
     return engine.outcome();
   }
 };
@@ -241,4 +268,51 @@ TEST(LoadEngine, NoiseDuringThePauseIsNotTakenForTheAnswer) {
     return std::vector<Reply>{{5, {0x13, 0x37, 0x00}}, {40, {'O', 'K'}}};
   };
   EXPECT_EQ(run.go(), LoadOutcome::Success);
+}
+
+// On a busy machine the engine runs late; the outcome goes by when the bytes arrived, not by when
+// the engine looked at them.
+TEST(LoadEngine, OutcomesHoldWhenTheEngineRunsLate) {
+  struct Case {
+    std::uint64_t identityDelay;
+    std::uint64_t ackDelay;
+    LoadOutcome outcome;
+  };
+  const Case cases[] = {
+      {40, 100, LoadOutcome::Success},    // a genuine "OK" after the pause is kept
+      {40, 31, LoadOutcome::Success},     // just after the pause
+      {40, 30, LoadOutcome::NoAnswer},    // within the pause: still lost, however late the look
+      {40, 5, LoadOutcome::NoAnswer},
+      {40, 1030, LoadOutcome::Success},   // at the 1000 ms limit after the pause
+      {40, 1031, LoadOutcome::NoAnswer},  // past it, though a late look finds it in the buffer
+      {1990, 100, LoadOutcome::Success},  // identity within the 2000 ms pause
+      {2001, 100, LoadOutcome::NoAnswer}, // after the pause, though a late look finds it
+  };
+  for (const std::uint64_t late : {0u, 45u, 200u, 700u})
+    for (const Case& c : cases) {
+      LoadRun run;
+      run.lateByMs = late;
+      run.device.respond = [&](const std::vector<std::uint8_t>& frame, int) {
+        if (frame[kFrameCommand] == kIdentityCommand) return std::vector<Reply>{{c.identityDelay, deviceBlock()}};
+        return std::vector<Reply>{{c.ackDelay, {'O', 'K'}}};
+      };
+      int frames = 0;
+      EXPECT_EQ(run.go(&frames), c.outcome) << "late " << late << ", identity " << c.identityDelay << ", ack "
+                                            << c.ackDelay;
+      if (c.outcome == LoadOutcome::Success) {
+        EXPECT_EQ(frames, 65);
+      }
+    }
+}
+
+TEST(LoadEngine, NoiseInThePauseAndAnAnswerAfterItApartWhenLookedAtLate) {
+  LoadRun run;
+  run.lateByMs = 300;  // the noise and the answer are both in the buffer at the first look
+  run.device.respond = [](const std::vector<std::uint8_t>& frame, int n) {
+    if (n == 0) return goodDevice(frame, n);
+    return std::vector<Reply>{{10, {'N', 'G'}}, {60, {'O', 'K'}}};
+  };
+  int frames = 0;
+  EXPECT_EQ(run.go(&frames), LoadOutcome::Success);
+  EXPECT_EQ(frames, 65) << "the early NG was not taken for a refusal";
 }

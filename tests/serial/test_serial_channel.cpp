@@ -113,16 +113,40 @@ TEST_F(OpenChannel, DeviceHangUpEndsTheReceiveThreadAndLaterWritesFail) {
   EXPECT_FALSE(channel.running());
 }
 
-TEST_F(OpenChannel, BytesAfterAHangUpWithDataQueuedAreStillReceived) {
-  // The device sends its last reply and drops off the line at once.
+TEST_F(OpenChannel, TheLastReplyBeforeTheDeviceLeavesIsKeptWhole) {
+  // The device sends its last reply and drops off the line. (A pseudo-terminal's hang-up discards
+  // what the other side has not read yet, so the reply is awaited before the device leaves.)
   const auto reply = sequence(40, 0x30);
   ASSERT_TRUE(pty.write(reply));
+  ASSERT_TRUE(waitFor([&] { return channel.receivedLength() == 40; }, 10s));
   pty.closeMaster();
-  ASSERT_TRUE(waitFor([&] { return !channel.receiving(); }, 3s));
-  const auto got = received(channel);
-  // Whatever arrived is a prefix of what was sent; nothing is invented or reordered.
-  ASSERT_LE(got.size(), reply.size());
-  EXPECT_TRUE(std::equal(got.begin(), got.end(), reply.begin()));
+  ASSERT_TRUE(waitFor([&] { return !channel.receiving(); }, 10s));
+  EXPECT_EQ(received(channel), reply);
+  EXPECT_TRUE(messages.empty()) << "a device leaving the line is no line error";
+}
+
+TEST_F(OpenChannel, ClosingThePortClearsTheCount) {
+  ASSERT_TRUE(pty.write({1, 2, 3}));
+  ASSERT_TRUE(waitFor([&] { return channel.receivedLength() == 3; }, 10s));
+  channel.close();
+  EXPECT_EQ(channel.receivedLength(), 0) << "bytes from before the close are nobody's reply";
+  EXPECT_TRUE(received(channel).empty());
+}
+
+TEST_F(OpenChannel, ReceivedBytesAreStampedWhenTheyArrive) {
+  const std::uint64_t before = kpx::serial::monotonicMs();
+  ASSERT_TRUE(pty.write({0x4F, 0x4B}));
+  ASSERT_TRUE(waitFor([&] { return channel.receivedLength() == 2; }, 10s));
+  const std::uint64_t after = kpx::serial::monotonicMs();
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto at = channel.arrivalTime(i);
+    ASSERT_TRUE(at);
+    EXPECT_GE(*at, before);
+    EXPECT_LE(*at, after);
+  }
+  EXPECT_FALSE(channel.arrivalTime(2));
+  EXPECT_EQ(channel.receivedBy(before - 1), 0);
+  EXPECT_EQ(channel.receivedBy(after), 2);
 }
 
 TEST(SerialChannelBuffer, NeverHoldsMoreThan4096BytesAndDropsTheRest) {
@@ -143,6 +167,41 @@ TEST(SerialChannelBuffer, NeverHoldsMoreThan4096BytesAndDropsTheRest) {
   channel.resetReceived();
   channel.appendReceived(sequence(3, 0x41));
   EXPECT_EQ(received(channel), (std::vector<std::uint8_t>{0x41, 0x42, 0x43}));
+}
+
+// Arrival times on a clock of the test's own: the rules that go by them, however late a reader looks.
+TEST(SerialChannelArrival, CountsAndDiscardsByArrivalTime) {
+  SerialChannel channel;
+  channel.appendReceived(std::vector<std::uint8_t>{0xE1, 0xE2}, 1000);  // during a pause
+  channel.appendReceived(std::vector<std::uint8_t>{0xE3}, 1030);        // at its very end
+  channel.appendReceived(std::vector<std::uint8_t>{'O', 'K'}, 1031);    // just after it
+  channel.appendReceived(std::vector<std::uint8_t>{0x0D}, 2500);
+  struct Case {
+    std::uint64_t time;
+    std::int32_t count;
+  };
+  for (const Case c : {Case{999, 0}, Case{1000, 2}, Case{1029, 2}, Case{1030, 3}, Case{1031, 5}, Case{2499, 5},
+                       Case{2500, 6}, Case{99999, 6}})
+    EXPECT_EQ(channel.receivedBy(c.time), c.count) << c.time;
+
+  channel.discardReceivedThrough(1030);
+  EXPECT_EQ(received(channel), (std::vector<std::uint8_t>{'O', 'K', 0x0D}));
+  EXPECT_EQ(channel.arrivalTime(0), std::optional<std::uint64_t>(1031));
+  EXPECT_EQ(channel.arrivalTime(2), std::optional<std::uint64_t>(2500));
+  EXPECT_EQ(channel.receivedBy(2000), 2);
+
+  channel.discardReceivedThrough(500);  // nothing that early: all stays
+  EXPECT_EQ(channel.receivedLength(), 3);
+  channel.discardReceivedThrough(3000);
+  EXPECT_EQ(channel.receivedLength(), 0);
+}
+
+TEST(SerialChannelArrival, StampsNeverGoBackInTime) {
+  SerialChannel channel;
+  channel.appendReceived(std::vector<std::uint8_t>{1}, 500);
+  channel.appendReceived(std::vector<std::uint8_t>{2}, 400);  // a clock that stepped back
+  EXPECT_EQ(channel.arrivalTime(1), std::optional<std::uint64_t>(500));
+  EXPECT_EQ(channel.receivedBy(450), 0);
 }
 
 TEST(SerialChannelBuffer, AReaderResettingWhileBytesArriveNeverSeesTornState) {

@@ -126,15 +126,30 @@ struct Bench {
     const auto exchanges = device->exchanges();
     return block < exchanges.size() ? exchanges[block].answer : Bytes{};
   }
+  // Waits until the line is quiet, without a fixed pause: the device sends a probe block that no
+  // entry holds; once the console has handled it (one worker handles blocks in order, so every
+  // answer to an earlier block has gone out), the editor sends a marker, and once the device has
+  // the marker, everything the console sent before is in. The probe's answer is the marker alone.
+  bool drained() {
+    static const Bytes kProbe{0x55};
+    static const Bytes kMarker{0xEE};
+    const std::size_t probe = blocksSent();
+    device->sendBlock(kProbe);
+    const QString probeText =
+        QString::fromStdString(kpx::protocol::consoleBytesText(kProbe, form1().state().asciiMode != 0));
+    if (!QTest::qWaitFor([&] { return blocksSent() == probe + 1 && received().endsWith(probeText) &&
+                                      channel.receivedLength() == 0; }, 20000))
+      return false;
+    form1().SendBytes(kMarker);
+    if (!QTest::qWaitFor([&] { return !answerTo(probe).empty(); }, 20000)) return false;
+    return answerTo(probe) == kMarker;
+  }
   bool settingsAre(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits) const {
     const kpx::serial::LineSettings& s = channel.settings();
     return channel.running() && s.baud == baud && s.byteSize == byteSize && s.parity == parity &&
            s.stopBits == stopBits;
   }
 };
-
-// Long enough for an answer that was sent to have reached the device.
-void settle() { QTest::qWait(250); }
 
 }  // namespace
 
@@ -159,6 +174,9 @@ class TestConsole : public QObject {
   void nothingHandledAfterClose();
   void noTestBaudSelected();
   void destroyedWhileABlockArrives();
+  void entriesNotInUseAreNotAnswered();
+  void afterCloseItemThePortStaysClosed();
+  void blocksThatCameApartStayApartWhenLookedAtLate();
 };
 
 void TestConsole::formShape() {
@@ -196,7 +214,7 @@ void TestConsole::answersTheMatchingEntry() {
   QTRY_COMPARE(b.shown(), view("2", "03 41 42 43 ", "02 4F 4B "));
   QTRY_COMPARE(b.answerTo(0), (Bytes{0x02, 0x4F, 0x4B}));
   QCOMPARE(b.channel.receivedLength(), 0);
-  settle();
+  QVERIFY(b.drained());
   QCOMPARE(b.answerTo(0), (Bytes{0x02, 0x4F, 0x4B}));  // once
 }
 
@@ -236,7 +254,7 @@ void TestConsole::blocks() {
   b.device->sendBlock(block);
   QTRY_COMPARE(b.shown(), view(key, received, answerText));
   if (!answer.empty()) QTRY_COMPARE(b.answerTo(0), answer);
-  settle();
+  QVERIFY(b.drained());
   QCOMPARE(b.answerTo(0), answer);
   QCOMPARE(b.channel.receivedLength(), 0);
 }
@@ -267,8 +285,9 @@ void TestConsole::withinTheAnswerWindow() {
   b.device->sendBlock(block);
   const QString second = QString::fromStdString(kpx::protocol::consoleBytesText(block, false));
   QTRY_COMPARE(b.shown(), view(key, QStringLiteral("02 51 52 \n,\n") + second, answerText));
-  settle();
-  QCOMPARE(b.blocksSent(), std::size_t{2});
+  QVERIFY(b.drained());
+  QCOMPARE(b.blocksSent(), std::size_t{3});  // the answered block, the second one, the probe
+  QCOMPARE(b.answerTo(0), (Bytes{0x01, 0x39}));
   QVERIFY(b.answerTo(1).empty());
 }
 
@@ -296,7 +315,7 @@ void TestConsole::clearKeepsTheAnswerWindow() {
   QVERIFY(b.received().isEmpty());
   QVERIFY(b.device->sendEntryTx(9, kpx::protocol::kSecondStringCell16));
   QTRY_COMPARE(b.shown(), view("9", ",\n02 61 62 ", ""));
-  settle();
+  QVERIFY(b.drained());
   QVERIFY(b.answerTo(1).empty());
 }
 
@@ -312,7 +331,7 @@ void TestConsole::pacedBlockIsTakenWhole() {
   b.device->sendBlock(block, true);
   QTRY_COMPARE(b.shown(), view("20", "03 41 42 43 44 45 46 47 ", "01 20 "));
   QTRY_COMPARE(b.answerTo(0), (Bytes{0x01, 0x20}));
-  settle();
+  QVERIFY(b.drained());
   QCOMPARE(b.answerTo(0), (Bytes{0x01, 0x20}));
 }
 
@@ -328,7 +347,7 @@ void TestConsole::longBlockIsCutToTheWorkAreas() {
   b.device->sendBlock(block);
   QTRY_COMPARE(b.shown(), view("", text(kpx::protocol::kMatchWorkArea), kNoMatch));
   QTRY_COMPARE(b.channel.receivedLength(), 0);
-  settle();
+  QVERIFY(b.drained());
   QVERIFY(b.answerTo(0).empty());
 
   // The steps themselves, with the whole block in the receive buffer.
@@ -376,9 +395,11 @@ void TestConsole::baudOnActivationAndClose_data() {
                         << PortSettings{9600, 8, kParityNone, kStopOne} << standard;
   QTest::newRow("19200") << kTestBaudItem19200 << "19200" << std::optional<DialogChoice>{} << standard << standard;
   // The console's baud rule looks at the baud rate only: the dialog's other settings stay.
+  // Any setting that differs from the load's is put back on close, not the baud rate alone: the
+  // next load must not go out at 7E2.
   QTest::newRow("19200, dialog 19200 7E2")
       << kTestBaudItem19200 << "19200" << std::optional<DialogChoice>(even7Two19200)
-      << PortSettings{19200, 7, kParityEven, kStopTwo} << PortSettings{19200, 7, kParityEven, kStopTwo};
+      << PortSettings{19200, 7, kParityEven, kStopTwo} << standard;
   QTest::newRow("19200, dialog 38400 7E2") << kTestBaudItem19200 << "19200"
                                            << std::optional<DialogChoice>(even7Two38400) << standard << standard;
   QTest::newRow("9600, dialog 19200 7E2") << kTestBaudItem9600 << "9600"
@@ -442,7 +463,7 @@ void TestConsole::baudDialogClosingReactivatesWithOneWorker() {
   // One worker: the block is answered once.
   QVERIFY(b.device->sendEntryTx(2));
   QTRY_COMPARE(b.answerTo(0), (Bytes{0x02, 0x4F, 0x4B}));
-  settle();
+  QVERIFY(b.drained());
   QCOMPARE(b.answerTo(0), (Bytes{0x02, 0x4F, 0x4B}));
 }
 
@@ -462,7 +483,7 @@ void TestConsole::reopenedRightAfterCloseRunsOneWorker() {
   QVERIFY(b.console().worker()->workerRunning());
   QVERIFY(b.device->sendEntryTx(2));
   QTRY_COMPARE(b.answerTo(0), (Bytes{0x02, 0x4F, 0x4B}));
-  settle();
+  QVERIFY(b.drained());
   QCOMPARE(b.answerTo(0), (Bytes{0x02, 0x4F, 0x4B}));
 }
 
@@ -475,7 +496,9 @@ void TestConsole::nothingHandledAfterClose() {
   const QString shown = b.received();
   QVERIFY(b.device->sendEntryTx(2));
   QTRY_COMPARE(b.channel.receivedLength(), 4);
-  QTest::qWait(400);
+  // The worker has ended; only then can nothing more be handled.
+  QTRY_VERIFY(!b.console().worker());
+  QCoreApplication::processEvents();
   // Neither shown, matched nor answered, and the bytes are still counted.
   QCOMPARE(b.received(), shown);
   QCOMPARE(b.key(), QStringLiteral("5"));
@@ -491,7 +514,9 @@ void TestConsole::noTestBaudSelected() {
   b.form1().N9Click();
   QVERIFY(QTest::qWaitForWindowActive(&b.console()));
   QTRY_COMPARE(b.prompts.messages.size(), std::size_t{1});
-  QTest::qWait(200);
+  // The activation has run (it posts itself once when shown): no second message can follow.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
   QCOMPARE(b.prompts.messages.size(), std::size_t{1});
   QCOMPARE(b.prompts.messages[0].text, QStringLiteral("'' is not a valid integer value"));
   QCOMPARE(b.prompts.messages[0].caption, QStringLiteral("KSV R-7B52K"));
@@ -512,6 +537,60 @@ void TestConsole::destroyedWhileABlockArrives() {
   QVERIFY(!worker);
   // The device is still there and the line still carries bytes to nobody.
   QVERIFY(b.device->online());
+}
+
+// A new project: every entry is free and its cells hold 00. A 00 byte on the line is no entry's TX:
+// it is shown as matching nothing and gets no answer (it used to get sixteen 00 bytes).
+void TestConsole::entriesNotInUseAreNotAnswered() {
+  Bench b;
+  b.form1().menuNewFileClick();
+  b.prompts.messages.clear();
+  QVERIFY(!b.form1().state().table.inUse(0));
+  QCOMPARE(b.form1().state().table.record(0)[kpx::cell::byteOffset(0)], std::uint8_t{0x00});
+  QVERIFY(b.open());
+  b.device->sendBlock(Bytes{0x00});
+  QTRY_COMPARE(b.shown(), view("", "00 ", kNoMatch));
+  QVERIFY(b.drained());
+  QVERIFY(b.answerTo(0).empty());
+}
+
+// After "Close" in the port menu the console does not reopen the port behind the user's back: one
+// message says it is closed, and closing the console leaves it closed.
+void TestConsole::afterCloseItemThePortStaysClosed() {
+  Bench b;
+  b.form1().findChild<QAction*>(QStringLiteral("N14"))->trigger();
+  QVERIFY(!b.channel.running());
+  b.form1().N9Click();
+  QVERIFY(QTest::qWaitForWindowActive(&b.console()));
+  QTRY_COMPARE(b.prompts.messages.size(), std::size_t{1});
+  QCOMPARE(b.prompts.messages[0].text, QStringLiteral("連接埠已關閉，請先在「設定」的 COM 選單中選擇連接埠。"));
+  QVERIFY(!b.channel.running());
+  b.console().close();
+  QVERIFY(!b.channel.running());
+  QCOMPARE(b.prompts.messages.size(), std::size_t{1});
+  // Choosing the port again opens it as before.
+  b.form1().PortItemClick(1);
+  QVERIFY(b.settingsAre(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne));
+}
+
+// Two blocks that arrived well apart but are both in the buffer when the worker looks (a busy
+// machine) are handled one by one, as the worker watching in real time would have.
+void TestConsole::blocksThatCameApartStayApartWhenLookedAtLate() {
+  Bench b;
+  b.testBaudList()->setCurrentIndex(kTestBaudItem19200);  // the port is not reopened on activation
+  QVERIFY(b.open());
+  b.console().close();
+  QTRY_VERIFY(!b.console().worker());
+  const std::uint64_t t = kpx::serial::monotonicMs();
+  b.channel.appendReceived(Bytes{0x03, 0x41, 0x42, 0x43}, t);  // entry 2
+  b.channel.appendReceived(Bytes{0x09, 0x11, 0x22}, t + 200);  // entry 7, 200 ms later
+  QVERIFY(b.open());
+  // Entry 2 is answered; entry 7 came within the second after that answer: shown below ",", not
+  // answered. As one block of seven bytes it would have matched nothing.
+  QTRY_COMPARE(b.shown(), view("7", "03 41 42 43 \n,\n09 11 22 ", "02 4F 4B "));
+  QTRY_COMPARE(b.device->otherBytes(), (Bytes{0x02, 0x4F, 0x4B}));
+  QVERIFY(b.drained());
+  QCOMPARE(b.device->otherBytes(), (Bytes{0x02, 0x4F, 0x4B, 0xEE}));  // and the drain's marker
 }
 
 QTEST_MAIN(TestConsole)

@@ -48,11 +48,13 @@ QByteArray projectFile(int entry, const std::vector<std::uint8_t>& tx, std::int3
   r[kpx::cell::byteOffset(kpx::cell::kTxCount)] = static_cast<std::uint8_t>(tx.size());
   for (std::size_t i = 0; i < tx.size(); ++i) r[kpx::cell::byteOffset(1 + static_cast<int>(i))] = tx[i];
   kpx::setRecordName(r, "\xB4\xFA\xB8\xD5");  // "測試"
-  project::SettingsBlock block{baudIndex, 1, 2, 0, 1, 2, 3};
-  kpx::ModelTag modelTag{};
-  std::memcpy(modelTag.data(), tag, modelTag.size());
-  const auto bytes = project::encode(table, block, advancedFlag, modelTag);
-  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  // The file image by hand: the table, the settings block (baud, data bits, parity, stop bits and
+  // the three values) and the advanced flag as 32-bit little-endian integers, then the tag.
+  QByteArray file(reinterpret_cast<const char*>(table.bytes().data()), static_cast<qsizetype>(table.bytes().size()));
+  for (const std::int32_t value : {baudIndex, 1, 2, 0, 1, 2, 3, advancedFlag})
+    for (int shift = 0; shift < 32; shift += 8) file.append(static_cast<char>((static_cast<std::uint32_t>(value) >> shift) & 0xFF));
+  file.append(tag, 4);
+  return file;
 }
 
 QStringList cellTexts(const EditorFixture& f, int first, int last) {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 #include <unistd.h>
@@ -81,6 +82,13 @@ struct Rig {
   QPushButton* button() const { return dialog->findChild<QPushButton*>(QStringLiteral("Button1")); }
   void setField(const char* name, const QString& text) const {
     main->clientArea()->findChild<QLineEdit*>(QLatin1String(name))->setText(text);
+  }
+  // Waits until everything the editor sent so far is at the device: a marker byte sent last
+  // reaches it after all that went before.
+  bool drained() const {
+    const std::size_t before = device->otherBytes().size();
+    if (!main->SendBytes(std::vector<std::uint8_t>{0x5A})) return false;
+    return kpx::test::waitFor([&] { return device->otherBytes().size() > before; }, std::chrono::seconds(20));
   }
   int recordsHeld() const {
     const auto records = device->records();
@@ -169,8 +177,10 @@ void TestLoadDialog::dialogAtRest() {
     const auto* timer = rig.dialog->findChild<QTimer*>(QLatin1String(name));
     QVERIFY2(timer && !timer->isActive() && timer->interval() == 50, name);
   }
-  // Nothing is sent before the dialog is shown.
-  QTest::qWait(100);
+  // Nothing is sent before the dialog is shown: pending events run, then a marker goes out and
+  // reaches the device with no identity request ahead of it.
+  QCoreApplication::processEvents();
+  QVERIFY(rig.drained());
   QCOMPARE(rig.device->identityRequests(), 0);
 }
 
@@ -305,9 +315,17 @@ void TestLoadDialog::failedLoadsReportInTheLabel() {
   // The handshake either wrote the device's block into record 63 or left the whole table alone.
   const bool tableUnchanged = std::ranges::equal(before.bytes(), rig.main->state().table.bytes());
   QCOMPARE(tableUnchanged, !c.handshakePasses);
-  // Nothing more goes out once the outcome shows, whatever the device does next.
+  // Nothing more goes out once the outcome shows, whatever the device does next: no step is due,
+  // and a Timer3 that still ticks (after a failed handshake) does nothing.
   const int writes = rig.device->recordWrites();
-  QTest::qWait(300);
+  QVERIFY(!rig.dialog->findChild<QTimer*>(QStringLiteral("stepTimer"))->isActive());
+  QVERIFY(!rig.dialog->findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
+  if (auto* timer3 = rig.dialog->findChild<QTimer*>(QStringLiteral("Timer3")); timer3->isActive()) {
+    QSignalSpy ticks(timer3, &QTimer::timeout);
+    QVERIFY(ticks.wait(20000));
+    QVERIFY(ticks.wait(20000));
+  }
+  if (rig.device->online()) QVERIFY(rig.drained());
   QCOMPARE(rig.device->recordWrites(), writes);
   QCOMPARE(rig.device->identityRequests(), 1);
   // Once the outcome is shown the close box works.

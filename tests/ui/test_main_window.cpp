@@ -665,9 +665,14 @@ void TestMainWindow::startUpOpenFailureMessages() {
   QVERIFY(f.prompts.messages == expected);
   QVERIFY(!f.channel.running());
   QCOMPARE(f.form->portNumber(), std::uint8_t{1});
-  QVERIFY(f.item(QStringLiteral("COM11"))->isChecked());
-  for (const char* name : {"COM21", "COM31", "COM41", "COM51", "COM61", "COM71", "COM81", "N14"})
+  // The port menu does not claim an open port: the check mark is on "Close", and "載入" is off.
+  QVERIFY(f.item(QStringLiteral("N14"))->isChecked());
+  for (const char* name : {"COM11", "COM21", "COM31", "COM41", "COM51", "COM61", "COM71", "COM81"})
     QVERIFY2(!f.item(QString::fromLatin1(name))->isChecked(), name);
+  QVERIFY(!f.item(QStringLiteral("N3"))->isEnabled());
+  // A new project leaves "載入" off while no port is open.
+  f.form->menuNewFileClick();
+  QVERIFY(!f.item(QStringLiteral("N3"))->isEnabled());
 }
 
 void TestMainWindow::comMenuPopsUpPortMenu() {
@@ -712,7 +717,8 @@ void TestMainWindow::choosingPortEnablesLoad_data() {
   QTest::newRow("ready, tag matches") << 2 << 1 << 1 << true;
   QTest::newRow("not ready") << 2 << 0 << 1 << false;
   QTest::newRow("tag mismatch") << 2 << 1 << 0 << false;
-  QTest::newRow("open fails, still enabled") << 3 << 1 << 1 << true;
+  // Nothing could answer a load on a port that did not open.
+  QTest::newRow("open fails: stays disabled") << 3 << 1 << 1 << false;
 }
 
 void TestMainWindow::choosingPortEnablesLoad() {
@@ -726,7 +732,9 @@ void TestMainWindow::choosingPortEnablesLoad() {
   f.form->state().modelTagMatch = static_cast<std::uint8_t>(modelTagMatch);
   f.item(QStringLiteral("COM%1").arg(port * 10 + 1))->trigger();
   QCOMPARE(f.item(QStringLiteral("N3"))->isEnabled(), loadEnabled);
-  QVERIFY(f.item(QStringLiteral("COM%1").arg(port * 10 + 1))->isChecked());
+  // After a failed open the check mark is on "Close": the menu does not claim the port is open.
+  QCOMPARE(f.item(QStringLiteral("COM%1").arg(port * 10 + 1))->isChecked(), port != 3);
+  QCOMPARE(f.item(QStringLiteral("N14"))->isChecked(), port == 3);
   QCOMPARE(f.form->portNumber(), static_cast<std::uint8_t>(port));
   if (port == 3) {
     const std::vector<Prompt> expected{

@@ -2,9 +2,11 @@
 // transmission of "發" over a pseudo-terminal against the device simulator.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <unistd.h>
@@ -57,10 +59,34 @@ struct DeviceFixture : EditorFixture {
   QString result() const { return control<QLineEdit>("Edit118")->text(); }
   // Waits until the simulator saw `count` bytes of no frame.
   Bytes otherBytes(std::size_t count) {
-    kpx::test::waitFor([&] { return device->otherBytes().size() >= count; }, 3000ms);
+    kpx::test::waitFor([&] { return device->otherBytes().size() >= count; }, 20000ms);
     return device->otherBytes();
   }
+  // Waits, without a fixed pause, until everything the editor has sent so far is at the device:
+  // the editor sends a marker byte and the device receives it after all that went before. A check
+  // of what the device did not get can then fail. The marker counts among the other bytes.
+  bool drained() {
+    const std::size_t before = device->otherBytes().size();
+    if (!form->SendBytes(std::vector<std::uint8_t>{kMarker})) return false;
+    return kpx::test::waitFor(
+        [&] {
+          const Bytes other = device->otherBytes();
+          return other.size() > before && other.back() == kMarker;
+        },
+        20000ms);
+  }
+  QTimer* timer1() const { return form->findChild<QTimer*>(QStringLiteral("Timer1")); }
+  // Waits with the event loop running, so the repeat timer ticks.
+  template <typename Condition>
+  bool waitTicking(Condition condition) {
+    return QTest::qWaitFor(condition, 20000);
+  }
+  static constexpr std::uint8_t kMarker = 0x5A;
 };
+
+const Bytes kPressFrame{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFE, 0x07, 0xFF};
+const Bytes kReleaseFrame{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFC, 0x00, 0xFF};
+const QStringList kPressCells{"0A", "AA", "A0", "05", "0C", "00", "FE", "07"};
 
 QStringList hexTexts(const Bytes& bytes) {
   QStringList texts;
@@ -90,6 +116,12 @@ class TestRecordCommands : public QObject {
   void valueStep_data();
   void valueStep();
   void shortValueReplyWritesNothingBack();
+  void nothingFollowsTheRelease();
+  void doubleClickSendsTwice();
+  void releaseFrameOnlyAfterAKeyPress();
+  void eachRepeatedSendShowsItsOwnReply();
+  void noTestBaudShowsNothing();
+  void afterCloseItemSendDoesNotReopen();
 };
 
 void TestRecordCommands::clearButtonAsksOnlyAfterTyping() {
@@ -289,15 +321,12 @@ void TestRecordCommands::keyPressFrameAndRelease() {
   f.enter(0, cells);
   f.press();
   f.release();
+  QVERIFY(f.drained());
   if (keyFrame.empty()) {
-    QCOMPARE(hexTexts(f.otherBytes(static_cast<std::size_t>(cells.size()))), cells);
-    QTest::qWait(100);
+    QCOMPARE(hexTexts(f.device->otherBytes()), cells + QStringList{"5A"});
     QVERIFY(f.device->keyFrames().empty());
   } else {
-    QVERIFY(kpx::test::waitFor([&] { return f.device->keyFrames().size() == 2; }, 3000ms));
-    const auto frames = f.device->keyFrames();
-    QCOMPARE(frames[0], keyFrame);
-    QCOMPARE(frames[1], Bytes(kpx::protocol::kKeyReleaseFrame.begin(), kpx::protocol::kKeyReleaseFrame.end()));
+    QCOMPARE(f.device->keyFrames(), (std::vector<Bytes>{keyFrame, kReleaseFrame}));
   }
   QVERIFY(f.result().isEmpty());
   QCOMPARE(f.channel.baudRate(), 19200u);
@@ -328,11 +357,13 @@ void TestRecordCommands::inertPressStillReopensThePort() {
   f.control<QComboBox>("ComboBox3")->setCurrentIndex(12);  // "55ms連續碼"
   f.press();
   QCOMPARE(f.channel.baudRate(), 38400u);
-  QTest::qWait(300);
+  QVERIFY(!f.timer1()->isActive());  // no repeat to come
+  QVERIFY(f.drained());
+  QCOMPARE(f.device->otherBytes(), Bytes{DeviceFixture::kMarker});  // nothing sent at the press
   f.release();
   QCOMPARE(f.channel.baudRate(), 19200u);
-  QTest::qWait(100);
-  QVERIFY(f.device->otherBytes().empty());
+  QVERIFY(f.drained());
+  QCOMPARE(f.device->otherBytes(), (Bytes{DeviceFixture::kMarker, DeviceFixture::kMarker}));
 }
 
 void TestRecordCommands::repeatSendsKeyPressEveryTick() {
@@ -340,19 +371,127 @@ void TestRecordCommands::repeatSendsKeyPressEveryTick() {
   f.enter(0, {"0A", "AA", "A0", "05", "0C", "00", "FE", "07"});
   f.control<QComboBox>("ComboBox3")->setCurrentIndex(3);  // a send every 100 ms
   f.press();
-  QTest::qWait(50);
+  // Nothing at the press: the marker, sent before any tick could run, finds no frame ahead of it.
+  QVERIFY(f.drained());
   QVERIFY(f.device->keyFrames().empty());  // the first send comes one period after the press
-  QVERIFY(kpx::test::waitFor([&] {
-    QCoreApplication::processEvents();
-    return f.device->keyFrames().size() >= 2;
-  }, 5000ms));
+  QVERIFY(f.waitTicking([&] { return f.device->keyFrames().size() >= 2; }));
   f.release();
-  QTest::qWait(150);
+  QVERIFY(f.drained());
   const auto frames = f.device->keyFrames();
-  const Bytes release(kpx::protocol::kKeyReleaseFrame.begin(), kpx::protocol::kKeyReleaseFrame.end());
-  QCOMPARE(std::count(frames.begin(), frames.end(), release), std::ptrdiff_t{1});
-  QCOMPARE(frames.back(), release);
-  QCOMPARE(frames.front().back(), std::uint8_t{0xFF});
+  QCOMPARE(std::count(frames.begin(), frames.end(), kReleaseFrame), std::ptrdiff_t{1});
+  QCOMPARE(frames.back(), kReleaseFrame);
+  QCOMPARE(frames.front(), kPressFrame);
+}
+
+// Released at "10ms連續碼" after holds around the repeat period: a tick that fell due during the
+// release's 30 ms wait used to press the key again after its release. Nothing follows the release.
+void TestRecordCommands::nothingFollowsTheRelease() {
+  DeviceFixture f;
+  f.enter(0, kPressCells);
+  f.control<QComboBox>("ComboBox3")->setCurrentIndex(3);
+  for (const int holdMs : {230, 250, 270, 290, 310, 330}) {
+    const std::size_t before = f.device->keyFrames().size();
+    f.press();
+    // The hold itself: the first repeat, then the rest of the hold; what is checked waits for the
+    // marker below.
+    QVERIFY(f.waitTicking([&] { return f.device->keyFrames().size() > before; }));
+    QTest::qWait(holdMs - 100);
+    f.release();
+    QVERIFY(!f.timer1()->isActive());
+    QVERIFY(f.drained());
+    const auto all = f.device->keyFrames();
+    const std::vector<Bytes> frames(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    QVERIFY2(!frames.empty(), qPrintable(QString::number(holdMs)));
+    QCOMPARE(frames.back(), kReleaseFrame);
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) QCOMPARE(frames[i], kPressFrame);
+  }
+}
+
+// The second press of a double click arrives as a double-click event: it sends like a press.
+void TestRecordCommands::doubleClickSendsTwice() {
+  DeviceFixture f;
+  f.enter(0, kPressCells);
+  f.form->scrollArea()->ensureWidgetVisible(f.sendButton());
+  QWidget* button = f.sendButton();
+  const QPoint at = button->rect().center();
+  QTest::mousePress(button, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(button, Qt::LeftButton, {}, at);
+  QMouseEvent second(QEvent::MouseButtonDblClick, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+  QApplication::sendEvent(button, &second);
+  QTest::mouseRelease(button, Qt::LeftButton, {}, at);
+  QVERIFY(f.drained());
+  QCOMPARE(f.device->keyFrames(), (std::vector<Bytes>{kPressFrame, kReleaseFrame, kPressFrame, kReleaseFrame}));
+  QCOMPARE(f.channel.baudRate(), 19200u);
+}
+
+// A key press is released once; a later press that sends no key press ends without a release frame.
+void TestRecordCommands::releaseFrameOnlyAfterAKeyPress() {
+  DeviceFixture f;
+  f.enter(0, kPressCells);
+  f.press();
+  f.release();
+  QVERIFY(f.drained());
+  QCOMPARE(f.device->keyFrames(), (std::vector<Bytes>{kPressFrame, kReleaseFrame}));
+  // A press that sends nothing ("55ms連續碼"), and one released before its first repeat.
+  for (const int item : {12, 11}) {
+    f.control<QComboBox>("ComboBox3")->setCurrentIndex(item);
+    f.press();
+    f.release();
+    QVERIFY(f.drained());
+    QCOMPARE(f.device->keyFrames(), (std::vector<Bytes>{kPressFrame, kReleaseFrame}));
+  }
+}
+
+// Each send of a repeat shows the reply to that send, not everything since the press.
+void TestRecordCommands::eachRepeatedSendShowsItsOwnReply() {
+  kpx::sim::SimulatorOptions options;
+  options.valueReplyLength = 4;  // any bytes that form no frame get "a4B\r" back
+  options.value = 0x4B;
+  DeviceFixture f(options);
+  f.enter(3, {"01"});
+  f.control<QComboBox>("ComboBox3")->setCurrentIndex(3);  // every 100 ms
+  f.press();
+  QVERIFY(f.waitTicking([&] { return f.device->otherBytes().size() >= 3 && !f.result().isEmpty(); }));
+  QVERIFY(f.waitTicking([&] { return f.device->otherBytes().size() >= 4 && !f.result().isEmpty(); }));
+  QCOMPARE(f.result(), QStringLiteral("6134420D"));
+  f.release();
+  QVERIFY(f.result().isEmpty());
+}
+
+// Without a test baud rate nothing reaches the line, and bytes that came before the press are not
+// shown as its reply.
+void TestRecordCommands::noTestBaudShowsNothing() {
+  DeviceFixture f;
+  f.enter(0, {"01", "02"});
+  f.device->sendBlock(Bytes{0x31, 0x32, 0x33});
+  QVERIFY(kpx::test::waitFor([&] { return f.channel.receivedLength() == 3; }, 20000ms));
+  f.control<QComboBox>("ComboBox1")->setCurrentIndex(-1);
+  f.press();
+  QVERIFY(!f.channel.running());
+  QVERIFY(f.result().isEmpty());
+  f.release();
+  QCOMPARE(f.channel.baudRate(), 19200u);
+  QVERIFY(f.drained());
+  QCOMPARE(f.device->otherBytes(), Bytes{DeviceFixture::kMarker});
+}
+
+// After "Close" the port stays closed: the press says so once, the release does not reopen it.
+void TestRecordCommands::afterCloseItemSendDoesNotReopen() {
+  DeviceFixture f;
+  f.enter(0, kPressCells);
+  f.item("N14")->trigger();
+  f.prompts.messages.clear();
+  f.press();
+  f.release();
+  QVERIFY(!f.channel.running());
+  QCOMPARE(f.prompts.messages.size(), std::size_t{1});
+  QCOMPARE(f.prompts.messages[0].text, QStringLiteral("連接埠已關閉，請先在「設定」的 COM 選單中選擇連接埠。"));
+  QVERIFY(f.result().isEmpty());
+  f.form->PortItemClick(1);
+  QVERIFY(f.channel.running());
+  QVERIFY(f.drained());
+  QVERIFY(f.device->keyFrames().empty());
 }
 
 void TestRecordCommands::valueStep_data() {
@@ -396,12 +535,12 @@ void TestRecordCommands::valueStep() {
   const bool clamps = shown == "255" || shown == "0";
   // A clamping value stops after the first tick's write-back; the others go on tick after tick.
   const std::size_t awaited = clamps ? 2 : 3;
-  QVERIFY(kpx::test::waitFor([&] {
-    QCoreApplication::processEvents();
-    return f.device->writeBacks().size() >= awaited;
-  }, 10000ms));
-  if (clamps) QTest::qWait(400);  // several more periods, with no tick writing back
+  QVERIFY(f.waitTicking([&] { return f.device->writeBacks().size() >= awaited; }));
+  // The repeat stopped itself after the clamped write-back: no tick can come any more.
+  if (clamps) QTRY_VERIFY(!f.timer1()->isActive());
+  else QVERIFY(f.timer1()->isActive());
   f.release();
+  QVERIFY(f.drained());
   const std::size_t writeBacks = f.device->writeBacks().size();
   if (clamps) QCOMPARE(writeBacks, std::size_t{2});
   else QVERIFY2(writeBacks >= 3, qPrintable(QString::number(writeBacks)));
@@ -418,9 +557,9 @@ void TestRecordCommands::shortValueReplyWritesNothingBack() {
     QCOMPARE(f.result(), QStringLiteral("無效"));
     QVERIFY(f.control<QLineEdit>("Edit118")->toolTip().contains(QString::number(length)));
     f.release();
-    f.otherBytes(1);
-    QTest::qWait(100);
-    QCOMPARE(f.device->otherBytes(), Bytes{0x52});  // the request only, nothing written back
+    QVERIFY(f.drained());
+    // The request only, nothing written back (and the marker).
+    QCOMPARE(f.device->otherBytes(), (Bytes{0x52, DeviceFixture::kMarker}));
   }
 }
 

@@ -218,11 +218,14 @@ void TestSettings::entryDialogShowsAndStores_data() {
   QTest::addColumn<int>("parity");
   QTest::addColumn<int>("data");
   QTest::addColumn<int>("stop");
+  // The format byte after the data bits were turned over: baud index in the high nibble, stop bits
+  // bit 3, data bits bit 2, parity in bits 0 and 1 (2 odd, 3 even).
+  QTest::addColumn<int>("stored");
   // The parity list keeps its previous selection ("偶数(Even)" here) for the code 1 no list writes.
-  QTest::newRow("9600 none 8 1") << 0x58 << 5 << 0 << 0 << 1;
-  QTest::newRow("38400 even 7 2") << 0x87 << 8 << 2 << 1 << 0;
-  QTest::newRow("1200 odd 8 1") << 0x0A << 0 << 1 << 0 << 1;
-  QTest::newRow("parity code 1") << 0x75 << 7 << 2 << 1 << 0;
+  QTest::newRow("9600 none 8 1") << 0x58 << 5 << 0 << 0 << 1 << 0x5C;
+  QTest::newRow("38400 even 7 2") << 0x87 << 8 << 2 << 1 << 0 << 0x83;
+  QTest::newRow("1200 odd 8 1") << 0x0A << 0 << 1 << 0 << 1 << 0x0E;
+  QTest::newRow("parity code 1") << 0x75 << 7 << 2 << 1 << 0 << 0x73;
 }
 
 void TestSettings::entryDialogShowsAndStores() {
@@ -231,6 +234,7 @@ void TestSettings::entryDialogShowsAndStores() {
   QFETCH(int, parity);
   QFETCH(int, data);
   QFETCH(int, stop);
+  QFETCH(int, stored);
   Fixture f;
   f.newProject();
   TForm2& dialog = f.app->forms().Form2;
@@ -252,7 +256,6 @@ void TestSettings::entryDialogShowsAndStores() {
   dataBits->setCurrentIndex(1 - data);
   click(dialog, "Button1");
   QVERIFY(!dialog.isVisible());
-  const int stored = kpx::editing::serialFormatOf(baud, parity, 1 - data, stop);
   Bytes expected = before;
   expected[kpx::kRecordSize * 6 + kpx::rec::kSerialFormat] = static_cast<std::uint8_t>(stored);
   QCOMPARE(f.table(), expected);

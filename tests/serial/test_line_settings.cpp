@@ -1,0 +1,152 @@
+// The terminal settings for every line setting the editor can ask for, as a table, and what a
+// pseudo-terminal keeps of them. Only <asm/termbits.h> is included here: it clashes with <termios.h>.
+#include <asm/termbits.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "pty_pair.h"
+#include "serial/posix_port.h"
+
+using kpx::serial::LineSettings;
+using kpx::serial::TerminalSettings;
+
+namespace {
+
+// Each dimension with the c_cflag bits it must give, written out as the kernel names them.
+struct Baud { std::uint32_t rate; };
+struct Parity { std::uint8_t code; std::uint32_t bits; const char* name; };
+struct DataBits { std::uint8_t size; std::uint32_t bits; };
+struct StopBits { std::uint8_t code; std::optional<std::uint32_t> bits; const char* name; };  // nullopt: refused
+
+const Baud kBauds[] = {{1200}, {1800}, {2400}, {4800}, {7200}, {9600}, {14400}, {19200}, {38400}};
+const Parity kParities[] = {{0, 0, "none"}, {1, PARENB | PARODD, "odd"}, {2, PARENB, "even"}};
+const DataBits kDataBits[] = {{8, CS8}, {7, CS7}};
+const StopBits kStopBits[] = {{0, 0u, "one"}, {1, std::nullopt, "one and a half"}, {2, static_cast<std::uint32_t>(CSTOPB), "two"}};
+
+// A terminal as a fresh tty might hold it: cooked, 9600 baud, hang-up on close, echo on.
+TerminalSettings cookedTerminal() {
+  TerminalSettings t;
+  t.iflag = ICRNL | IXON | INPCK | ISTRIP | PARMRK;
+  t.oflag = OPOST | ONLCR;
+  t.cflag = B9600 | CS7 | PARENB | CREAD | HUPCL | CRTSCTS;
+  t.lflag = ICANON | ECHO | ISIG | IEXTEN;
+  t.ispeed = t.ospeed = 9600;
+  t.vmin = 1;
+  t.vtime = 5;
+  return t;
+}
+
+}  // namespace
+
+TEST(TerminalSettings, EveryBaudParityDataAndStopBitCombination) {
+  int cases = 0;
+  for (const Baud& baud : kBauds)
+    for (const Parity& parity : kParities)
+      for (const DataBits& data : kDataBits)
+        for (const StopBits& stop : kStopBits) {
+          ++cases;
+          const LineSettings settings{baud.rate, data.size, parity.code, stop.code, 0};
+          const auto t = kpx::serial::terminalSettings(settings, cookedTerminal());
+          const std::string what = std::to_string(baud.rate) + " " + std::to_string(data.size) + " " + parity.name +
+                                   " " + stop.name;
+          if (!stop.bits) {
+            EXPECT_FALSE(t) << what;
+            continue;
+          }
+          ASSERT_TRUE(t) << what;
+          // Any rate through BOTHER with the speeds as numbers; the hang-up bit of the tty is kept.
+          EXPECT_EQ(t->cflag, BOTHER | CREAD | CLOCAL | HUPCL | data.bits | parity.bits | *stop.bits) << what;
+          EXPECT_EQ(t->ispeed, baud.rate) << what;
+          EXPECT_EQ(t->ospeed, baud.rate) << what;
+          // Raw and binary: no parity check or mark (a byte with a parity or framing error is
+          // delivered as it came, not as 00), no stripping, no translation, no echo, breaks ignored.
+          EXPECT_EQ(t->iflag, static_cast<std::uint32_t>(IGNBRK)) << what;
+          EXPECT_EQ(t->oflag, 0u) << what;
+          EXPECT_EQ(t->lflag, 0u) << what;
+          EXPECT_EQ(t->vmin, 0);
+          EXPECT_EQ(t->vtime, 0);
+          EXPECT_EQ(t->vstart, 0x11);
+          EXPECT_EQ(t->vstop, 0x13);
+        }
+  EXPECT_EQ(cases, 9 * 3 * 2 * 3);
+}
+
+TEST(TerminalSettings, RefusedSettings) {
+  const LineSettings refused[] = {
+      {9600, 8, 0xFF, 0, 0},  // no parity chosen in the list
+      {9600, 9, 0, 0, 0},     // no such data size
+      {0, 8, 0, 0, 0},        // no baud rate
+      {9600, 8, 0, 3, 0},     // no such stop-bit code
+      {9600, 8, 0, 0, 0x01},  // DSR/DTR handshake has no terminal form
+  };
+  for (const LineSettings& s : refused)
+    EXPECT_FALSE(kpx::serial::terminalSettings(s, cookedTerminal())) << int(s.byteSize) << " " << int(s.parity);
+}
+
+TEST(TerminalSettings, FlowControlBits) {
+  const auto rtsCts = kpx::serial::terminalSettings({19200, 8, 0, 0, 0x02}, cookedTerminal());
+  ASSERT_TRUE(rtsCts);
+  EXPECT_EQ(rtsCts->cflag & CRTSCTS, static_cast<std::uint32_t>(CRTSCTS));
+  const auto xonXoff = kpx::serial::terminalSettings({19200, 8, 0, 0, 0x04}, cookedTerminal());
+  ASSERT_TRUE(xonXoff);
+  EXPECT_EQ(xonXoff->iflag, static_cast<std::uint32_t>(IGNBRK | IXON | IXOFF));
+  EXPECT_EQ(xonXoff->cflag & CRTSCTS, 0u);
+}
+
+// A pseudo-terminal keeps the speeds, the stop bits, the input, output and local modes and the
+// control characters as set; it always runs with eight data bits and no parity.
+TEST(TerminalSettings, WhatAPseudoTerminalKeeps) {
+  kpx::test::PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  kpx::serial::PosixPort port;
+  ASSERT_TRUE(port.open(pty.slavePath()));
+  for (const Baud& baud : kBauds)
+    for (const Parity& parity : kParities)
+      for (const DataBits& data : kDataBits)
+        for (const StopBits& stop : kStopBits) {
+          const LineSettings settings{baud.rate, data.size, parity.code, stop.code, 0};
+          const auto before = kpx::serial::readTerminalSettings(port.fd());
+          ASSERT_TRUE(before);
+          const auto wanted = kpx::serial::terminalSettings(settings, *before);
+          ASSERT_EQ(port.configure(settings), wanted.has_value());
+          if (!wanted) continue;
+          const auto held = kpx::serial::readTerminalSettings(port.fd());
+          ASSERT_TRUE(held);
+          EXPECT_EQ(held->ospeed, baud.rate);
+          EXPECT_EQ(held->ispeed, baud.rate);
+          EXPECT_EQ(held->cflag & CSTOPB, *stop.bits);
+          EXPECT_EQ(held->cflag & (CREAD | CLOCAL), static_cast<std::uint32_t>(CREAD | CLOCAL));
+          EXPECT_EQ(held->cflag & (CSIZE | PARENB), static_cast<std::uint32_t>(CS8)) << "a pty forces 8 bits, no parity";
+          EXPECT_EQ(held->iflag, wanted->iflag);
+          EXPECT_EQ(held->oflag, wanted->oflag);
+          EXPECT_EQ(held->lflag, wanted->lflag);
+          EXPECT_EQ(held->vmin, wanted->vmin);
+          EXPECT_EQ(held->vtime, wanted->vtime);
+        }
+}
+
+// Every byte value crosses the line as it was sent: no FF doubled (parity marks), none stripped to
+// seven bits, no 0D turned into 0A.
+TEST(TerminalSettings, EveryByteValueArrivesAsSent) {
+  kpx::test::PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  kpx::serial::PosixPort port;
+  ASSERT_TRUE(port.open(pty.slavePath()));
+  ASSERT_TRUE(port.configure({19200, 8, 2, 0, 0}));
+  std::vector<std::uint8_t> all(256);
+  for (int i = 0; i < 256; ++i) all[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+  ASSERT_TRUE(pty.write(all));
+  std::vector<std::uint8_t> got;
+  std::array<std::uint8_t, 512> chunk{};
+  ASSERT_TRUE(kpx::test::waitFor(
+      [&] {
+        const long n = port.readSome(chunk);
+        if (n > 0) got.insert(got.end(), chunk.begin(), chunk.begin() + n);
+        return got.size() >= all.size();
+      },
+      std::chrono::seconds(10)));
+  EXPECT_EQ(got, all);
+}
