@@ -20,11 +20,12 @@ namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
 
-void usage() {
-  std::fprintf(stderr,
+void usage(std::FILE* out = stderr) {
+  std::fprintf(out,
                "usage: r7b52k-sim [--tty DEVICE] [--baud N] [--no-pace] [--answer-delay MS] [--records FILE]\n"
                "                  [--identity TEXT]\n"
                "                  [--fault KIND]... [--console]\n"
+               "       r7b52k-sim --help | --version\n"
                "Without --tty a pseudo-terminal is created and its path printed as \"PTY <path>\".\n"
                "Faults: no-answer, wrong-identity, reply-length=N (1..22), refuse=I[:TIMES], early, late,\n"
                "        drop-after=N, garbage (before every answer),\n        garbage-ack (before each \"OK\" only)\n"
@@ -120,6 +121,13 @@ int main(int argc, char** argv) {
     else if (arg == "--records") options.recordsFile = value();
     else if (arg == "--identity") options.identity = value();
     else if (arg == "--console") consoleCommands = true;
+    else if (arg == "--help" || arg == "-h") {
+      usage(stdout);
+      return 0;
+    } else if (arg == "--version" || arg == "-v") {
+      std::printf("r7b52k-sim %s\n", KPX_VERSION);
+      return 0;
+    }
     else if (arg == "--fault") {
       if (!parseFault(value(), options.faults)) {
         usage();
@@ -127,7 +135,7 @@ int main(int argc, char** argv) {
       }
     } else {
       usage();
-      return arg == "--help" ? 0 : 2;
+      return 2;
     }
   }
 

@@ -61,9 +61,13 @@ bool TForm1::Open() {
       prompts_.openFileName({QString::fromLatin1(kOpenFilter), QString::fromLatin1(kDefaultExtension), QString()});
   // Cancelled: the editor stays exactly as it was.
   if (!path) return false;
+  return openProjectFile(*path);
+}
+
+bool TForm1::openProjectFile(const QString& path) {
   std::vector<std::uint8_t> bytes;
-  if (kpx::project::readFileHead(localPath(*path), bytes) != kpx::project::ReadStatus::Ok) {
-    prompts_.message(QStringLiteral("無法讀取檔案「%1」。\n目前的專案保持不變。").arg(*path), QStringLiteral("錯誤"),
+  if (kpx::project::readFileHead(localPath(path), bytes) != kpx::project::ReadStatus::Ok) {
+    prompts_.message(QStringLiteral("無法讀取檔案「%1」。\n目前的專案保持不變。").arg(path), QStringLiteral("錯誤"),
                      kpx::PromptIcon::Error);
     return false;
   }
@@ -88,7 +92,7 @@ bool TForm1::Open() {
   checkJointSetting(state_.table.record(kpx::kDeviceSettingsIndex)[kpx::dev::kJointSetting]);
   Show();
 
-  state_.fileName = path->toStdString();
+  state_.fileName = path.toStdString();
   refreshTitle();
   panel_->hide();
   const kpx::ModelTag buildTag = kpx::buildModelTag(state_.deviceIdentity);
