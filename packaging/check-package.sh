@@ -37,8 +37,7 @@ expected="$scratch/expected"
     "./usr/share/applications/$app.desktop" "./usr/share/metainfo/$app.metainfo.xml" \
     ./usr/share/mime/packages/r7b52k-editor.xml "./usr/share/icons/hicolor/scalable/apps/$app.svg" \
     ./usr/share/man/man1/r7b52k-editor.1.gz ./usr/share/man/man1/r7b52k-cli.1.gz ./usr/share/man/man1/r7b52k-sim.1.gz \
-    ./usr/share/doc/r7b52k-editor/copyright ./usr/share/doc/r7b52k-editor/changelog.gz \
-    ./usr/share/lintian/overrides/r7b52k-editor
+    ./usr/share/doc/r7b52k-editor/copyright ./usr/share/doc/r7b52k-editor/changelog.gz
   for size in 16 24 32 48 64 128 256; do echo "./usr/share/icons/hicolor/${size}x${size}/apps/$app.png"; done
 } | sort >"$expected"
 dpkg-deb -c "$deb" >"$scratch/contents"
@@ -73,7 +72,7 @@ if command -v appstreamcli >/dev/null; then
 fi
 mkdir -p "$scratch/mime/packages"
 cp "$root/usr/share/mime/packages/r7b52k-editor.xml" "$scratch/mime/packages/"
-update-mime-database "$scratch/mime" || fail "MIME type"
+update-mime-database "$scratch/mime" >/dev/null 2>&1 || fail "MIME type"
 grep -q 'application/x-r7b52k-project' "$scratch/mime/globs2" || fail "MIME glob"
 for size in 16 24 32 48 64 128 256; do
   png="$root/usr/share/icons/hicolor/${size}x${size}/apps/$app.png"
@@ -82,9 +81,12 @@ done
 
 # --- lintian -----------------------------------------------------------------------------------
 if command -v lintian >/dev/null; then
-  # Errors and warnings fail; what is left is shown. Overridden tags are explained in the package's
-  # lintian overrides.
-  if ! lintian --fail-on error,warning --info "$deb"; then fail "lintian"; fi
+  # Errors and warnings fail; informational tags are shown (see README, "Install", for them).
+  status=0
+  lintian --fail-on error,warning --display-info "$deb" >"$scratch/lintian" 2>&1 || status=$?
+  grep -v '^running with root privileges' "$scratch/lintian" || true
+  ((status == 0)) || fail "lintian (status $status)"
+  echo "lintian: no error or warning"
 else
   echo "lintian: not installed, skipped"
 fi
