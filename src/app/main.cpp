@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
@@ -58,8 +59,10 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   if (line.action != kpx::app::CommandLine::Action::Run) return printHelpOrVersion(line);
-  // Qt's own texts (file dialogs, standard buttons) in the program's language.
+  // Qt's own texts (file dialogs, standard buttons) in the program's language, and the dates and
+  // file types that the file dialog shows too.
   kpx::app::installQtTranslations(app);
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
   // The name, not the display name: the display name would be appended to every window title.
   app.setApplicationName(QString::fromUtf8(kpx::kApplicationTitle.data(),
                                            static_cast<qsizetype>(kpx::kApplicationTitle.size())));
