@@ -26,10 +26,11 @@ enum Exit : int {
   kRefused = 7,
 };
 
-int usage() {
-  std::fprintf(stderr,
+int usage(std::FILE* out = stderr) {
+  std::fprintf(out,
                "usage: r7b52k-cli load FILE.kpx --port DEVICE\n"
                "       r7b52k-cli dump FILE.kpx\n"
+               "       r7b52k-cli --help | --version\n"
                "Exit codes: 0 loaded, 2 usage, 3 unreadable or rejected file, 4 port error,\n"
                "            5 no answer, 6 wrong identity, 7 refused by the device\n");
   return kUsage;
@@ -119,6 +120,14 @@ int dump(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    usage(stdout);
+    return kSuccess;
+  }
+  if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+    std::printf("r7b52k-cli %s\n", KPX_VERSION);
+    return kSuccess;
+  }
   if (argc >= 3 && std::strcmp(argv[1], "dump") == 0 && argc == 3) return dump(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "load") == 0 && std::strcmp(argv[3], "--port") == 0) return load(argv[2], argv[4]);
   return usage();

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that the editor, its tests and its screenshots need.
+# Installs the Debian 12 packages that the editor, its tests, its Debian package and its screenshots
+# need.
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
@@ -10,6 +11,9 @@ packages=(
   clang libclang-rt-14-dev
   fonts-wqy-zenhei fontconfig
   xvfb xauth imagemagick
+  qt6-translations-l10n librsvg2-bin
+  dpkg-dev fakeroot lintian appstream desktop-file-utils shared-mime-info
+  openbox
 )
 
 missing=()

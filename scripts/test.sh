@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test; then
-# fuzzes the core briefly and runs the threaded tests under ThreadSanitizer.
+# builds and checks the Debian package, fuzzes the core briefly and runs the threaded tests under
+# ThreadSanitizer.
 # Any sanitizer report or fuzz finding fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,6 +16,11 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
 ctest --output-on-failure -j2 --timeout 600
+
+# The Debian package, from a release build: control fields, contents, installed files, lintian.
+version="$(sed -n 's/^project(r7b52k_editor VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+deb="$("$root/scripts/package.sh" | tail -n 1)"
+"$root/packaging/check-package.sh" "$deb" "$version"
 
 # Fuzz targets of the Qt-free core (clang's libFuzzer), about five seconds each from the seed
 # corpora. New inputs go to a scratch folder, the seeds stay as they are; a finding fails the run

@@ -25,6 +25,7 @@ void usage(std::FILE* out) {
                "usage: r7b52k-sim [--tty DEVICE] [--baud N] [--no-pace] [--answer-delay MS] [--records FILE]\n"
                "                  [--identity TEXT]\n"
                "                  [--fault KIND]... [--console]\n"
+               "       r7b52k-sim --help | --version\n"
                "Without --tty a pseudo-terminal is created and its path printed as \"PTY <path>\".\n"
                "Defaults: --baud %u (what is sent goes out at that line rate unless --no-pace),\n"
                "          --answer-delay %d (ms from a frame to the start of its answer; the editor takes\n"
@@ -126,14 +127,18 @@ int main(int argc, char** argv) {
     else if (arg == "--records") options.recordsFile = value();
     else if (arg == "--identity") options.identity = value();
     else if (arg == "--console") consoleCommands = true;
+    else if (arg == "--help" || arg == "-h") {
+      usage(stdout);
+      return 0;
+    } else if (arg == "--version" || arg == "-v") {
+      std::printf("r7b52k-sim %s\n", KPX_VERSION);
+      return 0;
+    }
     else if (arg == "--fault") {
       if (!parseFault(value(), options.faults)) {
         usage(stderr);
         return 2;
       }
-    } else if (arg == "--help") {
-      usage(stdout);
-      return 0;
     } else {
       usage(stderr);
       return 2;

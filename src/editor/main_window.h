@@ -144,6 +144,8 @@ class TForm1 final : public QMainWindow {
   // Shows the open dialog and reads the chosen file; false when cancelled or unreadable, and then
   // nothing changed.
   bool Open();
+  // Reads the project at `path` as Open does after its dialog (a file named on the command line).
+  bool openProjectFile(const QString& path);
 
   // Record commands, DI contact mode, option boxes and display mode (main_window_records.cpp).
   void Button2Click();

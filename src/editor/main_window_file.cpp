@@ -69,9 +69,13 @@ bool TForm1::Open() {
       prompts_.openFileName({QString::fromLatin1(kOpenFilter), QString::fromLatin1(kDefaultExtension), QString()});
   // Cancelled: the editor stays exactly as it was.
   if (!path) return false;
+  return openProjectFile(*path);
+}
+
+bool TForm1::openProjectFile(const QString& path) {
   std::vector<std::uint8_t> bytes;
-  if (kpx::project::readFileHead(localPath(*path), bytes) != kpx::project::ReadStatus::Ok) {
-    prompts_.message(QStringLiteral("無法讀取檔案「%1」。\n目前的專案保持不變。").arg(*path), QStringLiteral("錯誤"),
+  if (kpx::project::readFileHead(localPath(path), bytes) != kpx::project::ReadStatus::Ok) {
+    prompts_.message(QStringLiteral("無法讀取檔案「%1」。\n目前的專案保持不變。").arg(path), QStringLiteral("錯誤"),
                      kpx::PromptIcon::Error);
     return false;
   }
@@ -82,7 +86,7 @@ bool TForm1::Open() {
   const kpx::project::Decoded decoded = kpx::project::decode(bytes, table);
   if (bytes.size() < kpx::project::kFileSize) {
     prompts_.message(QStringLiteral("檔案「%1」太短 (%2 位元組)，不是完整的專案檔案。\n目前的專案保持不變。")
-                         .arg(*path)
+                         .arg(path)
                          .arg(bytes.size()),
                      QStringLiteral("錯誤"), kpx::PromptIcon::Error);
     return false;
@@ -117,7 +121,7 @@ bool TForm1::Open() {
   showValue("Edit184", decoded.block.offValue);
   showValue("Edit185", decoded.block.onValue2);
 
-  state_.fileName = path->toStdString();
+  state_.fileName = path.toStdString();
   startFreshHistory();
   setModified(false);
   panel_->hide();

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -61,6 +62,23 @@ class PanelMessageLabel final : public QLabel {
     QLabel::paintEvent(event);
   }
 };
+
+// The frame under the menu bar: the designed client area is its natural size; the window may grow
+// up to the full extent of the controls (fitClientToControls) or shrink, scrolling as needed.
+class ClientFrame final : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QSize sizeHint() const override { return {kClientWidth, kClientHeight}; }
+};
+
+// A field too narrow for its text shows the whole text as its tooltip.
+void showWholeTextAsTooltip(QLineEdit* field) {
+  QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& text) {
+    // The frame and the line edit's inner margins take about 4 pixels on each side.
+    const bool fits = field->fontMetrics().horizontalAdvance(text) <= field->width() - 8;
+    field->setToolTip(fits ? QString() : text);
+  });
+}
 
 using kpx::forms::addButton;
 using kpx::forms::addLabel;
@@ -190,6 +208,11 @@ TForm1::TForm1(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, Q
   connectToolItems();
   installWheelGuards();
   startFreshHistory();
+  // Opens with the designed client area under the menu bar, and grows at most until every
+  // control shows.
+  const QSize menuRoom = sizeHint() - QSize(kClientWidth, kClientHeight);
+  setMaximumSize(client_->size() + menuRoom);
+  resize(sizeHint());
 }
 
 TForm1::~TForm1() {
@@ -207,9 +230,9 @@ void TForm1::refreshTitle() {
 }
 
 void TForm1::buildControls() {
-  // Fixed size: single border, system menu and minimise button only.
+  // Resizable and maximisable, up to the full extent of the controls.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   move(390, 116);
   buildClientArea();
   buildKeyArea();
@@ -229,11 +252,9 @@ void TForm1::buildControls() {
 }
 
 void TForm1::buildClientArea() {
-  auto* frame = new QWidget(this);
+  auto* frame = new ClientFrame(this);
   frame->setObjectName(QStringLiteral("clientFrame"));
-  frame->setFixedSize(kClientWidth, kClientHeight);
   setCentralWidget(frame);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   scrollArea_ = new QScrollArea(frame);
   scrollArea_->setObjectName(QStringLiteral("scrollArea"));
@@ -433,7 +454,7 @@ void TForm1::buildBeyondBelow() {
 
   addButton(client_, QStringLiteral("Button3"), QRect(QPoint(588, 916), kButtonSize), QStringLiteral("發"));
   addLabel(client_, QStringLiteral("lblResult"), {588, 948}, QStringLiteral("結果:  "));
-  addField(client_, 118, {624, 944}, kValueWidth);
+  showWholeTextAsTooltip(addField(client_, 118, {624, 944}, kValueWidth));
 }
 
 void TForm1::buildHidden() {
@@ -450,6 +471,8 @@ void TForm1::fitClientToControls() {
   // The scroll range reaches the farthest visible control, as the form's automatic scrolling does.
   const QRect used = client_->childrenRect().united(QRect(0, 0, kClientWidth, kClientHeight));
   client_->setFixedSize(used.right() + 1 + kScrollMargin, used.bottom() + 1 + kScrollMargin);
+  // Enlarged to that extent, the window shows every control without scroll bars.
+  centralWidget()->setMaximumSize(client_->size());
 }
 
 void TForm1::buildMessagePanel() {
@@ -502,6 +525,7 @@ void TForm1::buildFieldLists() {
   for (int record = 0; record < static_cast<int>(kpx::kRecordCount); ++record) {
     nameFields_[record] = client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(nameFieldNumber(record)));
     Q_ASSERT(nameFields_[record]);
+    showWholeTextAsTooltip(nameFields_[record]);
   }
   for (int k = 0; k < kpx::cell::kCount; ++k) {
     dataCells_[k] = client_->findChild<kpx::CellEdit*>(QStringLiteral("Edit%1").arg(dataCellNumber(k)));

@@ -31,7 +31,8 @@ static QMessageBox::Icon toQtIcon(PromptIcon icon) {
 }
 
 void QtUserPrompts::message(const QString& text, const QString& caption, PromptIcon icon) {
-  QMessageBox box(toQtIcon(icon), caption.isEmpty() ? QStringLiteral("Error") : caption, text,
+  // Without a caption of its own a message carries the system's default one, in the program's language.
+  QMessageBox box(toQtIcon(icon), caption.isEmpty() ? QStringLiteral("錯誤") : caption, text,
                   QMessageBox::Ok, parent_);
   box.exec();
 }

@@ -86,7 +86,7 @@ class TestMainWindow : public QObject {
 
  private slots:
   void titleAndIdentity();
-  void windowIsFixedAndPlaced();
+  void windowIsPlacedAtDesignedSize();
   void messagePanelCoversClientArea();
   void messagePanelKeepsKeyboardFocus();
   void controlsBeyondDesignedAreaAreReachedByScrolling();
@@ -136,14 +136,15 @@ void TestMainWindow::titleAndIdentity() {
   QVERIFY(!timer->isActive());
 }
 
-void TestMainWindow::windowIsFixedAndPlaced() {
+void TestMainWindow::windowIsPlacedAtDesignedSize() {
   Fixture f;
   QCOMPARE(f.form->pos(), QPoint(390, 116));
   f.form->show();
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   QCOMPARE(f.form->centralWidget()->size(), QSize(kClientWidth, kClientHeight));
-  QCOMPARE(f.form->minimumSize(), f.form->maximumSize());
-  QVERIFY(!f.form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  // It opens at the designed size and may grow up to the full extent of the controls, or be maximised.
+  QCOMPARE(f.form->centralWidget()->maximumSize(), f.form->clientArea()->size());
+  QVERIFY(f.form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   QVERIFY(f.form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
 }
 

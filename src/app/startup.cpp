@@ -1,0 +1,133 @@
+// Start-up of the editor as a desktop program: command line, translations, window size, instances.
+#include "app/startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLayout>
+#include <QLibraryInfo>
+#include <QLockFile>
+#include <QSettings>
+#include <QTranslator>
+#include <QWidget>
+#include <cstring>
+
+#ifndef KPX_VERSION
+#define KPX_VERSION "unknown"
+#endif
+
+namespace kpx::app {
+
+namespace {
+
+const QString kSizeKey = QStringLiteral("mainWindow/size");
+const QString kMaximizedKey = QStringLiteral("mainWindow/maximized");
+constexpr int kSlotOffset = 32;
+
+bool isHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
+bool isVersion(const char* arg) { return std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-v") == 0; }
+
+}  // namespace
+
+bool asksForHelpOrVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) return false;
+    if (isHelp(argv[i]) || isVersion(argv[i])) return true;
+  }
+  return false;
+}
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+  CommandLine line;
+  bool optionsEnded = false;
+  for (const QString& argument : arguments) {
+    if (!optionsEnded && argument == QLatin1String("--")) {
+      optionsEnded = true;
+    } else if (!optionsEnded && (argument == QLatin1String("--help") || argument == QLatin1String("-h"))) {
+      return {CommandLine::Action::Help, {}, {}};
+    } else if (!optionsEnded && (argument == QLatin1String("--version") || argument == QLatin1String("-v"))) {
+      return {CommandLine::Action::Version, {}, {}};
+    } else if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+      return {CommandLine::Action::Error, {}, QStringLiteral("unknown option '%1'").arg(argument)};
+    } else if (!line.projectFile.isEmpty()) {
+      return {CommandLine::Action::Error, {}, QStringLiteral("only one project file can be opened")};
+    } else if (argument.isEmpty()) {
+      return {CommandLine::Action::Error, {}, QStringLiteral("empty file name")};
+    } else {
+      line.projectFile = argument;
+    }
+  }
+  return line;
+}
+
+QString helpText() {
+  return QStringLiteral(
+      "Usage: r7b52k-editor [OPTION]... [FILE.kpx]\n"
+      "Configuration editor for the KSV R-7B52K programmable RS-232 keypad.\n"
+      "\n"
+      "With FILE.kpx the editor starts with that project open, as \"開啟舊檔(&O)\" would open it.\n"
+      "\n"
+      "  -h, --help     show this help and exit\n"
+      "  -v, --version  show the version and exit\n"
+      "\n"
+      "Qt's standard options (for example -platform, -style) are accepted as well.\n"
+      "The serial port COMn is /dev/ttyS<n-1> unless the environment variable KPX_COM<n>\n"
+      "names another device (for example KPX_COM1=/dev/ttyUSB0).\n"
+      "See r7b52k-editor(1).\n");
+}
+
+QString versionText() { return QStringLiteral("r7b52k-editor " KPX_VERSION "\n"); }
+
+bool installQtTranslations(QCoreApplication& app, const QString& directory) {
+  const QString folder = directory.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : directory;
+  auto translator = std::make_unique<QTranslator>(&app);
+  if (!translator->load(QStringLiteral("qtbase_zh_TW"), folder)) return false;
+  app.installTranslator(translator.release());  // owned by the application from here on
+  return true;
+}
+
+void restoreWindowSize(QWidget& window, const QSettings& settings) {
+  const QSize size = settings.value(kSizeKey).toSize();
+  // resize() keeps the size within the window's minimum and maximum, which its layout sets once
+  // it has been activated.
+  if (window.layout()) window.layout()->activate();
+  if (size.isValid() && !size.isEmpty()) window.resize(size);
+  if (settings.value(kMaximizedKey, false).toBool()) window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
+void saveWindowSize(const QWidget& window, QSettings& settings) {
+  const bool maximized = window.isMaximized();
+  const QSize normal = window.normalGeometry().size();
+  settings.setValue(kSizeKey, maximized && normal.isValid() && !normal.isEmpty() ? normal : window.size());
+  settings.setValue(kMaximizedKey, maximized);
+  settings.sync();
+}
+
+InstanceSlot::InstanceSlot(const QString& directory, int slotCount) {
+  QDir().mkpath(directory);
+  for (int i = 0; i < slotCount; ++i) {
+    auto lock = std::make_unique<QLockFile>(QDir(directory).filePath(QStringLiteral("r7b52k-editor-%1.lock").arg(i)));
+    // Never stale by age, however long an editor runs; a lock whose process is gone is still
+    // recognised as stale and taken over.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+      lock_ = std::move(lock);
+      index_ = i;
+      return;
+    }
+  }
+  index_ = slotCount;  // all taken: place after the last one and hold nothing
+}
+
+InstanceSlot::~InstanceSlot() = default;
+
+QPoint placeForSlot(QPoint designed, int slot, QRect available) {
+  if (slot <= 0 || !available.isValid()) return designed + QPoint(kSlotOffset, kSlotOffset) * std::max(slot, 0);
+  // Steps of the offset that stay within half the room between the designed place and the far
+  // corner of the screen; further editors start again one step from the designed place.
+  const int room = std::min(available.right() - designed.x(), available.bottom() - designed.y()) / 2;
+  const int steps = std::max(1, room / kSlotOffset);
+  const int step = (slot - 1) % steps + 1;
+  return designed + QPoint(kSlotOffset, kSlotOffset) * step;
+}
+
+}  // namespace kpx::app

@@ -1,0 +1,64 @@
+// Start-up of the editor as a desktop program: command line, Qt's own translations, the remembered
+// window size and the place of a second editor's window.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QCoreApplication;
+class QLockFile;
+class QSettings;
+class QWidget;
+
+namespace kpx::app {
+
+inline constexpr char kEditorProgram[] = "r7b52k-editor";
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, Error };
+  Action action = Action::Run;
+  QString projectFile;  // empty when none was given
+  QString error;        // what was wrong, for Action::Error
+};
+
+// True when the raw arguments ask for help or the version: answered before the application object
+// exists, so that it works without a display.
+bool asksForHelpOrVersion(int argc, char** argv);
+// The arguments after the program name, once Qt has taken its own options (-platform, -style ...).
+CommandLine parseCommandLine(const QStringList& arguments);
+QString helpText();
+QString versionText();
+
+// Installs the translations of Qt's own texts (file dialogs, standard buttons) into Traditional
+// Chinese, from `directory` (Qt's translations folder when empty). False when they are not there.
+bool installQtTranslations(QCoreApplication& app, const QString& directory = QString());
+
+// The main window's size between runs: restored within the window's own limits, saved with its
+// maximised state (the size kept is the one it has when not maximised).
+void restoreWindowSize(QWidget& window, const QSettings& settings);
+void saveWindowSize(const QWidget& window, QSettings& settings);
+
+// Each running editor holds one numbered slot (a lock file in `directory`); the first free one is
+// taken, and a crashed editor's slot is free again. Slot 0 is the first editor.
+class InstanceSlot {
+ public:
+  explicit InstanceSlot(const QString& directory, int slotCount = 16);
+  ~InstanceSlot();
+  InstanceSlot(const InstanceSlot&) = delete;
+  InstanceSlot& operator=(const InstanceSlot&) = delete;
+  int index() const { return index_; }
+
+ private:
+  std::unique_ptr<QLockFile> lock_;
+  int index_ = 0;
+};
+
+// Where the window of the editor in `slot` goes: the designed place for the first, then 32 pixels
+// further right and down per slot, starting again at the designed place when that would leave the
+// available screen area.
+QPoint placeForSlot(QPoint designed, int slot, QRect available);
+
+}  // namespace kpx::app
