@@ -51,6 +51,8 @@ void TForm1::buildMainMenu() {
   connect(addItem(file, "menuNewFile"), &QAction::triggered, this, [this] { menuNewFileClick(); });
   connect(addItem(file, "N6"), &QAction::triggered, this, [this] { N6Click(); });
   connect(addItem(file, "N7"), &QAction::triggered, this, [this] { N7Click(); });
+  connect(addItem(file, "menuPrintSheet", QStringLiteral("列印/匯出 PDF...(&P)")), &QAction::triggered, this,
+          [this] { printSheetClick(); });
 
   QMenu* settings = addSubmenu(bar, "N2");
   connect(addItem(settings, "COM1"), &QAction::triggered, this, [this] { COM1Click(); });
