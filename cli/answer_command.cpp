@@ -98,7 +98,12 @@ int answerCommand(int argc, char** argv) {
   std::int32_t seen = 0;
   std::uint64_t lastGrowth = nowMs();
   std::vector<std::uint8_t> block(proto::kMatchWorkArea);
+  bool lineLost = false;
   while (!stopRequested) {
+    if (!channel.receiving()) {  // the device went away (adapter pulled, other end closed)
+      lineLost = true;
+      break;
+    }
     const std::uint64_t now = nowMs();
     if (answerPending && proto::answerWindowOver(static_cast<std::uint32_t>(now), answerTick)) answerPending = false;
     const std::int32_t length = channel.receivedLength();
@@ -138,6 +143,10 @@ int answerCommand(int argc, char** argv) {
   channel.flush();
   channel.close();
   saved.restore();
+  if (lineLost) {
+    std::printf("%s %s went away; stopped\n", clockText().c_str(), device.c_str());
+    return kPortError;
+  }
   std::printf("%s stopped; %s closed and its settings restored\n", clockText().c_str(), device.c_str());
   return kSuccess;
 }

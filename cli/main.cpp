@@ -24,7 +24,7 @@ const char* const kExitCodesHelp =
     "  1  send: replies came, none matched RX1 or RX2\n"
     "  2  usage error\n"
     "  3  unreadable file, or a project file of another model or version\n"
-    "  4  the port cannot be opened\n"
+    "  4  the port cannot be opened (answer: or the line went away)\n"
     "  5  no answer (load: from the device; send: no reply at all)\n"
     "  6  load: wrong device identity\n"
     "  7  load: a record refused twice\n"

@@ -304,7 +304,7 @@ class Builder {
 
   // Every field of `input` that was not read as bytes must be one `dump` prints, with the same value.
   bool agree(const QJsonValue& input, const QJsonValue& rendered, const std::string& path) {
-    if (consumed.count(path) && !input.isObject()) return true;
+    if (consumed.count(path) && !input.isObject() && !input.isArray()) return true;
     if (input.isObject() && rendered.isObject()) {
       const QJsonObject in = input.toObject(), out = rendered.toObject();
       for (auto it = in.constBegin(); it != in.constEnd(); ++it) {

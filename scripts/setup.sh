@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-wqy-zenhei fontconfig
   xvfb xauth imagemagick
+  poppler-utils
 )
 
 missing=()

@@ -1,4 +1,5 @@
 // TForm1: "列印/匯出 PDF...(&P)", the commissioning sheet of the project through the print dialog.
+#include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>

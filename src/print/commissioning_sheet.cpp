@@ -15,6 +15,7 @@
 #include <array>
 #include <vector>
 
+#include "document/advanced_settings.h"
 #include "document/cell_rules.h"
 #include "document/cp950.h"
 #include "document/entry_texts.h"
@@ -25,18 +26,13 @@ namespace {
 constexpr double kBodyPointSize = 7.5;
 constexpr double kHeaderPointSize = 8.5;
 constexpr double kMarginMm = 10.0;
-constexpr double kKeypadWidthMm = 70.0;
+constexpr double kKeypadWidthMm = 65.0;
+// Image sizes in the document are given in screen pixels; the layout scales them to the device.
+constexpr double kDocumentDpi = 96.0;
 constexpr int kPdfResolution = 300;
 constexpr int kKeypadImageSize = 900;  // pixels of the drawn front, square
 constexpr int kAreaSpan = 256;         // key areas are given in 0..255 device units
 const QUrl kKeypadImage(QStringLiteral("kpx-sheet://keypad.png"));
-
-constexpr struct {
-  std::uint8_t code;
-  const char* name;
-} kLedModels[] = {{0x60, "QL-A410T"}, {0x61, "QL-B620T"}, {0x62, "QL-C730T"},
-                  {0x45, "QL-E840T"}, {0x4B, "NV-7142"},  {0x2B, "MV-3307"}};
-constexpr std::uint16_t kLoopBits[] = {0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0100, 0x0200, 0x0400, 0x0800, 0x1000};
 
 // Fonts that hold the Chinese characters of names and captions; the first one installed is used,
 // and the PDF embeds what it draws.
@@ -55,7 +51,6 @@ QFont sheetFont(double pointSize) {
 }
 
 QString esc(const QString& text) { return text.toHtmlEscaped(); }
-QString esc(const std::string& utf8) { return QString::fromStdString(utf8).toHtmlEscaped(); }
 
 QString entryName(ConstRecordSpan r) { return QString::fromStdString(text::fromCp950(recordName(r))); }
 
@@ -120,14 +115,16 @@ QString ledUnitText(ConstRecordSpan d, std::size_t unit) {
   const std::size_t at = dev::ledUnitOffset(unit);
   const std::uint8_t model = d[at + dev::kLedModel];
   if (model == kEmptyByte) return QStringLiteral("無");
-  QString name = QStringLiteral("? (%1)").arg(QString::fromStdString(cells::hexByte(model)));
-  for (const auto& m : kLedModels)
-    if (m.code == model) name = QString::fromLatin1(m.name);
+  const int item = advanced::modelItemOfCode(model);  // 1..6 for the models of the list
+  const QString name = item >= 1 && item <= static_cast<int>(advanced::kLedModels.size())
+                           ? QString::fromLatin1(advanced::kLedModels[static_cast<std::size_t>(item - 1)].data(),
+                                                 static_cast<qsizetype>(advanced::kLedModels[static_cast<std::size_t>(item - 1)].size()))
+                           : QStringLiteral("? (%1)").arg(QString::fromStdString(cells::hexByte(model)));
   const std::uint16_t mask = static_cast<std::uint16_t>(d[at + dev::kLedLoopHigh] << 8 | d[at + dev::kLedLoopLow]);
   QStringList loops;
   if (mask != 0xFFFF)
-    for (int i = 0; i < static_cast<int>(std::size(kLoopBits)); ++i)
-      if (mask & kLoopBits[i]) loops << QString::number(i + 1);
+    for (std::size_t i = 0; i < advanced::kLoopMasks.size(); ++i)
+      if (mask & advanced::kLoopMasks[i]) loops << QString::number(i + 1);
   return QStringLiteral("%1, ID %2, 迴路 %3")
       .arg(name, byteOrNone(d[at + dev::kLedId]), loops.isEmpty() ? QStringLiteral("—") : loops.join(u','));
 }
@@ -159,7 +156,7 @@ QImage keypadImage(const KeyTable& table, const std::vector<KeyArea>& areas) {
   p.setBrush(QColor(236, 236, 236));
   p.drawRoundedRect(QRectF(8, 8, kKeypadImageSize - 16, kKeypadImageSize - 16), 40, 40);
   QFont font = sheetFont(10);
-  font.setPixelSize(30);
+  font.setPixelSize(40);
   for (std::size_t k = 0; k < areas.size(); ++k) {
     const KeyArea& a = areas[k];
     const QRectF key(std::min(a.x1, a.x2) * unit, (kAreaSpan - std::max(a.y1, a.y2)) * unit,
@@ -178,13 +175,13 @@ QImage keypadImage(const KeyTable& table, const std::vector<KeyArea>& areas) {
 }
 
 QString row(const QString& label, const QString& value) {
-  return QStringLiteral("<tr><td style=\"color:#404040\">%1</td><td>%2</td></tr>").arg(esc(label), value);
+  return QStringLiteral("<tr><td width=\"25%\" style=\"color:#404040\">%1</td><td>%2</td></tr>").arg(esc(label), value);
 }
 
 QString settingsHtml(const SheetInput& in) {
   const auto d = in.table.deviceSettings();
   const std::string identity(reinterpret_cast<const char*>(d.data() + dev::kDeviceIdentity), dev::kIdentityLength);
-  QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
+  QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
   html += row(QStringLiteral("型號"), esc(QStringLiteral("KSV R-7B52K (%1)").arg(entryName(d))));
   html += row(QStringLiteral("設備識別"), esc(QString::fromLatin1(identity.data(), static_cast<qsizetype>(identity.size()))));
   html += row(QStringLiteral("ID"), d[dev::kIdSetting] == kEmptyByte ? QStringLiteral("無") : QString::number(d[dev::kIdSetting]));
@@ -264,9 +261,9 @@ std::unique_ptr<QTextDocument> sheetDocument(const SheetInput& in, QPagedPaintDe
   const auto areas = keyAreas(in.table.deviceSettings());
   if (!areas.empty()) {
     doc->addResource(QTextDocument::ImageResource, kKeypadImage, keypadImage(in.table, areas));
-    const int width = static_cast<int>(kKeypadWidthMm / 25.4 * device.logicalDpiX());
-    html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\"><tr><td valign=\"top\">%1</td>"
-                           "<td width=\"20\"></td><td valign=\"top\"><b>按鍵配置（%2 鍵）</b><br/>"
+    const int width = static_cast<int>(kKeypadWidthMm / 25.4 * kDocumentDpi);
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td valign=\"top\">%1</td>"
+                           "<td width=\"20\"></td><td valign=\"top\" width=\"45%\"><b>按鍵配置（%2 鍵）</b><br/>"
                            "<img src=\"%3\" width=\"%4\" height=\"%4\"/></td></tr></table>")
                 .arg(settingsHtml(in))
                 .arg(areas.size())
