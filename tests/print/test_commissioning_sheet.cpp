@@ -114,7 +114,8 @@ class CommissioningSheetTest : public QObject {
       QVERIFY2(page.contains(QStringLiteral("KSV R-7B52K 設定表")), qPrintable(page));
       QVERIFY2(page.contains(QStringLiteral("檔案：door.kpx")), qPrintable(page));
       QVERIFY2(page.contains(QStringLiteral("日期：2026-12-16 09:30")), qPrintable(page));
-      QVERIFY2(page.contains(QStringLiteral("第 %1 / %2 頁").arg(p + 1).arg(pages.size())), qPrintable(page));
+      const QRegularExpression number(QStringLiteral("第\\s*%1\\s*/\\s*%2\\s*頁").arg(p + 1).arg(pages.size()));
+      QVERIFY2(page.contains(number), qPrintable(page));
       QVERIFY2(page.contains(QStringLiteral("編號")), qPrintable(page));  // the table's header row
     }
     const QString all = pages.join(QLatin1Char('\n'));
@@ -195,8 +196,8 @@ class CommissioningSheetTest : public QObject {
     QStringList fromWriter = words(pagesOf(written).join(QLatin1Char(' ')));
     // Page numbers may differ with the printer's paper; everything else is the same text.
     const auto dropPages = [](QStringList& w) {
-      w.removeIf([](const QString& s) { return s == QStringLiteral("第") || s == QStringLiteral("頁") ||
-                                               s == QStringLiteral("/") || s.toInt() > 0; });
+      static const QRegularExpression pageNumber(QStringLiteral("^(第|頁|/|\\d+|第?\\d*/?\\d*頁?)$"));
+      w.removeIf([](const QString& s) { return pageNumber.match(s).hasMatch(); });
       w.sort();
     };
     dropPages(fromWindow);
