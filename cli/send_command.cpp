@@ -31,7 +31,8 @@ constexpr const char* kSendHelp =
     "Sends entry N's TX bytes (the TX cells up to the first empty one, as \"發\" sends them; a\n"
     "key-press frame gets its end byte FF and a key-release frame at the end) at the entry's serial\n"
     "format, prints each reply with its latency and a verdict: matches RX1, matches RX2, or no match\n"
-    "with the expected bytes.\n"
+    "with the expected bytes. A reply matches when it equals the RX bytes, or the RX cells from the\n"
+    "count cell on (what the test console and `answer` send back).\n"
     "  --entry N     entry number 1..63 (as `dump` numbers them)\n"
     "  --port DEVICE the serial device\n"
     "  --repeat K    send K times, each after the previous one's replies (default 1)\n"
@@ -50,13 +51,24 @@ serial::LineSettings entrySettings(std::uint8_t format) {
   return s;
 }
 
-// An RX string of the record: the bytes behind its count cell.
-std::vector<std::uint8_t> rxBytes(ConstRecordSpan r, int countCell) {
+// An RX string of the record: the bytes behind its count cell, and the cells from the count on,
+// which is what the test console sends back.
+struct Expected {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> withCount;
+  bool matches(const std::vector<std::uint8_t>& reply) const {
+    return !bytes.empty() && (reply == bytes || reply == withCount);
+  }
+};
+
+Expected expectedRx(ConstRecordSpan r, int countCell) {
   const std::uint8_t count = r[cell::byteOffset(countCell)];
   const int n = count == kEmptyByte ? 0 : std::min<int>(count, cell::kRxMaxBytes);
-  std::vector<std::uint8_t> bytes;
-  for (int i = 0; i < n; ++i) bytes.push_back(r[cell::byteOffset(countCell + 1 + i)]);
-  return bytes;
+  Expected e;
+  e.withCount.push_back(count);
+  for (int i = 0; i < n; ++i) e.bytes.push_back(r[cell::byteOffset(countCell + 1 + i)]);
+  e.withCount.insert(e.withCount.end(), e.bytes.begin(), e.bytes.end());
+  return e;
 }
 
 bool parseNumber(const std::string& text, long lo, long hi, long& out) {
@@ -75,7 +87,7 @@ struct Reply {
 // Collects the replies to one send: a reply ends when the line stays quiet for the console's settle
 // pause. Waits until a reply matched and ended, or the wait is over.
 std::vector<Reply> collectReplies(serial::SerialChannel& channel, std::uint64_t sentAt, int waitMs,
-                                  const std::vector<std::uint8_t>& rx1, const std::vector<std::uint8_t>& rx2) {
+                                  const Expected& rx1, const Expected& rx2) {
   std::vector<Reply> replies;
   std::vector<std::uint8_t> all(serial::kReceiveBufferSize);
   std::size_t taken = 0, seen = 0;
@@ -95,7 +107,7 @@ std::vector<Reply> collectReplies(serial::SerialChannel& channel, std::uint64_t 
                                   all.begin() + static_cast<std::ptrdiff_t>(copied));
       taken = seen;
       const auto& b = replies.back().bytes;
-      if ((!rx1.empty() && b == rx1) || (!rx2.empty() && b == rx2)) break;
+      if (rx1.matches(b) || rx2.matches(b)) break;
     }
     if (now - sentAt >= static_cast<std::uint64_t>(waitMs) && (seen == taken || quiet)) break;
     pauseMs(kPollMs);
@@ -150,7 +162,7 @@ int sendCommand(int argc, char** argv) {
   }
   const bool keyPress = proto::isKeyPress(bytes, false);
   if (keyPress) bytes.push_back(proto::kFrameEnd);
-  const std::vector<std::uint8_t> rx1 = rxBytes(record, cell::kRx1Count), rx2 = rxBytes(record, cell::kRx2Count);
+  const Expected rx1 = expectedRx(record, cell::kRx1Count), rx2 = expectedRx(record, cell::kRx2Count);
 
   serial::LineSettings settings = entrySettings(record[rec::kSerialFormat]);
   if (baud > 0) settings.baud = static_cast<std::uint32_t>(baud);
@@ -174,8 +186,8 @@ int sendCommand(int argc, char** argv) {
     Verdict verdict = replies.empty() ? Verdict::NoReply : Verdict::NoMatch;
     for (const Reply& r : replies) {
       std::printf("  reply after %llu ms: %s\n", static_cast<unsigned long long>(r.latencyMs), bytesText(r.bytes).c_str());
-      if (verdict == Verdict::NoMatch && !rx1.empty() && r.bytes == rx1) verdict = Verdict::Rx1;
-      if (verdict == Verdict::NoMatch && !rx2.empty() && r.bytes == rx2) verdict = Verdict::Rx2;
+      if (verdict == Verdict::NoMatch && rx1.matches(r.bytes)) verdict = Verdict::Rx1;
+      if (verdict == Verdict::NoMatch && rx2.matches(r.bytes)) verdict = Verdict::Rx2;
     }
     switch (verdict) {
       case Verdict::Rx1: std::printf("  matches RX1\n"); break;
@@ -184,7 +196,7 @@ int sendCommand(int argc, char** argv) {
       case Verdict::NoMatch: std::printf("  no match\n"); break;
     }
     if (verdict == Verdict::NoMatch || verdict == Verdict::NoReply)
-      std::printf("  expected RX1: %s\n  expected RX2: %s\n", bytesText(rx1).c_str(), bytesText(rx2).c_str());
+      std::printf("  expected RX1: %s\n  expected RX2: %s\n", bytesText(rx1.bytes).c_str(), bytesText(rx2.bytes).c_str());
     std::fflush(stdout);
     matched += verdict == Verdict::Rx1 || verdict == Verdict::Rx2;
     replied += verdict != Verdict::NoReply;

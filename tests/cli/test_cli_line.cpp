@@ -181,6 +181,8 @@ TEST_P(Send, PrintsEachReplyWithItsVerdictAndExitsByIt) {
 INSTANTIATE_TEST_SUITE_P(Verdicts, Send,
                          ::testing::Values(SendCase{"rx1", {0x4F, 0x4B}, 0, "matches RX1"},
                                            SendCase{"rx2", {0x4E, 0x47}, 0, "matches RX2"},
+                                           // as the test console answers: the RX cells from the count on
+                                           SendCase{"rx1_cells", {0x02, 0x4F, 0x4B}, 0, "matches RX1"},
                                            SendCase{"other", {0x3F, 0x3F}, 1, "no match"},
                                            SendCase{"silent", {}, 5, "no reply within 500 ms"}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -201,6 +203,18 @@ TEST(SendCli, RepeatsAndRefusesAnEntryNotInUse) {
   EXPECT_EQ(unused.waitForExit(), 10) << unused.text();
   Child beyond({"send", project, "--entry", "64", "--port", line.pty.slavePath()});
   EXPECT_EQ(beyond.waitForExit(), 2) << beyond.text();
+  std::filesystem::remove(project);
+}
+
+TEST(SendCli, KeyPressGetsItsEndByteAndAReleaseFrame) {
+  const Bytes press{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFE, 0x03};  // TX cells 0..7
+  const std::string project = writeProject(tempPath("key.kpx"), {{0, true, press, {0x02, 0x4F, 0x4B}, {}}});
+  Line line({});
+  Child cli({"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--wait", "200"});
+  EXPECT_EQ(cli.waitForExit(), 5) << cli.text();  // the simulated keypad does not reply to key frames
+  ASSERT_TRUE(kpx::test::waitFor([&] { return line.device->keyFrames().size() == 2; }, kLimit));
+  EXPECT_EQ(line.device->keyFrames()[0], (Bytes{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFE, 0x03, 0xFF}));
+  EXPECT_EQ(line.device->keyFrames()[1], (Bytes{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFC, 0x00, 0xFF}));
   std::filesystem::remove(project);
 }
 
