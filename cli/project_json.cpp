@@ -201,7 +201,7 @@ std::optional<std::string> unescapeBytes(std::string_view text, std::string& rea
     if (i + 1 < text.size() && text[i + 1] == '\\') {
       out += '\\';
       ++i;
-    } else if (i + 3 < text.size() + 0 && text[i + 1] == 'x' && cells::hexDigitValue(text[i + 2]) >= 0 &&
+    } else if (i + 3 < text.size() && text[i + 1] == 'x' && cells::hexDigitValue(text[i + 2]) >= 0 &&
                cells::hexDigitValue(text[i + 3]) >= 0) {
       out += static_cast<char>(16 * cells::hexDigitValue(text[i + 2]) + cells::hexDigitValue(text[i + 3]));
       i += 3;

@@ -154,6 +154,8 @@ struct SendCase {
   const char* verdict;
 };
 
+void PrintTo(const SendCase& c, std::ostream* os) { *os << c.name; }
+
 class Send : public ::testing::TestWithParam<SendCase> {};
 
 TEST_P(Send, PrintsEachReplyWithItsVerdictAndExitsByIt) {

@@ -112,6 +112,12 @@ struct BadJson {
   const char* message;      // the error begins with this
 };
 
+// Test names show the JSON path of the case.
+void PrintTo(const BadJson& c, std::ostream* os) {
+  const std::string_view message = c.message;
+  *os << message.substr(0, message.find(':'));
+}
+
 class BuildErrors : public ::testing::TestWithParam<BadJson> {};
 
 TEST_P(BuildErrors, NameTheJsonPathOfTheBadValue) {
@@ -152,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadJson{"\"advanced_file\": false", "\"advanced_file\": true",
                 "advanced_file: true does not agree with the bytes it shows"},
         BadJson{"\"device_settings\": {", "\"device_settings\": {\"extra\": 1, ", "device_settings.extra: unknown key"},
-        BadJson{"\"model_tag\": \"7B52\"\n}", "\"model_tag\": \"7B52\"\n", "not valid JSON at line"}));
+        BadJson{"\"model_tag\": \"7B52\"\n}", "\"model_tag\": \"7B52\"\n", "not valid JSON at line"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ProjectBuild, AHandWrittenProjectNeedsOnlyTheFieldsThatHoldBytes) {
   // No unused records, no shown fields, no other_bytes: the records not given stay cleared.
