@@ -1,11 +1,14 @@
-// r7b52k-cli: load a project into the device without the editor window, or print it as JSON.
+// r7b52k-cli: the project and the keypad without the editor window: load, dump and build, the
+// commissioning sheet, and the keypad's exchanges on the line (send, answer).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
 
+#include "commands.h"
 #include "document/cell_rules.h"
 #include "document/editor_state.h"
 #include "document/project_file.h"
@@ -13,30 +16,49 @@
 #include "protocol/load_engine.h"
 #include "serial/serial_channel.h"
 
-namespace {
+namespace kpx::cli {
 
-// Exit codes, one per kind of outcome.
-enum Exit : int {
-  kSuccess = 0,
-  kUsage = 2,
-  kBadFile = 3,
-  kPortError = 4,
-  kNoAnswer = 5,
-  kWrongIdentity = 6,
-  kRefused = 7,
-};
+const char* const kExitCodesHelp =
+    "Exit codes:\n"
+    "  0  success (load: all 64 records taken; send: a reply matched RX1 or RX2)\n"
+    "  1  send: replies came, none matched RX1 or RX2\n"
+    "  2  usage error\n"
+    "  3  unreadable file, or a project file of another model or version\n"
+    "  4  the port cannot be opened (answer: or the line went away)\n"
+    "  5  no answer (load: from the device; send: no reply at all)\n"
+    "  6  load: wrong device identity\n"
+    "  7  load: a record refused twice\n"
+    "  8  build: the JSON does not describe a project\n"
+    "  9  build, sheet: the output file cannot be written\n"
+    "  10 send: the entry is not in use or has no TX bytes\n";
 
-int usage(std::FILE* out = stderr) {
-  std::fprintf(out,
-               "usage: r7b52k-cli load FILE.kpx --port DEVICE\n"
-               "       r7b52k-cli dump FILE.kpx\n"
-               "       r7b52k-cli --help | --version\n"
-               "Exit codes: 0 loaded, 2 usage, 3 unreadable or rejected file, 4 port error,\n"
-               "            5 no answer, 6 wrong identity, 7 refused by the device\n");
-  return kUsage;
+bool parseArguments(int argc, char** argv, int first, const std::vector<std::string>& valued,
+                    const std::vector<std::string>& flags, Arguments& out) {
+  const auto has = [](const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  for (int i = first; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      out.help = true;
+    } else if (has(valued, arg)) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "r7b52k-cli: %s needs a value\n", arg.c_str());
+        return false;
+      }
+      out.options[arg] = argv[++i];
+    } else if (has(flags, arg)) {
+      out.options[arg] = "";
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "r7b52k-cli: unknown option %s\n", arg.c_str());
+      return false;
+    } else {
+      out.positional.push_back(arg);
+    }
+  }
+  return true;
 }
 
-// Reads and checks a project file the way the editor's open does.
 bool readProject(const std::string& path, kpx::KeyTable& table, kpx::project::Decoded& decoded) {
   std::vector<std::uint8_t> bytes;
   if (kpx::project::readFileHead(path, bytes) != kpx::project::ReadStatus::Ok) {
@@ -50,6 +72,8 @@ bool readProject(const std::string& path, kpx::KeyTable& table, kpx::project::De
   }
   return true;
 }
+
+namespace {
 
 std::uint8_t low8(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
@@ -117,18 +141,85 @@ int dump(const std::string& path) {
   return kSuccess;
 }
 
+constexpr const char* kLoadHelp =
+    "usage: r7b52k-cli load FILE.kpx --port DEVICE\n"
+    "Loads the project into the keypad on DEVICE (19200 baud, 8 data bits, no parity, one stop bit),\n"
+    "as the editor's \"載入\" does, and prints the progress.\n"
+    "  --port DEVICE  the serial device, e.g. /dev/ttyUSB0\n";
+constexpr const char* kDumpHelp =
+    "usage: r7b52k-cli dump FILE.kpx\n"
+    "Prints the whole project as JSON on standard output: the entries in use with their fields, the\n"
+    "other records as bytes, the device and transfer settings. `build` turns it back into the file.\n";
+
+}  // namespace
+
+int loadCommand(int argc, char** argv) {
+  Arguments args;
+  if (!parseArguments(argc, argv, 2, {"--port"}, {}, args)) return kUsage;
+  if (args.help) {
+    std::printf("%s\n%s", kLoadHelp, kExitCodesHelp);
+    return kSuccess;
+  }
+  if (args.positional.size() != 1 || !args.options.count("--port")) {
+    std::fputs(kLoadHelp, stderr);
+    return kUsage;
+  }
+  return load(args.positional[0], args.options["--port"]);
+}
+
+int dumpCommand(int argc, char** argv) {
+  Arguments args;
+  if (!parseArguments(argc, argv, 2, {}, {}, args)) return kUsage;
+  if (args.help) {
+    std::printf("%s\n%s", kDumpHelp, kExitCodesHelp);
+    return kSuccess;
+  }
+  if (args.positional.size() != 1) {
+    std::fputs(kDumpHelp, stderr);
+    return kUsage;
+  }
+  return dump(args.positional[0]);
+}
+
+}  // namespace kpx::cli
+
+namespace {
+
+struct Command {
+  const char* name;
+  const char* summary;
+  int (*run)(int, char**);
+};
+
+constexpr Command kCommands[] = {
+    {"load", "load FILE.kpx --port DEVICE        load the project into the keypad", kpx::cli::loadCommand},
+    {"dump", "dump FILE.kpx                      print the project as JSON", kpx::cli::dumpCommand},
+    {"build", "build FILE.json -o FILE.kpx        make the project file from its JSON", kpx::cli::buildCommand},
+    {"sheet", "sheet FILE.kpx -o FILE.pdf         write the commissioning sheet as PDF", kpx::cli::sheetCommand},
+    {"send", "send FILE.kpx --entry N --port DEV  send an entry's TX bytes, check the reply", kpx::cli::sendCommand},
+    {"answer", "answer FILE.kpx --port DEV         play the equipment side until Ctrl+C", kpx::cli::answerCommand},
+};
+
+int usage(FILE* out) {
+  std::fprintf(out, "usage: r7b52k-cli COMMAND [ARGUMENTS]    (r7b52k-cli COMMAND --help for its options)\n"
+                    "       r7b52k-cli --help | --version\n"
+                    "Commands:\n");
+  for (const Command& c : kCommands) std::fprintf(out, "  %s\n", c.summary);
+  std::fprintf(out, "\n%s", kpx::cli::kExitCodesHelp);
+  return out == stdout ? kpx::cli::kSuccess : kpx::cli::kUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    usage(stdout);
-    return kSuccess;
-  }
-  if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+  if (argc < 2) return usage(stderr);
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) return usage(stdout);
+  if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0) {
     std::printf("r7b52k-cli %s\n", KPX_VERSION);
-    return kSuccess;
+    return kpx::cli::kSuccess;
   }
-  if (argc >= 3 && std::strcmp(argv[1], "dump") == 0 && argc == 3) return dump(argv[2]);
-  if (argc == 5 && std::strcmp(argv[1], "load") == 0 && std::strcmp(argv[3], "--port") == 0) return load(argv[2], argv[4]);
-  return usage();
+  for (const Command& c : kCommands)
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(argc, argv);
+  std::fprintf(stderr, "r7b52k-cli: unknown command %s\n", argv[1]);
+  return usage(stderr);
 }

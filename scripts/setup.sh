@@ -14,6 +14,7 @@ packages=(
   qt6-translations-l10n librsvg2-bin
   dpkg-dev fakeroot lintian appstream desktop-file-utils shared-mime-info
   openbox
+  poppler-utils
 )
 
 missing=()

@@ -124,6 +124,7 @@ void DeviceSimulator::handle(const Frame& frame, Clock::time_point now) {
     case FrameKind::Other:
       otherBytes_.insert(otherBytes_.end(), frame.bytes.begin(), frame.bytes.end());
       if (options_.valueReplyLength > 0) answerValueRequest(frame.bytes, now);
+      if (!options_.replies.empty()) answerRequest(frame.bytes, now);
       // After a block of its own, what the editor sends is its answer to that block.
       if (!exchanges_.empty())
         exchanges_.back().answer.insert(exchanges_.back().answer.end(), frame.bytes.begin(), frame.bytes.end());
@@ -149,6 +150,22 @@ void DeviceSimulator::answerValueRequest(const std::vector<std::uint8_t>& bytes,
   if (length >= 2) reply[length - 2] = static_cast<std::uint8_t>(kHex[value_ & 0x0F]);
   if (length >= 3) reply[length - 3] = static_cast<std::uint8_t>(kHex[value_ >> 4]);
   queue(now + 5ms, std::move(reply));
+}
+
+void DeviceSimulator::answerRequest(const std::vector<std::uint8_t>& bytes, Clock::time_point now) {
+  constexpr std::size_t kRequestMemory = 256;  // enough for any TX string; older bytes are forgotten
+  requestBytes_.insert(requestBytes_.end(), bytes.begin(), bytes.end());
+  if (requestBytes_.size() > kRequestMemory)
+    requestBytes_.erase(requestBytes_.begin(), requestBytes_.end() - static_cast<std::ptrdiff_t>(kRequestMemory));
+  for (const auto& rule : options_.replies) {
+    const auto& want = rule.request;
+    if (want.empty() || requestBytes_.size() < want.size() ||
+        !std::equal(want.begin(), want.end(), requestBytes_.end() - static_cast<std::ptrdiff_t>(want.size())))
+      continue;
+    requestBytes_.clear();
+    if (!rule.reply.empty()) queue(now + rule.delay, rule.reply);
+    return;
+  }
 }
 
 std::uint8_t DeviceSimulator::value() const {

@@ -51,6 +51,14 @@ struct SimulatorOptions {
   int valueReplyLength = 0;
   std::uint8_t value = 0x7F;
   Faults faults;
+  // The equipment side of a test send: bytes that form no frame and end with `request` are answered
+  // with `reply` after `delay`. An empty reply means the request is heard and not answered.
+  struct Reply {
+    std::vector<std::uint8_t> request;
+    std::vector<std::uint8_t> reply;
+    std::chrono::milliseconds delay{20};
+  };
+  std::vector<Reply> replies;
 };
 
 using StoredRecord = std::array<std::uint8_t, kStoredRecordSize>;
@@ -120,6 +128,7 @@ class DeviceSimulator {
   void sendPaced(const std::vector<std::uint8_t>& bytes, bool pace);
   void goOffline();
   void answerValueRequest(const std::vector<std::uint8_t>& bytes, std::chrono::steady_clock::time_point now);
+  void answerRequest(const std::vector<std::uint8_t>& bytes, std::chrono::steady_clock::time_point now);
 
   int fd_;
   SimulatorOptions options_;
@@ -140,6 +149,7 @@ class DeviceSimulator {
   std::uint8_t value_ = 0;
   std::vector<std::vector<std::uint8_t>> writeBacks_;
   std::vector<ConsoleExchange> exchanges_;
+  std::vector<std::uint8_t> requestBytes_;  // other bytes since the last answered request
   std::vector<Outgoing> outgoing_;
 };
 

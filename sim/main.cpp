@@ -24,7 +24,7 @@ void usage(std::FILE* out) {
   std::fprintf(out,
                "usage: r7b52k-sim [--tty DEVICE] [--baud N] [--no-pace] [--answer-delay MS] [--records FILE]\n"
                "                  [--identity TEXT]\n"
-               "                  [--fault KIND]... [--console]\n"
+               "                  [--fault KIND]... [--console] [--reply HEX=HEX]...\n"
                "       r7b52k-sim --help | --version\n"
                "Without --tty a pseudo-terminal is created and its path printed as \"PTY <path>\".\n"
                "Defaults: --baud %u (what is sent goes out at that line rate unless --no-pace),\n"
@@ -36,7 +36,9 @@ void usage(std::FILE* out) {
                "--console reads commands for the test console from standard input, one a line:\n"
                "  entry I [CELL]   send the TX cells of loaded record I (from CELL, 0 by default) as one block\n"
                "  send XX XX ...   send these hex bytes as one block\n"
-               "  answers          print every block sent and what the editor answered to it\n",
+               "  answers          print every block sent and what the editor answered to it\n"
+               "--reply 03414243=024F4B plays the equipment for a test send: bytes ending in the first hex\n"
+               "string are answered with the second (empty: heard, not answered) after 20 ms.\n",
                static_cast<unsigned>(kpx::sim::kDefaultBaud), kpx::sim::kDefaultAcknowledgeDelayMs,
                std::string(kpx::sim::kSimulatedIdentity).c_str());
 }
@@ -65,6 +67,25 @@ bool parseFault(const std::string& text, kpx::sim::Faults& f) {
     return number(refusal.substr(0, colon), f.refuseRecord);
   }
   return false;
+}
+
+// "03414243=024F4B": the request and its reply as hex digits, two a byte.
+bool parseReply(const std::string& text, kpx::sim::SimulatorOptions::Reply& reply) {
+  const auto equals = text.find('=');
+  if (equals == std::string::npos) return false;
+  auto bytes = [](const std::string& hex, std::vector<std::uint8_t>& out) {
+    if (hex.size() % 2 != 0) return false;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+      char* end = nullptr;
+      const std::string pair = hex.substr(i, 2);
+      const unsigned long v = std::strtoul(pair.c_str(), &end, 16);
+      if (*end != '\0') return false;
+      out.push_back(static_cast<std::uint8_t>(v));
+    }
+    return true;
+  };
+  return bytes(text.substr(0, equals), reply.request) && !reply.request.empty() &&
+         bytes(text.substr(equals + 1), reply.reply);
 }
 
 std::string hexText(const std::vector<std::uint8_t>& bytes) {
@@ -133,6 +154,13 @@ int main(int argc, char** argv) {
     } else if (arg == "--version" || arg == "-v") {
       std::printf("r7b52k-sim %s\n", KPX_VERSION);
       return 0;
+    } else if (arg == "--reply") {
+      kpx::sim::SimulatorOptions::Reply reply;
+      if (!parseReply(value(), reply)) {
+        usage(stderr);
+        return 2;
+      }
+      options.replies.push_back(std::move(reply));
     }
     else if (arg == "--fault") {
       if (!parseFault(value(), options.faults)) {

@@ -12,6 +12,7 @@
 
 #include "document/editor_state.h"
 #include "document/key_table.h"
+#include "document/project_file.h"
 #include "document/record_editing.h"
 #include "editor/password_dialog.h"
 #include "editor/prompts.h"
@@ -37,6 +38,9 @@ class TForm6;
 class TfrmAdvSetting;
 
 namespace kpx {
+namespace print {
+struct SheetInput;
+}  // namespace print
 class CellEdit;
 namespace serial {
 class SerialChannel;
@@ -146,6 +150,13 @@ class TForm1 final : public QMainWindow {
   bool Open();
   // Reads the project at `path` as Open does after its dialog (a file named on the command line).
   bool openProjectFile(const QString& path);
+  // The transfer settings and value fields as a save writes them.
+  kpx::project::SettingsBlock settingsBlock() const;
+
+  // "列印/匯出 PDF...(&P)": the commissioning sheet through the system print dialog, and what it
+  // prints (main_window_print.cpp).
+  void printSheetClick();
+  kpx::print::SheetInput sheetInput() const;
 
   // Record commands, DI contact mode, option boxes and display mode (main_window_records.cpp).
   void Button2Click();

@@ -25,11 +25,7 @@ std::string localPath(const QString& path) { return QFile::encodeName(path).toSt
 
 }  // namespace
 
-bool TForm1::Save() {
-  const std::optional<QString> path = prompts_.saveFileName(
-      {QString::fromLatin1(kSaveFilter), QString::fromLatin1(kDefaultExtension), QString::fromStdString(state_.fileName)});
-  if (!path || !confirmOverwrite(*path)) return false;
-
+kpx::project::SettingsBlock TForm1::settingsBlock() const {
   const auto value = [this](const char* field) {
     return static_cast<std::int32_t>(kpx::cells::readDecimalNumber(control<QLineEdit>(field)->text().toStdString()));
   };
@@ -41,6 +37,15 @@ bool TForm1::Save() {
   block.onValue1 = value("Edit183");
   block.offValue = value("Edit184");
   block.onValue2 = value("Edit185");
+  return block;
+}
+
+bool TForm1::Save() {
+  const std::optional<QString> path = prompts_.saveFileName(
+      {QString::fromLatin1(kSaveFilter), QString::fromLatin1(kDefaultExtension), QString::fromStdString(state_.fileName)});
+  if (!path || !confirmOverwrite(*path)) return false;
+
+  const kpx::project::SettingsBlock block = settingsBlock();
   const kpx::ModelTag tag = kpx::project::tagToSave(state_.fileModelTag, kpx::buildModelTag(state_.deviceIdentity));
   const std::vector<std::uint8_t> bytes = kpx::project::encode(state_.table, block, state_.advancedFlag, tag);
 

@@ -57,6 +57,8 @@ void TForm1::buildMainMenu() {
   QAction* save = addItem(file, "N7");
   save->setShortcut(QKeySequence::Save);
   connect(save, &QAction::triggered, this, [this] { N7Click(); });
+  connect(addItem(file, "menuPrintSheet", QStringLiteral("列印/匯出 PDF...(&P)")), &QAction::triggered, this,
+          [this] { printSheetClick(); });
   buildEditMenu(bar);
 
   QMenu* settings = addSubmenu(bar, "N2");

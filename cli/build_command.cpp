@@ -1,0 +1,62 @@
+// r7b52k-cli build: the project file from its JSON form, written only when the whole JSON is good.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "commands.h"
+#include "project_build.h"
+
+namespace kpx::cli {
+namespace {
+
+constexpr const char* kBuildHelp =
+    "usage: r7b52k-cli build FILE.json -o FILE.kpx\n"
+    "Makes the project file that FILE.json describes (\"-\" reads standard input); the JSON is the form\n"
+    "`dump` prints, so `dump` then `build` gives the file back byte for byte. A bad value is reported\n"
+    "with its JSON path (e.g. entries[2].send_mode.value) and nothing is written.\n"
+    "  -o, --output FILE.kpx  the project file to write (replaced only when the build succeeds)\n";
+
+}  // namespace
+
+int buildCommand(int argc, char** argv) {
+  Arguments args;
+  if (!parseArguments(argc, argv, 2, {"-o", "--output"}, {}, args)) return kUsage;
+  if (args.help) {
+    std::printf("%s\n%s", kBuildHelp, kExitCodesHelp);
+    return kSuccess;
+  }
+  const std::string output = args.options.count("-o") ? args.options["-o"] : args.options["--output"];
+  if (args.positional.size() != 1 || output.empty()) {
+    std::fputs(kBuildHelp, stderr);
+    return kUsage;
+  }
+  const std::string& input = args.positional[0];
+  std::string json;
+  if (input == "-") {
+    json.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    std::ifstream in(input, std::ios::binary);
+    std::ostringstream text;
+    if (!in || !(text << in.rdbuf())) {
+      std::fprintf(stderr, "%s: cannot be read\n", input.c_str());
+      return kBadFile;
+    }
+    json = text.str();
+  }
+  std::string error;
+  const auto bytes = buildProject(json, error);
+  if (!bytes) {
+    std::fprintf(stderr, "%s: %s\nNothing was written.\n", input == "-" ? "standard input" : input.c_str(),
+                 error.c_str());
+    return kBadJson;
+  }
+  if (!project::writeFileAtomically(output, *bytes, error)) {
+    std::fprintf(stderr, "%s: cannot be written: %s\n", output.c_str(), error.c_str());
+    return kWriteFailed;
+  }
+  return kSuccess;
+}
+
+}  // namespace kpx::cli

@@ -1,0 +1,60 @@
+// Opening the line, the clock, and the printed form of bytes for `send` and `answer`.
+#include "line_session.h"
+
+#include <ctime>
+#include <thread>
+
+#include "document/cell_rules.h"
+
+namespace kpx::cli {
+
+bool openLine(serial::SerialChannel& channel, const std::string& device, const serial::LineSettings& settings,
+              std::string& message) {
+  std::string reported;
+  channel.setMessageSink([&](const serial::ChannelMessage& m) { reported = m.text; });
+  const bool ok = channel.open(device, device, settings);
+  channel.setMessageSink({});
+  if (!ok) message = reported.empty() ? "Can't open " + device + "!" : reported;
+  return ok;
+}
+
+std::uint64_t nowMs() {
+  static const auto origin = std::chrono::steady_clock::now();
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - origin).count());
+}
+
+void pauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string bytesText(std::span<const std::uint8_t> bytes) {
+  std::string hex, ascii;
+  bool printable = false;
+  for (const std::uint8_t b : bytes) {
+    if (!hex.empty()) hex += ' ';
+    hex += cells::hexByte(b);
+    const bool shows = b >= 0x20 && b < 0x7F;
+    printable = printable || shows;
+    ascii += shows ? static_cast<char>(b) : '.';
+  }
+  if (bytes.empty()) return "(none)";
+  return printable ? hex + "  \"" + ascii + "\"" : hex;
+}
+
+std::string clockText() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec, int(ms));
+  return text;
+}
+
+std::string settingsText(const serial::LineSettings& s) {
+  const char parity = s.parity == serial::kParityOdd ? 'O' : s.parity == serial::kParityEven ? 'E' : 'N';
+  return std::to_string(s.baud) + " " + std::to_string(s.byteSize) + parity +
+         (s.stopBits == serial::kStopTwo ? "2" : "1");
+}
+
+}  // namespace kpx::cli

@@ -1,0 +1,30 @@
+// What `send` and `answer` share: opening the line, the clock, and how bytes are printed.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "serial/serial_channel.h"
+
+namespace kpx::cli {
+
+// Opens the device with the settings; false with the channel's message (or a plain one).
+bool openLine(serial::SerialChannel& channel, const std::string& device, const serial::LineSettings& settings,
+              std::string& message);
+
+// Milliseconds on a monotonic clock since the first call.
+std::uint64_t nowMs();
+// Sleeps up to `ms`, in steps short enough to notice an interruption promptly.
+void pauseMs(int ms);
+
+// "0A 41 42" and, when a byte is printable, its ASCII form: 0A 41 42  ".AB"
+std::string bytesText(std::span<const std::uint8_t> bytes);
+// Local wall-clock time with milliseconds, "14:03:07.125".
+std::string clockText();
+
+// Settings in the form "9600 8N1".
+std::string settingsText(const serial::LineSettings& settings);
+
+}  // namespace kpx::cli
