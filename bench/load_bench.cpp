@@ -125,8 +125,8 @@ void benchDialog(int run, std::chrono::milliseconds acknowledgeDelay) {
   qputenv("KPX_COM1", QByteArray::fromStdString(line.pty.slavePath()));
   BenchPrompts prompts;
   kpx::serial::SerialChannel channel;
-  TForm1 form(prompts, channel);
-  TForm5 dialog(form);
+  MainWindow form(prompts, channel);
+  LoadDialog dialog(form);
   form.setLoadDialog(&dialog);
   fillTable(form.state().table);
   auto* button = dialog.findChild<QPushButton*>(QStringLiteral("Button1"));
@@ -152,7 +152,7 @@ void benchDialog(int run, std::chrono::milliseconds acknowledgeDelay) {
   const auto origin = Clock::now();
   sinceTick.start();
   probe.start();
-  form.N3Click();
+  form.startLoad();
   loop.exec();
   const double total = elapsedMs(origin);
   probe.stop();

@@ -1,4 +1,4 @@
-// Soak of the load dialog: many loads in a row through one editor and one TForm5, each against a
+// Soak of the load dialog: many loads in a row through one editor and one LoadDialog, each against a
 // freshly started simulated keypad with a fault drawn at random (seeded). Every outcome is checked
 // against the one its fault calls for; a load that shows no outcome in time counts as a hang.
 // Prints the loads, the outcomes by kind and the peak memory at start and end; judges only outcomes.
@@ -234,14 +234,14 @@ int main(int argc, char** argv) {
   qputenv("KPX_COM1", QByteArray::fromStdString(firstDevice->pty.slavePath()));
   SoakPrompts prompts;
   kpx::serial::SerialChannel channel;
-  auto form = std::make_unique<TForm1>(prompts, channel);
-  auto dialog = std::make_unique<TForm5>(*form);
+  auto form = std::make_unique<MainWindow>(prompts, channel);
+  auto dialog = std::make_unique<LoadDialog>(*form);
   form->setLoadDialog(dialog.get());
   fillTable(form->state().table);
   const kpx::KeyTable entriesBefore = form->state().table;
   auto* label = dialog->findChild<QLabel*>(QStringLiteral("Label1"));
   auto* button = dialog->findChild<QPushButton*>(QStringLiteral("Button1"));
-  const proto::WriteValues values = TForm5::writeValues(*form);
+  const proto::WriteValues values = LoadDialog::writeValues(*form);
 
   std::mt19937 random(seed);
   std::map<std::string, Tally> byKind;
@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
   const Memory atStart = memoryNow();
   const auto origin = Clock::now();
 
-  std::printf("soak: %d loads through TForm5, seed %u, simulator unpaced, answering %lld ms after a frame\n", loads, seed,
+  std::printf("soak: %d loads through LoadDialog, seed %u, simulator unpaced, answering %lld ms after a frame\n", loads, seed,
               static_cast<long long>(acknowledgeDelay.count()));
   std::printf("memory at start: peak RSS %ld KiB, RSS %ld KiB\n", atStart.peakKiB, atStart.currentKiB);
   for (int n = 1; n <= loads; ++n) {
@@ -260,11 +260,11 @@ int main(int argc, char** argv) {
     // The next keypad comes on the line; the editor reopens COM1 on it, the last one goes away.
     auto next = std::make_unique<Device>(plan.faults, acknowledgeDelay);
     qputenv("KPX_COM1", QByteArray::fromStdString(next->pty.slavePath()));
-    form->PortItemClick(1);
+    form->choosePort(1);
     device = std::move(next);
 
     const auto started = Clock::now();
-    form->N3Click();
+    form->startLoad();
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(5);
@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
                   prompts.shown.empty() ? "" : qPrintable(prompts.shown.join(QStringLiteral(" / "))));
       prompts.shown.clear();
     }
-    dialog->Button1Click();
+    dialog->closeAfterOutcome();
   }
   const double totalS = std::chrono::duration<double>(Clock::now() - origin).count();
   const Memory atEnd = memoryNow();

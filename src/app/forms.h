@@ -17,18 +17,18 @@ class SerialChannel;
 
 // One reference per form, through which the forms reach each other.
 struct Forms {
-  TForm1& Form1;
-  TForm5& Form5;
-  TForm3& Form3;
-  TForm2& Form2;
-  TForm6& Form6;
-  TForm4& Form4;
-  TForm7& Form7;
-  TfrmAdvSetting& frmAdvSetting;
+  MainWindow& mainWindow;
+  LoadDialog& loadDialog;
+  TestConsole& console;
+  EntrySerialDialog& entrySerialDialog;
+  BaudDialog& baudDialog;
+  KeyboardPicker& keyboardPicker;
+  PasswordDialog& passwordDialog;
+  AdvancedSettingsDialog& advancedSettingsDialog;
 };
 
-// Creates the forms in start-up order (TForm1, TForm5, TForm3, TForm2, TForm6, TForm4, TForm7,
-// TfrmAdvSetting) and owns them. The prompts and the channel must outlive the forms.
+// Creates the forms in start-up order (MainWindow, LoadDialog, TestConsole, EntrySerialDialog, BaudDialog, KeyboardPicker, PasswordDialog,
+// AdvancedSettingsDialog) and owns them. The prompts and the channel must outlive the forms.
 class ApplicationForms {
  public:
   ApplicationForms(UserPrompts& prompts, serial::SerialChannel& channel);
@@ -46,14 +46,14 @@ class ApplicationForms {
 
   QStringList creationOrder_;
   // Declared in creation order: members are built top to bottom.
-  std::unique_ptr<TForm1> form1_;
-  std::unique_ptr<TForm5> form5_;
-  std::unique_ptr<TForm3> form3_;
-  std::unique_ptr<TForm2> form2_;
-  std::unique_ptr<TForm6> form6_;
-  std::unique_ptr<TForm4> form4_;
-  std::unique_ptr<TForm7> form7_;
-  std::unique_ptr<TfrmAdvSetting> frmAdvSetting_;
+  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<LoadDialog> form5_;
+  std::unique_ptr<TestConsole> form3_;
+  std::unique_ptr<EntrySerialDialog> form2_;
+  std::unique_ptr<BaudDialog> form6_;
+  std::unique_ptr<KeyboardPicker> form4_;
+  std::unique_ptr<PasswordDialog> form7_;
+  std::unique_ptr<AdvancedSettingsDialog> frmAdvSetting_;
   Forms forms_;
 };
 

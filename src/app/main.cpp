@@ -74,7 +74,7 @@ int main(int argc, char* argv[]) {
     kpx::serial::SerialChannel channel;  // the one port, for the whole run
     kpx::QtUserPrompts prompts;
     kpx::ApplicationForms forms(prompts, channel);
-    TForm1& window = forms.forms().Form1;
+    MainWindow& window = forms.forms().mainWindow;
     prompts.setParent(&window);
 
     // A second editor opens beside the first, not on top of it.

@@ -1,4 +1,4 @@
-// TForm4: the keyboard pictures, the case toggle and the picking of a key into the current cell.
+// KeyboardPicker: the keyboard pictures, the case toggle and the picking of a key into the current cell.
 #include "editor/keyboard_picker.h"
 
 #include <QEvent>
@@ -67,11 +67,11 @@ QPixmap caseToggle() {
 
 }  // namespace kpx::pictures
 
-TForm4::TForm4(TForm1& form1, QWidget* parent)
+KeyboardPicker::KeyboardPicker(MainWindow& window, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus),
-      form1_(form1) {
-  setObjectName(QStringLiteral("TForm4"));
+      window_(window) {
+  setObjectName(QStringLiteral("KeyboardPicker"));
   setWindowTitle(QStringLiteral("ASCII鍵盤設定"));
   // Clicking keys must leave the input focus where it is in the main window.
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -84,57 +84,57 @@ TForm4::TForm4(TForm1& form1, QWidget* parent)
   move(349, 64);
 
   using kpx::forms::addPicture;
-  image1_ = addPicture(this, QStringLiteral("Image1"),
+  caseToggle_ = addPicture(this, QStringLiteral("Image1"),
                        {4, 4, kpx::pictures::kCaseToggleWidth, kpx::pictures::kCaseToggleHeight},
                        kpx::pictures::caseToggle());
   const QRect keyboardArea(4, 36, kpx::picker::kPictureWidth, kpx::picker::kPictureHeight);
-  image2_ = addPicture(this, QStringLiteral("Image2"), keyboardArea, kpx::pictures::keyboard(false));
-  image3_ = addPicture(this, QStringLiteral("Image3"), keyboardArea, kpx::pictures::keyboard(true));
-  for (QLabel* picture : {image1_, image2_, image3_}) picture->installEventFilter(this);
-  FormCreate();
+  upperCaseKeys_ = addPicture(this, QStringLiteral("Image2"), keyboardArea, kpx::pictures::keyboard(false));
+  lowerCaseKeys_ = addPicture(this, QStringLiteral("Image3"), keyboardArea, kpx::pictures::keyboard(true));
+  for (QLabel* picture : {caseToggle_, upperCaseKeys_, lowerCaseKeys_}) picture->installEventFilter(this);
+  showUpperCase();
 }
 
-void TForm4::FormCreate() {
-  ShiftPicture = 0;
-  image3_->hide();
-  image2_->show();
+void KeyboardPicker::showUpperCase() {
+  shiftPicture_ = 0;
+  lowerCaseKeys_->hide();
+  upperCaseKeys_->show();
 }
 
-void TForm4::Image1Click() {
-  if (ShiftPicture == 0) {
-    ShiftPicture = 1;
-    image2_->hide();
-    image3_->show();
+void KeyboardPicker::toggleCase() {
+  if (shiftPicture_ == 0) {
+    shiftPicture_ = 1;
+    upperCaseKeys_->hide();
+    lowerCaseKeys_->show();
   } else {
-    ShiftPicture = 0;
-    image3_->hide();
-    image2_->show();
+    shiftPicture_ = 0;
+    lowerCaseKeys_->hide();
+    upperCaseKeys_->show();
   }
 }
 
-void TForm4::Image3MouseUp(Qt::MouseButton, int x, int y) {
+void KeyboardPicker::pickKey(Qt::MouseButton, int x, int y) {
   const kpx::picker::PickerKey* key = kpx::picker::keyAt(x, y);
   if (!key) return;
-  kpx::EditorState& state = form1_.state();
+  kpx::EditorState& state = window_.state();
   // Key codes go into the TX and RX cells only: the decimal schedule and delay cells are passed
   // over, and after the last RX cell the picker writes nothing more.
   if (!kpx::cell::isHex(state.currentCell)) return;
-  const std::string text = kpx::picker::cellTextFor(*key, state.asciiMode == 1, ShiftPicture == 1);
-  form1_.dataCells()[static_cast<std::size_t>(state.currentCell)]->setText(QString::fromStdString(text));
+  const std::string text = kpx::picker::cellTextFor(*key, state.asciiMode == 1, shiftPicture_ == 1);
+  window_.dataCells()[static_cast<std::size_t>(state.currentCell)]->setText(QString::fromStdString(text));
   ++state.currentCell;
   while (state.currentCell < kpx::cell::kCount && !kpx::cell::isHex(state.currentCell)) ++state.currentCell;
 }
 
-bool TForm4::eventFilter(QObject* watched, QEvent* event) {
+bool KeyboardPicker::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint at = mouse->position().toPoint();
-    if (watched == image1_ && image1_->rect().contains(at)) {
-      Image1Click();
+    if (watched == caseToggle_ && caseToggle_->rect().contains(at)) {
+      toggleCase();
       return true;
     }
-    if (watched == image2_ || watched == image3_) {
-      Image3MouseUp(mouse->button(), at.x(), at.y());
+    if (watched == upperCaseKeys_ || watched == lowerCaseKeys_) {
+      pickKey(mouse->button(), at.x(), at.y());
       return true;
     }
   }

@@ -1,4 +1,4 @@
-// TForm4: the on-screen keyboard that writes a key's text or code into the main window's current cell.
+// KeyboardPicker: the on-screen keyboard that writes a key's text or code into the main window's current cell.
 #pragma once
 
 #include <QDialog>
@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class QLabel;
-class TForm1;
+class MainWindow;
 
 namespace kpx::pictures {
 // The keyboard picture with upper- or lower-case letters, drawn from the picker's key table.
@@ -17,29 +17,29 @@ inline constexpr int kCaseToggleHeight = 26;
 QPixmap caseToggle();
 }  // namespace kpx::pictures
 
-class TForm4 final : public QDialog {
+class KeyboardPicker final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm4(TForm1& form1, QWidget* parent = nullptr);
+  explicit KeyboardPicker(MainWindow& window, QWidget* parent = nullptr);
 
   // 0 while the upper-case picture (Image2) shows, 1 while the lower-case one (Image3) shows.
-  std::int32_t shiftPicture() const { return ShiftPicture; }
+  std::int32_t shiftPicture() const { return shiftPicture_; }
 
   // Swaps the two keyboard pictures.
-  void Image1Click();
+  void toggleCase();
   // Picks the key under (x, y) of the picture shown, whatever the mouse button.
-  void Image3MouseUp(Qt::MouseButton button, int x, int y);
+  void pickKey(Qt::MouseButton button, int x, int y);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormCreate();
+  void showUpperCase();
 
-  TForm1& form1_;
-  std::int32_t ShiftPicture = 0;
-  QLabel* image1_ = nullptr;
-  QLabel* image2_ = nullptr;
-  QLabel* image3_ = nullptr;
+  MainWindow& window_;
+  std::int32_t shiftPicture_ = 0;
+  QLabel* caseToggle_ = nullptr;
+  QLabel* upperCaseKeys_ = nullptr;
+  QLabel* lowerCaseKeys_ = nullptr;
 };

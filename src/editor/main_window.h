@@ -1,4 +1,4 @@
-// The main window TForm1: controls, menus, document state and the operations on the serial port.
+// The main window: controls, menus, document state and the operations on the serial port.
 #pragma once
 
 #include <QMainWindow>
@@ -30,12 +30,12 @@ class QScrollArea;
 class QTimer;
 class QUndoStack;
 class QWheelEvent;
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm5;
-class TForm6;
-class TfrmAdvSetting;
+class EntrySerialDialog;
+class TestConsole;
+class KeyboardPicker;
+class LoadDialog;
+class BaudDialog;
+class AdvancedSettingsDialog;
 
 namespace kpx {
 namespace print {
@@ -55,7 +55,7 @@ inline constexpr int kClientHeight = 549;
 inline constexpr int kSecondColumnFirst = 40;
 inline constexpr int kSecondColumnCount = 4;
 
-class TForm1 final : public QMainWindow {
+class MainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -63,8 +63,8 @@ class TForm1 final : public QMainWindow {
   using DataCellList = std::array<kpx::CellEdit*, kpx::cell::kCount>;
 
   // The channel must be closed when the window is created; the window opens it on COM1.
-  TForm1(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, QWidget* parent = nullptr);
-  ~TForm1() override;
+  MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   kpx::EditorState& state() { return state_; }
   const kpx::EditorState& state() const { return state_; }
@@ -79,20 +79,20 @@ class TForm1 final : public QMainWindow {
   QWidget* clientArea() const { return client_; }
   QScrollArea* scrollArea() const { return scrollArea_; }
   // Panel1: covers the whole client area while no project is open; only the menus stay usable.
-  QFrame* messagePanel() const { return panel_; }
+  QFrame* messagePanel() const { return messagePanel_; }
 
   // The forms this window opens.
-  void setPasswordDialog(TForm7* dialog) { passwordDialog_ = dialog; }
-  // The other forms (main_window_forms.cpp).
-  void setLoadDialog(TForm5* dialog);
-  void setConsole(TForm3* dialog);
-  void setEntrySerialDialog(TForm2* dialog);
-  void setBaudDialog(TForm6* dialog);
-  void setKeyboardPicker(TForm4* dialog);
-  void setAdvancedSettingsDialog(TfrmAdvSetting* dialog);
+  void setPasswordDialog(PasswordDialog* dialog) { passwordDialog_ = dialog; }
+  // The other forms (main_window_dialogs.cpp).
+  void setLoadDialog(LoadDialog* dialog);
+  void setConsole(TestConsole* dialog);
+  void setEntrySerialDialog(EntrySerialDialog* dialog);
+  void setBaudDialog(BaudDialog* dialog);
+  void setKeyboardPicker(KeyboardPicker* dialog);
+  void setAdvancedSettingsDialog(AdvancedSettingsDialog* dialog);
 
   // Puts the key table and the selected record into the controls (main_window_show.cpp).
-  void Show();
+  void showRecord();
 
   // Sets the caption to the title prefix followed by the file name, with a leading "*" while
   // the project has unsaved changes.
@@ -111,43 +111,43 @@ class TForm1 final : public QMainWindow {
   // The serial port (COM1..COM8) chosen in the port menu.
   std::uint8_t portNumber() const { return portNumber_; }
   // Opens the chosen port; failures are shown to the user, never returned.
-  void OpenPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits);
-  void ClosePort();
+  void openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits);
+  void closePort();
   // True after the user chose "Close" in the port menu, until a port item is chosen: then nothing
   // reopens the port behind the user's back.
   bool portClosedByUser() const { return portClosedByUser_; }
   // The one message that says the port is closed and how to open it.
   void tellPortClosed();
   // True when the write was accepted, false when it did not start.
-  bool SendBytes(std::span<const std::uint8_t> bytes);
-  bool SendBytes(const std::uint8_t* bytes, std::uint32_t count);
+  bool sendBytes(std::span<const std::uint8_t> bytes);
+  bool sendBytes(const std::uint8_t* bytes, std::uint32_t count);
 
   // Menu and key handlers.
-  void COM1Click();
-  void PortItemClick(int portNumber);
-  void N14Click();
-  void N13Click();
-  void Button2KeyDown(int key, Qt::KeyboardModifiers shift);
+  void showPortMenu();
+  void choosePort(int portNumber);
+  void closePortFromMenu();
+  void showVersionInfo();
+  void clearButtonKeyPressed(int key, Qt::KeyboardModifiers shift);
 
   // Show and store, selection and cell entry (main_window_show.cpp, main_window_entry.cpp).
-  void Button1Click();
-  void Edit1MouseDown(QLineEdit* field, Qt::MouseButton button);
-  void Edit1KeyDown(QLineEdit* field, int key);
-  void Edit33MouseDown(QWidget* cell);
-  void Edit33KeyDown(kpx::CellEdit* cell, int key);
+  void storeEntry();
+  void nameFieldPressed(QLineEdit* field, Qt::MouseButton button);
+  void nameFieldKeyPressed(QLineEdit* field, int key);
+  void cellPressed(QWidget* cell);
+  void cellKeyPressed(kpx::CellEdit* cell, int key);
 
   // Project file commands (main_window_file.cpp).
-  void menuNewFileClick();
+  void newProject();
   // Clears the project, saving first when it is modified; false when that save did not happen
   // (cancelled or failed), and then nothing was cleared.
-  bool N5Click();
-  void N6Click();
-  void N7Click();
+  bool clearProject();
+  void openProject();
+  void saveProject();
   // Shows the save dialog and writes the project; false when cancelled or when writing failed.
-  bool Save();
+  bool saveToChosenFile();
   // Shows the open dialog and reads the chosen file; false when cancelled or unreadable, and then
   // nothing changed.
-  bool Open();
+  bool openChosenFile();
   // Reads the project at `path` as Open does after its dialog (a file named on the command line).
   bool openProjectFile(const QString& path);
   // The transfer settings and value fields as a save writes them.
@@ -155,62 +155,53 @@ class TForm1 final : public QMainWindow {
 
   // "列印/匯出 PDF...(&P)": the commissioning sheet through the system print dialog, and what it
   // prints (main_window_print.cpp).
-  void printSheetClick();
+  void printSheet();
   kpx::print::SheetInput sheetInput() const;
 
   // Record commands, DI contact mode, option boxes and display mode (main_window_records.cpp).
-  void Button2Click();
-  void N4Click();
-  void N12Click();
-  void N15Click();
-  void N16Click();
-  void rbJointSettingClick(int n);
-  void CheckBoxMouseUp(int n);
-  void N161Click();
-  void ASCII1Click();
+  void clearEntry();
+  void clearEntryData();
+  void renameEntry();
+  void copyEntry();
+  void pasteEntry();
+  void chooseContactMode(int n);
+  void clearOtherOptionBoxes(int n);
+  void chooseHexMode();
+  void chooseAsciiMode();
 
   // Test transmission with the "發" button (main_window_test_send.cpp).
-  void Button3MouseDown();
-  void Button3MouseUp();
-  void Timer1Timer();
+  void startTestSend();
+  void finishTestSend();
+  void repeatTestSend();
 
   // Load into the device (main_window_load.cpp).
-  void N3Click();
+  void startLoad();
 
   // Device-wide settings: advanced settings, serial settings dialogs (main_window_settings.cpp).
-  void menuAdvSettingClick();
+  void showAdvancedSettings();
   // A change by the user in any of the four transfer-setting lists (ComboBox5..ComboBox8): their
   // SerialFormat into byte 3 of records 0..62.
-  void ComboBox8Change();
-  // Show TForm2 for the selected entry ("改變鮑率"); nothing while no entry is selected.
-  void ID1Click();
-  void N8Click();
+  void applyTransferSettings();
+  // Shows the entry serial dialog for the selected entry ("改變鮑率"); nothing while no entry is selected.
+  void showEntrySerialDialog();
 
-  // Keypad layouts (main_window_layouts.cpp).
+  // Keypad layouts (main_window_keypad_layouts.cpp).
   // Shows the layout's picture, sets the marker offsets, selects record 0 and, unless the project
   // is an advanced file, copies the layout's template over record 63. `keys` is 3, 6, 8, 9 or 12.
-  void ApplyLayout(int keys);
+  void applyLayout(int keys);
   // A mouse button pressed on a keypad picture at (x, y) in picture coordinates.
-  void p9kMouseDown(Qt::MouseButton button, int x, int y);
+  void keypadPicturePressed(Qt::MouseButton button, int x, int y);
   // "開新檔案(&N)" with a layout: clear the project, then apply the layout.
-  void N1x31Click();
-  void N2x31Click();
-  void N2x41Click();
-  void N3x31Click();
-  void N3x41Click();
+  void newProjectWithLayout(int keys);
   // "轉換為...(&T)": apply the layout to the open project, which is then modified.
-  void N1x32Click();
-  void N2x32Click();
-  void N2x42Click();
-  void N3x32Click();
-  void N3x42Click();
+  void convertToLayout(int keys);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // main_window_layout.cpp
+  // main_window_construction.cpp
   void buildControls();
   void buildClientArea();
   void buildKeyArea();
@@ -224,7 +215,7 @@ class TForm1 final : public QMainWindow {
   void buildHidden();
   void buildMessagePanel();
   void fitClientToControls();
-  void FormCreate();
+  void finishCreation();
   void buildFieldLists();
   void selectStartItems();
   void showStartPanel();
@@ -298,10 +289,8 @@ class TForm1 final : public QMainWindow {
 
   // main_window_settings.cpp
   void connectDeviceSettings();
-  // main_window_layouts.cpp
+  // main_window_keypad_layouts.cpp
   void connectLayoutCommands();
-  void newProjectWithLayout(int keys);
-  void convertToLayout(int keys);
 
   // main_window_test_send.cpp
   void installTestSendHandlers();
@@ -335,32 +324,32 @@ class TForm1 final : public QMainWindow {
 
   QScrollArea* scrollArea_ = nullptr;
   QWidget* client_ = nullptr;
-  QFrame* panel_ = nullptr;
-  QLabel* image4_ = nullptr;
-  QLabel* label64_ = nullptr;
-  QPushButton* button2_ = nullptr;
-  QTimer* timer1_ = nullptr;
+  QFrame* messagePanel_ = nullptr;
+  QLabel* devicePhoto_ = nullptr;
+  QLabel* panelMessage_ = nullptr;
+  QPushButton* clearButton_ = nullptr;
+  QTimer* repeatTimer_ = nullptr;
 
-  QMenu* popupMenu1_ = nullptr;
-  QMenu* popupMenu2_ = nullptr;
+  QMenu* entryMenu_ = nullptr;
+  QMenu* portMenu_ = nullptr;
   std::array<QAction*, 8> portItems_{};
   QAction* closeItem_ = nullptr;
   QAction* loadItem_ = nullptr;
 
-  QPointer<TForm7> passwordDialog_;
-  QPointer<TForm5> loadDialog_;
-  QPointer<TForm3> console_;
-  QPointer<TForm2> entrySerialDialog_;
-  QPointer<TForm6> baudDialog_;
-  QPointer<TForm4> keyboardPicker_;
-  QPointer<TfrmAdvSetting> advancedSettingsDialog_;
+  QPointer<PasswordDialog> passwordDialog_;
+  QPointer<LoadDialog> loadDialog_;
+  QPointer<TestConsole> console_;
+  QPointer<EntrySerialDialog> entrySerialDialog_;
+  QPointer<BaudDialog> baudDialog_;
+  QPointer<KeyboardPicker> keyboardPicker_;
+  QPointer<AdvancedSettingsDialog> advancedSettingsDialog_;
 
   // Tools behind the hidden menu items "Test" and "??" (main_window_tools.cpp).
  public:
   // Shows the test console modally.
-  void N9Click();
+  void showTestConsole();
   // Shows the keyboard picker, not modally, with the picture it had.
-  void N11Click();
+  void showKeyboardPicker();
 
  private:
   void connectToolItems();

@@ -1,4 +1,4 @@
-// TForm1: selecting an entry, typing into the data cells and ending a name edit.
+// MainWindow: selecting an entry, typing into the data cells and ending a name edit.
 #include <QAction>
 #include <QComboBox>
 #include <QCursor>
@@ -61,7 +61,7 @@ bool isPrintable(const QString& text) {
 
 }  // namespace
 
-void TForm1::installEntryHandlers() {
+void MainWindow::installEntryHandlers() {
   for (QLineEdit* field : nameFields_) {
     field->installEventFilter(this);
     // The right button opens the entry menu instead of the field's own edit menu.
@@ -69,62 +69,62 @@ void TForm1::installEntryHandlers() {
   }
   for (int k = 0; k < kpx::cell::kCount; ++k)
     if (kpx::cell::isHex(k)) dataCells_[k]->installEventFilter(this);  // the hex cells have handlers
-  connect(control<QPushButton>("Button1"), &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(control<QPushButton>("Button1"), &QPushButton::clicked, this, [this] { storeEntry(); });
 }
 
-int TForm1::nameFieldIndex(const QObject* field) const {
+int MainWindow::nameFieldIndex(const QObject* field) const {
   const auto it = std::find(nameFields_.begin(), nameFields_.end(), field);
   return it == nameFields_.end() ? -1 : static_cast<int>(it - nameFields_.begin());
 }
 
-int TForm1::cellIndex(const QObject* cell) const {
+int MainWindow::cellIndex(const QObject* cell) const {
   const auto it = std::find(dataCells_.begin(), dataCells_.end(), cell);
   return it == dataCells_.end() ? -1 : static_cast<int>(it - dataCells_.begin());
 }
 
-bool TForm1::entryEvent(QObject* watched, QEvent* event) {
+bool MainWindow::entryEvent(QObject* watched, QEvent* event) {
   const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
   if (event->type() != QEvent::KeyPress && !press) return false;
   if (const int field = nameFieldIndex(watched); field >= 0) {
     // Record 63 holds the device settings and is never an entry; a disabled field is not
     // selectable either, though its presses still reach this filter.
     if (press && !selectableField(field)) return true;
-    if (press) Edit1MouseDown(nameFields_[field], static_cast<QMouseEvent*>(event)->button());
-    else Edit1KeyDown(nameFields_[field], virtualKeyOf(static_cast<QKeyEvent*>(event)));
+    if (press) nameFieldPressed(nameFields_[field], static_cast<QMouseEvent*>(event)->button());
+    else nameFieldKeyPressed(nameFields_[field], virtualKeyOf(static_cast<QKeyEvent*>(event)));
     return false;
   }
   const int k = cellIndex(watched);
   if (!kpx::cell::isHex(k)) return false;
   if (press) {
-    Edit33MouseDown(dataCells_[k]);
+    cellPressed(dataCells_[k]);
     return false;
   }
   auto* key = static_cast<QKeyEvent*>(event);
   const int virtualKey = virtualKeyOf(key);
   if (state_.asciiMode == 0) {
-    Edit33KeyDown(dataCells_[k], virtualKey);
+    cellKeyPressed(dataCells_[k], virtualKey);
     return false;  // the cell takes the typing itself
   }
   // ASCII mode: the handler writes key names and moves on; any other key's character becomes the
   // emptied cell's whole text.
   kpx::CellEdit* cell = dataCells_[k];
   const bool named = kpx::cells::keyNameForVirtualKey(virtualKey).has_value();
-  Edit33KeyDown(cell, virtualKey);
+  cellKeyPressed(cell, virtualKey);
   if (!named && isPrintable(key->text())) cell->setText(key->text());
   return true;
 }
 
-bool TForm1::selectableField(int index) const {
+bool MainWindow::selectableField(int index) const {
   return index >= 0 && index < static_cast<int>(kpx::kEntryCount) &&
          nameFields_[static_cast<std::size_t>(index)]->isEnabled();
 }
 
-void TForm1::focusAndReveal(QWidget* control) {
+void MainWindow::focusAndReveal(QWidget* control) {
   control->setFocus(Qt::OtherFocusReason);
   scrollArea_->ensureWidgetVisible(control);
 }
 
-void TForm1::Edit1MouseDown(QLineEdit* field, Qt::MouseButton button) {
+void MainWindow::nameFieldPressed(QLineEdit* field, Qt::MouseButton button) {
   const int t = nameFieldIndex(field);
   if (!selectableField(t)) return;
   renamingField_ = -1;
@@ -146,21 +146,21 @@ void TForm1::Edit1MouseDown(QLineEdit* field, Qt::MouseButton button) {
 
   if (right) {
     for (const char* item : {"N4", "N8", "N12"})
-      if (auto* action = popupMenu1_->findChild<QAction*>(QString::fromLatin1(item)))
+      if (auto* action = entryMenu_->findChild<QAction*>(QString::fromLatin1(item)))
         action->setEnabled(selection.menuItemsEnabled);
     // The chosen command runs from the event loop, after this handler has finished.
-    popupMenu1_->popup(pointer);
+    entryMenu_->popup(pointer);
   } else if (selection.prepared) {
     const auto record = state_.table.record(static_cast<std::size_t>(t));
     control<QLineEdit>("Edit98")->setText(QString::fromStdString(kpx::cells::hexByte(record[kpx::rec::kSerialFormat])));
   }
-  Show();
+  showRecord();
   state_.currentCell = 0;
   dataCells_[0]->setFocus(Qt::MouseFocusReason);
   scrollArea_->ensureWidgetVisible(dataCells_[0]);
 }
 
-void TForm1::Edit1KeyDown(QLineEdit* field, int key) {
+void MainWindow::nameFieldKeyPressed(QLineEdit* field, int key) {
   if (key != kVkReturn) return;
   // Only the field being renamed ("改變名稱") ends a rename; Enter elsewhere does nothing.
   const int index = nameFieldIndex(field);
@@ -183,12 +183,12 @@ void TForm1::Edit1KeyDown(QLineEdit* field, int key) {
   focusAndReveal(dataCells_[kFirstNameCell]);
 }
 
-void TForm1::Edit33MouseDown(QWidget* cell) {
+void MainWindow::cellPressed(QWidget* cell) {
   const int k = cellIndex(cell);
   if (k >= 0 && k < kpx::cell::kChainLength) state_.currentCell = k;
 }
 
-void TForm1::Edit33KeyDown(kpx::CellEdit* cell, int key) {
+void MainWindow::cellKeyPressed(kpx::CellEdit* cell, int key) {
   state_.cellsEdited = 1;
   if (state_.asciiMode == 0) {
     if (key == kVkReturn) moveToNextCell();
@@ -200,7 +200,7 @@ void TForm1::Edit33KeyDown(kpx::CellEdit* cell, int key) {
   moveToNextCell();
 }
 
-void TForm1::moveToNextCell() {
+void MainWindow::moveToNextCell() {
   ++state_.currentCell;
   if (state_.currentCell >= kpx::cell::kChainLength || state_.currentCell < 0) {
     focusAndReveal(control<QPushButton>("Button1"));

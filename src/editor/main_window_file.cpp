@@ -1,4 +1,4 @@
-// TForm1: the project file commands: new, open, save, and saving when the window closes.
+// MainWindow: the project file commands: new, open, save, and saving when the window closes.
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,7 +25,7 @@ std::string localPath(const QString& path) { return QFile::encodeName(path).toSt
 
 }  // namespace
 
-kpx::project::SettingsBlock TForm1::settingsBlock() const {
+kpx::project::SettingsBlock MainWindow::settingsBlock() const {
   const auto value = [this](const char* field) {
     return static_cast<std::int32_t>(kpx::cells::readDecimalNumber(control<QLineEdit>(field)->text().toStdString()));
   };
@@ -40,7 +40,7 @@ kpx::project::SettingsBlock TForm1::settingsBlock() const {
   return block;
 }
 
-bool TForm1::Save() {
+bool MainWindow::saveToChosenFile() {
   const std::optional<QString> path = prompts_.saveFileName(
       {QString::fromLatin1(kSaveFilter), QString::fromLatin1(kDefaultExtension), QString::fromStdString(state_.fileName)});
   if (!path || !confirmOverwrite(*path)) return false;
@@ -62,14 +62,14 @@ bool TForm1::Save() {
   return true;
 }
 
-bool TForm1::confirmOverwrite(const QString& path) {
+bool MainWindow::confirmOverwrite(const QString& path) {
   const QFileInfo target(path);
   if (!target.exists()) return true;
   if (target.absoluteFilePath() == QFileInfo(QString::fromStdString(state_.fileName)).absoluteFilePath()) return true;
   return prompts_.askYesNo(QStringLiteral("檔案「%1」已存在，是否覆蓋?").arg(path), QStringLiteral("訊息"));
 }
 
-bool TForm1::Open() {
+bool MainWindow::openChosenFile() {
   const std::optional<QString> path =
       prompts_.openFileName({QString::fromLatin1(kOpenFilter), QString::fromLatin1(kDefaultExtension), QString()});
   // Cancelled: the editor stays exactly as it was.
@@ -77,7 +77,7 @@ bool TForm1::Open() {
   return openProjectFile(*path);
 }
 
-bool TForm1::openProjectFile(const QString& path) {
+bool MainWindow::openProjectFile(const QString& path) {
   std::vector<std::uint8_t> bytes;
   if (kpx::project::readFileHead(localPath(path), bytes) != kpx::project::ReadStatus::Ok) {
     prompts_.message(QStringLiteral("無法讀取檔案「%1」。\n目前的專案保持不變。").arg(path), QStringLiteral("錯誤"),
@@ -116,7 +116,7 @@ bool TForm1::openProjectFile(const QString& path) {
   select("ComboBox6", decoded.block.dataBitsIndex);
   select("ComboBox7", decoded.block.stopBitsIndex);
   checkJointSetting(state_.table.record(kpx::kDeviceSettingsIndex)[kpx::dev::kJointSetting]);
-  Show();
+  showRecord();
   // The value fields come from the file even when no entry is selected: the load and the next
   // save read them.
   const auto showValue = [this](const char* name, std::int32_t value) {
@@ -129,39 +129,39 @@ bool TForm1::openProjectFile(const QString& path) {
   state_.fileName = path.toStdString();
   startFreshHistory();
   setModified(false);
-  panel_->hide();
+  messagePanel_->hide();
   state_.modelTagMatch = 1;
   auto* advancedItem = findChild<QAction*>(QStringLiteral("menuAdvSetting"));
   if (state_.advancedFlag == 1) {
-    label64_->setText(QStringLiteral("進階檔已開啟"));
+    panelMessage_->setText(QStringLiteral("進階檔已開啟"));
     state_.advancedFileOpen = 1;
-    panel_->show();
+    messagePanel_->show();
   } else {
-    label64_->setText(QStringLiteral("檔案已開啟"));
+    panelMessage_->setText(QStringLiteral("檔案已開啟"));
   }
   state_.projectReady = 1;
   loadItem_->setEnabled(!closeItem_->isChecked());
   advancedItem->setEnabled(true);
-  label64_->adjustSize();
-  label64_->move((panel_->width() - label64_->width()) / 2, (panel_->height() - label64_->height()) / 2);
+  panelMessage_->adjustSize();
+  panelMessage_->move((messagePanel_->width() - panelMessage_->width()) / 2, (messagePanel_->height() - panelMessage_->height()) / 2);
   return true;
 }
 
-void TForm1::N7Click() { Save(); }
+void MainWindow::saveProject() { saveToChosenFile(); }
 
-void TForm1::N6Click() {
+void MainWindow::openProject() {
   if (state_.modified) {
     // Yes and then no save (cancelled or failed) keeps the project: the user asked for it to be kept.
-    if (prompts_.askYesNo(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息")) && !Save()) return;
+    if (prompts_.askYesNo(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息")) && !saveToChosenFile()) return;
   }
-  Open();
+  openChosenFile();
 }
 
-bool TForm1::N5Click() {
+bool MainWindow::clearProject() {
   // Unsaved work is cleared only once it has been saved; the project then keeps the saved name.
   const bool saveFirst = state_.modified != 0;
-  if (saveFirst && !Save()) return false;
-  panel_->hide();
+  if (saveFirst && !saveToChosenFile()) return false;
+  messagePanel_->hide();
   clearProjectTable();
   // A new project carries this model's tag, whatever file was opened before.
   state_.fileModelTag = {};
@@ -169,32 +169,32 @@ bool TForm1::N5Click() {
   startFreshHistory();
   setModified(false);
   state_.advancedFileOpen = 0;
-  Show();
+  showRecord();
   loadItem_->setEnabled(!closeItem_->isChecked());
   return true;
 }
 
-void TForm1::clearProjectTable() {
+void MainWindow::clearProjectTable() {
   for (QLineEdit* field : nameFields_) field->clear();
   for (kpx::CellEdit* cell : dataCells_) cell->clear();
   kpx::project::clearTable(state_.table);
   state_.advancedFlag = 0;
 }
 
-void TForm1::menuNewFileClick() {
-  if (!N5Click()) return;
+void MainWindow::newProject() {
+  if (!clearProject()) return;
   findChild<QAction*>(QStringLiteral("menuAdvSetting"))->setEnabled(true);
   kpx::project::fillNewDeviceSettings(state_.table, state_.deviceIdentity);
   checkJointSetting(kpx::dev::kJointContact);
-  Show();
+  showRecord();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // Unsaved work goes only when the user says so: save (a cancelled or failed save keeps the
   // window open), don't save, or cancel.
   if (state_.modified) {
     const kpx::Answer answer = prompts_.askSaveDiscardCancel(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息"));
-    if (answer == kpx::Answer::Cancel || (answer == kpx::Answer::Save && !Save())) {
+    if (answer == kpx::Answer::Cancel || (answer == kpx::Answer::Save && !saveToChosenFile())) {
       event->ignore();
       return;
     }

@@ -1,10 +1,10 @@
-// TForm1: the "載入" command, which runs the load dialog.
+// MainWindow: the "載入" command, which runs the load dialog.
 #include "editor/main_window.h"
 #include "transfer/load_dialog.h"
 
 // The dialog is application-modal but shown without a nested event loop; it runs the load from its
 // own timers and closes itself when the user confirms the outcome.
-void TForm1::N3Click() {
+void MainWindow::startLoad() {
   if (!loadDialog_ || loadDialog_->isVisible()) return;
   loadDialog_->show();
   loadDialog_->activateWindow();

@@ -1,4 +1,4 @@
-// TForm1 menus: the main menu, the entry and port context menus, the version box and the password key.
+// MainWindow menus: the main menu, the entry and port context menus, the version box and the password key.
 #include <QAction>
 #include <QCursor>
 #include <QKeyEvent>
@@ -34,13 +34,13 @@ void hideItem(QAction* item) { item->setVisible(false); }
 
 }  // namespace
 
-void TForm1::buildMenus() {
+void MainWindow::buildMenus() {
   buildMainMenu();
   buildEntryMenu();
   buildPortMenu();
 }
 
-void TForm1::buildMainMenu() {
+void MainWindow::buildMainMenu() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu1"));
 
@@ -50,27 +50,27 @@ void TForm1::buildMainMenu() {
   for (const char* name : {"N1x31", "N2x31", "N2x41", "N3x31", "N3x41"}) addItem(newWithLayout, name);
   QAction* newFile = addItem(file, "menuNewFile");
   newFile->setShortcut(QKeySequence::New);
-  connect(newFile, &QAction::triggered, this, [this] { menuNewFileClick(); });
+  connect(newFile, &QAction::triggered, this, [this] { newProject(); });
   QAction* open = addItem(file, "N6");
   open->setShortcut(QKeySequence::Open);
-  connect(open, &QAction::triggered, this, [this] { N6Click(); });
+  connect(open, &QAction::triggered, this, [this] { openProject(); });
   QAction* save = addItem(file, "N7");
   save->setShortcut(QKeySequence::Save);
-  connect(save, &QAction::triggered, this, [this] { N7Click(); });
+  connect(save, &QAction::triggered, this, [this] { saveProject(); });
   connect(addItem(file, "menuPrintSheet", QStringLiteral("列印/匯出 PDF...(&P)")), &QAction::triggered, this,
-          [this] { printSheetClick(); });
+          [this] { printSheet(); });
   buildEditMenu(bar);
 
   QMenu* settings = addSubmenu(bar, "N2");
-  connect(addItem(settings, "COM1"), &QAction::triggered, this, [this] { COM1Click(); });
+  connect(addItem(settings, "COM1"), &QAction::triggered, this, [this] { showPortMenu(); });
   QMenu* convert = addSubmenu(settings, "N17");
   hideItem(convert->menuAction());
   for (const char* name : {"N1x32", "N2x32", "N2x42", "N3x32", "N3x42"}) addItem(convert, name);
 
   loadItem_ = addItem(bar, "N3");
-  connect(loadItem_, &QAction::triggered, this, [this] { N3Click(); });
+  connect(loadItem_, &QAction::triggered, this, [this] { startLoad(); });
   connect(addItem(bar, "menuAdvSetting", QStringLiteral("進階設定")), &QAction::triggered, this,
-          [this] { menuAdvSettingClick(); });
+          [this] { showAdvancedSettings(); });
   hideItem(addItem(bar, "N9", QStringLiteral("Test")));
   QMenu* mode = addSubmenu(bar, "N10", QStringLiteral("模式"));
   hideItem(mode->menuAction());
@@ -79,43 +79,43 @@ void TForm1::buildMainMenu() {
   hex->setChecked(true);
   addItem(mode, "ASCII1", QStringLiteral("ASCII"))->setCheckable(true);
   hideItem(addItem(bar, "N11", QStringLiteral("??")));
-  connect(addItem(bar, "N13"), &QAction::triggered, this, [this] { N13Click(); });
+  connect(addItem(bar, "N13"), &QAction::triggered, this, [this] { showVersionInfo(); });
 }
 
-void TForm1::buildEntryMenu() {
-  popupMenu1_ = new QMenu(this);
-  popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
-  addItem(popupMenu1_, "N4");
-  hideItem(addItem(popupMenu1_, "N8"));
-  addItem(popupMenu1_, "N12");
-  addItem(popupMenu1_, "N15");
-  addItem(popupMenu1_, "N16");
+void MainWindow::buildEntryMenu() {
+  entryMenu_ = new QMenu(this);
+  entryMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+  addItem(entryMenu_, "N4");
+  hideItem(addItem(entryMenu_, "N8"));
+  addItem(entryMenu_, "N12");
+  addItem(entryMenu_, "N15");
+  addItem(entryMenu_, "N16");
 }
 
-void TForm1::buildPortMenu() {
-  popupMenu2_ = new QMenu(this);
-  popupMenu2_->setObjectName(QStringLiteral("PopupMenu2"));
+void MainWindow::buildPortMenu() {
+  portMenu_ = new QMenu(this);
+  portMenu_->setObjectName(QStringLiteral("PopupMenu2"));
   for (int port = 1; port <= static_cast<int>(portItems_.size()); ++port) {
     // The items are named COM11, COM21 .. COM81.
-    QAction* item = addItem(popupMenu2_, QStringLiteral("COM%1").arg(port * 10 + 1), QStringLiteral("COM%1").arg(port));
+    QAction* item = addItem(portMenu_, QStringLiteral("COM%1").arg(port * 10 + 1), QStringLiteral("COM%1").arg(port));
     item->setCheckable(true);
-    connect(item, &QAction::triggered, this, [this, port] { PortItemClick(port); });
+    connect(item, &QAction::triggered, this, [this, port] { choosePort(port); });
     portItems_[port - 1] = item;
   }
-  closeItem_ = addItem(popupMenu2_, "N14", QStringLiteral("Close"));
+  closeItem_ = addItem(portMenu_, "N14", QStringLiteral("Close"));
   closeItem_->setCheckable(true);
-  connect(closeItem_, &QAction::triggered, this, [this] { N14Click(); });
+  connect(closeItem_, &QAction::triggered, this, [this] { closePortFromMenu(); });
   checkPortItem(portItems_[0]);
 }
 
-void TForm1::disableStartMenuItems() {
+void MainWindow::disableStartMenuItems() {
   loadItem_->setEnabled(false);
   if (auto* advanced = findChild<QAction*>(QStringLiteral("menuAdvSetting"))) advanced->setEnabled(false);
 }
 
-void TForm1::COM1Click() { popupMenu2_->popup(QCursor::pos()); }
+void MainWindow::showPortMenu() { portMenu_->popup(QCursor::pos()); }
 
-void TForm1::N13Click() {
+void MainWindow::showVersionInfo() {
   const QStringList lines{
       QStringLiteral("KSV R-7B52K Editor V1.0"),
       QStringLiteral("Copyright (C) 2026 KSV Technology Co., Ltd."),
@@ -128,17 +128,17 @@ void TForm1::N13Click() {
 }
 
 // Ctrl+Alt+P on the clear button opens the password dialog; other modifiers are not looked at.
-void TForm1::Button2KeyDown(int key, Qt::KeyboardModifiers shift) {
+void MainWindow::clearButtonKeyPressed(int key, Qt::KeyboardModifiers shift) {
   if (key != Qt::Key_P || !shift.testFlag(Qt::ControlModifier) || !shift.testFlag(Qt::AltModifier)) return;
   // Modal, but without a nested event loop: nothing in this handler follows the dialog.
   if (passwordDialog_) passwordDialog_->open();
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (wheelEventToScrollArea(watched, event) || entryEvent(watched, event) || optionBoxEvent(watched, event) || testSendEvent(watched, event)) return true;
-  if (watched == button2_ && event->type() == QEvent::KeyPress) {
+  if (watched == clearButton_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    Button2KeyDown(key->key(), key->modifiers());
+    clearButtonKeyPressed(key->key(), key->modifiers());
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -1,4 +1,4 @@
-// TForm1 and the serial port: open, close and send, the port menu, and the channel's own messages.
+// MainWindow and the serial port: open, close and send, the port menu, and the channel's own messages.
 #include <QAction>
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -10,7 +10,7 @@
 
 Q_LOGGING_CATEGORY(lcSerial, "kpx.serial", QtWarningMsg)
 
-void TForm1::installChannelSinks() {
+void MainWindow::installChannelSinks() {
   // The receive thread may report too; its messages are shown on the user-interface thread, in the
   // order they came. Messages raised on this thread are shown at once, before the caller goes on.
   QThread* uiThread = QThread::currentThread();
@@ -24,7 +24,7 @@ void TForm1::installChannelSinks() {
   channel_.setDebugSink([](const std::string& text) { qCDebug(lcSerial).noquote() << QString::fromStdString(text); });
 }
 
-void TForm1::showChannelMessage(const kpx::serial::ChannelMessage& message) {
+void MainWindow::showChannelMessage(const kpx::serial::ChannelMessage& message) {
   using Kind = kpx::serial::ChannelMessageKind;
   kpx::PromptIcon icon = kpx::PromptIcon::Information;
   switch (message.kind) {
@@ -37,23 +37,23 @@ void TForm1::showChannelMessage(const kpx::serial::ChannelMessage& message) {
   prompts_.message(QString::fromStdString(message.text), QString(), icon);
 }
 
-void TForm1::OpenPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits) {
+void MainWindow::openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits) {
   const kpx::serial::LineSettings settings{baud, byteSize, parity, stopBits, 0};
   if (!channel_.open(kpx::serial::devicePathForPort(portNumber_), kpx::serial::portDisplayName(portNumber_), settings))
     prompts_.message(QStringLiteral("無法開啟 COM 連接埠"), QStringLiteral("錯誤"), kpx::PromptIcon::Information);
   showPortState();
 }
 
-void TForm1::ClosePort() { channel_.close(); }
+void MainWindow::closePort() { channel_.close(); }
 
-bool TForm1::SendBytes(std::span<const std::uint8_t> bytes) { return channel_.send(bytes); }
+bool MainWindow::sendBytes(std::span<const std::uint8_t> bytes) { return channel_.send(bytes); }
 
-bool TForm1::SendBytes(const std::uint8_t* bytes, std::uint32_t count) {
+bool MainWindow::sendBytes(const std::uint8_t* bytes, std::uint32_t count) {
   if (!bytes && count != 0) return false;
-  return SendBytes(std::span<const std::uint8_t>(bytes, count));
+  return sendBytes(std::span<const std::uint8_t>(bytes, count));
 }
 
-void TForm1::checkPortItem(QAction* item) {
+void MainWindow::checkPortItem(QAction* item) {
   for (QAction* port : portItems_) port->setChecked(port == item);
   closeItem_->setChecked(closeItem_ == item);
 }
@@ -61,7 +61,7 @@ void TForm1::checkPortItem(QAction* item) {
 // After every open the port menu tells the truth: the check mark on the port when it opened, on
 // "Close" when it did not; "載入" only with an open port and a ready project, as nothing could
 // answer a load on a port that failed to open.
-void TForm1::showPortState() {
+void MainWindow::showPortState() {
   if (!portItems_[0] || !closeItem_ || !loadItem_) return;  // the menus are not built yet
   if (!channel_.running()) {
     checkPortItem(closeItem_);
@@ -73,23 +73,23 @@ void TForm1::showPortState() {
 }
 
 // Moves the check mark and reopens on the chosen port.
-void TForm1::PortItemClick(int portNumber) {
+void MainWindow::choosePort(int portNumber) {
   if (portNumber < kpx::serial::kFirstPort || portNumber > kpx::serial::kLastPort) return;
   checkPortItem(portItems_[portNumber - 1]);
   portClosedByUser_ = false;
-  ClosePort();
+  closePort();
   portNumber_ = static_cast<std::uint8_t>(portNumber);
-  OpenPort(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  openPort(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
 }
 
-void TForm1::N14Click() {
+void MainWindow::closePortFromMenu() {
   checkPortItem(closeItem_);
   portClosedByUser_ = true;
-  ClosePort();
+  closePort();
   loadItem_->setEnabled(false);
 }
 
-void TForm1::tellPortClosed() {
+void MainWindow::tellPortClosed() {
   prompts_.message(QStringLiteral("連接埠已關閉，請先在「設定」的 COM 選單中選擇連接埠。"), QStringLiteral("訊息"),
                    kpx::PromptIcon::Information);
 }

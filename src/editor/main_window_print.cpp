@@ -1,4 +1,4 @@
-// TForm1: "列印/匯出 PDF...(&P)", the commissioning sheet of the project through the print dialog.
+// MainWindow: "列印/匯出 PDF...(&P)", the commissioning sheet of the project through the print dialog.
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
@@ -8,7 +8,7 @@
 #include "editor/main_window.h"
 #include "print/commissioning_sheet.h"
 
-kpx::print::SheetInput TForm1::sheetInput() const {
+kpx::print::SheetInput MainWindow::sheetInput() const {
   kpx::print::SheetInput input;
   input.table = state_.table;
   input.block = settingsBlock();
@@ -17,7 +17,7 @@ kpx::print::SheetInput TForm1::sheetInput() const {
   return input;
 }
 
-void TForm1::printSheetClick() {
+void MainWindow::printSheet() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageOrientation(QPageLayout::Landscape);
   printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);

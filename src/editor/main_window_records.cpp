@@ -1,4 +1,4 @@
-// TForm1: commands on the selected entry (clear, rename, copy, paste), the DI contact mode, the
+// MainWindow: commands on the selected entry (clear, rename, copy, paste), the DI contact mode, the
 // option check boxes and the display mode.
 #include <QAction>
 #include <QCheckBox>
@@ -20,45 +20,45 @@ const char* const kVtqFileName = "NU.vtq";
 }  // namespace
 
 // Option box n (CheckBox1..CheckBox5) and DI contact mode button n (rbJointSetting1..3).
-QCheckBox* TForm1::optionBox(int n) const {
+QCheckBox* MainWindow::optionBox(int n) const {
   return client_->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(n));
 }
-QRadioButton* TForm1::contactModeButton(int n) const {
+QRadioButton* MainWindow::contactModeButton(int n) const {
   return client_->findChild<QRadioButton*>(QStringLiteral("rbJointSetting%1").arg(n));
 }
 
-void TForm1::installRecordHandlers() {
+void MainWindow::installRecordHandlers() {
   for (int n = 1; n <= 3; ++n)
     connect(contactModeButton(n), &QRadioButton::clicked, this,
-            [this, n] { changeDocument(QStringLiteral("DI 接點設定"), [this, n] { rbJointSettingClick(n); }); });
+            [this, n] { changeDocument(QStringLiteral("DI 接點設定"), [this, n] { chooseContactMode(n); }); });
   for (int n = 1; n <= kOptionBoxCount; ++n)
     optionBox(n)->installEventFilter(this);
-  connect(button2_, &QPushButton::clicked, this, [this] { Button2Click(); });
-  const std::pair<const char*, void (TForm1::*)()> entryItems[] = {
-      {"N4", &TForm1::N4Click},   {"N8", &TForm1::N8Click},   {"N12", &TForm1::N12Click},
-      {"N15", &TForm1::N15Click}, {"N16", &TForm1::N16Click}};
+  connect(clearButton_, &QPushButton::clicked, this, [this] { clearEntry(); });
+  const std::pair<const char*, void (MainWindow::*)()> entryItems[] = {
+      {"N4", &MainWindow::clearEntryData},   {"N8", &MainWindow::showEntrySerialDialog},   {"N12", &MainWindow::renameEntry},
+      {"N15", &MainWindow::copyEntry}, {"N16", &MainWindow::pasteEntry}};
   for (const auto& [name, handler] : entryItems)
-    connect(popupMenu1_->findChild<QAction*>(QString::fromLatin1(name)), &QAction::triggered, this,
+    connect(entryMenu_->findChild<QAction*>(QString::fromLatin1(name)), &QAction::triggered, this,
             [this, handler = handler] { (this->*handler)(); });
-  connect(findChild<QAction*>(QStringLiteral("N161")), &QAction::triggered, this, [this] { N161Click(); });
-  connect(findChild<QAction*>(QStringLiteral("ASCII1")), &QAction::triggered, this, [this] { ASCII1Click(); });
+  connect(findChild<QAction*>(QStringLiteral("N161")), &QAction::triggered, this, [this] { chooseHexMode(); });
+  connect(findChild<QAction*>(QStringLiteral("ASCII1")), &QAction::triggered, this, [this] { chooseAsciiMode(); });
 }
 
 // Mouse releases on the option boxes: the box takes the release first (and changes its tick),
 // then the handler clears the others. Keyboard ticks never reach the handler.
-bool TForm1::optionBoxEvent(QObject* watched, QEvent* event) {
+bool MainWindow::optionBoxEvent(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::MouseButtonRelease) return false;
   for (int n = 1; n <= kOptionBoxCount; ++n) {
     QCheckBox* box = optionBox(n);
     if (box != watched) continue;
     static_cast<QObject*>(box)->event(event);  // QObject::event is public
-    CheckBoxMouseUp(n);
+    clearOtherOptionBoxes(n);
     return true;
   }
   return false;
 }
 
-void TForm1::Button2Click() {
+void MainWindow::clearEntry() {
   if (state_.currentIndex < 0) return;
   const auto record = [this] { return state_.table.record(static_cast<std::size_t>(state_.currentIndex)); };
   if (state_.cellsEdited) {
@@ -67,25 +67,25 @@ void TForm1::Button2Click() {
       std::ranges::fill(record(), std::uint8_t{0});
       record()[kpx::rec::kSendMode] = 1;
     });
-    Show();
+    showRecord();
     state_.cellsEdited = 0;
     return;
   }
   changeDocument(QStringLiteral("清除"), [&] { std::ranges::fill(record(), std::uint8_t{0}); });
-  Show();
+  showRecord();
 }
 
-void TForm1::N4Click() {
+void MainWindow::clearEntryData() {
   if (state_.currentIndex < 0) return;
   if (!prompts_.askYesNo(QStringLiteral("確定要清除按鍵資料?"), QStringLiteral("訊息"))) return;
   changeDocument(QStringLiteral("清除資料"), [this] {
     std::ranges::fill(state_.table.record(static_cast<std::size_t>(state_.currentIndex)), std::uint8_t{0});
     state_.modified = 1;
   });
-  Show();
+  showRecord();
 }
 
-void TForm1::N12Click() {
+void MainWindow::renameEntry() {
   if (state_.currentIndex < 0) return;
   QLineEdit* field = nameFields_[static_cast<std::size_t>(state_.currentIndex)];
   kpx::setFieldColour(field, QColor(Qt::cyan));
@@ -96,14 +96,14 @@ void TForm1::N12Click() {
   refreshTitle();
 }
 
-void TForm1::N15Click() {
+void MainWindow::copyEntry() {
   if (state_.currentIndex < 0) return;
   const auto record = state_.table.record(static_cast<std::size_t>(state_.currentIndex));
   std::ranges::copy(record, state_.copyBuffer.begin());
   setModified(true);
 }
 
-void TForm1::N16Click() {
+void MainWindow::pasteEntry() {
   if (state_.currentIndex < 0) return;
   auto record = state_.table.record(static_cast<std::size_t>(state_.currentIndex));
   if (record[kpx::rec::kInUse] == 1 &&
@@ -113,10 +113,10 @@ void TForm1::N16Click() {
     std::ranges::copy(state_.copyBuffer, record.begin());
     record[kpx::rec::kRecordIndex] = static_cast<std::uint8_t>(state_.currentIndex);
   });
-  Show();
+  showRecord();
 }
 
-void TForm1::rbJointSettingClick(int n) {
+void MainWindow::chooseContactMode(int n) {
   const bool switchMode = n == 3;
   for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i) {
     QLineEdit* field = nameFields_[i];
@@ -126,16 +126,16 @@ void TForm1::rbJointSettingClick(int n) {
   state_.table.deviceSettings()[kpx::dev::kJointSetting] = static_cast<std::uint8_t>(n - 1);
 }
 
-void TForm1::checkJointSetting(std::uint8_t jointSetting) {
+void MainWindow::checkJointSetting(std::uint8_t jointSetting) {
   if (jointSetting > kpx::dev::kJointSwitch) return;  // names no button: none is turned on
   const int n = jointSetting + 1;
   QRadioButton* button = contactModeButton(n);
   if (button->isChecked()) return;
   button->setChecked(true);
-  rbJointSettingClick(n);
+  chooseContactMode(n);
 }
 
-void TForm1::CheckBoxMouseUp(int n) {
+void MainWindow::clearOtherOptionBoxes(int n) {
   // The order in which each handler clears the other boxes.
   static constexpr int kCleared[kOptionBoxCount][kOptionBoxCount - 1] = {
       {2, 3, 4, 5}, {1, 5, 3, 4}, {2, 4, 1, 5}, {2, 3, 1, 5}, {2, 3, 4, 1}};
@@ -144,17 +144,17 @@ void TForm1::CheckBoxMouseUp(int n) {
     optionBox(other)->setChecked(false);
 }
 
-void TForm1::N161Click() { switchDisplayMode(0); }
-void TForm1::ASCII1Click() { switchDisplayMode(1); }
+void MainWindow::chooseHexMode() { switchDisplayMode(0); }
+void MainWindow::chooseAsciiMode() { switchDisplayMode(1); }
 
-void TForm1::switchDisplayMode(int asciiMode) {
+void MainWindow::switchDisplayMode(int asciiMode) {
   auto* hexItem = findChild<QAction*>(QStringLiteral("N161"));
   auto* asciiItem = findChild<QAction*>(QStringLiteral("ASCII1"));
   // A triggered checkable item has already changed its own mark; the marks follow the mode below.
   hexItem->setChecked(state_.asciiMode == 0);
   asciiItem->setChecked(state_.asciiMode != 0);
   // Yes and then a save that did not happen keeps the project and the mode as they were.
-  if (state_.modified && prompts_.askYesNo(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息")) && !Save()) return;
+  if (state_.modified && prompts_.askYesNo(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息")) && !saveToChosenFile()) return;
   clearProjectTable();
   // The cleared project gets the device settings of a new project, and the contact mode buttons
   // follow them.
@@ -168,5 +168,5 @@ void TForm1::switchDisplayMode(int asciiMode) {
   hexItem->setChecked(asciiMode == 0);
   asciiItem->setChecked(asciiMode != 0);
   for (int k = 0; k < kpx::cell::kChainLength; ++k) dataCells_[k]->setUpperCase(asciiMode == 0);
-  Show();
+  showRecord();
 }

@@ -1,20 +1,20 @@
-// TForm1: device-wide settings, the advanced settings dialog and the serial settings dialogs.
+// MainWindow: device-wide settings, the advanced settings dialog and the serial settings dialogs.
 #include <QComboBox>
 
 #include "document/record_editing.h"
 #include "editor/form_shells.h"
 #include "editor/main_window.h"
 
-void TForm1::connectDeviceSettings() {
+void MainWindow::connectDeviceSettings() {
   // Only a choice by the user rewrites the records: opening a project sets these lists from the
   // file and must leave every entry's own SerialFormat as the file holds it.
   for (const char* name : {"ComboBox8", "ComboBox5", "ComboBox6", "ComboBox7"})
     connect(control<QComboBox>(name), &QComboBox::activated, this,
-            [this] { changeDocument(QStringLiteral("傳輸設定"), [this] { ComboBox8Change(); }); });
+            [this] { changeDocument(QStringLiteral("傳輸設定"), [this] { applyTransferSettings(); }); });
   connectLayoutCommands();
 }
 
-void TForm1::ComboBox8Change() {
+void MainWindow::applyTransferSettings() {
   const auto index = [this](const char* name) { return control<QComboBox>(name)->currentIndex(); };
   const std::uint8_t format =
       kpx::editing::serialFormatOf(index("ComboBox8"), index("ComboBox5"), index("ComboBox6"), index("ComboBox7"));
@@ -22,16 +22,14 @@ void TForm1::ComboBox8Change() {
   for (std::size_t i = 0; i < kpx::kEntryCount; ++i) state_.table.record(i)[kpx::rec::kSerialFormat] = format;
 }
 
-void TForm1::N8Click() {
+void MainWindow::showEntrySerialDialog() {
   if (!entrySerialDialog_ || state_.currentIndex < 0) return;
   // Modal, without a nested event loop; the dialog refreshes its lists from the entry when shown.
   entrySerialDialog_->show();
 }
 
-void TForm1::ID1Click() { N8Click(); }
-
-void TForm1::menuAdvSettingClick() {
+void MainWindow::showAdvancedSettings() {
   if (!advancedSettingsDialog_) return;
-  advancedSettingsDialog_->Load(state_.table.deviceSettings());
+  advancedSettingsDialog_->loadDeviceSettings(state_.table.deviceSettings());
   advancedSettingsDialog_->show();
 }

@@ -1,4 +1,4 @@
-// TForm1: the show (table and selected record into the controls) and the store (controls into the record).
+// MainWindow: the show (table and selected record into the controls) and the store (controls into the record).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -20,7 +20,7 @@ QString fromCp950(const std::string& bytes) { return QString::fromStdString(kpx:
 
 }  // namespace
 
-void TForm1::Show() {
+void MainWindow::showRecord() {
   const kpx::editing::ShownRecord shown = kpx::editing::showRecord(state_);
 
   for (std::size_t i = 0; i < shown.names.size(); ++i) nameFields_[i]->setText(fromCp950(shown.names[i]));
@@ -52,11 +52,11 @@ void TForm1::Show() {
   }
 }
 
-std::string TForm1::cellBytes(int k) const {
+std::string MainWindow::cellBytes(int k) const {
   return kpx::text::cellBytes(dataCells_[static_cast<std::size_t>(k)]->text().toStdString());
 }
 
-kpx::editing::StoreInputs TForm1::storeInputs() const {
+kpx::editing::StoreInputs MainWindow::storeInputs() const {
   kpx::editing::StoreInputs in;
   for (int k = 0; k < kpx::cell::kCount; ++k) in.cells[k] = cellBytes(k);
   in.baudIndex = control<QComboBox>("ComboBox8")->currentIndex();
@@ -73,7 +73,7 @@ kpx::editing::StoreInputs TForm1::storeInputs() const {
   return in;
 }
 
-void TForm1::Button1Click() {
+void MainWindow::storeEntry() {
   kpx::editing::StoreResult result{kpx::editing::StoreOutcome::NoSelection};
   changeDocument(QStringLiteral("儲存"), [&] { result = kpx::editing::storeRecord(state_, storeInputs()); });
   switch (result.outcome) {
@@ -99,7 +99,7 @@ void TForm1::Button1Click() {
       return;
     }
     case kpx::editing::StoreOutcome::Stored:
-      Show();
+      showRecord();
       return;
   }
 }

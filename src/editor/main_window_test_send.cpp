@@ -1,4 +1,4 @@
-// TForm1: the test transmission of the "發" button: press, repeat ticks and release.
+// MainWindow: the test transmission of the "發" button: press, repeat ticks and release.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
@@ -23,29 +23,29 @@ constexpr std::uint8_t kNormalDataBits = 8;
 
 }  // namespace
 
-void TForm1::installTestSendHandlers() {
+void MainWindow::installTestSendHandlers() {
   control<QPushButton>("Button3")->installEventFilter(this);
-  connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  connect(repeatTimer_, &QTimer::timeout, this, [this] { repeatTestSend(); });
 }
 
-bool TForm1::testSendEvent(QObject* watched, QEvent* event) {
+bool MainWindow::testSendEvent(QObject* watched, QEvent* event) {
   if (watched != control<QPushButton>("Button3")) return false;
   // The second press of a double click comes as a double-click event: it is a press all the same,
   // or its release would reopen the port after a press that sent nothing.
-  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) Button3MouseDown();
-  else if (event->type() == QEvent::MouseButtonRelease) Button3MouseUp();
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) startTestSend();
+  else if (event->type() == QEvent::MouseButtonRelease) finishTestSend();
   return false;  // the button still shows itself pressed and released
 }
 
 // The fixed waits keep the window painting, but user input waits until they are over, so a release
 // during a send is handled after it.
-void TForm1::waitMs(int ms) {
+void MainWindow::waitMs(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-std::vector<std::uint8_t> TForm1::testBytes() const {
+std::vector<std::uint8_t> MainWindow::testBytes() const {
   std::vector<std::string> cells;
   cells.reserve(proto::kTestCellCount);
   for (int k = 0; k < proto::kTestCellCount; ++k)
@@ -55,21 +55,21 @@ std::vector<std::uint8_t> TForm1::testBytes() const {
   return proto::testBytes(cells, limit, state_.asciiMode != 0);
 }
 
-std::vector<std::uint8_t> TForm1::receivedBytes() const {
+std::vector<std::uint8_t> MainWindow::receivedBytes() const {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(channel_.receivedLength(), 0)));
   bytes.resize(channel_.copyReceived(bytes));
   return bytes;
 }
 
-void TForm1::Button3MouseDown() {
+void MainWindow::startTestSend() {
   buttonHeld_ = true;
   // After "Close" the port stays closed until the user chooses a port: say so once, send nothing.
   if (portClosedByUser_) {
-    timer1_->stop();
+    repeatTimer_->stop();
     tellPortClosed();
     return;
   }
-  ClosePort();
+  closePort();
   const auto* dataBits = control<QComboBox>("ComboBox6");
   const auto* parity = control<QComboBox>("ComboBox5");
   const auto* stopBits = control<QComboBox>("ComboBox7");
@@ -78,27 +78,27 @@ void TForm1::Button3MouseDown() {
   const auto parityCode = static_cast<std::uint8_t>(parity->currentIndex());
   const std::uint8_t stopCode = stopBits->currentIndex() == 0 ? kpx::serial::kStopTwo : kpx::serial::kStopOne;
   if (const auto baud = proto::baudOfItem(control<QComboBox>("ComboBox1")->currentIndex()))
-    OpenPort(*baud, byteSize, parityCode, stopCode);
+    openPort(*baud, byteSize, parityCode, stopCode);
 
   const proto::RepeatPlan plan = proto::repeatPlan(control<QComboBox>("ComboBox3")->currentIndex());
   if (!plan.sendNow) {
     if (plan.periodMs > 0) {
-      timer1_->setInterval(plan.periodMs);
-      timer1_->start();
+      repeatTimer_->setInterval(plan.periodMs);
+      repeatTimer_->start();
     }
     return;
   }
   sendOnce(true);
 }
 
-void TForm1::Timer1Timer() {
+void MainWindow::repeatTestSend() {
   // A tick that comes while a send is still waiting is dropped, as a message timer's would be.
   // Once the button is up nothing may follow the release frame.
   if (testSendBusy_ || !buttonHeld_) return;
   sendOnce(false);
 }
 
-void TForm1::sendOnce(bool press) {
+void MainWindow::sendOnce(bool press) {
   testSendBusy_ = true;
   if (control<QCheckBox>("CheckBox4")->isChecked() || control<QCheckBox>("CheckBox5")->isChecked())
     valueStepSend(press);
@@ -107,14 +107,14 @@ void TForm1::sendOnce(bool press) {
   testSendBusy_ = false;
 }
 
-QLineEdit* TForm1::clearedResult() {
+QLineEdit* MainWindow::clearedResult() {
   auto* result = control<QLineEdit>("Edit118");
   result->clear();
   result->setToolTip(QString());
   return result;
 }
 
-void TForm1::singleSend() {
+void MainWindow::singleSend() {
   state_.keyPressSent = 0;
   if (state_.currentIndex < 0) return;
   QLineEdit* result = clearedResult();
@@ -126,11 +126,11 @@ void TForm1::singleSend() {
   channel_.resetReceived();
   if (proto::isKeyPress(bytes, state_.asciiMode != 0)) {
     bytes.push_back(proto::kFrameEnd);
-    SendBytes(bytes);
+    sendBytes(bytes);
     waitMs(proto::kKeyFrameWaitMs);
     state_.keyPressSent = 1;
   } else {
-    SendBytes(bytes);
+    sendBytes(bytes);
   }
   waitMs(proto::kSingleSendWaitMs);
   // Nothing reaches a closed port (no test baud rate chosen, or the open failed): no reply.
@@ -140,7 +140,7 @@ void TForm1::singleSend() {
   channel_.flush();
 }
 
-void TForm1::valueStepSend(bool press) {
+void MainWindow::valueStepSend(bool press) {
   state_.keyPressSent = 0;
   if (state_.currentIndex < 0) return;
   QLineEdit* result = clearedResult();
@@ -149,7 +149,7 @@ void TForm1::valueStepSend(bool press) {
   // The count is cleared just before the send rather than just after it: a reset that a busy
   // machine delays would throw a quick reply away.
   channel_.resetReceived();
-  SendBytes(bytes);
+  sendBytes(bytes);
   waitMs(proto::kValueStepReplyWaitMs);
   const std::vector<std::uint8_t> reply = channel_.running() ? receivedBytes() : std::vector<std::uint8_t>{};
   channel_.flush();
@@ -164,17 +164,17 @@ void TForm1::valueStepSend(bool press) {
   }
   if (!press || state_.asciiMode == 0) result->setText(QString::number(step->value));
   waitMs(proto::kWriteBackWaitMs);
-  SendBytes(step->frame);
-  if (!press && step->clamped) timer1_->stop();
+  sendBytes(step->frame);
+  if (!press && step->clamped) repeatTimer_->stop();
 }
 
-void TForm1::Button3MouseUp() {
+void MainWindow::finishTestSend() {
   // The repeat ends before the release frame goes out: a tick that fell due during the 30 ms wait
   // below would otherwise press the key again after its release.
   buttonHeld_ = false;
-  timer1_->stop();
+  repeatTimer_->stop();
   if (state_.keyPressSent) {
-    SendBytes(proto::kKeyReleaseFrame);
+    sendBytes(proto::kKeyReleaseFrame);
     // Released: a later press that sends no key press ends with no release frame.
     state_.keyPressSent = 0;
     waitMs(proto::kKeyFrameWaitMs);
@@ -182,6 +182,6 @@ void TForm1::Button3MouseUp() {
   control<QLineEdit>("Edit118")->clear();
   // After "Close" the press already said the port is closed; it stays closed.
   if (portClosedByUser_) return;
-  ClosePort();
-  OpenPort(kNormalBaud, kNormalDataBits, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  closePort();
+  openPort(kNormalBaud, kNormalDataBits, kpx::serial::kParityNone, kpx::serial::kStopOne);
 }

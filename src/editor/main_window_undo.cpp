@@ -1,4 +1,4 @@
-// TForm1: the one path of document changes, the undo history and its "編輯" menu, the modified state.
+// MainWindow: the one path of document changes, the undo history and its "編輯" menu, the modified state.
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
@@ -29,7 +29,7 @@ class DocumentChange final : public QUndoCommand {
     std::uint32_t offset;
     std::uint8_t before, after;
   };
-  DocumentChange(TForm1& form, const QString& text, std::vector<ByteChange> bytes, std::array<int, 4> listsBefore,
+  DocumentChange(MainWindow& form, const QString& text, std::vector<ByteChange> bytes, std::array<int, 4> listsBefore,
                  std::array<int, 4> listsAfter)
       : QUndoCommand(text),
         form_(form),
@@ -55,13 +55,13 @@ class DocumentChange final : public QUndoCommand {
     form_.restoreDocument(values, after ? listsAfter_ : listsBefore_);
   }
 
-  TForm1& form_;
+  MainWindow& form_;
   std::vector<ByteChange> bytes_;
   std::array<int, 4> listsBefore_, listsAfter_;
   bool firstRedo_ = true;
 };
 
-TForm1::DocumentState TForm1::documentState() const {
+MainWindow::DocumentState MainWindow::documentState() const {
   DocumentState state;
   const auto table = state_.table.bytes();
   state.table.assign(table.begin(), table.end());
@@ -69,7 +69,7 @@ TForm1::DocumentState TForm1::documentState() const {
   return state;
 }
 
-void TForm1::changeDocument(const QString& text, const std::function<void()>& change) {
+void MainWindow::changeDocument(const QString& text, const std::function<void()>& change) {
   if (changeDepth_ > 0) {
     change();
     return;
@@ -94,7 +94,7 @@ void TForm1::changeDocument(const QString& text, const std::function<void()>& ch
   setModified(true);
 }
 
-void TForm1::restoreDocument(const std::vector<std::pair<std::uint32_t, std::uint8_t>>& bytes,
+void MainWindow::restoreDocument(const std::vector<std::pair<std::uint32_t, std::uint8_t>>& bytes,
                              const std::array<int, 4>& lists) {
   const auto table = state_.table.bytes();
   for (const auto& [offset, value] : bytes)
@@ -102,26 +102,26 @@ void TForm1::restoreDocument(const std::vector<std::pair<std::uint32_t, std::uin
   for (std::size_t i = 0; i < lists.size(); ++i) kpx::forms::selectItem(control<QComboBox>(kListNames[i]), lists[i]);
   documentLists_ = lists;
   checkJointSetting(state_.table.deviceSettings()[kpx::dev::kJointSetting]);
-  Show();
+  showRecord();
 }
 
-void TForm1::setModified(bool modified) {
+void MainWindow::setModified(bool modified) {
   state_.modified = modified ? 1 : 0;
   refreshTitle();
 }
 
-void TForm1::startFreshHistory() {
+void MainWindow::startFreshHistory() {
   documentLists_ = documentState().lists;
   undoStack_->clear();
   undoStack_->setClean();
 }
 
-void TForm1::markSaved() {
+void MainWindow::markSaved() {
   undoStack_->setClean();
   setModified(false);
 }
 
-void TForm1::buildEditMenu(QWidget* bar) {
+void MainWindow::buildEditMenu(QWidget* bar) {
   undoStack_ = new QUndoStack(this);
   undoStack_->setUndoLimit(kUndoLimit);
   // Back at the saved state the project is no longer modified; away from it, it is.
@@ -151,7 +151,7 @@ void TForm1::buildEditMenu(QWidget* bar) {
   edit->addAction(redo);
 }
 
-void TForm1::installWheelGuards() {
+void MainWindow::installWheelGuards() {
   for (QWidget* control : client_->findChildren<QWidget*>()) {
     if (!qobject_cast<QComboBox*>(control) && !qobject_cast<QAbstractSpinBox*>(control)) continue;
     control->setFocusPolicy(Qt::StrongFocus);
@@ -159,7 +159,7 @@ void TForm1::installWheelGuards() {
   }
 }
 
-bool TForm1::wheelEventToScrollArea(QObject* watched, QEvent* event) {
+bool MainWindow::wheelEventToScrollArea(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::Wheel) return false;
   auto* control = qobject_cast<QWidget*>(watched);
   if (!control || control->hasFocus()) return false;

@@ -15,8 +15,8 @@ using kpx::forms::addLabel;
 
 }  // namespace
 
-TForm7::TForm7(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TForm7"));
+PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("PasswordDialog"));
   setWindowTitle(QStringLiteral("Password"));
   setFixedSize(218, 336);
   move(543, 428);
@@ -30,8 +30,8 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
 
   QPushButton* ok = addButton(this, QStringLiteral("Button1"), {24, 76, 75, 25}, QStringLiteral("確定"));
   QPushButton* cancel = addButton(this, QStringLiteral("Button2"), {118, 76, 75, 25}, QStringLiteral("取消"));
-  connect(ok, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
+  connect(cancel, &QPushButton::clicked, this, [this] { clearFields(); });
 
   // Controls without a role of their own.
   auto* memo = new QPlainTextEdit(this);
@@ -46,9 +46,9 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
 }
 
 // "確定" checks nothing and changes nothing: the user leaves the dialog with its close button.
-void TForm7::Button1Click() {}
+void PasswordDialog::confirm() {}
 
-void TForm7::Button2Click() {
+void PasswordDialog::clearFields() {
   account_->clear();
   password_->clear();
 }

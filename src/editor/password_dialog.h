@@ -1,18 +1,18 @@
-// The password dialog TForm7: two fields and buttons; it checks nothing.
+// The password dialog: two fields and buttons; it checks nothing.
 #pragma once
 
 #include <QDialog>
 
 class QLineEdit;
 
-class TForm7 final : public QDialog {
+class PasswordDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm7(QWidget* parent = nullptr);
+  explicit PasswordDialog(QWidget* parent = nullptr);
 
-  void Button1Click();
-  void Button2Click();
+  void confirm();
+  void clearFields();
 
  private:
   QLineEdit* account_ = nullptr;

@@ -48,15 +48,15 @@ QStringList modelItems() {
 
 }  // namespace
 
-TfrmAdvSetting::TfrmAdvSetting(TForm1& form1, QWidget* parent) : QDialog(parent), form1_(form1) {
-  setObjectName(QStringLiteral("TfrmAdvSetting"));
+AdvancedSettingsDialog::AdvancedSettingsDialog(MainWindow& window, QWidget* parent) : QDialog(parent), window_(window) {
+  setObjectName(QStringLiteral("AdvancedSettingsDialog"));
   setWindowTitle(QStringLiteral("進階設定"));
   setFixedSize(kClientSize);
   setModal(true);
   buildControls();
 }
 
-void TfrmAdvSetting::buildControls() {
+void AdvancedSettingsDialog::buildControls() {
   addLabel(this, QString(), {12, 16}, QStringLiteral("ID 設定"));
   idSetting_ = addList(this, QStringLiteral("cmbIdSetting"), {72, 12, 84, kFieldHeight});
   addLabel(this, QString(), {184, 16}, QStringLiteral("鎖鍵設定"));
@@ -98,20 +98,20 @@ void TfrmAdvSetting::buildControls() {
     ledLoops_[i] = findChild<QComboBox*>(QStringLiteral("cmbLed%1Loop").arg(unit));
     QComboBox* model = ledModels_[i];
     // Any change of a model, by the user or by a load, keeps the unit's loop list to that model.
-    connect(model, &QComboBox::currentIndexChanged, this, [this, model] { cmbLedModelChange(model); });
+    connect(model, &QComboBox::currentIndexChanged, this, [this, model] { ledModelChanged(model); });
   }
   for (QComboBox* list : {idSetting_, lockSetting_, ledFunc_, ledDisplay_}) list->setCurrentIndex(0);
 
   const auto buttonAt = [](int top) { return QRect(QPoint(280, top), kButtonSize); };
   connect(addButton(this, QStringLiteral("btnDefaultValue"), buttonAt(kUnitFirstRow), QStringLiteral("預設值")),
-          &QPushButton::clicked, this, [this] { btnDefaultValueClick(); });
+          &QPushButton::clicked, this, [this] { restoreDefaults(); });
   connect(addButton(this, QStringLiteral("btnSave"), buttonAt(132), QStringLiteral("儲存")), &QPushButton::clicked,
-          this, [this] { btnSaveClick(); });
+          this, [this] { saveSettings(); });
   connect(addButton(this, QStringLiteral("btnCancel"), buttonAt(164), QStringLiteral("取消")), &QPushButton::clicked,
-          this, [this] { btnCancelClick(); });
+          this, [this] { discardChanges(); });
 }
 
-void TfrmAdvSetting::applyLoopRule(QComboBox* loopList, const QString& modelText) {
+void AdvancedSettingsDialog::applyLoopRule(QComboBox* loopList, const QString& modelText) {
   const QByteArray model = modelText.toUtf8();
   const int loops = kpx::advanced::loopsOfModel(std::string_view(model.constData(), static_cast<std::size_t>(model.size())));
   loopList->clear();
@@ -120,7 +120,7 @@ void TfrmAdvSetting::applyLoopRule(QComboBox* loopList, const QString& modelText
   loopList->setCurrentIndex(0);
 }
 
-void TfrmAdvSetting::cmbLedModelChange(QComboBox* sender) {
+void AdvancedSettingsDialog::ledModelChanged(QComboBox* sender) {
   if (!sender) return;
   const QString name = sender->objectName();
   if (name.size() <= kUnitDigitInName) return;
@@ -128,12 +128,12 @@ void TfrmAdvSetting::cmbLedModelChange(QComboBox* sender) {
   if (auto* loop = findChild<QComboBox*>(loopName)) applyLoopRule(loop, sender->currentText());
 }
 
-void TfrmAdvSetting::Load(kpx::ConstRecordSpan deviceSettings) {
+void AdvancedSettingsDialog::loadDeviceSettings(kpx::ConstRecordSpan deviceSettings) {
   std::copy(deviceSettings.begin(), deviceSettings.end(), buffer_.begin());
   const AdvancedItems items = kpx::advanced::itemsOfDeviceSettings(buffer_);
   for (std::size_t i = 0; i < kUnits; ++i) {
     selectItem(ledModels_[i], items.units[i].model);
-    cmbLedModelChange(ledModels_[i]);
+    ledModelChanged(ledModels_[i]);
     selectItem(ledIds_[i], items.units[i].id);
     // A mask the model's loop list does not reach shows no loop.
     selectItem(ledLoops_[i], items.units[i].loop);
@@ -145,7 +145,7 @@ void TfrmAdvSetting::Load(kpx::ConstRecordSpan deviceSettings) {
   shownItems_ = itemsOfLists();
 }
 
-AdvancedItems TfrmAdvSetting::itemsOfLists() const {
+AdvancedItems AdvancedSettingsDialog::itemsOfLists() const {
   AdvancedItems items;
   for (std::size_t i = 0; i < kUnits; ++i)
     items.units[i] = {ledModels_[i]->currentIndex(), ledIds_[i]->currentIndex(), ledLoops_[i]->currentIndex()};
@@ -156,25 +156,25 @@ AdvancedItems TfrmAdvSetting::itemsOfLists() const {
   return items;
 }
 
-void TfrmAdvSetting::btnSaveClick() {
+void AdvancedSettingsDialog::saveSettings() {
   // Only what the user changed is written: a list that could not show the record's value keeps it.
   kpx::advanced::writeChangedSettings(buffer_, shownItems_, itemsOfLists());
-  form1_.changeDocument(QStringLiteral("進階設定"), [this] {
-    const auto record = form1_.state().table.deviceSettings();
+  window_.changeDocument(QStringLiteral("進階設定"), [this] {
+    const auto record = window_.state().table.deviceSettings();
     std::copy(buffer_.begin(), buffer_.end(), record.begin());
   });
-  form1_.Show();
+  window_.showRecord();
   accept();
 }
 
-void TfrmAdvSetting::btnCancelClick() { reject(); }
+void AdvancedSettingsDialog::discardChanges() { reject(); }
 
-void TfrmAdvSetting::btnDefaultValueClick() {
+void AdvancedSettingsDialog::restoreDefaults() {
   for (std::size_t i = 0; i < kUnits; ++i) {
     ledModels_[i]->setCurrentIndex(0);
     ledIds_[i]->setCurrentIndex(0);
     ledLoops_[i]->setCurrentIndex(0);
-    cmbLedModelChange(ledModels_[i]);
+    ledModelChanged(ledModels_[i]);
   }
   idSetting_->setCurrentIndex(0);
   ledDisplay_->setCurrentIndex(0);

@@ -10,30 +10,30 @@
 
 class QComboBox;
 class QPushButton;
-class TForm1;
+class MainWindow;
 
-class TfrmAdvSetting final : public QDialog {
+class AdvancedSettingsDialog final : public QDialog {
   Q_OBJECT
 
  public:
   static constexpr std::size_t kUnits = kpx::dev::kLedUnitCount;
 
-  // `form1` holds the key table whose record 63 "儲存" replaces.
-  explicit TfrmAdvSetting(TForm1& form1, QWidget* parent = nullptr);
+  // `window` holds the key table whose record 63 "儲存" replaces.
+  explicit AdvancedSettingsDialog(MainWindow& window, QWidget* parent = nullptr);
 
   // Copies record 63 into the private buffer and sets every list from it.
-  void Load(kpx::ConstRecordSpan deviceSettings);
+  void loadDeviceSettings(kpx::ConstRecordSpan deviceSettings);
   // The private copy of record 63 that "儲存" writes back as a whole.
   const std::array<std::uint8_t, kpx::kRecordSize>& buffer() const { return buffer_; }
 
   // A model list changed: rebuilds the loop list of the same unit (by the unit digit in its name).
-  void cmbLedModelChange(QComboBox* sender);
+  void ledModelChanged(QComboBox* sender);
   // "儲存": the lists into the buffer, the buffer over record 63, the main window shown, closed.
-  void btnSaveClick();
+  void saveSettings();
   // "取消": closes; record 63 is not touched.
-  void btnCancelClick();
+  void discardChanges();
   // "預設值": every list back to its first entry; nothing is written until "儲存".
-  void btnDefaultValueClick();
+  void restoreDefaults();
 
  private:
   void buildControls();
@@ -41,7 +41,7 @@ class TfrmAdvSetting final : public QDialog {
   static void applyLoopRule(QComboBox* loopList, const QString& modelText);
   kpx::advanced::AdvancedItems itemsOfLists() const;
 
-  TForm1& form1_;
+  MainWindow& window_;
   std::array<std::uint8_t, kpx::kRecordSize> buffer_{};
   // The list positions right after Load: "儲存" writes only the lists that moved from them.
   kpx::advanced::AdvancedItems shownItems_{};

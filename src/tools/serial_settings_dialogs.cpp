@@ -1,4 +1,4 @@
-// The per-entry serial dialog TForm2 and the baud-rate dialog TForm6 (Simplified Chinese texts).
+// The entry serial dialog and the baud-rate dialog of the console (Simplified Chinese texts).
 #include "tools/serial_settings_dialogs.h"
 
 #include <QComboBox>
@@ -68,30 +68,30 @@ SerialSettingsForm::SerialSettingsForm(const char* objectName, QWidget* parent) 
 
 }  // namespace kpx
 
-// --- TForm2 -------------------------------------------------------------------
+// --- EntrySerialDialog ---------------------------------------------------------------------------
 
-TForm2::TForm2(TForm1& form1, QWidget* parent) : SerialSettingsForm("TForm2", parent), form1_(form1) {
+EntrySerialDialog::EntrySerialDialog(MainWindow& window, QWidget* parent) : SerialSettingsForm("EntrySerialDialog", parent), window_(window) {
   baudList()->setCurrentIndex(kpx::kBaud19200);
-  connect(saveButton(), &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(cancelButton(), &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(saveButton(), &QPushButton::clicked, this, [this] { saveEntryFormat(); });
+  connect(cancelButton(), &QPushButton::clicked, this, [this] { cancel(); });
 }
 
-int TForm2::selectedRecord() const {
-  const std::int32_t index = form1_.state().currentIndex;
+int EntrySerialDialog::selectedRecord() const {
+  const std::int32_t index = window_.state().currentIndex;
   return index >= 0 && index < static_cast<std::int32_t>(kpx::kRecordCount) ? index : -1;
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void EntrySerialDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Restoring the window from the task bar is no new showing.
-  if (!event->spontaneous()) FormActivate();
+  if (!event->spontaneous()) showEntryFormat();
 }
 
-void TForm2::FormActivate() {
+void EntrySerialDialog::showEntryFormat() {
   const int record = selectedRecord();
   if (record < 0) return;
   const auto items =
-      kpx::editing::serialFormatItemsOf(form1_.state().table.record(static_cast<std::size_t>(record))[kpx::rec::kSerialFormat]);
+      kpx::editing::serialFormatItemsOf(window_.state().table.record(static_cast<std::size_t>(record))[kpx::rec::kSerialFormat]);
   kpx::forms::selectItem(baudList(), items.baudIndex);
   // Parity code 1 is never written; the list then keeps what it showed.
   if (items.parityIndex) kpx::forms::selectItem(parityList(), *items.parityIndex);
@@ -100,44 +100,44 @@ void TForm2::FormActivate() {
   baudList()->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm2::Button1Click() {
+void EntrySerialDialog::saveEntryFormat() {
   if (baudList()->currentIndex() < 0) {
-    form1_.prompts().message(QStringLiteral("请选择鲍率"), QStringLiteral("Error"), kpx::PromptIcon::None);
+    window_.prompts().message(QStringLiteral("请选择鲍率"), QStringLiteral("Error"), kpx::PromptIcon::None);
     return;
   }
   const int record = selectedRecord();
   if (record >= 0) {
     const std::uint8_t format = kpx::editing::serialFormatOf(baudList()->currentIndex(), parityList()->currentIndex(),
                                                              dataBitsList()->currentIndex(), stopBitsList()->currentIndex());
-    form1_.changeDocument(QStringLiteral("改變鮑率"), [this, record, format] {
-      form1_.state().table.record(static_cast<std::size_t>(record))[kpx::rec::kSerialFormat] = format;
+    window_.changeDocument(QStringLiteral("改變鮑率"), [this, record, format] {
+      window_.state().table.record(static_cast<std::size_t>(record))[kpx::rec::kSerialFormat] = format;
     });
-    form1_.Show();
+    window_.showRecord();
   }
   accept();
 }
 
-void TForm2::Button2Click() { reject(); }
+void EntrySerialDialog::cancel() { reject(); }
 
-// --- TForm6 -------------------------------------------------------------------
+// --- BaudDialog ----------------------------------------------------------------------------------
 
-TForm6::TForm6(TForm1& form1, QWidget& console, QWidget* parent)
-    : SerialSettingsForm("TForm6", parent), form1_(form1), console_(&console) {
+BaudDialog::BaudDialog(MainWindow& window, QWidget& console, QWidget* parent)
+    : SerialSettingsForm("BaudDialog", parent), window_(window), console_(&console) {
   baudList()->setCurrentIndex(kpx::kBaud19200);
   parityList()->setCurrentIndex(0);
   dataBitsList()->setCurrentIndex(0);
   stopBitsList()->setCurrentIndex(1);
-  connect(saveButton(), &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(cancelButton(), &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(saveButton(), &QPushButton::clicked, this, [this] { applyBaud(); });
+  connect(cancelButton(), &QPushButton::clicked, this, [this] { cancel(); });
 }
 
-void TForm6::Button1Click() {
+void BaudDialog::applyBaud() {
   const int baudIndex = baudList()->currentIndex();
   const QString baudText = baudIndex >= 0 ? baudList()->currentText() : QString();
   if (console_) {
     if (auto* baudField = console_->findChild<QLineEdit*>(QStringLiteral("Edit2"))) baudField->setText(baudText);
   }
-  form1_.ClosePort();
+  window_.closePort();
 
   const std::uint8_t byteSize = dataBitsList()->currentIndex() == kpx::kDataBitsSeven ? 7 : 8;
   // The parity list is in the port's order: none, odd, even.
@@ -146,8 +146,8 @@ void TForm6::Button1Click() {
   const std::uint8_t stopBits =
       stopBitsList()->currentIndex() == kpx::kStopBitsTwo ? kpx::serial::kStopTwo : kpx::serial::kStopOne;
   if (baudIndex >= 0 && baudIndex < static_cast<int>(kpx::editing::kBaudRates.size()))
-    form1_.OpenPort(kpx::editing::kBaudRates[static_cast<std::size_t>(baudIndex)], byteSize, parity, stopBits);
+    window_.openPort(kpx::editing::kBaudRates[static_cast<std::size_t>(baudIndex)], byteSize, parity, stopBits);
   accept();
 }
 
-void TForm6::Button2Click() { reject(); }
+void BaudDialog::cancel() { reject(); }

@@ -1,4 +1,4 @@
-// The serial settings dialogs: TForm2 edits one entry's SerialFormat, TForm6 reopens the PC's port.
+// The serial settings dialogs: EntrySerialDialog edits one entry's SerialFormat, BaudDialog reopens the PC's port.
 #pragma once
 
 #include <QDialog>
@@ -7,7 +7,7 @@
 class QComboBox;
 class QPushButton;
 class QShowEvent;
-class TForm1;
+class MainWindow;
 
 namespace kpx {
 
@@ -38,19 +38,19 @@ class SerialSettingsForm : public QDialog {
 }  // namespace kpx
 
 // The serial format of the selected entry.
-class TForm2 final : public kpx::SerialSettingsForm {
+class EntrySerialDialog final : public kpx::SerialSettingsForm {
   Q_OBJECT
 
  public:
-  // `form1` holds the key table and the selection.
-  explicit TForm2(TForm1& form1, QWidget* parent = nullptr);
+  // `window` holds the key table and the selection.
+  explicit EntrySerialDialog(MainWindow& window, QWidget* parent = nullptr);
 
   // Sets the lists from the selected entry's SerialFormat; runs each time the dialog is shown.
-  void FormActivate();
+  void showEntryFormat();
   // "储存": writes the lists' SerialFormat into the selected entry, shows it and closes.
-  void Button1Click();
+  void saveEntryFormat();
   // "取消": closes; nothing changes.
-  void Button2Click();
+  void cancel();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -59,23 +59,23 @@ class TForm2 final : public kpx::SerialSettingsForm {
   // The selected entry, or -1 when no record is selected.
   int selectedRecord() const;
 
-  TForm1& form1_;
+  MainWindow& window_;
 };
 
 // The baud-rate dialog of the test console: reopens the PC's port with the chosen settings.
-class TForm6 final : public kpx::SerialSettingsForm {
+class BaudDialog final : public kpx::SerialSettingsForm {
   Q_OBJECT
 
  public:
-  // `form1` owns the port; `console` holds the baud field "Edit2" that gets the chosen rate.
-  TForm6(TForm1& form1, QWidget& console, QWidget* parent = nullptr);
+  // `window` owns the port; `console` holds the baud field "Edit2" that gets the chosen rate.
+  BaudDialog(MainWindow& window, QWidget& console, QWidget* parent = nullptr);
 
   // "储存": baud text into the console, port closed and, with a baud rate chosen, opened again.
-  void Button1Click();
+  void applyBaud();
   // "取消": closes; nothing changes.
-  void Button2Click();
+  void cancel();
 
  private:
-  TForm1& form1_;
+  MainWindow& window_;
   QPointer<QWidget> console_;
 };

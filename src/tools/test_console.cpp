@@ -1,4 +1,4 @@
-// The test console TForm3 and its worker LEARNING.
+// The test console and its worker.
 #include "tools/test_console.h"
 
 #include <QComboBox>
@@ -47,13 +47,13 @@ QString displayText(std::span<const std::uint8_t> bytes, bool asciiMode) {
 // The clock the channel stamps received bytes with, so an answer's tick and a block's arrival compare.
 std::uint32_t consoleTickCount() { return static_cast<std::uint32_t>(kpx::serial::monotonicMs()); }
 
-// --- LEARNING --------------------------------------------------------------------------------
+// --- ConsoleWorker -------------------------------------------------------------------------------
 
-LEARNING::LEARNING(TForm3& console, const kpx::serial::ByteChannel& channel)
+ConsoleWorker::ConsoleWorker(TestConsole& console, const kpx::serial::ByteChannel& channel)
     : console_(console), channel_(channel) {}
 
 template <typename Step>
-void LEARNING::onUiThread(Step step) {
+void ConsoleWorker::onUiThread(Step step) {
   // The console checks the flag on its own thread: once it has cleared it (the console closed),
   // no queued step shows, answers or resets anything.
   QMetaObject::invokeMethod(
@@ -63,22 +63,22 @@ void LEARNING::onUiThread(Step step) {
       Qt::BlockingQueuedConnection);
 }
 
-void LEARNING::waitMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void ConsoleWorker::waitMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
-void LEARNING::run() {
+void ConsoleWorker::run() {
   using namespace kpx::protocol;
   // Only the receive count is read here; it is atomic. Everything else runs on the UI thread.
   const kpx::serial::ByteChannel& channel = channel_;
-  AnswerPending = false;
+  answerPending_ = false;
   for (;;) {
-    BlockLength = channel.receivedLength();
+    blockLength_ = channel.receivedLength();
     // Follow a block that is still growing, showing it on the way.
-    while (workerRunning() && channel.receivedLength() > BlockLength) {
+    while (workerRunning() && channel.receivedLength() > blockLength_) {
       waitMs(kGrowthPauseMs);
-      BlockLength = channel.receivedLength();
-      if (BlockLength > 0) {
-        const std::int32_t length = BlockLength;
-        onUiThread([this, length] { console_.ShowBlock(length); });
+      blockLength_ = channel.receivedLength();
+      if (blockLength_ > 0) {
+        const std::int32_t length = blockLength_;
+        onUiThread([this, length] { console_.showGrowingBlock(length); });
       }
     }
     waitMs(kSettlePauseMs);
@@ -86,20 +86,20 @@ void LEARNING::run() {
     if (!workerRunning()) return;
     // A block that was still arriving when it was sampled is taken on a later turn, whole: cut
     // here, its rest would be thrown away with the reset and the wrong entry could answer.
-    const bool stillArriving = channel.receivedLength() > BlockLength;
-    if (BlockLength > 0 && !stillArriving) {
+    const bool stillArriving = channel.receivedLength() > blockLength_;
+    if (blockLength_ > 0 && !stillArriving) {
       // The block and the answer window go by the bytes' arrival times, so a worker that gets to
       // run late (a busy machine) cuts and answers as one watching in real time: two blocks that
       // came well apart (over 100 ms) stay apart, and a block that came within a second of an
       // answer is the second string even when it is looked at later.
       std::array<std::uint64_t, kMatchWorkArea> arrivals{};
       std::size_t stamped = 0;
-      for (; stamped < arrivals.size() && stamped < static_cast<std::size_t>(BlockLength); ++stamped) {
+      for (; stamped < arrivals.size() && stamped < static_cast<std::size_t>(blockLength_); ++stamped) {
         const auto at = channel.arrivalTime(stamped);
         if (!at) break;
         arrivals[stamped] = *at;
       }
-      std::int32_t length = BlockLength;
+      std::int32_t length = blockLength_;
       std::optional<std::uint64_t> blockEnd;
       if (stamped > 0) {
         const std::size_t cut = blockLengthByArrival(std::span(arrivals).first(stamped));
@@ -108,39 +108,39 @@ void LEARNING::run() {
           blockEnd = arrivals[cut - 1];
         }
         // A block that arrived before the answer went out (seen late) counts as within the window.
-        const auto sinceAnswer = static_cast<std::int32_t>(static_cast<std::uint32_t>(arrivals[0]) - AnswerTick);
-        if (AnswerPending && sinceAnswer > static_cast<std::int32_t>(kAnswerWindowMs)) AnswerPending = false;
+        const auto sinceAnswer = static_cast<std::int32_t>(static_cast<std::uint32_t>(arrivals[0]) - answerTick_);
+        if (answerPending_ && sinceAnswer > static_cast<std::int32_t>(kAnswerWindowMs)) answerPending_ = false;
       }
-      const bool pending = AnswerPending;
+      const bool pending = answerPending_;
       std::optional<std::uint32_t> answerTick;
       onUiThread([&] {
-        answerTick = console_.MatchBlock(length, pending);
+        answerTick = console_.answerBlock(length, pending);
         // A later block already in the buffer is kept for the next turn.
         if (blockEnd) console_.discardReceivedThrough(*blockEnd);
         else console_.resetReceived();
       });
       if (answerTick) {
-        AnswerPending = true;
-        AnswerTick = *answerTick;
+        answerPending_ = true;
+        answerTick_ = *answerTick;
       }
-      BlockLength = -1;
+      blockLength_ = -1;
     }
     // The window ends by the clock only while nothing is waiting to be handled: a block that is
     // waiting is judged by its own arrival time above. (The time is read before the count, so a
     // byte that comes in between arrived after the window anyway.)
-    if (AnswerPending) {
+    if (answerPending_) {
       const std::uint32_t now = consoleTickCount();
-      if (channel.receivedLength() == 0 && answerWindowOver(now, AnswerTick)) AnswerPending = false;
+      if (channel.receivedLength() == 0 && answerWindowOver(now, answerTick_)) answerPending_ = false;
     }
   }
 }
 
-// --- TForm3 ----------------------------------------------------------------------------------
+// --- TestConsole ---------------------------------------------------------------------------------
 
-TForm3::TForm3(TForm1& form1, QWidget* parent)
+TestConsole::TestConsole(MainWindow& window, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      form1_(form1) {
-  setObjectName(QStringLiteral("TForm3"));
+      window_(window) {
+  setObjectName(QStringLiteral("TestConsole"));
   setWindowTitle(QStringLiteral("测试-回传资料"));
   // Modal: while the console runs, no other part of the program uses the port.
   setWindowModality(Qt::ApplicationModal);
@@ -148,29 +148,29 @@ TForm3::TForm3(TForm1& form1, QWidget* parent)
   move(202, 249);
 
   addLabel(this, QStringLiteral("Label2"), {16, 16}, QStringLiteral("鲍率  "));
-  edit2_ = addField(this, QStringLiteral("Edit2"), {52, 12, 49, 21});
+  baudField_ = addField(this, QStringLiteral("Edit2"), {52, 12, 49, 21});
   addLabel(this, QStringLiteral("Label1"), {132, 16}, QStringLiteral("按键  "));
-  edit1_ = addField(this, QStringLiteral("Edit1"), {172, 12, 49, 21});
+  keyField_ = addField(this, QStringLiteral("Edit1"), {172, 12, 49, 21});
   addLabel(this, QStringLiteral("Label5"), {8, 56}, QStringLiteral("RX  "));
-  richEdit1_ = new QTextEdit(this);
-  richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
-  richEdit1_->setGeometry(48, 56, 261, 89);
-  richEdit1_->setReadOnly(true);
-  richEdit1_->setAcceptRichText(false);
+  receivedBox_ = new QTextEdit(this);
+  receivedBox_->setObjectName(QStringLiteral("RichEdit1"));
+  receivedBox_->setGeometry(48, 56, 261, 89);
+  receivedBox_->setReadOnly(true);
+  receivedBox_->setAcceptRichText(false);
   QFont boxFont(QStringLiteral("MS Sans Serif"));
   boxFont.setPixelSize(11);
-  richEdit1_->setFont(boxFont);
+  receivedBox_->setFont(boxFont);
   addLabel(this, QStringLiteral("Label6"), {8, 168}, QStringLiteral("TX  "));
-  edit9_ = addField(this, QStringLiteral("Edit9"), {48, 164, 261, 21});
+  answerField_ = addField(this, QStringLiteral("Edit9"), {48, 164, 261, 21});
   QPushButton* button2 = addButton(this, QStringLiteral("Button2"), {152, 196, 75, 25}, QStringLiteral("更改鲍率"));
   QPushButton* button1 = addButton(this, QStringLiteral("Button1"), {236, 196, 75, 25}, QStringLiteral("清除"));
-  connect(button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(button1, &QPushButton::clicked, this, [this] { clearDisplay(); });
+  connect(button2, &QPushButton::clicked, this, [this] { showBaudDialog(); });
 }
 
-TForm3::~TForm3() {
+TestConsole::~TestConsole() {
   restartPending_ = false;
-  if (LEARNING* worker = worker_) {
+  if (ConsoleWorker* worker = worker_) {
     worker->stop();
     // The worker may be waiting for a step queued here; run it (it does nothing now) so it can end.
     while (!worker->wait(QDeadlineTimer(5))) QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
@@ -178,47 +178,47 @@ TForm3::~TForm3() {
   }
 }
 
-void TForm3::setBaudDialog(TForm6* dialog) { baudDialog_ = dialog; }
+void TestConsole::setBaudDialog(BaudDialog* dialog) { baudDialog_ = dialog; }
 
 // The console becomes the program's active window when it is shown and when its baud dialog
 // closes; those two run the activation. Other changes of the active window (another program, or
 // the console's own error message going away) do not, so an error cannot repeat itself.
-void TForm3::showEvent(QShowEvent* event) {
+void TestConsole::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   QMetaObject::invokeMethod(
       this, [this] {
-        if (isVisible()) FormActivate();
+        if (isVisible()) startListening();
       },
       Qt::QueuedConnection);
 }
 
-void TForm3::hideEvent(QHideEvent* event) {
+void TestConsole::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
   // A hide by the program (close, Esc, done) ends the session; one by the window system does not.
-  if (!event->spontaneous()) FormClose();
+  if (!event->spontaneous()) stopListening();
 }
 
-void TForm3::FormActivate() {
-  const auto* list = form1_.clientArea()->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+void TestConsole::startListening() {
+  const auto* list = window_.clientArea()->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
   const QString text = list && list->currentIndex() >= 0 ? list->itemText(list->currentIndex()) : QString();
   bool ok = false;
   const std::uint32_t baud = text.toUInt(&ok, 10);
   if (!ok) {
     // No usable test baud rate: the field, the port and the worker stay as they are.
-    form1_.prompts().message(QStringLiteral("'%1' is not a valid integer value").arg(text),
+    window_.prompts().message(QStringLiteral("'%1' is not a valid integer value").arg(text),
                              QString::fromUtf8(kpx::kApplicationTitle.data(),
                                                static_cast<qsizetype>(kpx::kApplicationTitle.size())),
                              kpx::PromptIcon::Error);
     return;
   }
-  edit2_->setText(text);
+  baudField_->setText(text);
   // After "Close" in the port menu the console does not reopen the port; it says so once.
-  if (form1_.portClosedByUser()) {
-    form1_.tellPortClosed();
-  } else if (baud != form1_.channel().baudRate()) {
-    form1_.ClosePort();
-    form1_.OpenPort(baud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  if (window_.portClosedByUser()) {
+    window_.tellPortClosed();
+  } else if (baud != window_.channel().baudRate()) {
+    window_.closePort();
+    window_.openPort(baud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
   }
   // Never two workers: a running one goes on; one that was asked to stop is replaced once it ended.
   if (workerAlive()) {
@@ -228,43 +228,43 @@ void TForm3::FormActivate() {
   startWorker();
 }
 
-void TForm3::FormClose() {
+void TestConsole::stopListening() {
   restartPending_ = false;
   if (worker_) worker_->stop();
   // The port goes back to the load's settings whenever any of them differs (the baud dialog may
   // have changed parity, data or stop bits at 19200 too), unless the user had closed it.
-  const kpx::serial::LineSettings& now = form1_.channel().settings();
+  const kpx::serial::LineSettings& now = window_.channel().settings();
   const bool loadSettings = now.baud == kRestoredBaud && now.byteSize == kTestByteSize &&
                             now.parity == kpx::serial::kParityNone && now.stopBits == kpx::serial::kStopOne;
-  if (!form1_.portClosedByUser() && !loadSettings) {
-    form1_.ClosePort();
-    form1_.OpenPort(kRestoredBaud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  if (!window_.portClosedByUser() && !loadSettings) {
+    window_.closePort();
+    window_.openPort(kRestoredBaud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
   }
 }
 
-bool TForm3::workerAlive() const { return worker_ && !worker_->isFinished(); }
+bool TestConsole::workerAlive() const { return worker_ && !worker_->isFinished(); }
 
-void TForm3::startWorker() {
-  auto* worker = new LEARNING(*this, form1_.channel());
+void TestConsole::startWorker() {
+  auto* worker = new ConsoleWorker(*this, window_.channel());
   connect(worker, &QThread::finished, worker, &QObject::deleteLater);
   connect(worker, &QThread::finished, this, [this] { workerEnded(); });
   worker_ = worker;
   worker->start(QThread::NormalPriority);
 }
 
-void TForm3::workerEnded() {
+void TestConsole::workerEnded() {
   if (!restartPending_ || workerAlive()) return;
   restartPending_ = false;
   if (isVisible()) startWorker();
 }
 
-void TForm3::Button1Click() {
-  edit1_->clear();
-  edit9_->clear();
-  richEdit1_->clear();
+void TestConsole::clearDisplay() {
+  keyField_->clear();
+  answerField_->clear();
+  receivedBox_->clear();
 }
 
-void TForm3::Button2Click() {
+void TestConsole::showBaudDialog() {
   if (!baudDialog_) return;
   baudDialog_->setWindowModality(Qt::ApplicationModal);
   // When the dialog closes the console is the active window again and applies its own baud rule.
@@ -274,57 +274,57 @@ void TForm3::Button2Click() {
         if (!isVisible()) return;
         raise();
         activateWindow();
-        FormActivate();
+        startListening();
       },
       Qt::SingleShotConnection);
   baudDialog_->show();
 }
 
-void TForm3::ShowBlock(std::int32_t blockLength) {
+void TestConsole::showGrowingBlock(std::int32_t blockLength) {
   std::array<std::uint8_t, kpx::protocol::kShowWorkArea> area{};
   const auto wanted = static_cast<std::size_t>(std::max<std::int32_t>(blockLength, 0));
-  const std::size_t count = form1_.channel().copyReceived(std::span(area).first(std::min(wanted, area.size())));
+  const std::size_t count = window_.channel().copyReceived(std::span(area).first(std::min(wanted, area.size())));
   // The count can have gone back to 0 with a reopened port: then there is no block to show.
   if (count == 0) return;
-  edit1_->clear();
-  edit9_->clear();
-  richEdit1_->setPlainText(displayText(std::span(area).first(count), form1_.state().asciiMode != 0));
+  keyField_->clear();
+  answerField_->clear();
+  receivedBox_->setPlainText(displayText(std::span(area).first(count), window_.state().asciiMode != 0));
 }
 
-std::optional<std::uint32_t> TForm3::MatchBlock(std::int32_t blockLength, bool answerPending) {
+std::optional<std::uint32_t> TestConsole::answerBlock(std::int32_t blockLength, bool answerPending) {
   std::array<std::uint8_t, kpx::protocol::kMatchWorkArea> area{};
   const auto wanted = static_cast<std::size_t>(std::max<std::int32_t>(blockLength, 0));
-  const std::size_t count = form1_.channel().copyReceived(std::span(area).first(std::min(wanted, area.size())));
+  const std::size_t count = window_.channel().copyReceived(std::span(area).first(std::min(wanted, area.size())));
   if (count == 0) return std::nullopt;
   const std::span<const std::uint8_t> block(area.data(), count);
-  const bool asciiMode = form1_.state().asciiMode != 0;
+  const bool asciiMode = window_.state().asciiMode != 0;
 
   QString received;
   if (answerPending) {
-    received = richEdit1_->toPlainText();
+    received = receivedBox_->toPlainText();
     if (!received.isEmpty() && !received.endsWith(QLatin1Char('\n'))) received += QLatin1Char('\n');
     received += QStringLiteral(",\n");
   } else {
-    edit1_->clear();
-    edit9_->clear();
+    keyField_->clear();
+    answerField_->clear();
   }
   received += displayText(block, asciiMode);
-  richEdit1_->setPlainText(received);
+  receivedBox_->setPlainText(received);
 
-  const kpx::protocol::BlockMatch match = kpx::protocol::matchBlock(form1_.state().table, block, answerPending);
+  const kpx::protocol::BlockMatch match = kpx::protocol::matchBlock(window_.state().table, block, answerPending);
   if (match.entry < 0) {
-    edit9_->setText(kNoMatchText);
+    answerField_->setText(kNoMatchText);
     return std::nullopt;
   }
-  edit1_->setText(QString::number(match.entry));
+  keyField_->setText(QString::number(match.entry));
   if (answerPending || match.answer.empty()) return std::nullopt;
-  edit9_->setText(edit9_->text() + displayText(match.answer, asciiMode));
-  form1_.SendBytes(match.answer);
+  answerField_->setText(answerField_->text() + displayText(match.answer, asciiMode));
+  window_.sendBytes(match.answer);
   return consoleTickCount();
 }
 
-void TForm3::flushChannel() { form1_.channel().flush(); }
+void TestConsole::flushChannel() { window_.channel().flush(); }
 
-void TForm3::resetReceived() { form1_.channel().resetReceived(); }
+void TestConsole::resetReceived() { window_.channel().resetReceived(); }
 
-void TForm3::discardReceivedThrough(std::uint64_t timeMs) { form1_.channel().discardReceivedThrough(timeMs); }
+void TestConsole::discardReceivedThrough(std::uint64_t timeMs) { window_.channel().discardReceivedThrough(timeMs); }

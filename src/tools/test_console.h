@@ -1,4 +1,4 @@
-// TForm3, the test console, and LEARNING, its worker: blocks from the serial line are shown, matched
+// The test console and its worker: blocks from the serial line are shown, matched
 // with the stored entries and answered with the matching entry's RX bytes.
 #pragma once
 
@@ -13,9 +13,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
-class TForm1;
-class TForm3;
-class TForm6;
+class MainWindow;
+class TestConsole;
+class BaudDialog;
 
 namespace kpx::serial {
 class ByteChannel;
@@ -24,17 +24,17 @@ class ByteChannel;
 // The console's worker. It polls the receive count, cuts the received bytes into blocks and has the
 // console show and answer them on the user-interface thread, waiting for each step; it never
 // touches a widget. It ends when asked to stop and then deletes itself.
-class LEARNING final : public QThread {
+class ConsoleWorker final : public QThread {
   Q_OBJECT
 
  public:
   // `channel` is only polled for its receive count, which is safe from any thread.
-  LEARNING(TForm3& console, const kpx::serial::ByteChannel& channel);
+  ConsoleWorker(TestConsole& console, const kpx::serial::ByteChannel& channel);
 
-  // Clears WorkerRunning; the loop ends at its next check, and from now on the console's steps run
+  // Clears running_; the loop ends at its next check, and from now on the console's steps run
   // for this worker no more.
-  void stop() { WorkerRunning.store(false, std::memory_order_release); }
-  bool workerRunning() const { return WorkerRunning.load(std::memory_order_acquire); }
+  void stop() { running_.store(false, std::memory_order_release); }
+  bool workerRunning() const { return running_.load(std::memory_order_acquire); }
 
  protected:
   void run() override;  // Execute
@@ -45,41 +45,41 @@ class LEARNING final : public QThread {
   void onUiThread(Step step);
   void waitMs(int milliseconds);
 
-  TForm3& console_;
+  TestConsole& console_;
   const kpx::serial::ByteChannel& channel_;
-  std::int32_t BlockLength = -1;
-  bool AnswerPending = false;
-  std::uint32_t AnswerTick = 0;
+  std::int32_t blockLength_ = -1;
+  bool answerPending_ = false;
+  std::uint32_t answerTick_ = 0;
   // Set before the thread starts, so a stop that comes first is never undone.
-  std::atomic<bool> WorkerRunning{true};
+  std::atomic<bool> running_{true};
 };
 
-class TForm3 final : public QDialog {
+class TestConsole final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TForm3(TForm1& form1, QWidget* parent = nullptr);
-  ~TForm3() override;
+  explicit TestConsole(MainWindow& window, QWidget* parent = nullptr);
+  ~TestConsole() override;
 
   // The baud-rate dialog, created after the console at start-up.
-  void setBaudDialog(TForm6* dialog);
+  void setBaudDialog(BaudDialog* dialog);
 
   // Sets the port to the test baud rate and starts a worker unless one is running; runs when the
   // console is shown and when its baud dialog closes.
-  void FormActivate();
+  void startListening();
   // Stops the worker and puts the port back to 19200 baud.
-  void FormClose();
+  void stopListening();
   // "清除": empties the key field, the answer field and the received-data box.
-  void Button1Click();
+  void clearDisplay();
   // "更改鲍率": shows the baud-rate dialog modally.
-  void Button2Click();
+  void showBaudDialog();
 
   // The worker's steps, run on the user-interface thread while the worker waits.
   // Shows the first `blockLength` received bytes of a block that is still growing, at most 80.
-  void ShowBlock(std::int32_t blockLength);
+  void showGrowingBlock(std::int32_t blockLength);
   // Compares, shows and answers a finished block, of which at most the first 96 bytes are looked
   // at; the tick count of the answer when one was sent.
-  std::optional<std::uint32_t> MatchBlock(std::int32_t blockLength, bool answerPending);
+  std::optional<std::uint32_t> answerBlock(std::int32_t blockLength, bool answerPending);
   // ChannelFlush, and the reset of the receive count after a handled block.
   void flushChannel();
   void resetReceived();
@@ -87,7 +87,7 @@ class TForm3 final : public QDialog {
   void discardReceivedThrough(std::uint64_t timeMs);
 
   // The worker now running, if any (for tests and for the single-worker rule).
-  LEARNING* worker() const { return worker_; }
+  ConsoleWorker* worker() const { return worker_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -98,17 +98,17 @@ class TForm3 final : public QDialog {
   void startWorker();
   void workerEnded();
 
-  TForm1& form1_;
-  QPointer<TForm6> baudDialog_;
-  QPointer<LEARNING> worker_;
+  MainWindow& window_;
+  QPointer<BaudDialog> baudDialog_;
+  QPointer<ConsoleWorker> worker_;
   // Shown again while the stopped worker of the last showing still winds down: start the next
   // one when it has ended.
   bool restartPending_ = false;
 
-  QLineEdit* edit1_ = nullptr;      // key field
-  QLineEdit* edit2_ = nullptr;      // baud field
-  QLineEdit* edit9_ = nullptr;      // answer field
-  QTextEdit* richEdit1_ = nullptr;  // received-data box
+  QLineEdit* keyField_ = nullptr;      // key field
+  QLineEdit* baudField_ = nullptr;      // baud field
+  QLineEdit* answerField_ = nullptr;      // answer field
+  QTextEdit* receivedBox_ = nullptr;  // received-data box
 };
 
 // The millisecond tick count the console's answer window is measured with (wraps after 49 days).

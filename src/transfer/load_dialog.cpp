@@ -57,8 +57,8 @@ QTimer* addTimer(QObject* parent, const QString& name) {
 
 }  // namespace
 
-TForm5::TForm5(TForm1& form1, QWidget* parent) : QDialog(parent), form1_(form1) {
-  setObjectName(QStringLiteral("TForm5"));
+LoadDialog::LoadDialog(MainWindow& window, QWidget* parent) : QDialog(parent), window_(window) {
+  setObjectName(QStringLiteral("LoadDialog"));
   setWindowTitle(QStringLiteral("訊息"));
   // Single fixed border, system menu and close box only.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -69,27 +69,27 @@ TForm5::TForm5(TForm1& form1, QWidget* parent) : QDialog(parent), form1_(form1) 
   QFont font(QStringLiteral("新細明體"));
   font.setPixelSize(12);
 
-  label1_ = new QLabel(kDesignText, this);
-  label1_->setObjectName(QStringLiteral("Label1"));
-  label1_->setFont(font);
-  label1_->move(8, 8);
-  label1_->adjustSize();
+  statusLabel_ = new QLabel(kDesignText, this);
+  statusLabel_->setObjectName(QStringLiteral("Label1"));
+  statusLabel_->setFont(font);
+  statusLabel_->move(8, 8);
+  statusLabel_->adjustSize();
 
   progress_ = new QLabel(this);
   progress_->setObjectName(QStringLiteral("lblProgress"));
   progress_->setFont(font);
   progress_->hide();
 
-  button1_ = new QPushButton(QStringLiteral("確定"), this);
-  button1_->setObjectName(QStringLiteral("Button1"));
-  button1_->setGeometry(104, 104, 73, 17);
-  button1_->hide();
-  connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
+  okButton_ = new QPushButton(QStringLiteral("確定"), this);
+  okButton_->setObjectName(QStringLiteral("Button1"));
+  okButton_->setGeometry(104, 104, 73, 17);
+  okButton_->hide();
+  connect(okButton_, &QPushButton::clicked, this, [this] { closeAfterOutcome(); });
 
-  timer2_ = addTimer(this, QStringLiteral("Timer2"));
-  timer3_ = addTimer(this, QStringLiteral("Timer3"));
-  connect(timer2_, &QTimer::timeout, this, [this] { Timer2Timer(); });
-  connect(timer3_, &QTimer::timeout, this, [this] { Timer3Timer(); });
+  handshakeTimer_ = addTimer(this, QStringLiteral("Timer2"));
+  downloadTimer_ = addTimer(this, QStringLiteral("Timer3"));
+  connect(handshakeTimer_, &QTimer::timeout, this, [this] { startHandshake(); });
+  connect(downloadTimer_, &QTimer::timeout, this, [this] { downloadTick(); });
 
   // The engine's pauses and limits are exact to the millisecond (an answer that begins before the
   // 30 ms pause has passed is not taken), so its steps run at their own due times, not on the
@@ -101,24 +101,24 @@ TForm5::TForm5(TForm1& form1, QWidget* parent) : QDialog(parent), form1_(form1) 
   connect(stepTimer_, &QTimer::timeout, this, [this] { runDueSteps(); });
 }
 
-TForm5::~TForm5() = default;
+LoadDialog::~LoadDialog() = default;
 
-kpx::protocol::WriteValues TForm5::writeValues(const TForm1& form1) {
-  const auto fieldValue = [&form1](const char* name) {
-    const auto* field = form1.findChild<const QLineEdit*>(QLatin1String(name));
+kpx::protocol::WriteValues LoadDialog::writeValues(const MainWindow& window) {
+  const auto fieldValue = [&window](const char* name) {
+    const auto* field = window.findChild<const QLineEdit*>(QLatin1String(name));
     return kpx::cells::readDecimalCell(field ? field->text().toStdString() : std::string());
   };
-  return {fieldValue("Edit183"), fieldValue("Edit184"), fieldValue("Edit185"), form1.state().advancedFileOpen != 0};
+  return {fieldValue("Edit183"), fieldValue("Edit184"), fieldValue("Edit185"), window.state().advancedFileOpen != 0};
 }
 
-void TForm5::showEvent(QShowEvent* event) {
+void LoadDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Restoring a minimised dialog is no new showing.
-  if (!event->spontaneous()) FormActivate();
+  if (!event->spontaneous()) beginExchange();
 }
 
-void TForm5::FormActivate() {
-  const std::string& identity = form1_.state().deviceIdentity;
+void LoadDialog::beginExchange() {
+  const std::string& identity = window_.state().deviceIdentity;
   expectedIdentity_ = identity.substr(0, std::min(identity.size(), kpx::dev::kIdentityLength));
   handshakeDone_ = false;
   outcomeShown_ = false;
@@ -126,18 +126,18 @@ void TForm5::FormActivate() {
   stepTimer_->stop();
   // "確定" belongs to the outcome: it is hidden for the whole exchange, also when the dialog was
   // last closed with its close box while the button showed.
-  button1_->hide();
+  okButton_->hide();
   progress_->hide();
-  setLabel1(kConnectingText);
-  timer2_->start();
-  timer3_->start();
+  setStatusText(kConnectingText);
+  handshakeTimer_->start();
+  downloadTimer_->start();
 }
 
-void TForm5::Timer2Timer() {
-  setLabel1(kConnectingText);
-  timer2_->stop();
+void LoadDialog::startHandshake() {
+  setStatusText(kConnectingText);
+  handshakeTimer_->stop();
   // The values are read once: the dialog is modal, so the fields cannot change during the load.
-  engine_.emplace(form1_.channel(), form1_.state().table, expectedIdentity_, writeValues(form1_));
+  engine_.emplace(window_.channel(), window_.state().table, expectedIdentity_, writeValues(window_));
   // Flushes the output, resets the received count and sends the identity request; the 2000 ms
   // pause starts now.
   engine_->start(nowMs());
@@ -146,12 +146,12 @@ void TForm5::Timer2Timer() {
 
 // Nothing to do until the handshake has passed; then the download's due steps (the step timer
 // runs them at their exact times, the tick only finds them done).
-void TForm5::Timer3Timer() {
+void LoadDialog::downloadTick() {
   if (!handshakeDone_) return;
   runDueSteps();
 }
 
-void TForm5::runDueSteps() {
+void LoadDialog::runDueSteps() {
   if (!engine_ || stepping_ || outcomeShown_) return;
   stepping_ = true;
   const std::optional<std::uint64_t> due = engine_->advance(nowMs());
@@ -160,7 +160,7 @@ void TForm5::runDueSteps() {
   // The identity request is the first frame; a record write follows only a matching identity.
   if (!handshakeDone_ && engine_->framesSent() > 1) {
     handshakeDone_ = true;
-    setLabel1(kLoadingText);
+    setStatusText(kLoadingText);
   }
   if (!due) {
     showOutcome(engine_->outcome());
@@ -172,50 +172,50 @@ void TForm5::runDueSteps() {
   stepTimer_->start(static_cast<int>(std::min<std::uint64_t>(wait, std::numeric_limits<int>::max())));
 }
 
-void TForm5::showOutcome(kpx::protocol::LoadOutcome outcome) {
+void LoadDialog::showOutcome(kpx::protocol::LoadOutcome outcome) {
   outcomeShown_ = true;
   stepTimer_->stop();
-  timer2_->stop();
+  handshakeTimer_->stop();
   // After a failed handshake Timer3 keeps ticking without effect until the next showing; after
   // the download it has nothing more to do.
-  if (handshakeDone_) timer3_->stop();
+  if (handshakeDone_) downloadTimer_->stop();
   progress_->hide();
-  setLabel1(outcomeText(outcome));
-  button1_->show();
+  setStatusText(outcomeText(outcome));
+  okButton_->show();
 }
 
-void TForm5::setLabel1(const QString& text) {
-  label1_->setText(text);
-  label1_->adjustSize();
+void LoadDialog::setStatusText(const QString& text) {
+  statusLabel_->setText(text);
+  statusLabel_->adjustSize();
 }
 
-void TForm5::showProgress() {
+void LoadDialog::showProgress() {
   const int record = std::min(engine_->currentRecord() + 1, static_cast<int>(kpx::kRecordCount));
   progress_->setText(QStringLiteral("%1 / %2").arg(record).arg(kpx::kRecordCount));
   progress_->adjustSize();
-  progress_->move(label1_->geometry().right() + 1 + kProgressGap, label1_->y());
+  progress_->move(statusLabel_->geometry().right() + 1 + kProgressGap, statusLabel_->y());
   progress_->show();
 }
 
 // The close box and Escape (both end here): an exchange that has begun runs to its outcome.
-void TForm5::reject() {
+void LoadDialog::reject() {
   if (exchangeRunning()) return;
   QDialog::reject();
 }
 
-void TForm5::hideEvent(QHideEvent* event) {
+void LoadDialog::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
   if (event->spontaneous()) return;
   // Hidden for good (closed, or torn down with the program): no step may run on a hidden dialog.
-  timer2_->stop();
-  timer3_->stop();
+  handshakeTimer_->stop();
+  downloadTimer_->stop();
   stepTimer_->stop();
 }
 
-void TForm5::Button1Click() {
+void LoadDialog::closeAfterOutcome() {
   accept();
-  button1_->hide();
+  okButton_->hide();
 }
 
 // The channel stamps received bytes on this clock; the engine compares its pauses with those stamps.
-std::uint64_t TForm5::nowMs() const { return kpx::serial::monotonicMs(); }
+std::uint64_t LoadDialog::nowMs() const { return kpx::serial::monotonicMs(); }

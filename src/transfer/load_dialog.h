@@ -1,4 +1,4 @@
-// The load dialog TForm5: identity handshake and download of the 64 records, run from timers.
+// The load dialog: identity handshake and download of the 64 records, run from timers.
 #pragma once
 
 #include <QDialog>
@@ -11,7 +11,7 @@
 class QLabel;
 class QPushButton;
 class QTimer;
-class TForm1;
+class MainWindow;
 
 // Shown modally by the main window's "載入". Each showing asks the device for its identity, checks
 // it, stores the reply in the device-settings record and sends the 64 records, each acknowledged
@@ -21,25 +21,25 @@ class TForm1;
 // it names, by a precise single-shot timer, so the window repaints during the 2000 ms handshake
 // pause and the download. The dialog refuses to close while the exchange runs, as the device would
 // otherwise be left half loaded with nobody watching.
-class TForm5 final : public QDialog {
+class LoadDialog final : public QDialog {
   Q_OBJECT
 
  public:
   // The dialog reads the main window's table, identity, value fields and port.
-  explicit TForm5(TForm1& form1, QWidget* parent = nullptr);
-  ~TForm5() override;
+  explicit LoadDialog(MainWindow& window, QWidget* parent = nullptr);
+  ~LoadDialog() override;
 
   // The values that go with every record write: the main window's Edit183, Edit184 and Edit185 read
   // as decimal numbers (255 when not a number, low 8 bits sent), and its AdvancedFileOpen flag.
-  static kpx::protocol::WriteValues writeValues(const TForm1& form1);
+  static kpx::protocol::WriteValues writeValues(const MainWindow& window);
 
   // True from the showing until Label1 shows an outcome.
   bool exchangeRunning() const { return isVisible() && !outcomeShown_; }
 
   // Timer handlers and the "確定" button.
-  void Timer2Timer();
-  void Timer3Timer();
-  void Button1Click();
+  void startHandshake();
+  void downloadTick();
+  void closeAfterOutcome();
 
   void reject() override;
 
@@ -48,20 +48,20 @@ class TForm5 final : public QDialog {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  void FormActivate();
+  void beginExchange();
   // Runs every step of the engine that is due now and arms the step timer for the next one.
   void runDueSteps();
   void showOutcome(kpx::protocol::LoadOutcome outcome);
-  void setLabel1(const QString& text);
+  void setStatusText(const QString& text);
   void showProgress();
   std::uint64_t nowMs() const;
 
-  TForm1& form1_;
-  QLabel* label1_ = nullptr;
+  MainWindow& window_;
+  QLabel* statusLabel_ = nullptr;
   QLabel* progress_ = nullptr;  // "n / 64" beside Label1 while the records go out
-  QPushButton* button1_ = nullptr;
-  QTimer* timer2_ = nullptr;  // handshake, once, 50 ms after the showing
-  QTimer* timer3_ = nullptr;  // download ticks
+  QPushButton* okButton_ = nullptr;
+  QTimer* handshakeTimer_ = nullptr;  // handshake, once, 50 ms after the showing
+  QTimer* downloadTimer_ = nullptr;  // download ticks
   QTimer* stepTimer_ = nullptr;  // fires when the engine's next step is due
 
   std::string expectedIdentity_;

@@ -201,7 +201,7 @@ void TestFaultsFiles::filesOfEveryLength() {
     QVERIFY(::truncate(local.c_str(), static_cast<off_t>(length)) == 0);
     f.prompts.openNames = {path};
     f.prompts.messages.clear();
-    const bool opened = f.form->Open();
+    const bool opened = f.form->openChosenFile();
     const bool expectAccepted = length >= tagEnd;
     const auto table = f.state().table.bytes();
     const bool tableIsFile = std::equal(table.begin(), table.end(), whole.begin());
@@ -246,7 +246,7 @@ void TestFaultsFiles::fileTruncatedAndGrownBetweenOpens() {
     }
     QCOMPARE(QFileInfo(path).size(), static_cast<qint64>(step.length));
     f.prompts.openNames = {path};
-    QCOMPARE(f.form->Open(), step.accepted);
+    QCOMPARE(f.form->openChosenFile(), step.accepted);
     // A refused open leaves the project the accepted one before it gave.
     QCOMPARE(f.state().projectReady, std::uint8_t{1});
     QCOMPARE(f.form->findChild<QLabel*>(QStringLiteral("Label64"))->text(), kOpened);
@@ -266,7 +266,7 @@ void TestFaultsFiles::fifoIsRefusedWithoutWaiting() {
   QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
   f.prompts.openNames = {path};
   f.prompts.answers = {false};  // do not save the changes first
-  f.form->N6Click();
+  f.form->openProject();
   QCOMPARE(f.prompts.messages.size(), std::size_t{1});
   QVERIFY(f.prompts.messages.front().text.contains(path));
   QCOMPARE(f.prompts.messages.front().caption, QStringLiteral("錯誤"));
@@ -307,7 +307,7 @@ void TestFaultsFiles::fileRewrittenWhileItIsOpened() {
   int rejected = 0;
   for (int i = 0; i < 200; ++i) {
     f.prompts.openNames = {path};
-    const bool opened = f.form->Open();
+    const bool opened = f.form->openChosenFile();
     const auto table = f.state().table.bytes();
     if (opened) {
       ++accepted;

@@ -130,12 +130,12 @@ struct Line {
     device = std::make_unique<Device>(options);
     qputenv("KPX_COM1", QByteArray::fromStdString(device->pty.slavePath()));
     app = std::make_unique<kpx::ApplicationForms>(prompts, channel);
-    form1().show();
-    form1().menuNewFileClick();
+    window().show();
+    window().newProject();
     for (const Entry& e : kEntries) storeEntry(e);
-    form1().state().modified = 1;
-    form1().Show();
-    project = form1().state().table;
+    window().state().modified = 1;
+    window().showRecord();
+    project = window().state().table;
     prompts.messages.clear();
   }
   ~Line() {
@@ -143,16 +143,16 @@ struct Line {
     device.reset();
   }
 
-  TForm1& form1() const { return app->forms().Form1; }
-  TForm5& loadDialog() const { return app->forms().Form5; }
-  TForm3& console() const { return app->forms().Form3; }
+  MainWindow& window() const { return app->forms().mainWindow; }
+  LoadDialog& loadDialog() const { return app->forms().loadDialog; }
+  TestConsole& console() const { return app->forms().console; }
   template <typename T>
   T* control(const char* name) const {
-    return form1().clientArea()->findChild<T*>(QString::fromLatin1(name));
+    return window().clientArea()->findChild<T*>(QString::fromLatin1(name));
   }
 
   void storeEntry(const Entry& e) {
-    kpx::RecordSpan r = form1().state().table.record(e.index);
+    kpx::RecordSpan r = window().state().table.record(e.index);
     r[kpx::rec::kInUse] = kpx::kInUseMark;
     // As the store leaves it: every cell that holds nothing is FF.
     std::fill(r.begin() + kpx::cell::byteOffset(0), r.begin() + kpx::cell::byteOffset(kpx::cell::kCount), kpx::kEmptyByte);
@@ -162,7 +162,7 @@ struct Line {
   void giveDeviceTheEntries() const {
     for (const Entry& e : kEntries) {
       kpx::sim::StoredRecord stored{};
-      const auto r = form1().state().table.record(e.index);
+      const auto r = window().state().table.record(e.index);
       std::copy_n(r.begin() + kpx::rec::kDeviceFirst, stored.size(), stored.begin());
       device->sim->storeRecord(e.index, stored);
     }
@@ -172,7 +172,7 @@ struct Line {
   void plugInAnotherDevice(kpx::sim::SimulatorOptions options = {}) {
     auto next = std::make_unique<Device>(options);
     qputenv("KPX_COM1", QByteArray::fromStdString(next->pty.slavePath()));
-    form1().PortItemClick(1);
+    window().choosePort(1);
     device = std::move(next);
   }
 
@@ -180,7 +180,7 @@ struct Line {
   QPushButton* loadButton() const { return loadDialog().findChild<QPushButton*>(QStringLiteral("Button1")); }
   // "載入", then the outcome the dialog shows.
   QString load() const {
-    form1().N3Click();
+    window().startLoad();
     if (!QTest::qWaitFor([this] { return loadButton()->isVisible(); }, kOutcomeLimitMs)) return QStringLiteral("(none)");
     return loadLabel()->text();
   }
@@ -189,8 +189,8 @@ struct Line {
   // Nothing of the project was lost: every entry as it was, still marked as not saved.
   bool entriesKept() const {
     for (std::size_t i = 0; i < kpx::kDeviceSettingsIndex; ++i)
-      if (!std::ranges::equal(project.record(i), form1().state().table.record(i))) return false;
-    return form1().state().modified == 1 && form1().state().fileName == std::string(kpx::kDefaultFileName);
+      if (!std::ranges::equal(project.record(i), window().state().table.record(i))) return false;
+    return window().state().modified == 1 && window().state().fileName == std::string(kpx::kDefaultFileName);
   }
   // The device holds every record as the project makes it.
   bool deviceHoldsTheProject() const {
@@ -201,7 +201,7 @@ struct Line {
     for (std::size_t i = 0; i < kpx::kRecordCount; ++i) {
       if (!records[i]) return false;
       const kpx::sim::StoredRecord& got = *records[i];
-      const auto record = form1().state().table.record(i);
+      const auto record = window().state().table.record(i);
       const bool inUse = record[0] == 1;
       if (got[0] != i || got[107] != 0x01 || got[108] != 0x01) return false;
       for (std::size_t k = 1; k <= 105; ++k)
@@ -219,7 +219,7 @@ struct Line {
 
   // The console, open and waiting, its worker running.
   bool openConsole() const {
-    form1().N9Click();
+    window().showTestConsole();
     if (!QTest::qWaitForWindowActive(&console())) return false;
     return QTest::qWaitFor([this] { return console().worker() && console().worker()->isRunning(); });
   }
@@ -235,11 +235,11 @@ struct Line {
   // "發": the entry's TX bytes in the cells, the button pressed and released with the mouse.
   QPushButton* sendButton() const { return control<QPushButton>("Button3"); }
   void selectWithTx(int entry, const QStringList& texts) const {
-    QTest::mouseClick(form1().nameFields()[static_cast<std::size_t>(entry)], Qt::LeftButton, {}, QPoint(5, 5));
-    for (int k = 0; k < texts.size(); ++k) form1().dataCells()[static_cast<std::size_t>(k)]->setText(texts[k]);
+    QTest::mouseClick(window().nameFields()[static_cast<std::size_t>(entry)], Qt::LeftButton, {}, QPoint(5, 5));
+    for (int k = 0; k < texts.size(); ++k) window().dataCells()[static_cast<std::size_t>(k)]->setText(texts[k]);
   }
   void press() const {
-    form1().scrollArea()->ensureWidgetVisible(sendButton());
+    window().scrollArea()->ensureWidgetVisible(sendButton());
     QTest::mousePress(sendButton(), Qt::LeftButton);
   }
   void release() const { QTest::mouseRelease(sendButton(), Qt::LeftButton); }
@@ -264,7 +264,7 @@ class TestFaultsLine : public QObject {
 // stays as it was, and once a device is back the whole load goes through.
 void TestFaultsLine::deviceVanishesDuringTheLoad() {
   Line line;
-  line.form1().N3Click();
+  line.window().startLoad();
   QVERIFY(QTest::qWaitFor([&] { return line.device->sim->recordWrites() >= 10; }, kOutcomeLimitMs));
   line.device->vanish();
   QVERIFY(QTest::qWaitFor([&] { return line.loadButton()->isVisible(); }, kOutcomeLimitMs));
@@ -297,7 +297,7 @@ void TestFaultsLine::deviceVanishesDuringATestSend() {
   QVERIFY(QTest::qWaitFor([&] { return line.device->sim->keyFrames().size() >= 2; }, 5000));
   line.device->vanish();
   QTest::qWait(350);  // three more ticks, all into a port whose other end is gone
-  QVERIFY(line.form1().state().keyPressSent);
+  QVERIFY(line.window().state().keyPressSent);
   line.release();
 
   QCOMPARE(line.result(), QString());
@@ -310,7 +310,7 @@ void TestFaultsLine::deviceVanishesDuringATestSend() {
   QTest::qWait(250);
   QCOMPARE(line.messages().size(), 2);
   // The cells still hold what was typed, the entries are as they were.
-  for (int k = 0; k < tx.size(); ++k) QCOMPARE(line.form1().dataCells()[static_cast<std::size_t>(k)]->text(), tx[k]);
+  for (int k = 0; k < tx.size(); ++k) QCOMPARE(line.window().dataCells()[static_cast<std::size_t>(k)]->text(), tx[k]);
   QVERIFY(line.entriesKept());
 
   // With a device back on COM1 the same entry goes out again and its reply is shown.
@@ -344,9 +344,9 @@ void TestFaultsLine::floodWhileTheLoadWaits() {
   if (duringHandshake) options.faults.noAnswer = true;
   else options.faults.dropAfterRecords = recordsHeld;
   Line line(options);
-  line.form1().ClosePort();
-  line.form1().OpenPort(38400, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
-  const kpx::KeyTable before = line.form1().state().table;
+  line.window().closePort();
+  line.window().openPort(38400, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  const kpx::KeyTable before = line.window().state().table;
 
   kpx::sim::DeviceSimulator& sim = *line.device->sim;
   Flood flood(line.device->pty, [&] { return duringHandshake ? sim.identityRequests() > 0 : !sim.online(); });
@@ -360,7 +360,7 @@ void TestFaultsLine::floodWhileTheLoadWaits() {
   QVERIFY(line.channel.droppedBytes() > 0);
   QVERIFY(line.channel.receivedLength() <= static_cast<std::int32_t>(kpx::serial::kReceiveBufferSize));
   QVERIFY(line.entriesKept());
-  if (duringHandshake) QVERIFY(std::ranges::equal(before.bytes(), line.form1().state().table.bytes()));
+  if (duringHandshake) QVERIFY(std::ranges::equal(before.bytes(), line.window().state().table.bytes()));
   QCOMPARE(line.messages(), QStringList());
   line.confirmLoad();
 

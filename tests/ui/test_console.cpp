@@ -85,11 +85,11 @@ struct Bench {
     device->stop();
   }
 
-  TForm1& form1() const { return app->forms().Form1; }
-  TForm3& console() const { return app->forms().Form3; }
+  MainWindow& window() const { return app->forms().mainWindow; }
+  TestConsole& console() const { return app->forms().console; }
 
   void store(const Entry& e) {
-    kpx::RecordSpan r = form1().state().table.record(static_cast<std::size_t>(e.index));
+    kpx::RecordSpan r = window().state().table.record(static_cast<std::size_t>(e.index));
     r[kpx::rec::kInUse] = kpx::kInUseMark;
     r[kpx::rec::kCheckOption] = e.checkOption;
     std::copy(e.tx.begin(), e.tx.end(), r.begin() + kpx::cell::byteOffset(kpx::cell::kTxCount));
@@ -104,7 +104,7 @@ struct Bench {
     device->storeRecord(static_cast<std::size_t>(e.index), stored);
   }
 
-  QComboBox* testBaudList() const { return form1().clientArea()->findChild<QComboBox*>(QStringLiteral("ComboBox1")); }
+  QComboBox* testBaudList() const { return window().clientArea()->findChild<QComboBox*>(QStringLiteral("ComboBox1")); }
   QString field(const char* name) const {
     return console().findChild<QLineEdit*>(QString::fromLatin1(name))->text();
   }
@@ -116,7 +116,7 @@ struct Bench {
 
   // "Test" in the main menu; the console is active and its worker runs.
   bool open() const {
-    form1().findChild<QAction*>(QStringLiteral("N9"))->trigger();
+    window().findChild<QAction*>(QStringLiteral("N9"))->trigger();
     if (!QTest::qWaitForWindowActive(&console())) return false;
     return QTest::qWaitFor([this] { return console().worker() && console().worker()->isRunning(); });
   }
@@ -136,11 +136,11 @@ struct Bench {
     const std::size_t probe = blocksSent();
     device->sendBlock(kProbe);
     const QString probeText =
-        QString::fromStdString(kpx::protocol::consoleBytesText(kProbe, form1().state().asciiMode != 0));
+        QString::fromStdString(kpx::protocol::consoleBytesText(kProbe, window().state().asciiMode != 0));
     if (!QTest::qWaitFor([&] { return blocksSent() == probe + 1 && received().endsWith(probeText) &&
                                       channel.receivedLength() == 0; }, 20000))
       return false;
-    form1().SendBytes(kMarker);
+    window().sendBytes(kMarker);
     if (!QTest::qWaitFor([&] { return !answerTo(probe).empty(); }, 20000)) return false;
     return answerTo(probe) == kMarker;
   }
@@ -153,7 +153,7 @@ struct Bench {
 
 }  // namespace
 
-class TestConsole : public QObject {
+class ConsoleTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -179,9 +179,9 @@ class TestConsole : public QObject {
   void blocksThatCameApartStayApartWhenLookedAtLate();
 };
 
-void TestConsole::formShape() {
+void ConsoleTest::formShape() {
   Bench b;
-  TForm3& c = b.console();
+  TestConsole& c = b.console();
   QCOMPARE(c.windowTitle(), QStringLiteral("测试-回传资料"));
   QCOMPARE(c.pos(), QPoint(202, 249));
   QCOMPARE(c.windowModality(), Qt::ApplicationModal);
@@ -207,7 +207,7 @@ void TestConsole::formShape() {
 }
 
 // Entry 2 holds TX 03 41 42 43 and RX 02 4F 4B; entries 0 and 1 are empty.
-void TestConsole::answersTheMatchingEntry() {
+void ConsoleTest::answersTheMatchingEntry() {
   Bench b;
   QVERIFY(b.open());
   QVERIFY(b.device->sendEntryTx(2));
@@ -218,7 +218,7 @@ void TestConsole::answersTheMatchingEntry() {
   QCOMPARE(b.answerTo(0), (Bytes{0x02, 0x4F, 0x4B}));  // once
 }
 
-void TestConsole::blocks_data() {
+void ConsoleTest::blocks_data() {
   QTest::addColumn<Bytes>("block");
   QTest::addColumn<bool>("ascii");
   QTest::addColumn<QString>("key");
@@ -241,7 +241,7 @@ void TestConsole::blocks_data() {
                               << Bytes{0x4F, 0x4B};
 }
 
-void TestConsole::blocks() {
+void ConsoleTest::blocks() {
   QFETCH(Bytes, block);
   QFETCH(bool, ascii);
   QFETCH(QString, key);
@@ -249,7 +249,7 @@ void TestConsole::blocks() {
   QFETCH(QString, answerText);
   QFETCH(Bytes, answer);
   Bench b;
-  b.form1().state().asciiMode = ascii ? 1 : 0;
+  b.window().state().asciiMode = ascii ? 1 : 0;
   QVERIFY(b.open());
   b.device->sendBlock(block);
   QTRY_COMPARE(b.shown(), view(key, received, answerText));
@@ -261,7 +261,7 @@ void TestConsole::blocks() {
 
 // Right after entry 9 was answered, the next blocks are compared with the second TX strings and
 // shown below a "," line, and none is answered.
-void TestConsole::withinTheAnswerWindow_data() {
+void ConsoleTest::withinTheAnswerWindow_data() {
   QTest::addColumn<Bytes>("block");
   QTest::addColumn<QString>("key");
   QTest::addColumn<QString>("answerText");
@@ -274,7 +274,7 @@ void TestConsole::withinTheAnswerWindow_data() {
   QTest::newRow("first string of entry 9") << Bytes{0x02, 0x51, 0x52} << "9" << kNoMatch;
 }
 
-void TestConsole::withinTheAnswerWindow() {
+void ConsoleTest::withinTheAnswerWindow() {
   QFETCH(Bytes, block);
   QFETCH(QString, key);
   QFETCH(QString, answerText);
@@ -291,7 +291,7 @@ void TestConsole::withinTheAnswerWindow() {
   QVERIFY(b.answerTo(1).empty());
 }
 
-void TestConsole::answerWindowEnds() {
+void ConsoleTest::answerWindowEnds() {
   Bench b;
   QVERIFY(b.open());
   QVERIFY(b.device->sendEntryTx(9));
@@ -304,7 +304,7 @@ void TestConsole::answerWindowEnds() {
   QTRY_COMPARE(b.answerTo(2), (Bytes{0x01, 0x39}));
 }
 
-void TestConsole::clearKeepsTheAnswerWindow() {
+void ConsoleTest::clearKeepsTheAnswerWindow() {
   Bench b;
   QVERIFY(b.open());
   QVERIFY(b.device->sendEntryTx(9));
@@ -321,7 +321,7 @@ void TestConsole::clearKeepsTheAnswerWindow() {
 
 // At 1200 baud eight bytes take 67 ms, longer than the 30 ms pause: the block must still be taken
 // whole, not cut where the pause ended with the rest thrown away.
-void TestConsole::pacedBlockIsTakenWhole() {
+void ConsoleTest::pacedBlockIsTakenWhole() {
   kpx::sim::SimulatorOptions options;
   options.baud = 1200;
   Bench b(options);
@@ -336,7 +336,7 @@ void TestConsole::pacedBlockIsTakenWhole() {
 }
 
 // 200 bytes: compared and shown in the first 96, shown while growing in the first 80.
-void TestConsole::longBlockIsCutToTheWorkAreas() {
+void ConsoleTest::longBlockIsCutToTheWorkAreas() {
   Bench b;
   QVERIFY(b.open());
   Bytes block(200);
@@ -353,11 +353,11 @@ void TestConsole::longBlockIsCutToTheWorkAreas() {
   // The steps themselves, with the whole block in the receive buffer.
   b.console().close();
   b.channel.appendReceived(block);
-  b.console().ShowBlock(static_cast<std::int32_t>(block.size()));
+  b.console().showGrowingBlock(static_cast<std::int32_t>(block.size()));
   QCOMPARE(b.received(), text(kpx::protocol::kShowWorkArea));
-  QVERIFY(!b.console().MatchBlock(static_cast<std::int32_t>(block.size()), false));
+  QVERIFY(!b.console().answerBlock(static_cast<std::int32_t>(block.size()), false));
   QCOMPARE(b.received(), text(kpx::protocol::kMatchWorkArea));
-  QVERIFY(!b.console().MatchBlock(100000, true));
+  QVERIFY(!b.console().answerBlock(100000, true));
   QCOMPARE(b.received(), text(kpx::protocol::kMatchWorkArea) + QStringLiteral("\n,\n") +
                              text(kpx::protocol::kMatchWorkArea));
 }
@@ -381,7 +381,7 @@ struct PortSettings {
 }  // namespace
 Q_DECLARE_METATYPE(PortSettings)
 
-void TestConsole::baudOnActivationAndClose_data() {
+void ConsoleTest::baudOnActivationAndClose_data() {
   QTest::addColumn<int>("testBaudItem");
   QTest::addColumn<QString>("baudText");
   QTest::addColumn<std::optional<DialogChoice>>("dialog");
@@ -407,7 +407,7 @@ void TestConsole::baudOnActivationAndClose_data() {
                                           << PortSettings{9600, 8, kParityNone, kStopOne} << standard;
 }
 
-void TestConsole::baudOnActivationAndClose() {
+void ConsoleTest::baudOnActivationAndClose() {
   QFETCH(int, testBaudItem);
   QFETCH(QString, baudText);
   QFETCH(std::optional<DialogChoice>, dialog);
@@ -421,7 +421,7 @@ void TestConsole::baudOnActivationAndClose() {
   QVERIFY(b.settingsAre(baudText.toUInt(), 8, kpx::serial::kParityNone, kpx::serial::kStopOne));
   if (dialog) {
     QTest::mouseClick(b.console().findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
-    TForm6& baudDialog = b.app->forms().Form6;
+    BaudDialog& baudDialog = b.app->forms().baudDialog;
     QVERIFY(QTest::qWaitForWindowActive(&baudDialog));
     const auto choose = [](QComboBox* list, const char* item) {
       list->setCurrentIndex(list->findText(QString::fromUtf8(item)));
@@ -431,7 +431,7 @@ void TestConsole::baudOnActivationAndClose() {
     QVERIFY(choose(baudDialog.parityList(), dialog->parity));
     QVERIFY(choose(baudDialog.dataBitsList(), dialog->dataBits));
     QVERIFY(choose(baudDialog.stopBitsList(), dialog->stopBits));
-    baudDialog.Button1Click();
+    baudDialog.applyBaud();
     QVERIFY(!baudDialog.isVisible());
     // The console is active again and has put its own baud text back.
     QVERIFY(QTest::qWaitForWindowActive(&b.console()));
@@ -445,16 +445,16 @@ void TestConsole::baudOnActivationAndClose() {
 
 // The baud dialog reopens the port at another rate; when it closes, the console is active again,
 // puts the test rate back and keeps its one worker.
-void TestConsole::baudDialogClosingReactivatesWithOneWorker() {
+void ConsoleTest::baudDialogClosingReactivatesWithOneWorker() {
   Bench b;
   QVERIFY(b.open());
-  const QPointer<LEARNING> worker = b.console().worker();
+  const QPointer<ConsoleWorker> worker = b.console().worker();
   QTest::mouseClick(b.console().findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
-  TForm6& dialog = b.app->forms().Form6;
+  BaudDialog& dialog = b.app->forms().baudDialog;
   QVERIFY(QTest::qWaitForWindowActive(&dialog));
   QCOMPARE(dialog.windowModality(), Qt::ApplicationModal);
   dialog.baudList()->setCurrentIndex(dialog.baudList()->findText(QStringLiteral("38400")));
-  dialog.Button1Click();
+  dialog.applyBaud();
   QVERIFY(QTest::qWaitForWindowActive(&b.console()));
   QTRY_COMPARE(b.baud(), QStringLiteral("9600"));
   QVERIFY(b.settingsAre(9600, 8, kpx::serial::kParityNone, kpx::serial::kStopOne));
@@ -469,13 +469,13 @@ void TestConsole::baudDialogClosingReactivatesWithOneWorker() {
 
 // Shown again while the worker of the last showing is still winding down: that one ends first,
 // then exactly one new worker runs.
-void TestConsole::reopenedRightAfterCloseRunsOneWorker() {
+void ConsoleTest::reopenedRightAfterCloseRunsOneWorker() {
   Bench b;
   QVERIFY(b.open());
-  const QPointer<LEARNING> first = b.console().worker();
+  const QPointer<ConsoleWorker> first = b.console().worker();
   b.console().close();
   QVERIFY(first && !first->workerRunning());
-  b.form1().N9Click();
+  b.window().showTestConsole();
   QVERIFY(QTest::qWaitForWindowActive(&b.console()));
   // The stopped worker is not brought back, and the next starts only when it has ended.
   QTRY_VERIFY(b.console().worker() && b.console().worker() != first.data());
@@ -487,7 +487,7 @@ void TestConsole::reopenedRightAfterCloseRunsOneWorker() {
   QCOMPARE(b.answerTo(0), (Bytes{0x02, 0x4F, 0x4B}));
 }
 
-void TestConsole::nothingHandledAfterClose() {
+void ConsoleTest::nothingHandledAfterClose() {
   Bench b;
   QVERIFY(b.open());
   QVERIFY(b.device->sendEntryTx(5));
@@ -508,10 +508,10 @@ void TestConsole::nothingHandledAfterClose() {
 }
 
 // Without a selected test baud rate the activation stops with a conversion error.
-void TestConsole::noTestBaudSelected() {
+void ConsoleTest::noTestBaudSelected() {
   Bench b;
   b.testBaudList()->setCurrentIndex(-1);
-  b.form1().N9Click();
+  b.window().showTestConsole();
   QVERIFY(QTest::qWaitForWindowActive(&b.console()));
   QTRY_COMPARE(b.prompts.messages.size(), std::size_t{1});
   // The activation has run (it posts itself once when shown): no second message can follow.
@@ -527,10 +527,10 @@ void TestConsole::noTestBaudSelected() {
 
 // The program ends while the worker is following a block: the console stops it and lets a step it
 // waits for run (doing nothing) before the worker and the console go.
-void TestConsole::destroyedWhileABlockArrives() {
+void ConsoleTest::destroyedWhileABlockArrives() {
   Bench b;
   QVERIFY(b.open());
-  const QPointer<LEARNING> worker = b.console().worker();
+  const QPointer<ConsoleWorker> worker = b.console().worker();
   b.device->sendBlock(Bytes(300, 0x41), true);
   QTRY_VERIFY(b.channel.receivedLength() > 0);
   b.app.reset();
@@ -541,12 +541,12 @@ void TestConsole::destroyedWhileABlockArrives() {
 
 // A new project: every entry is free and its cells hold 00. A 00 byte on the line is no entry's TX:
 // it is shown as matching nothing and gets no answer (it used to get sixteen 00 bytes).
-void TestConsole::entriesNotInUseAreNotAnswered() {
+void ConsoleTest::entriesNotInUseAreNotAnswered() {
   Bench b;
-  b.form1().menuNewFileClick();
+  b.window().newProject();
   b.prompts.messages.clear();
-  QVERIFY(!b.form1().state().table.inUse(0));
-  QCOMPARE(b.form1().state().table.record(0)[kpx::cell::byteOffset(0)], std::uint8_t{0x00});
+  QVERIFY(!b.window().state().table.inUse(0));
+  QCOMPARE(b.window().state().table.record(0)[kpx::cell::byteOffset(0)], std::uint8_t{0x00});
   QVERIFY(b.open());
   b.device->sendBlock(Bytes{0x00});
   QTRY_COMPARE(b.shown(), view("", "00 ", kNoMatch));
@@ -556,11 +556,11 @@ void TestConsole::entriesNotInUseAreNotAnswered() {
 
 // After "Close" in the port menu the console does not reopen the port behind the user's back: one
 // message says it is closed, and closing the console leaves it closed.
-void TestConsole::afterCloseItemThePortStaysClosed() {
+void ConsoleTest::afterCloseItemThePortStaysClosed() {
   Bench b;
-  b.form1().findChild<QAction*>(QStringLiteral("N14"))->trigger();
+  b.window().findChild<QAction*>(QStringLiteral("N14"))->trigger();
   QVERIFY(!b.channel.running());
-  b.form1().N9Click();
+  b.window().showTestConsole();
   QVERIFY(QTest::qWaitForWindowActive(&b.console()));
   QTRY_COMPARE(b.prompts.messages.size(), std::size_t{1});
   QCOMPARE(b.prompts.messages[0].text, QStringLiteral("連接埠已關閉，請先在「設定」的 COM 選單中選擇連接埠。"));
@@ -569,13 +569,13 @@ void TestConsole::afterCloseItemThePortStaysClosed() {
   QVERIFY(!b.channel.running());
   QCOMPARE(b.prompts.messages.size(), std::size_t{1});
   // Choosing the port again opens it as before.
-  b.form1().PortItemClick(1);
+  b.window().choosePort(1);
   QVERIFY(b.settingsAre(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne));
 }
 
 // Two blocks that arrived well apart but are both in the buffer when the worker looks (a busy
 // machine) are handled one by one, as the worker watching in real time would have.
-void TestConsole::blocksThatCameApartStayApartWhenLookedAtLate() {
+void ConsoleTest::blocksThatCameApartStayApartWhenLookedAtLate() {
   Bench b;
   b.testBaudList()->setCurrentIndex(kTestBaudItem19200);  // the port is not reopened on activation
   QVERIFY(b.open());
@@ -593,5 +593,5 @@ void TestConsole::blocksThatCameApartStayApartWhenLookedAtLate() {
   QCOMPARE(b.device->otherBytes(), (Bytes{0x02, 0x4F, 0x4B, 0xEE}));  // and the drain's marker
 }
 
-QTEST_MAIN(TestConsole)
+QTEST_MAIN(ConsoleTest)
 #include "test_console.moc"

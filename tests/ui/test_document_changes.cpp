@@ -43,7 +43,7 @@ struct Fixture {
     form().show();
     prompts.messages.clear();
   }
-  TForm1& form() const { return app->forms().Form1; }
+  MainWindow& form() const { return app->forms().mainWindow; }
   kpx::EditorState& state() const { return form().state(); }
   template <typename T = QWidget>
   T* control(const char* name) const {
@@ -77,13 +77,13 @@ struct Fixture {
   void store() const { QTest::mouseClick(control("Button1"), Qt::LeftButton); }
   // A new project with entry 2 stored and saved, entry 2 selected.
   void savedProject() {
-    form().menuNewFileClick();
+    form().newProject();
     select(2);
     type(0, QStringLiteral("1"));
     type(1, QStringLiteral("41"));
     store();
     prompts.saveNames = {path("saved.kpx")};
-    QVERIFY(form().Save());
+    QVERIFY(form().saveToChosenFile());
     prompts.saveRequests.clear();
   }
   void undo() const { item("menuUndo")->trigger(); }
@@ -161,7 +161,7 @@ void TestDocumentChanges::everyChangeIsModifiedAndUndoable() {
   if (change == "paste") {
     // The copy marks the project modified on its own, and selecting an empty entry prepares it;
     // the paste is the change looked at here.
-    f.form().N15Click();
+    f.form().copyEntry();
     f.select(7);
     f.form().markSaved();
   }
@@ -174,14 +174,14 @@ void TestDocumentChanges::everyChangeIsModifiedAndUndoable() {
     f.type(1, QStringLiteral("42"));
     f.store();
   } else if (change == "clear button") {
-    f.form().Edit1MouseDown(f.nameField(2), Qt::LeftButton);  // no typing: no question
+    f.form().nameFieldPressed(f.nameField(2), Qt::LeftButton);  // no typing: no question
     QTest::mouseClick(f.control("Button2"), Qt::LeftButton);
   } else if (change == "clear data") {
-    f.form().N4Click();
+    f.form().clearEntryData();
   } else if (change == "paste") {
-    f.form().N16Click();
+    f.form().pasteEntry();
   } else if (change == "rename") {
-    f.form().N12Click();
+    f.form().renameEntry();
     f.nameField(2)->setText(QStringLiteral("燈"));
     QTest::keyClick(f.nameField(2), Qt::Key_Return);
   } else if (change == "contact mode") {
@@ -191,18 +191,18 @@ void TestDocumentChanges::everyChangeIsModifiedAndUndoable() {
     baud->setFocus();
     QTest::keyClick(baud, Qt::Key_Up);  // the user picks the item above
   } else if (change == "entry serial settings") {
-    TForm2& dialog = f.app->forms().Form2;
-    f.form().N8Click();
+    EntrySerialDialog& dialog = f.app->forms().entrySerialDialog;
+    f.form().showEntrySerialDialog();
     auto* dataBits = dialog.findChild<QComboBox*>(QStringLiteral("ComboBox3"));
     dataBits->setCurrentIndex(1 - dataBits->currentIndex());
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
   } else if (change == "advanced settings") {
-    TfrmAdvSetting& dialog = f.app->forms().frmAdvSetting;
-    f.form().menuAdvSettingClick();
+    AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
+    f.form().showAdvancedSettings();
     dialog.findChild<QComboBox*>(QStringLiteral("cmbLockSetting"))->setCurrentIndex(1);
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
   } else if (change == "layout convert") {
-    f.form().N3x32Click();
+    f.form().convertToLayout(9);
   }
 
   const Bytes changed = f.table();
@@ -250,7 +250,7 @@ void TestDocumentChanges::editMenuFollowsTheHistory() {
 
   // A new project, an open and the display-mode switch start a fresh history.
   f.prompts.saveNames = {f.path("saved.kpx")};
-  f.form().menuNewFileClick();  // saves first
+  f.form().newProject();  // saves first
   QVERIFY(!undo->isEnabled());
   QCOMPARE(f.state().modified, std::uint8_t{0});
   f.select(3);
@@ -258,14 +258,14 @@ void TestDocumentChanges::editMenuFollowsTheHistory() {
   QVERIFY(undo->isEnabled());
   f.prompts.answers = {false};  // do not save first
   f.prompts.openNames = {f.path("saved.kpx")};
-  f.form().N6Click();
+  f.form().openProject();
   QVERIFY(!undo->isEnabled());
   QCOMPARE(f.state().modified, std::uint8_t{0});
   f.select(3);
   f.store();
   QVERIFY(undo->isEnabled());
   f.prompts.answers = {false};  // do not save first
-  f.form().N161Click();
+  f.form().chooseHexMode();
   QVERIFY(!undo->isEnabled());
   QVERIFY(!redo->isEnabled());
   QCOMPARE(f.state().modified, std::uint8_t{0});
@@ -339,7 +339,7 @@ void TestDocumentChanges::refusedOpenChangesNothing() {
 
   f.prompts.answers = {false};  // do not save first
   f.prompts.openNames = {bad};
-  f.form().N6Click();
+  f.form().openProject();
   QCOMPARE(f.prompts.messages.size(), std::size_t{1});
   QVERIFY2(f.prompts.messages.front().text.contains(message), qPrintable(f.prompts.messages.front().text));
   QVERIFY(f.table() == table);
@@ -355,7 +355,7 @@ void TestDocumentChanges::refusedOpenChangesNothing() {
 
   // The next save proposes the project's own file; the refused file keeps its bytes.
   f.prompts.saveNames = {f.path("saved.kpx")};
-  QVERIFY(f.form().Save());
+  QVERIFY(f.form().saveToChosenFile());
   QCOMPARE(f.prompts.saveRequests.back().proposedName, f.path("saved.kpx"));
   QCOMPARE(readAll(bad), file);
   const QByteArray written = readAll(f.path("saved.kpx"));
@@ -367,24 +367,24 @@ void TestDocumentChanges::newProjectAfterForeignTagReopens() {
   const QString foreign = f.path("foreign.kpx");
   QVERIFY(writeAll(foreign, projectFile(0, "9X99")));
   f.prompts.openNames = {foreign};
-  f.form().N6Click();
+  f.form().openProject();
   // Whatever tag was read before, a new project carries this model's.
   f.state().fileModelTag = {'9', 'X', '9', '9'};
-  f.form().menuNewFileClick();
+  f.form().newProject();
   f.select(1);
   f.store();
   f.prompts.saveNames = {f.path("new.kpx")};
-  QVERIFY(f.form().Save());
+  QVERIFY(f.form().saveToChosenFile());
   QCOMPARE(readAll(f.path("new.kpx")).mid(project::kModelTagOffset), QByteArray("7B52"));
   f.state().fileModelTag = {'9', 'X', '9', '9'};
-  f.form().N3x31Click();  // a new project with a layout
+  f.form().newProjectWithLayout(9);  // a new project with a layout
   f.prompts.saveNames = {f.path("layout.kpx")};
-  QVERIFY(f.form().Save());
+  QVERIFY(f.form().saveToChosenFile());
   QCOMPARE(readAll(f.path("layout.kpx")).mid(project::kModelTagOffset), QByteArray("7B52"));
 
   f.prompts.messages.clear();
   f.prompts.openNames = {f.path("new.kpx")};
-  QVERIFY(f.form().Open());
+  QVERIFY(f.form().openChosenFile());
   QVERIFY(f.prompts.messages.empty());
   QCOMPARE(f.state().projectReady, std::uint8_t{1});
   QCOMPARE(f.nameField(1)->text(), QStringLiteral("OK"));
@@ -397,19 +397,19 @@ void TestDocumentChanges::valueFieldsComeFromTheFile() {
   const QString in = f.path("advanced.kpx");
   QVERIFY(writeAll(in, projectFile(1, "7B52", {12, 34, 56})));
   f.prompts.openNames = {in};
-  QVERIFY(f.form().Open());
+  QVERIFY(f.form().openChosenFile());
   QCOMPARE(f.state().currentIndex, -1);
   QCOMPARE(f.control<QLineEdit>("Edit183")->text(), QStringLiteral("12"));
   QCOMPARE(f.control<QLineEdit>("Edit184")->text(), QStringLiteral("34"));
   QCOMPARE(f.control<QLineEdit>("Edit185")->text(), QStringLiteral("56"));
   // The values the load writes into the device frames.
-  const kpx::protocol::WriteValues load = TForm5::writeValues(f.form());
+  const kpx::protocol::WriteValues load = LoadDialog::writeValues(f.form());
   QCOMPARE(int(load.onValue1), 12);
   QCOMPARE(int(load.offValue), 34);
   QCOMPARE(int(load.onValue2), 56);
   QVERIFY(load.advancedFileOpen);
   f.prompts.saveNames = {f.path("again.kpx")};
-  QVERIFY(f.form().Save());
+  QVERIFY(f.form().saveToChosenFile());
   const QByteArray again = readAll(f.path("again.kpx"));
   QCOMPARE(again.mid(project::kSettingsBlockOffset + project::kBlockOnValue1, 4), QByteArray("\x0C\0\0\0", 4));
   QCOMPARE(again.mid(project::kSettingsBlockOffset + project::kBlockOffValue, 4), QByteArray("\x22\0\0\0", 4));
@@ -423,14 +423,14 @@ void TestDocumentChanges::deviceSettingsAndDisabledFieldsAreNoEntries() {
   QVERIFY(f.control<QRadioButton>("rbJointSetting1")->isChecked());  // fields 40..43 disabled
   for (const int field : {63, 40, 41, 42, 43}) {
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
-      f.form().Edit1MouseDown(f.nameField(field), button);
+      f.form().nameFieldPressed(f.nameField(field), button);
       QTest::mouseClick(f.nameField(field), button, {}, QPoint(5, 5));
       QCOMPARE(f.state().currentIndex, 2);
     }
   }
   f.store();
   f.prompts.answers = {true};
-  f.form().N4Click();  // clears entry 2, not record 63
+  f.form().clearEntryData();  // clears entry 2, not record 63
   QVERIFY(f.record(kpx::kDeviceSettingsIndex) == device);
   QCOMPARE(f.record(2)[rec::kInUse], std::uint8_t{0});
 }
@@ -445,7 +445,7 @@ void TestDocumentChanges::enterInAnotherNameFieldDoesNothing() {
     QVERIFY(f.table() == saved);
   }
   f.select(2);
-  f.form().N12Click();
+  f.form().renameEntry();
   f.nameField(2)->setText(QStringLiteral("燈"));
   QTest::keyClick(f.nameField(5), Qt::Key_Return);  // another field: the rename goes on
   QVERIFY(f.table() == saved);
@@ -458,7 +458,7 @@ void TestDocumentChanges::storeKeepsTheName() {
   Fixture f;
   f.savedProject();
   QCOMPARE(f.nameField(2)->text(), QStringLiteral("OK"));  // stored without a name
-  f.form().N12Click();
+  f.form().renameEntry();
   f.nameField(2)->setText(QStringLiteral("Lamp"));
   QTest::keyClick(f.nameField(2), Qt::Key_Return);
   f.select(2);
@@ -501,7 +501,7 @@ void TestDocumentChanges::decimalValuesAreNeverCut() {
   f.savedProject();
   if (ascii) {
     f.prompts.answers = {false};
-    f.form().ASCII1Click();
+    f.form().chooseAsciiMode();
     f.select(2);
   }
   const Bytes before = f.table();
@@ -540,14 +540,14 @@ void TestDocumentChanges::advancedSaveWithoutChangeKeepsRecord63() {
   const Bytes odd = f.record(kpx::kDeviceSettingsIndex);
   f.form().markSaved();
 
-  TfrmAdvSetting& dialog = f.app->forms().frmAdvSetting;
+  AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
   auto* save = dialog.findChild<QPushButton*>(QStringLiteral("btnSave"));
-  f.form().menuAdvSettingClick();
+  f.form().showAdvancedSettings();
   QTest::mouseClick(save, Qt::LeftButton);
   QVERIFY(f.record(kpx::kDeviceSettingsIndex) == odd);
   QCOMPARE(f.state().modified, std::uint8_t{0});
 
-  f.form().menuAdvSettingClick();
+  f.form().showAdvancedSettings();
   dialog.findChild<QComboBox*>(QStringLiteral("cmbLedDisplay"))->setCurrentIndex(1);
   QTest::mouseClick(save, Qt::LeftButton);
   Bytes expected = odd;
@@ -560,12 +560,12 @@ void TestDocumentChanges::advancedSaveWithoutChangeKeepsRecord63() {
 // buttons in step with it.
 void TestDocumentChanges::displayModeSwitchResetsDeviceSettings() {
   Fixture f;
-  f.form().menuNewFileClick();
+  f.form().newProject();
   const Bytes fresh = f.record(kpx::kDeviceSettingsIndex);
   QTest::mouseClick(f.control<QRadioButton>("rbJointSetting3"), Qt::LeftButton, {}, QPoint(4, 4));
   f.state().table.deviceSettings()[dev::kIdSetting] = 5;
   f.prompts.answers = {false};
-  f.form().ASCII1Click();
+  f.form().chooseAsciiMode();
   QVERIFY(f.record(kpx::kDeviceSettingsIndex) == fresh);
   QVERIFY(f.control<QRadioButton>("rbJointSetting1")->isChecked());
   QVERIFY(!f.nameField(40)->isEnabled());
@@ -603,20 +603,20 @@ void TestDocumentChanges::overwritingAnotherFileAsks() {
   QVERIFY(writeAll(f.path("other.kpx"), other));
   f.prompts.answers = {false};
   f.prompts.saveNames = {f.path("other.kpx")};
-  QVERIFY(!f.form().Save());
+  QVERIFY(!f.form().saveToChosenFile());
   QCOMPARE(f.prompts.questions.size(), std::size_t{1});
   QVERIFY(f.prompts.questions.front().text.contains(f.path("other.kpx")));
   QCOMPARE(readAll(f.path("other.kpx")), other);
   // The project's own file is saved again without a question.
   f.prompts.saveNames = {f.path("saved.kpx")};
-  QVERIFY(f.form().Save());
+  QVERIFY(f.form().saveToChosenFile());
   QCOMPARE(f.prompts.questions.size(), std::size_t{1});
   QCOMPARE(f.prompts.saveRequests.back().defaultSuffix, QStringLiteral("kpx"));
 }
 
 void TestDocumentChanges::focusMovesAreScrolledIntoView() {
   Fixture f;
-  f.form().menuNewFileClick();
+  f.form().newProject();
   QScrollArea* area = f.form().scrollArea();
   const auto visible = [area](QWidget* w) {
     const QRect at(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
@@ -624,7 +624,7 @@ void TestDocumentChanges::focusMovesAreScrolledIntoView() {
   };
   area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
   area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
-  f.form().Edit1MouseDown(f.nameField(0), Qt::LeftButton);
+  f.form().nameFieldPressed(f.nameField(0), Qt::LeftButton);
   QVERIFY(visible(f.cell(0)));
   area->verticalScrollBar()->setValue(0);
   area->horizontalScrollBar()->setValue(0);

@@ -108,7 +108,7 @@ void TestEditing::technicianPathSurvivesSaveAndOpen() {
   QCOMPARE(f.cell(0)->text(), QStringLiteral("03"));
   QCOMPARE(f.state().modified, std::uint8_t{1});
 
-  f.form->N12Click();
+  f.form->renameEntry();
   QVERIFY(!f.nameField(2)->isReadOnly());
   f.nameField(2)->clear();
   f.nameField(2)->insert(QStringLiteral("大門"));  // typed through an input method
@@ -118,17 +118,17 @@ void TestEditing::technicianPathSurvivesSaveAndOpen() {
 
   const QString file = f.path("door.kpx");
   f.prompts.saveNames = {file};
-  f.form->N7Click();
+  f.form->saveProject();
   QCOMPARE(f.state().modified, std::uint8_t{0});
   QCOMPARE(f.form->windowTitle(), QStringLiteral("KSV R-7B52K Editor V1.0 - ") + file);
   const auto saved = f.state().table;
 
-  f.form->menuNewFileClick();  // not modified: no dialog
+  f.form->newProject();  // not modified: no dialog
   QVERIFY(f.prompts.saveRequests.size() == 1);
   QVERIFY(f.nameField(2)->text().isEmpty());
 
   f.prompts.openNames = {file};
-  f.form->N6Click();
+  f.form->openProject();
   QVERIFY(std::ranges::equal(f.state().table.bytes(), saved.bytes()));
   QCOMPARE(f.nameField(2)->text(), QStringLiteral("大門"));
   f.select(2);
@@ -142,7 +142,7 @@ void TestEditing::saveWritesTheSettingsBlockAndTag() {
   f.control<QComboBox>("ComboBox5")->setCurrentIndex(2);
   f.control<QLineEdit>("Edit184")->setText(QStringLiteral("300"));  // kept full width in the file
   f.prompts.saveNames = {f.path("start.kpx")};
-  QVERIFY(f.form->Save());
+  QVERIFY(f.form->saveToChosenFile());
   QCOMPARE(f.prompts.saveRequests.front().proposedName, QStringLiteral("NU.kpx"));
   QCOMPARE(f.prompts.saveRequests.front().filter, QStringLiteral("KPX File|*.kpx"));
 
@@ -193,7 +193,7 @@ void TestEditing::openOutcomes() {
   const QString startTitle = f.form->windowTitle();
   const auto startTable = f.state().table;
   f.prompts.openNames = {path};
-  f.form->N6Click();
+  f.form->openProject();
 
   QCOMPARE(f.prompts.openRequests.front().filter, QStringLiteral("KPX & VT7 File|*.kpx; *.vt7"));
   QCOMPARE(f.form->findChild<QLabel*>(QStringLiteral("Label64"))->text(), accepted ? label : startLabel);
@@ -238,7 +238,7 @@ void TestEditing::unreadableOrCancelledOpenKeepsTheProject() {
   const bool loadEnabled = f.item("N3")->isEnabled();
   if (!name.isEmpty()) f.prompts.openNames = {f.dir.filePath(name)};
   f.prompts.answers = {false};  // do not save first
-  f.form->N6Click();
+  f.form->openProject();
 
   QVERIFY(std::ranges::equal(f.state().table.bytes(), before.bytes()));
   QCOMPARE(f.form->windowTitle(), title);
@@ -257,12 +257,12 @@ void TestEditing::foreignTagIsNotWrittenBack() {
   const QString in = f.path("foreign.kpx");
   QVERIFY(writeAll(in, projectFile(1, {0x10}, 0, "9X99")));
   f.prompts.openNames = {in};
-  f.form->N6Click();
+  f.form->openProject();
   f.prompts.saveNames = {f.path("again.kpx")};
-  QVERIFY(f.form->Save());
+  QVERIFY(f.form->saveToChosenFile());
   QCOMPARE(readAll(f.path("again.kpx")).mid(project::kModelTagOffset), QByteArray("7B52"));
   f.prompts.openNames = {f.path("again.kpx")};
-  QVERIFY(f.form->Open());
+  QVERIFY(f.form->openChosenFile());
 }
 
 void TestEditing::failedSaveKeepsEverything_data() {
@@ -283,7 +283,7 @@ void TestEditing::failedSaveKeepsEverything() {
   f.store();
   const QString title = f.form->windowTitle();
   f.prompts.saveNames = {f.dir.filePath(target)};
-  QVERIFY(!f.form->Save());
+  QVERIFY(!f.form->saveToChosenFile());
 
   QCOMPARE(f.prompts.messages.size(), std::size_t{1});
   QVERIFY(f.prompts.messages.front().text.contains(f.dir.filePath(target)));
@@ -311,7 +311,7 @@ void TestEditing::unsavedWorkIsLostOnlyWithConsent() {
   QCOMPARE(f.prompts.saveRequests.size(), std::size_t{1});
 
   // New project, save dialog cancelled: nothing cleared.
-  f.form->menuNewFileClick();
+  f.form->newProject();
   QVERIFY(std::ranges::equal(f.state().table.bytes(), edited.bytes()));
   QCOMPARE(f.state().modified, std::uint8_t{1});
 
@@ -320,7 +320,7 @@ void TestEditing::unsavedWorkIsLostOnlyWithConsent() {
   QVERIFY(writeAll(other, projectFile(7, {0x07})));
   f.prompts.openNames = {other};
   f.prompts.answers = {true};
-  f.form->N6Click();
+  f.form->openProject();
   QCOMPARE(f.prompts.questions.back().text, QStringLiteral("是否儲存變更?"));
   QCOMPARE(f.prompts.questions.back().caption, QStringLiteral("訊息"));
   QVERIFY(f.prompts.openRequests.empty());
@@ -328,7 +328,7 @@ void TestEditing::unsavedWorkIsLostOnlyWithConsent() {
 
   // Open: No to the question: the file opens and the project is no longer modified.
   f.prompts.answers = {false};
-  f.form->N6Click();
+  f.form->openProject();
   QCOMPARE(f.nameField(7)->text(), QStringLiteral("測試"));
   QCOMPARE(f.state().modified, std::uint8_t{0});
 
@@ -476,7 +476,7 @@ void TestEditing::enterMovesAlongTheChain() {
 
 void TestEditing::asciiTypingWritesKeyNames() {
   EditorFixture f;
-  f.form->ASCII1Click();
+  f.form->chooseAsciiMode();
   f.newProject();
   f.select(0);
   QTest::keyClick(f.focused(), Qt::Key_Shift);
@@ -502,7 +502,7 @@ void TestEditing::namesAreCodePage950() {
   f.newProject();
   f.select(3);
   f.store();
-  f.form->N12Click();
+  f.form->renameEntry();
   QLineEdit* name = f.nameField(3);
   name->setText(QStringLiteral("x") + QString(60, QChar(0x4E2D)));  // "x" and 60 x "中": 121 bytes
   QTest::keyClick(name, Qt::Key_Return);
@@ -510,7 +510,7 @@ void TestEditing::namesAreCodePage950() {
   QCOMPARE(stored.size(), std::size_t{99});  // "x" and 49 characters; the 50th would be split
   QCOMPARE(QString::fromStdString(kpx::text::fromCp950(stored)), QStringLiteral("x") + QString(49, QChar(0x4E2D)));
 
-  f.form->N12Click();
+  f.form->renameEntry();
   name->setText(QStringLiteral("燈\U0001F600"));
   QTest::keyClick(name, Qt::Key_Return);
   QCOMPARE(f.prompts.messages.size(), std::size_t{1});
@@ -524,7 +524,7 @@ void TestEditing::namesAreCodePage950() {
 void TestEditing::showAndStoreGiveBackEveryByte() {
   EditorFixture f;
   for (const int mode : {0, 1}) {
-    if (mode == 1) f.form->ASCII1Click();
+    if (mode == 1) f.form->chooseAsciiMode();
     f.newProject();
     f.select(12);
     auto r = f.state().table.record(12);
@@ -535,9 +535,9 @@ void TestEditing::showAndStoreGiveBackEveryByte() {
         for (int k = 0; k < kpx::cell::kCount; ++k)
           r[kpx::cell::byteOffset(k)] = isCount(k) ? (counts ? value : 0) : value;
         const std::vector<std::uint8_t> before(r.begin(), r.end());
-        f.form->Show();
+        f.form->showRecord();
         f.prompts.messages.clear();
-        f.form->Button1Click();
+        f.form->storeEntry();
         if (!f.prompts.messages.empty()) {
           // Refused: only a count the check does not accept, and nothing changed.
           QVERIFY2(counts, qPrintable(QStringLiteral("mode %1 value %2").arg(mode).arg(value)));

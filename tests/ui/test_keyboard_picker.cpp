@@ -94,15 +94,15 @@ const Probe kProbes[] = {
 struct Fixture {
   kpx::test::ScriptedPrompts prompts;
   kpx::serial::SerialChannel channel;
-  std::unique_ptr<TForm1> form1;
-  std::unique_ptr<TForm4> picker;
+  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<KeyboardPicker> picker;
 
   Fixture() {
     for (int port = 1; port <= 8; ++port)
       qputenv(QStringLiteral("KPX_COM%1").arg(port).toLatin1(), QByteArrayLiteral("/nonexistent/kpx-picker-com"));
-    form1 = std::make_unique<TForm1>(prompts, channel);
-    picker = std::make_unique<TForm4>(*form1);
-    form1->setKeyboardPicker(picker.get());
+    window = std::make_unique<MainWindow>(prompts, channel);
+    picker = std::make_unique<KeyboardPicker>(*window);
+    window->setKeyboardPicker(picker.get());
   }
 
   QLabel* picture(const char* name) const { return picker->findChild<QLabel*>(QString::fromLatin1(name)); }
@@ -111,13 +111,13 @@ struct Fixture {
     clickAt(shownPicture(), at, button);
   }
   void toggleCase() const { clickAt(picture("Image1"), QPoint(12, 13), Qt::LeftButton); }
-  QString cell(int k) const { return form1->dataCells()[static_cast<std::size_t>(k)]->text(); }
-  std::int32_t& currentCell() const { return form1->state().currentCell; }
-  void setMode(bool ascii) const { form1->state().asciiMode = ascii ? 1 : 0; }
+  QString cell(int k) const { return window->dataCells()[static_cast<std::size_t>(k)]->text(); }
+  std::int32_t& currentCell() const { return window->state().currentCell; }
+  void setMode(bool ascii) const { window->state().asciiMode = ascii ? 1 : 0; }
   // Every cell's text, to see that a click changed nothing at all.
   QStringList allCells() const {
     QStringList texts;
-    for (const kpx::CellEdit* c : form1->dataCells()) texts << c->text();
+    for (const kpx::CellEdit* c : window->dataCells()) texts << c->text();
     return texts;
   }
 };
@@ -151,7 +151,7 @@ class TestKeyboardPicker : public QObject {
 
 void TestKeyboardPicker::formShape() {
   Fixture f;
-  QCOMPARE(f.picker->objectName(), QStringLiteral("TForm4"));
+  QCOMPARE(f.picker->objectName(), QStringLiteral("KeyboardPicker"));
   QCOMPARE(f.picker->windowTitle(), QStringLiteral("ASCII鍵盤設定"));
   QCOMPARE(f.picker->pos(), QPoint(349, 64));
   QVERIFY(f.picker->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -293,8 +293,8 @@ void TestKeyboardPicker::asciiShiftThenA() {
   QCOMPARE(f.cell(1), QStringLiteral("A"));
   QCOMPARE(f.currentCell(), 2);
   // The picker writes texts only: nothing is stored and nothing counts as edited.
-  QCOMPARE(f.form1->state().cellsEdited, std::uint8_t{0});
-  QCOMPARE(f.form1->state().modified, std::uint8_t{0});
+  QCOMPARE(f.window->state().cellsEdited, std::uint8_t{0});
+  QCOMPARE(f.window->state().modified, std::uint8_t{0});
 }
 
 // The picker writes key codes into the TX and RX cells only: it passes over the decimal cells 64
@@ -324,7 +324,7 @@ void TestKeyboardPicker::currentCellStopsAtTheLastRxCell() {
   }
   QCOMPARE(f.allCells(), full);
   for (const int k : {64, 65, 82, 84, 99}) QCOMPARE(f.cell(k), before[k]);
-  QCOMPARE(f.form1->dataCells()[84]->objectName(), QStringLiteral("Edit151"));
+  QCOMPARE(f.window->dataCells()[84]->objectName(), QStringLiteral("Edit151"));
 }
 
 void TestKeyboardPicker::currentCellOutsideTheCellsWritesNothing_data() {
@@ -347,16 +347,16 @@ void TestKeyboardPicker::currentCellOutsideTheCellsWritesNothing() {
 
 void TestKeyboardPicker::focusStaysInTheMainWindow() {
   Fixture f;
-  f.form1->show();
-  QVERIFY(QTest::qWaitForWindowActive(f.form1.get()));
-  f.form1->messagePanel()->hide();  // as in a project being edited
-  QWidget* cell5 = f.form1->dataCells()[5];
+  f.window->show();
+  QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+  f.window->messagePanel()->hide();  // as in a project being edited
+  QWidget* cell5 = f.window->dataCells()[5];
   cell5->setFocus();
   QTRY_COMPARE(QApplication::focusWidget(), cell5);
   f.currentCell() = 5;
 
   // The hidden menu item "??" shows the picker.
-  f.form1->findChild<QAction*>(QStringLiteral("N11"))->trigger();
+  f.window->findChild<QAction*>(QStringLiteral("N11"))->trigger();
   QVERIFY(f.picker->isVisible());
   QVERIFY(QTest::qWaitForWindowExposed(f.picker.get()));
   for (const QPoint key : {kQ, kA, kZ}) f.click(key);
@@ -364,17 +364,17 @@ void TestKeyboardPicker::focusStaysInTheMainWindow() {
 
   QCOMPARE(f.currentCell(), 8);
   QCOMPARE(f.cell(7), QStringLiteral("5A"));
-  QCOMPARE(f.form1->focusWidget(), cell5);
+  QCOMPARE(f.window->focusWidget(), cell5);
   // Back in the main window, typing goes on in the cell it was in.
-  f.form1->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(f.form1.get()));
+  f.window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
   QTRY_COMPARE(QApplication::focusWidget(), cell5);
 }
 
 void TestKeyboardPicker::caseToggleAndShowingAgain() {
   Fixture f;
   QCOMPARE(f.picker->shiftPicture(), 0);
-  f.form1->N11Click();
+  f.window->showKeyboardPicker();
   QVERIFY(f.picture("Image2")->isVisible());
   QVERIFY(!f.picture("Image3")->isVisible());
   f.toggleCase();
@@ -385,7 +385,7 @@ void TestKeyboardPicker::caseToggleAndShowingAgain() {
   // Closing only hides the picker; showing it again brings back the lower-case picture.
   f.picker->close();
   QVERIFY(!f.picker->isVisible());
-  f.form1->N11Click();
+  f.window->showKeyboardPicker();
   QVERIFY(f.picker->isVisible());
   QCOMPARE(f.picker->shiftPicture(), 1);
   QVERIFY(f.picture("Image3")->isVisible());

@@ -44,8 +44,8 @@ struct Rig {
   std::unique_ptr<kpx::sim::DeviceSimulator> device;
   kpx::test::ScriptedPrompts prompts;
   kpx::serial::SerialChannel channel;
-  std::unique_ptr<TForm1> main;
-  std::unique_ptr<TForm5> dialog;
+  std::unique_ptr<MainWindow> main;
+  std::unique_ptr<LoadDialog> dialog;
 
   explicit Rig(const kpx::sim::Faults& faults = {}) {
     kpx::sim::SimulatorOptions options;
@@ -57,8 +57,8 @@ struct Rig {
     pty.closeMaster();  // the simulator holds the only master: dropping off the line is real
     device->start();
     qputenv("KPX_COM1", QByteArray::fromStdString(pty.slavePath()));
-    main = std::make_unique<TForm1>(prompts, channel);
-    dialog = std::make_unique<TForm5>(*main);
+    main = std::make_unique<MainWindow>(prompts, channel);
+    dialog = std::make_unique<LoadDialog>(*main);
     main->setLoadDialog(dialog.get());
 
     kpx::KeyTable& table = main->state().table;
@@ -87,7 +87,7 @@ struct Rig {
   // reaches it after all that went before.
   bool drained() const {
     const std::size_t before = device->otherBytes().size();
-    if (!main->SendBytes(std::vector<std::uint8_t>{0x5A})) return false;
+    if (!main->sendBytes(std::vector<std::uint8_t>{0x5A})) return false;
     return kpx::test::waitFor([&] { return device->otherBytes().size() > before; }, std::chrono::seconds(20));
   }
   int recordsHeld() const {
@@ -160,7 +160,7 @@ class TestLoadDialog : public QObject {
 
 void TestLoadDialog::dialogAtRest() {
   Rig rig;
-  QCOMPARE(rig.dialog->objectName(), QStringLiteral("TForm5"));
+  QCOMPARE(rig.dialog->objectName(), QStringLiteral("LoadDialog"));
   QCOMPARE(rig.dialog->windowTitle(), QStringLiteral("訊息"));
   QCOMPARE(rig.dialog->size(), QSize(270, 124));
   QCOMPARE(rig.dialog->minimumSize(), rig.dialog->maximumSize());
@@ -204,7 +204,7 @@ void TestLoadDialog::writeValuesFromTheMainWindow() {
   rig.setField("Edit183", fieldTexts[0]);
   rig.setField("Edit184", fieldTexts[1]);
   rig.setField("Edit185", fieldTexts[2]);
-  const proto::WriteValues got = TForm5::writeValues(*rig.main);
+  const proto::WriteValues got = LoadDialog::writeValues(*rig.main);
   const char bytes[] = {static_cast<char>(got.onValue1), static_cast<char>(got.offValue),
                         static_cast<char>(got.onValue2)};
   QCOMPARE(QByteArray(bytes, sizeof bytes), values);
@@ -307,7 +307,7 @@ void TestLoadDialog::failedLoadsReportInTheLabel() {
   Rig rig(faults);
   const kpx::KeyTable before = rig.main->state().table;
 
-  rig.main->N3Click();
+  rig.main->startLoad();
   QTRY_VERIFY_WITH_TIMEOUT(rig.button()->isVisible(), kOutcomeLimitMs);
   QCOMPARE(rig.label()->text(), *c.label);
   QVERIFY(!rig.progress()->isVisible());
@@ -335,8 +335,8 @@ void TestLoadDialog::failedLoadsReportInTheLabel() {
 
 void TestLoadDialog::closedPortEndsWithNoAnswer() {
   Rig rig;
-  rig.main->N14Click();
-  rig.main->N3Click();
+  rig.main->closePortFromMenu();
+  rig.main->startLoad();
   QTRY_VERIFY_WITH_TIMEOUT(rig.button()->isVisible(), kOutcomeLimitMs);
   QCOMPARE(rig.label()->text(), kNoAnswer);
   QCOMPARE(rig.device->identityRequests(), 0);
@@ -348,7 +348,7 @@ void TestLoadDialog::everyShowingStartsAgain() {
     f.wrongIdentity = true;
     return f;
   }());
-  rig.main->N3Click();
+  rig.main->startLoad();
   QTRY_VERIFY_WITH_TIMEOUT(rig.button()->isVisible(), kOutcomeLimitMs);
   QCOMPARE(rig.label()->text(), kWrongVersion);
   // Closed with the close box: "確定" stays until the next showing hides it.
@@ -356,7 +356,7 @@ void TestLoadDialog::everyShowingStartsAgain() {
   QVERIFY(!rig.dialog->isVisible());
   QVERIFY(rig.button()->isVisibleTo(rig.dialog.get()));
 
-  rig.main->N3Click();
+  rig.main->startLoad();
   QCOMPARE(rig.label()->text(), kConnecting);
   QVERIFY(!rig.button()->isVisible());
   QVERIFY(rig.dialog->exchangeRunning());

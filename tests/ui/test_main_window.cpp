@@ -35,13 +35,13 @@ struct Fixture {
   kpx::test::PtyPair pty;
   kpx::test::ScriptedPrompts prompts;
   kpx::serial::SerialChannel channel;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
 
   Fixture() {
     for (int port = 1; port <= 8; ++port)
       qputenv(QStringLiteral("KPX_COM%1").arg(port).toLatin1(),
               port == 2 ? QByteArray::fromStdString(pty.slavePath()) : missingDevice(port).toLatin1());
-    form = std::make_unique<TForm1>(prompts, channel);
+    form = std::make_unique<MainWindow>(prompts, channel);
   }
 
   template <typename T>
@@ -127,7 +127,7 @@ class TestMainWindow : public QObject {
 
 void TestMainWindow::titleAndIdentity() {
   Fixture f;
-  QCOMPARE(f.form->objectName(), QStringLiteral("Form1"));
+  QCOMPARE(f.form->objectName(), QStringLiteral("MainWindow"));
   QCOMPARE(f.form->windowTitle(), QStringLiteral("KSV R-7B52K Editor V1.0 - NU.kpx"));
   QCOMPARE(f.form->state().deviceIdentity, std::string("KSV R-7B52"));
   QCOMPARE(f.form->portNumber(), std::uint8_t{1});
@@ -562,23 +562,23 @@ void TestMainWindow::formsCreatedInOrder() {
   kpx::test::ScriptedPrompts prompts;
   kpx::serial::SerialChannel channel;
   kpx::ApplicationForms app(prompts, channel);
-  QCOMPARE(app.creationOrder(), (QStringList{"TForm1", "TForm5", "TForm3", "TForm2", "TForm6", "TForm4", "TForm7",
-                                             "TfrmAdvSetting"}));
+  QCOMPARE(app.creationOrder(), (QStringList{"MainWindow", "LoadDialog", "TestConsole", "EntrySerialDialog", "BaudDialog", "KeyboardPicker", "PasswordDialog",
+                                             "AdvancedSettingsDialog"}));
   const kpx::Forms& forms = app.forms();
   const struct {
     const QWidget* form;
     const char* name;
     const char* caption;
-  } rows[] = {{&forms.Form5, "TForm5", "訊息"},           {&forms.Form3, "TForm3", "测试-回传资料"},
-              {&forms.Form2, "TForm2", "鲍率设定"},        {&forms.Form6, "TForm6", "鲍率设定"},
-              {&forms.Form4, "TForm4", "ASCII鍵盤設定"},   {&forms.Form7, "TForm7", "Password"},
-              {&forms.frmAdvSetting, "TfrmAdvSetting", "進階設定"}};
+  } rows[] = {{&forms.loadDialog, "LoadDialog", "訊息"},           {&forms.console, "TestConsole", "测试-回传资料"},
+              {&forms.entrySerialDialog, "EntrySerialDialog", "鲍率设定"},        {&forms.baudDialog, "BaudDialog", "鲍率设定"},
+              {&forms.keyboardPicker, "KeyboardPicker", "ASCII鍵盤設定"},   {&forms.passwordDialog, "PasswordDialog", "Password"},
+              {&forms.advancedSettingsDialog, "AdvancedSettingsDialog", "進階設定"}};
   for (const auto& row : rows) {
     QCOMPARE(row.form->objectName(), QString::fromLatin1(row.name));
     QCOMPARE(row.form->windowTitle(), QString::fromUtf8(row.caption));
     QVERIFY(!row.form->testAttribute(Qt::WA_QuitOnClose));
   }
-  QCOMPARE(forms.Form1.windowTitle(), QStringLiteral("KSV R-7B52K Editor V1.0 - NU.kpx"));
+  QCOMPARE(forms.mainWindow.windowTitle(), QStringLiteral("KSV R-7B52K Editor V1.0 - NU.kpx"));
 }
 
 void TestMainWindow::passwordKey_data() {
@@ -599,7 +599,7 @@ void TestMainWindow::passwordKey() {
   QFETCH(int, modifiers);
   QFETCH(bool, opens);
   Fixture f;
-  TForm7 dialog;
+  PasswordDialog dialog;
   f.form->setPasswordDialog(&dialog);
   f.form->show();
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
@@ -612,7 +612,7 @@ void TestMainWindow::passwordKey() {
 }
 
 void TestMainWindow::passwordDialogButtons() {
-  TForm7 dialog;
+  PasswordDialog dialog;
   auto* account = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"));
   auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("Edit2"));
   auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("Button1"));
@@ -672,7 +672,7 @@ void TestMainWindow::startUpOpenFailureMessages() {
     QVERIFY2(!f.item(QString::fromLatin1(name))->isChecked(), name);
   QVERIFY(!f.item(QStringLiteral("N3"))->isEnabled());
   // A new project leaves "載入" off while no port is open.
-  f.form->menuNewFileClick();
+  f.form->newProject();
   QVERIFY(!f.item(QStringLiteral("N3"))->isEnabled());
 }
 
@@ -704,7 +704,7 @@ void TestMainWindow::choosingPortMovesCheckAndOpensChannel() {
 
   // Bytes go out through the window's operation and come back into the receive buffer.
   const std::vector<std::uint8_t> frame{0x0A, 0xAA, 0xA0};
-  QVERIFY(f.form->SendBytes(frame.data(), static_cast<std::uint32_t>(frame.size())));
+  QVERIFY(f.form->sendBytes(frame.data(), static_cast<std::uint32_t>(frame.size())));
   QCOMPARE(f.pty.read(frame.size(), std::chrono::seconds(5)), frame);
   QVERIFY(f.pty.write({'O', 'K'}));
   QVERIFY(kpx::test::waitFor([&f] { return f.channel.receivedLength() == 2; }, std::chrono::seconds(5)));
@@ -758,7 +758,7 @@ void TestMainWindow::closeItemClosesAndDisablesLoad() {
   QVERIFY(!f.item(QStringLiteral("N3"))->isEnabled());
   QVERIFY(!f.channel.running());
   const std::uint8_t byte = 0x55;
-  QVERIFY(!f.form->SendBytes(&byte, 1));
+  QVERIFY(!f.form->sendBytes(&byte, 1));
 
   // Closing twice in a row is harmless; the next port item opens again.
   f.item(QStringLiteral("N14"))->trigger();

@@ -39,7 +39,7 @@ struct DeviceFixture : EditorFixture {
     device = std::make_unique<kpx::sim::DeviceSimulator>(::dup(pty.masterFd()), options);
     device->start();
     qputenv("KPX_COM1", QByteArray::fromStdString(pty.slavePath()));
-    form->PortItemClick(1);
+    form->choosePort(1);
     newProject();
   }
   ~DeviceFixture() { device->stop(); }
@@ -67,7 +67,7 @@ struct DeviceFixture : EditorFixture {
   // of what the device did not get can then fail. The marker counts among the other bytes.
   bool drained() {
     const std::size_t before = device->otherBytes().size();
-    if (!form->SendBytes(std::vector<std::uint8_t>{kMarker})) return false;
+    if (!form->sendBytes(std::vector<std::uint8_t>{kMarker})) return false;
     return kpx::test::waitFor(
         [&] {
           const Bytes other = device->otherBytes();
@@ -163,12 +163,12 @@ void TestRecordCommands::clearDataAlwaysAsksAndMarksModified() {
   f.select(2);
   f.store();
   f.prompts.saveNames = {f.path("a.kpx")};
-  QVERIFY(f.form->Save());
+  QVERIFY(f.form->saveToChosenFile());
   f.prompts.answers = {false, true};
-  f.form->N4Click();
+  f.form->clearEntryData();
   QCOMPARE(f.state().table.record(2)[rec::kInUse], std::uint8_t{1});
   QCOMPARE(f.state().modified, std::uint8_t{0});
-  f.form->N4Click();
+  f.form->clearEntryData();
   QCOMPARE(f.prompts.questions.size(), std::size_t{2});
   QVERIFY(allZero(f.state().table.record(2)));
   QCOMPARE(f.state().modified, std::uint8_t{1});
@@ -179,7 +179,7 @@ void TestRecordCommands::copyAndPaste() {
   EditorFixture f;
   f.newProject();
   f.select(9);
-  f.form->N16Click();  // paste before any copy: zero bytes carrying the index
+  f.form->pasteEntry();  // paste before any copy: zero bytes carrying the index
   const auto r9 = f.state().table.record(9);
   QCOMPARE(r9[rec::kRecordIndex], std::uint8_t{9});
   QCOMPARE(r9[rec::kInUse], std::uint8_t{0});
@@ -190,11 +190,11 @@ void TestRecordCommands::copyAndPaste() {
   f.type(1, QStringLiteral("7E"));
   f.store();
   f.prompts.saveNames = {f.path("b.kpx")};
-  QVERIFY(f.form->Save());
-  f.form->N15Click();
+  QVERIFY(f.form->saveToChosenFile());
+  f.form->copyEntry();
   QCOMPARE(f.state().modified, std::uint8_t{1});
   f.select(9);
-  f.form->N16Click();
+  f.form->pasteEntry();
   QVERIFY(f.prompts.questions.empty());
   const auto r3 = f.state().table.record(3);
   for (std::size_t b = 0; b < kpx::kRecordSize; ++b)
@@ -208,10 +208,10 @@ void TestRecordCommands::copyAndPaste() {
   f.store();
   const Bytes before(r3.begin(), r3.end());
   f.select(9);
-  f.form->N15Click();
+  f.form->copyEntry();
   f.select(3);
   f.prompts.answers = {false};
-  f.form->N16Click();
+  f.form->pasteEntry();
   QCOMPARE(f.prompts.questions.back().text, QStringLiteral("目標按鍵已有資料存在，是否覆蓋?"));
   QVERIFY(std::ranges::equal(r3, before));
 }
@@ -267,7 +267,7 @@ void TestRecordCommands::switchingDisplayModeClearsTheProject() {
   f.select(1);
   f.store();
   f.prompts.answers = {false};
-  f.form->ASCII1Click();
+  f.form->chooseAsciiMode();
   QCOMPARE(f.prompts.questions.back().text, QStringLiteral("是否儲存變更?"));
   QVERIFY(f.state().table.record(1)[rec::kInUse] == 0);
   QCOMPARE(f.state().table.record(20)[rec::kSendMode], std::uint8_t{1});
@@ -279,7 +279,7 @@ void TestRecordCommands::switchingDisplayModeClearsTheProject() {
   QVERIFY(!f.cell(0)->upperCase());
   QVERIFY(!f.cell(90)->upperCase());
 
-  f.form->N161Click();  // not modified: no question
+  f.form->chooseHexMode();  // not modified: no question
   QCOMPARE(f.prompts.questions.size(), std::size_t{1});
   QVERIFY(f.item("N161")->isChecked());
   QVERIFY(f.cell(83)->upperCase());
@@ -488,7 +488,7 @@ void TestRecordCommands::afterCloseItemSendDoesNotReopen() {
   QCOMPARE(f.prompts.messages.size(), std::size_t{1});
   QCOMPARE(f.prompts.messages[0].text, QStringLiteral("連接埠已關閉，請先在「設定」的 COM 選單中選擇連接埠。"));
   QVERIFY(f.result().isEmpty());
-  f.form->PortItemClick(1);
+  f.form->choosePort(1);
   QVERIFY(f.channel.running());
   QVERIFY(f.drained());
   QVERIFY(f.device->keyFrames().empty());

@@ -1,4 +1,4 @@
-// Widget tests of the device-wide settings: the transfer-setting group, TForm2, TForm6, the
+// Widget tests of the device-wide settings: the transfer-setting group, EntrySerialDialog, BaudDialog, the
 // advanced settings dialog and the keypad layouts.
 #include <QAction>
 #include <QComboBox>
@@ -41,7 +41,7 @@ struct Fixture {
     app = std::make_unique<kpx::ApplicationForms>(prompts, channel);
   }
 
-  TForm1& form() const { return app->forms().Form1; }
+  MainWindow& form() const { return app->forms().mainWindow; }
   kpx::EditorState& state() const { return form().state(); }
   template <typename T>
   T* control(const QString& name) const {
@@ -54,7 +54,7 @@ struct Fixture {
 
   // A new project with no pending changes.
   void newProject() const {
-    form().menuNewFileClick();
+    form().newProject();
     state().modified = 0;
   }
   Bytes record(std::size_t index) const {
@@ -116,12 +116,12 @@ class TestSettings : public QObject {
   void groupWritesSerialFormat();
   void groupRewritesByte3OfEntriesOnly();
   void groupFollowsTheUserNotTheProgram();
-  // TForm2.
+  // EntrySerialDialog.
   void entryDialogShowsAndStores_data();
   void entryDialogShowsAndStores();
   void entryDialogWithoutBaudAsksForOne();
   void entryDialogCancelAndNoSelection();
-  // TForm6.
+  // BaudDialog.
   void baudDialogReopensPort_data();
   void baudDialogReopensPort();
   void baudDialogWithoutBaudLeavesPortClosed();
@@ -210,7 +210,7 @@ void TestSettings::groupFollowsTheUserNotTheProgram() {
   QCOMPARE(int(f.state().table.record(40)[kpx::rec::kSerialFormat]), 0x10);
 }
 
-// --- TForm2 -----------------------------------------------------------------------
+// --- EntrySerialDialog ---------------------------------------------------------------------------
 
 void TestSettings::entryDialogShowsAndStores_data() {
   QTest::addColumn<int>("format");
@@ -237,13 +237,13 @@ void TestSettings::entryDialogShowsAndStores() {
   QFETCH(int, stored);
   Fixture f;
   f.newProject();
-  TForm2& dialog = f.app->forms().Form2;
+  EntrySerialDialog& dialog = f.app->forms().entrySerialDialog;
   f.in<QComboBox>(dialog, QStringLiteral("ComboBox1"))->setCurrentIndex(2);
-  f.form().Edit1MouseDown(f.form().nameFields()[6], Qt::LeftButton);
+  f.form().nameFieldPressed(f.form().nameFields()[6], Qt::LeftButton);
   f.storeEntry(6, static_cast<std::uint8_t>(format));
   const Bytes before = f.table();
 
-  f.form().N8Click();
+  f.form().showEntrySerialDialog();
   QVERIFY(dialog.isVisible());
   QVERIFY(dialog.isModal());
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("ComboBox2"))->currentIndex(), baud);
@@ -266,10 +266,10 @@ void TestSettings::entryDialogShowsAndStores() {
 void TestSettings::entryDialogWithoutBaudAsksForOne() {
   Fixture f;
   f.newProject();
-  f.form().Edit1MouseDown(f.form().nameFields()[3], Qt::LeftButton);
+  f.form().nameFieldPressed(f.form().nameFields()[3], Qt::LeftButton);
   f.storeEntry(3, 0xFF);
-  TForm2& dialog = f.app->forms().Form2;
-  f.form().ID1Click();
+  EntrySerialDialog& dialog = f.app->forms().entrySerialDialog;
+  f.form().showEntrySerialDialog();
   auto* baud = f.in<QComboBox>(dialog, QStringLiteral("ComboBox2"));
   QCOMPARE(baud->currentIndex(), -1);  // baud index 15 names no rate
 
@@ -289,24 +289,24 @@ void TestSettings::entryDialogWithoutBaudAsksForOne() {
 void TestSettings::entryDialogCancelAndNoSelection() {
   Fixture f;
   f.newProject();
-  TForm2& dialog = f.app->forms().Form2;
+  EntrySerialDialog& dialog = f.app->forms().entrySerialDialog;
   // No entry selected yet: nothing opens, nothing is written.
   const Bytes untouched = f.table();
-  f.form().N8Click();
+  f.form().showEntrySerialDialog();
   QVERIFY(!dialog.isVisible());
   QCOMPARE(f.table(), untouched);
 
-  f.form().Edit1MouseDown(f.form().nameFields()[10], Qt::LeftButton);
+  f.form().nameFieldPressed(f.form().nameFields()[10], Qt::LeftButton);
   f.storeEntry(10, 0x58);
   const Bytes before = f.table();
-  f.form().N8Click();
+  f.form().showEntrySerialDialog();
   f.in<QComboBox>(dialog, QStringLiteral("ComboBox2"))->setCurrentIndex(0);
   click(dialog, "Button2");
   QVERIFY(!dialog.isVisible());
   QCOMPARE(f.table(), before);
 }
 
-// --- TForm6 -----------------------------------------------------------------------
+// --- BaudDialog ----------------------------------------------------------------------------------
 
 void TestSettings::baudDialogReopensPort_data() {
   QTest::addColumn<int>("baud");
@@ -335,7 +335,7 @@ void TestSettings::baudDialogReopensPort() {
   Fixture f;
   QVERIFY(f.pty.ok());
   QVERIFY(f.channel.running());
-  TForm6& dialog = f.app->forms().Form6;
+  BaudDialog& dialog = f.app->forms().baudDialog;
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("ComboBox2"))->currentText(), QStringLiteral("19200"));
   dialog.show();
   const std::pair<const char*, int> lists[] = {{"ComboBox2", baud}, {"ComboBox1", parity}, {"ComboBox3", data},
@@ -350,7 +350,7 @@ void TestSettings::baudDialogReopensPort() {
   QCOMPARE(int(line.byteSize), byteSize);
   QCOMPARE(int(line.parity), parityCode);
   QCOMPARE(int(line.stopBits), stopCode);
-  QCOMPARE(f.app->forms().Form3.findChild<QLineEdit*>(QStringLiteral("Edit2"))->text(), QString::number(rate));
+  QCOMPARE(f.app->forms().console.findChild<QLineEdit*>(QStringLiteral("Edit2"))->text(), QString::number(rate));
   // The line as the tty holds it (the master side reports the slave's settings). A pseudo-terminal
   // always keeps 8 bits without parity, so only the rate and the stop bits can be seen there.
   termios tio{};
@@ -359,14 +359,14 @@ void TestSettings::baudDialogReopensPort() {
   QCOMPARE(kpx::serial::readBaudRate(f.pty.masterFd()), std::optional<std::uint32_t>(rate));
   // And the reopened port carries bytes.
   const std::uint8_t probe[] = {0x0A, 0xAA, 0xA0};
-  QVERIFY(f.form().SendBytes(probe));
+  QVERIFY(f.form().sendBytes(probe));
   QCOMPARE(f.pty.read(3, std::chrono::milliseconds(2000)), (Bytes{0x0A, 0xAA, 0xA0}));
 }
 
 void TestSettings::baudDialogWithoutBaudLeavesPortClosed() {
   Fixture f;
-  TForm6& dialog = f.app->forms().Form6;
-  auto* baudField = f.app->forms().Form3.findChild<QLineEdit*>(QStringLiteral("Edit2"));
+  BaudDialog& dialog = f.app->forms().baudDialog;
+  auto* baudField = f.app->forms().console.findChild<QLineEdit*>(QStringLiteral("Edit2"));
   baudField->setText(QStringLiteral("19200"));
   dialog.show();
   f.in<QComboBox>(dialog, QStringLiteral("ComboBox2"))->setCurrentIndex(-1);
@@ -387,8 +387,8 @@ void TestSettings::baudDialogWithoutBaudLeavesPortClosed() {
 void TestSettings::advancedNewProjectDefaults() {
   Fixture f;
   f.newProject();
-  TfrmAdvSetting& dialog = f.app->forms().frmAdvSetting;
-  f.form().menuAdvSettingClick();
+  AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
+  f.form().showAdvancedSettings();
   QVERIFY(dialog.isVisible());
   QVERIFY(dialog.isModal());
   QCOMPARE(dialog.windowTitle(), QStringLiteral("進階設定"));
@@ -429,8 +429,8 @@ void TestSettings::advancedLoopRule() {
   QFETCH(int, loops);
   Fixture f;
   f.newProject();
-  TfrmAdvSetting& dialog = f.app->forms().frmAdvSetting;
-  f.form().menuAdvSettingClick();
+  AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
+  f.form().showAdvancedSettings();
   // Start from another model with a loop chosen, so that the list must really be rebuilt.
   const QString previous = model == QStringLiteral("NV-7142") ? QStringLiteral("QL-E840T") : QStringLiteral("NV-7142");
   auto* models = f.in<QComboBox>(dialog, QStringLiteral("cmbLed3Model"));
@@ -451,8 +451,8 @@ void TestSettings::advancedNv7142Loop6() {
   Fixture f;
   f.newProject();
   const Bytes before = f.record(kpx::kDeviceSettingsIndex);
-  TfrmAdvSetting& dialog = f.app->forms().frmAdvSetting;
-  f.form().menuAdvSettingClick();
+  AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
+  f.form().showAdvancedSettings();
   f.in<QComboBox>(dialog, QStringLiteral("cmbLed2Model"))->setCurrentIndex(5);  // NV-7142
   auto* loop = f.in<QComboBox>(dialog, QStringLiteral("cmbLed2Loop"));
   QCOMPARE(loop->count(), 11);
@@ -472,8 +472,8 @@ void TestSettings::advancedNv7142Loop6() {
 void TestSettings::advancedRoundTrip() {
   Fixture f;
   f.newProject();
-  TfrmAdvSetting& dialog = f.app->forms().frmAdvSetting;
-  f.form().menuAdvSettingClick();
+  AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
+  f.form().showAdvancedSettings();
   auto* model = f.in<QComboBox>(dialog, QStringLiteral("cmbLed1Model"));
   model->setCurrentIndex(model->findText(QStringLiteral("QL-E840T")));
   f.in<QComboBox>(dialog, QStringLiteral("cmbLed1Loop"))->setCurrentIndex(2);
@@ -485,7 +485,7 @@ void TestSettings::advancedRoundTrip() {
   // The lists are set by something else in between, then the dialog opens on the table again.
   model->setCurrentIndex(0);
   f.in<QComboBox>(dialog, QStringLiteral("cmbIdSetting"))->setCurrentIndex(5);
-  f.form().menuAdvSettingClick();
+  f.form().showAdvancedSettings();
   QCOMPARE(model->currentText(), QStringLiteral("QL-E840T"));
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbLed1Loop"))->currentText(), QStringLiteral("2"));
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbLed1Id"))->currentText(), QStringLiteral("31 (1F)"));
@@ -506,8 +506,8 @@ void TestSettings::advancedUnreachableMaskShowsNoLoop() {
   device[unit + kpx::dev::kLedLoopHigh] = 0x01;
   device[unit + kpx::dev::kLedLoopLow] = 0x00;
   device[kpx::dev::kLedDisplay] = 0x07;  // no such display mode
-  TfrmAdvSetting& dialog = f.app->forms().frmAdvSetting;
-  f.form().menuAdvSettingClick();
+  AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
+  f.form().showAdvancedSettings();
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbLed1Model"))->currentText(), QStringLiteral("QL-A410T"));
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbLed1Loop"))->currentIndex(), -1);
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbLedDisplay"))->currentIndex(), -1);
@@ -520,8 +520,8 @@ void TestSettings::advancedLedFunctionShowsLabels() {
   const QString names[] = {"lblLed1", "lblLed2", "lblLed3", "lblLed4", "lblLedS"};
   for (const QString& name : names) QVERIFY2(f.control<QLabel>(name)->isHidden(), qPrintable(name));
 
-  TfrmAdvSetting& dialog = f.app->forms().frmAdvSetting;
-  f.form().menuAdvSettingClick();
+  AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
+  f.form().showAdvancedSettings();
   f.in<QComboBox>(dialog, QStringLiteral("cmbLedFunc"))->setCurrentIndex(1);
   f.in<QComboBox>(dialog, QStringLiteral("cmbLed2Model"))->setCurrentIndex(1);
   click(dialog, "btnSave");
@@ -549,8 +549,8 @@ void TestSettings::advancedDefaultsThenCancelOrSave() {
   device[kpx::dev::kJointSetting] = kpx::dev::kJointSwitch;
   const Bytes configured = f.record(kpx::kDeviceSettingsIndex);
 
-  TfrmAdvSetting& dialog = f.app->forms().frmAdvSetting;
-  f.form().menuAdvSettingClick();
+  AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
+  f.form().showAdvancedSettings();
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbLed4Loop"))->currentText(), QStringLiteral("5"));
   click(dialog, "btnDefaultValue");
   for (const char* name : {"cmbLed1Model", "cmbLed3Id", "cmbLed4Loop", "cmbIdSetting", "cmbLedFunc"})
@@ -560,7 +560,7 @@ void TestSettings::advancedDefaultsThenCancelOrSave() {
   QCOMPARE(f.record(kpx::kDeviceSettingsIndex), configured);
 
   // The same defaults saved: the edited bytes go back to "none" and 0, every other byte is kept.
-  f.form().menuAdvSettingClick();
+  f.form().showAdvancedSettings();
   click(dialog, "btnDefaultValue");
   click(dialog, "btnSave");
   Bytes expected = configured;
@@ -615,12 +615,12 @@ void TestSettings::layoutTemplateAndPicture() {
 
 void TestSettings::layoutMarker() {
   Fixture f;
-  f.form().N2x41Click();
+  f.form().newProjectWithLayout(8);
   auto* marker = f.control<QLabel>(QStringLiteral("Image3"));
   QCOMPARE(marker->size(), QSize(42, 28));
-  f.form().Edit1MouseDown(f.form().nameFields()[4], Qt::LeftButton);
+  f.form().nameFieldPressed(f.form().nameFields()[4], Qt::LeftButton);
   QCOMPARE(marker->pos(), QPoint(559, 86));
-  f.form().Edit1MouseDown(f.form().nameFields()[8], Qt::LeftButton);
+  f.form().nameFieldPressed(f.form().nameFields()[8], Qt::LeftButton);
   QCOMPARE(marker->pos(), QPoint(kpx::layouts::kHiddenMarkerLeft, kpx::layouts::kHiddenMarkerTop));
 }
 
@@ -645,9 +645,9 @@ void TestSettings::pictureClickSelects() {
   QFETCH(int, record);
   Fixture f;
   f.form().show();
-  f.form().ApplyLayout(keys);
+  f.form().applyLayout(keys);
   // Select an entry outside the keypad first, so that a click that misses leaves it selected.
-  f.form().Edit1MouseDown(f.form().nameFields()[20], Qt::LeftButton);
+  f.form().nameFieldPressed(f.form().nameFields()[20], Qt::LeftButton);
   auto* picture = f.control<QLabel>(QStringLiteral("p%1k").arg(keys));
   QTest::mouseClick(picture, Qt::LeftButton, {}, at);
   QCOMPARE(f.state().currentIndex, record < 0 ? 20 : record);
@@ -662,7 +662,7 @@ void TestSettings::pictureRightClickOffersMenu() {
   Fixture f;
   f.newProject();
   f.form().show();
-  f.form().ApplyLayout(9);
+  f.form().applyLayout(9);
   f.storeEntry(4, 0x58);
   auto* picture = f.control<QLabel>(QStringLiteral("p9k"));
   // Key 5 (k = 4): offsets (34, 55), so (76, 132) on the picture.
@@ -678,7 +678,7 @@ void TestSettings::newWithLayoutClearsFirst() {
   Fixture f;
   f.newProject();
   f.storeEntry(5, 0x0A);
-  f.form().N3x31Click();
+  f.form().newProjectWithLayout(9);
   QCOMPARE(int(f.state().modified), 0);
   QCOMPARE(int(f.state().table.record(5)[kpx::rec::kInUse]), 0);
   QCOMPARE(int(f.state().table.record(5)[kpx::rec::kSendMode]), int(kpx::rec::kDefaultSendMode));
@@ -695,7 +695,7 @@ void TestSettings::newWithLayoutKeepsProjectWhenSaveCancelled() {
   f.storeEntry(5, 0x0A);
   f.state().modified = 1;
   const Bytes before = f.table();
-  f.form().N1x31Click();  // the save dialog is cancelled: the unsaved work stays as it is
+  f.form().newProjectWithLayout(3);  // the save dialog is cancelled: the unsaved work stays as it is
   QCOMPARE(f.table(), before);
   QCOMPARE(f.state().keyCount, 0);
   QVERIFY(f.control<QLabel>(QStringLiteral("p3k"))->isHidden());
@@ -724,7 +724,7 @@ void TestSettings::convertAdvancedKeepsRecord63() {
   f.state().advancedFlag = 1;  // as an opened advanced file leaves it
   f.state().table.deviceSettings()[kpx::dev::kLedFunction] = 1;
   const Bytes device = f.record(kpx::kDeviceSettingsIndex);
-  f.form().N2x32Click();
+  f.form().convertToLayout(6);
   QCOMPARE(f.state().keyCount, 6);
   QCOMPARE(f.record(kpx::kDeviceSettingsIndex), device);
   QCOMPARE(int(f.state().modified), 1);

@@ -41,7 +41,7 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QLabel* panelMessage(const TForm1& form) { return form.messagePanel()->findChild<QLabel*>(QStringLiteral("Label64")); }
+QLabel* panelMessage(const MainWindow& form) { return form.messagePanel()->findChild<QLabel*>(QStringLiteral("Label64")); }
 
 // The translation of one of Qt's own texts, as the translations folder has it.
 QString qtText(const char* context, const char* source) { return QCoreApplication::translate(context, source); }
@@ -253,7 +253,7 @@ void TestStartup::windowSizeIsRemembered() {
   {
     kpx::test::ScriptedPrompts prompts;
     kpx::serial::SerialChannel channel;
-    TForm1 form(prompts, channel);
+    MainWindow form(prompts, channel);
     const QSettings settings(ini, QSettings::IniFormat);
     kpx::app::restoreWindowSize(form, settings);
     QCOMPARE(form.size(), chosen);
@@ -264,7 +264,7 @@ void TestStartup::windowSizeIsRemembered() {
     QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("mainWindow/size"), QSize(5000, 5000));
     kpx::test::ScriptedPrompts prompts;
     kpx::serial::SerialChannel channel;
-    TForm1 form(prompts, channel);
+    MainWindow form(prompts, channel);
     kpx::app::restoreWindowSize(form, QSettings(ini, QSettings::IniFormat));
     QCOMPARE(form.size(), form.maximumSize());
   }
@@ -272,7 +272,7 @@ void TestStartup::windowSizeIsRemembered() {
     // Nothing remembered: the designed size.
     kpx::test::ScriptedPrompts prompts;
     kpx::serial::SerialChannel channel;
-    TForm1 form(prompts, channel);
+    MainWindow form(prompts, channel);
     kpx::app::restoreWindowSize(form, QSettings(dir.filePath(QStringLiteral("none.ini")), QSettings::IniFormat));
     QCOMPARE(form.size(), form.sizeHint());
   }
@@ -291,7 +291,7 @@ void TestStartup::maximisedStateIsRemembered() {
   QCOMPARE(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("mainWindow/maximized")).toBool(), true);
   kpx::test::ScriptedPrompts prompts;
   kpx::serial::SerialChannel channel;
-  TForm1 form(prompts, channel);
+  MainWindow form(prompts, channel);
   kpx::app::restoreWindowSize(form, QSettings(ini, QSettings::IniFormat));
   QVERIFY(form.windowState().testFlag(Qt::WindowMaximized));
 }

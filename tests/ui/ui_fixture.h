@@ -74,13 +74,13 @@ class ScriptedPrompts final : public UserPrompts {
 struct EditorFixture {
   ScriptedPrompts prompts;
   serial::SerialChannel channel;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
   QTemporaryDir dir;
 
   EditorFixture() {
     for (int port = 1; port <= 8; ++port)
       qputenv(QStringLiteral("KPX_COM%1").arg(port).toLatin1(), QByteArrayLiteral("/nonexistent/kpx-test-com"));
-    form = std::make_unique<TForm1>(prompts, channel);
+    form = std::make_unique<MainWindow>(prompts, channel);
     form->show();
     form->activateWindow();
     (void)QTest::qWaitForWindowActive(form.get());  // the tests click and type whether or not it is active
@@ -99,7 +99,7 @@ struct EditorFixture {
   QWidget* focused() const { return QApplication::focusWidget(); }
 
   void newProject() {
-    form->menuNewFileClick();
+    form->newProject();
     prompts.messages.clear();
   }
   void select(int entry, Qt::MouseButton button = Qt::LeftButton) {

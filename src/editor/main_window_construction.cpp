@@ -1,4 +1,4 @@
-// TForm1 construction: the controls at their places, the message panel, and the creation steps.
+// MainWindow construction: the controls at their places, the message panel, and the creation steps.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -194,13 +194,13 @@ void setCaption(QObject* control, const QString& caption) {
 
 }  // namespace
 
-TForm1::TForm1(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, QWidget* parent)
+MainWindow::MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, QWidget* parent)
     : QMainWindow(parent), prompts_(prompts), channel_(channel) {
-  setObjectName(QStringLiteral("Form1"));
+  setObjectName(QStringLiteral("MainWindow"));
   installChannelSinks();
   buildControls();
   buildMenus();
-  FormCreate();
+  finishCreation();
   installEntryHandlers();
   installRecordHandlers();
   installTestSendHandlers();
@@ -215,21 +215,21 @@ TForm1::TForm1(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, Q
   resize(sizeHint());
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
   // The stack reports a change of its clean state while it is deleted with the children.
   if (undoStack_) undoStack_->disconnect(this);
   // The receive thread reports through this window; stop it before the window goes.
-  ClosePort();
+  closePort();
   channel_.setMessageSink({});
   channel_.setDebugSink({});
 }
 
-void TForm1::refreshTitle() {
+void MainWindow::refreshTitle() {
   const QString title = QString::fromStdString(state_.title());
   setWindowTitle(state_.modified ? QStringLiteral("*") + title : title);
 }
 
-void TForm1::buildControls() {
+void MainWindow::buildControls() {
   // Resizable and maximisable, up to the full extent of the controls.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -246,12 +246,12 @@ void TForm1::buildControls() {
   buildHidden();
   fitClientToControls();
   buildMessagePanel();
-  timer1_ = new QTimer(this);
-  timer1_->setObjectName(QStringLiteral("Timer1"));
-  button2_->installEventFilter(this);
+  repeatTimer_ = new QTimer(this);
+  repeatTimer_->setObjectName(QStringLiteral("Timer1"));
+  clearButton_->installEventFilter(this);
 }
 
-void TForm1::buildClientArea() {
+void MainWindow::buildClientArea() {
   auto* frame = new ClientFrame(this);
   frame->setObjectName(QStringLiteral("clientFrame"));
   setCentralWidget(frame);
@@ -270,7 +270,7 @@ void TForm1::buildClientArea() {
   grid->addWidget(scrollArea_, 0, 0);
 }
 
-void TForm1::buildKeyArea() {
+void MainWindow::buildKeyArea() {
   addLabel(client_, QStringLiteral("Label16"), {20, 8});
   for (int i = 0; i < 4; ++i) {
     const QPoint first(20, 32 + kRowPitch * i);
@@ -299,7 +299,7 @@ void TForm1::buildKeyArea() {
   }
 }
 
-void TForm1::buildTransmissionSettings() {
+void MainWindow::buildTransmissionSettings() {
   addLabel(client_, QStringLiteral("Label62"), {332, 8});
   const char* labels[] = {"Label31", "Label21", "Label22", "Label23"};
   for (int i = 0; i < 4; ++i) addLabel(client_, QString::fromLatin1(labels[i]), {332, 36 + kRowPitch * i});
@@ -309,7 +309,7 @@ void TForm1::buildTransmissionSettings() {
   addList(client_, QStringLiteral("ComboBox7"), {364, 104}, kComboWidth, {"2 bits", "1 bit"});
 }
 
-void TForm1::buildPictures() {
+void MainWindow::buildPictures() {
   // One keypad picture per layout, shown when a layout is applied; the marker lies on top of them.
   for (const int keys : {3, 6, 8, 9, 12}) {
     QLabel* keypad = addPicture(client_, QStringLiteral("p%1k").arg(keys), QRect(QPoint(460, 0), kpx::pictures::kKeypadSize),
@@ -345,7 +345,7 @@ void TForm1::buildPictures() {
              kpx::pictures::corner());
 }
 
-void TForm1::buildLinkArea() {
+void MainWindow::buildLinkArea() {
   addLabel(client_, QStringLiteral("Label17"), {20, 144});
   // Entries 4..27 fill six columns of four, down each column.
   for (int entry = 4; entry < 28; ++entry) {
@@ -357,7 +357,7 @@ void TForm1::buildLinkArea() {
   }
 }
 
-void TForm1::buildCellRows() {
+void MainWindow::buildCellRows() {
   addLabel(client_, QStringLiteral("lblTx"), {20, 288}, QStringLiteral("TX"));
   addLabel(client_, QStringLiteral("lblTxBytes"), {20, 304}, QStringLiteral("Bytes"));
   addLabel(client_, QStringLiteral("lblTxData"), {76, 304}, QStringLiteral("Data"));
@@ -378,7 +378,7 @@ void TForm1::buildCellRows() {
   addCell(client_, 150, {564, 464}, kNameFieldWidth);
 }
 
-void TForm1::buildScheduleAndButtons() {
+void MainWindow::buildScheduleAndButtons() {
   addLabel(client_, QStringLiteral("Label63"), {20, 496});
   addLabel(client_, QStringLiteral("Label69"), {260, 496});
   addLabel(client_, QStringLiteral("Label29"), {20, 520});
@@ -390,10 +390,10 @@ void TForm1::buildScheduleAndButtons() {
   addCell(client_, 161, {292, 516}, kNameFieldWidth);
   addCell(client_, 154, {388, 516}, kNameFieldWidth);
   addButton(client_, QStringLiteral("Button1"), QRect(QPoint(492, 516), kButtonSize));
-  button2_ = addButton(client_, QStringLiteral("Button2"), QRect(QPoint(564, 516), kButtonSize));
+  clearButton_ = addButton(client_, QStringLiteral("Button2"), QRect(QPoint(564, 516), kButtonSize));
 }
 
-void TForm1::buildBeyondRight() {
+void MainWindow::buildBeyondRight() {
   for (int i = 0; i < 4; ++i) {
     const QPoint at(868, 80 + kRowPitch * i);
     addEntryNumber(client_, 29 + i, at);
@@ -403,7 +403,7 @@ void TForm1::buildBeyondRight() {
   addList(client_, QStringLiteral("ComboBox1"), {788, 240}, kComboWidth, baudItems());
 }
 
-void TForm1::buildBeyondBelow() {
+void MainWindow::buildBeyondBelow() {
   addLabel(client_, QStringLiteral("lblKeyDigits"), {164, 584}, QStringLiteral("按鍵數位:     "));
   addLabel(client_, QStringLiteral("Label7"), {232, 584})->resize(30, 16);
 
@@ -457,7 +457,7 @@ void TForm1::buildBeyondBelow() {
   showWholeTextAsTooltip(addField(client_, 118, {624, 944}, kValueWidth));
 }
 
-void TForm1::buildHidden() {
+void MainWindow::buildHidden() {
   // The relay setting is kept in the record but not offered on screen.
   addLabel(client_, QStringLiteral("Label3"), {564, 304})->setVisible(false);
   addList(client_, QStringLiteral("ComboBox2"), {564, 320}, 97,
@@ -467,7 +467,7 @@ void TForm1::buildHidden() {
   addCell(client_, 158, {564, 368}, kNameFieldWidth)->setVisible(false);
 }
 
-void TForm1::fitClientToControls() {
+void MainWindow::fitClientToControls() {
   // The scroll range reaches the farthest visible control, as the form's automatic scrolling does.
   const QRect used = client_->childrenRect().united(QRect(0, 0, kClientWidth, kClientHeight));
   client_->setFixedSize(used.right() + 1 + kScrollMargin, used.bottom() + 1 + kScrollMargin);
@@ -475,41 +475,41 @@ void TForm1::fitClientToControls() {
   centralWidget()->setMaximumSize(client_->size());
 }
 
-void TForm1::buildMessagePanel() {
-  panel_ = new MessagePanel(centralWidget());
-  panel_->setObjectName(QStringLiteral("Panel1"));
-  panel_->setAutoFillBackground(true);
+void MainWindow::buildMessagePanel() {
+  messagePanel_ = new MessagePanel(centralWidget());
+  messagePanel_->setObjectName(QStringLiteral("Panel1"));
+  messagePanel_->setAutoFillBackground(true);
   auto* grid = qobject_cast<QGridLayout*>(centralWidget()->layout());
-  grid->addWidget(panel_, 0, 0);
-  panel_->raise();
+  grid->addWidget(messagePanel_, 0, 0);
+  messagePanel_->raise();
 
-  image4_ = new QLabel(panel_);
-  image4_->setObjectName(QStringLiteral("Image4"));
-  image4_->setAlignment(Qt::AlignCenter);
-  image4_->setPixmap(kpx::pictures::devicePhoto(QSize(kClientWidth, kClientHeight)));
-  auto* panelGrid = new QGridLayout(panel_);
+  devicePhoto_ = new QLabel(messagePanel_);
+  devicePhoto_->setObjectName(QStringLiteral("Image4"));
+  devicePhoto_->setAlignment(Qt::AlignCenter);
+  devicePhoto_->setPixmap(kpx::pictures::devicePhoto(QSize(kClientWidth, kClientHeight)));
+  auto* panelGrid = new QGridLayout(messagePanel_);
   panelGrid->setContentsMargins(0, 0, 0, 0);
-  panelGrid->addWidget(image4_, 0, 0);
+  panelGrid->addWidget(devicePhoto_, 0, 0);
 
-  label64_ = new PanelMessageLabel(panel_);
-  label64_->setObjectName(QStringLiteral("Label64"));
-  label64_->setAlignment(Qt::AlignCenter);
-  label64_->setMargin(10);
-  QFont font = label64_->font();
+  panelMessage_ = new PanelMessageLabel(messagePanel_);
+  panelMessage_->setObjectName(QStringLiteral("Label64"));
+  panelMessage_->setAlignment(Qt::AlignCenter);
+  panelMessage_->setMargin(10);
+  QFont font = panelMessage_->font();
   font.setPixelSize(18);
   font.setBold(true);
-  label64_->setFont(font);
-  label64_->raise();
+  panelMessage_->setFont(font);
+  panelMessage_->raise();
 }
 
 // --- Creation steps ----------------------------------------------------------
 
-void TForm1::FormCreate() {
+void MainWindow::finishCreation() {
   // Selection, modes, flags, file name, model tag and the key table (all 0, then bytes 2..108 FF).
   state_ = kpx::EditorState{};
   buildFieldLists();
   selectStartItems();
-  OpenPort(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  openPort(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
   state_.fileName = std::string(kpx::kDefaultFileName);
   state_.titlePrefix = std::string(kpx::kTitlePrefix);
   refreshTitle();
@@ -521,7 +521,7 @@ void TForm1::FormCreate() {
   state_.deviceIdentity = std::string(kpx::kDeviceIdentity);
 }
 
-void TForm1::buildFieldLists() {
+void MainWindow::buildFieldLists() {
   for (int record = 0; record < static_cast<int>(kpx::kRecordCount); ++record) {
     nameFields_[record] = client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(nameFieldNumber(record)));
     Q_ASSERT(nameFields_[record]);
@@ -537,7 +537,7 @@ void TForm1::buildFieldLists() {
   for (std::size_t i = 1; i < nameFields_.size(); ++i) setTabOrder(nameFields_[i - 1], nameFields_[i]);
 }
 
-void TForm1::selectStartItems() {
+void MainWindow::selectStartItems() {
   const struct {
     const char* list;
     int index;
@@ -547,13 +547,13 @@ void TForm1::selectStartItems() {
     if (auto* list = client_->findChild<QComboBox*>(QString::fromLatin1(s.list))) list->setCurrentIndex(s.index);
 }
 
-void TForm1::showStartPanel() {
-  panel_->show();
-  label64_->clear();
-  label64_->adjustSize();
+void MainWindow::showStartPanel() {
+  messagePanel_->show();
+  panelMessage_->clear();
+  panelMessage_->adjustSize();
 }
 
-void TForm1::setRunTimeCaptions() {
+void MainWindow::setRunTimeCaptions() {
   for (const Caption& caption : kRunTimeCaptions) {
     const QString name = QString::fromLatin1(caption.control);
     QObject* control = findChild<QAction*>(name);
@@ -563,7 +563,7 @@ void TForm1::setRunTimeCaptions() {
   }
 }
 
-void TForm1::fillParityList() {
+void MainWindow::fillParityList() {
   if (auto* parity = client_->findChild<QComboBox*>(QStringLiteral("ComboBox5"))) {
     parity->addItems({QStringLiteral("無 (None)"), QStringLiteral("奇數 (Odd)"), QStringLiteral("偶數 (Even)")});
     parity->setCurrentIndex(0);

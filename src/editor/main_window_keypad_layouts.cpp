@@ -1,4 +1,4 @@
-// TForm1: the keypad layouts: pictures, key marker, clicks on picture keys, templates and their menus.
+// MainWindow: the keypad layouts: pictures, key marker, clicks on picture keys, templates and their menus.
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,10 +10,10 @@
 
 namespace {
 
-// Passes mouse presses on a keypad picture to the window's p9kMouseDown, in picture coordinates.
+// Passes mouse presses on a keypad picture to the window's keypadPicturePressed, in picture coordinates.
 class KeypadMouseFilter final : public QObject {
  public:
-  explicit KeypadMouseFilter(TForm1& form) : QObject(&form), form_(form) {}
+  explicit KeypadMouseFilter(MainWindow& form) : QObject(&form), form_(form) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -21,21 +21,21 @@ class KeypadMouseFilter final : public QObject {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint at = mouse->position().toPoint();
-      form_.p9kMouseDown(mouse->button(), at.x(), at.y());
+      form_.keypadPicturePressed(mouse->button(), at.x(), at.y());
       return true;
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  TForm1& form_;
+  MainWindow& form_;
 };
 
 QString pictureName(int keys) { return QStringLiteral("p%1k").arg(keys); }
 
 }  // namespace
 
-void TForm1::connectLayoutCommands() {
+void MainWindow::connectLayoutCommands() {
   auto* filter = new KeypadMouseFilter(*this);
   for (const int keys : kpx::layouts::kKeyCounts)
     if (auto* picture = client_->findChild<QLabel*>(pictureName(keys))) picture->installEventFilter(filter);
@@ -43,21 +43,26 @@ void TForm1::connectLayoutCommands() {
   if (auto* marker = client_->findChild<QLabel*>(QStringLiteral("Image3")))
     marker->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+  // The items of "開新檔案(&N)" and "轉換為...(&T)" by the keys of their layout.
   const struct {
     const char* item;
-    void (TForm1::*handler)();
+    int keys;
+    bool convert;
   } items[] = {
-      {"N1x31", &TForm1::N1x31Click}, {"N2x31", &TForm1::N2x31Click}, {"N2x41", &TForm1::N2x41Click},
-      {"N3x31", &TForm1::N3x31Click}, {"N3x41", &TForm1::N3x41Click}, {"N1x32", &TForm1::N1x32Click},
-      {"N2x32", &TForm1::N2x32Click}, {"N2x42", &TForm1::N2x42Click}, {"N3x32", &TForm1::N3x32Click},
-      {"N3x42", &TForm1::N3x42Click},
+      {"N1x31", 3, false}, {"N2x31", 6, false}, {"N2x41", 8, false}, {"N3x31", 9, false}, {"N3x41", 12, false},
+      {"N1x32", 3, true},  {"N2x32", 6, true},  {"N2x42", 8, true},  {"N3x32", 9, true},  {"N3x42", 12, true},
   };
   for (const auto& item : items)
     if (auto* action = findChild<QAction*>(QString::fromLatin1(item.item)))
-      connect(action, &QAction::triggered, this, item.handler);
+      connect(action, &QAction::triggered, this, [this, item] {
+        if (item.convert)
+          convertToLayout(item.keys);
+        else
+          newProjectWithLayout(item.keys);
+      });
 }
 
-void TForm1::ApplyLayout(int keys) {
+void MainWindow::applyLayout(int keys) {
   const auto layout = kpx::layouts::layoutFor(keys);
   if (!layout) return;
   for (const int n : kpx::layouts::kKeyCounts)
@@ -76,7 +81,7 @@ void TForm1::ApplyLayout(int keys) {
     marker->raise();
   }
 
-  Edit1MouseDown(nameFields_[0], Qt::LeftButton);
+  nameFieldPressed(nameFields_[0], Qt::LeftButton);
   nameFields_[0]->setFocus(Qt::OtherFocusReason);
 
   // An advanced file keeps the device settings it came with.
@@ -85,38 +90,28 @@ void TForm1::ApplyLayout(int keys) {
     const auto device = state_.table.deviceSettings();
     std::copy(layoutTemplate.begin(), layoutTemplate.end(), device.begin());
   }
-  Show();
+  showRecord();
 }
 
-void TForm1::p9kMouseDown(Qt::MouseButton button, int x, int y) {
+void MainWindow::keypadPicturePressed(Qt::MouseButton button, int x, int y) {
   const auto* marker = client_->findChild<QLabel*>(QStringLiteral("Image3"));
   if (!marker) return;
   const kpx::layouts::Layout layout{state_.keyCount, state_.markerX, state_.markerY, marker->width(), marker->height()};
   if (const auto key = kpx::layouts::keyAt(layout, x, y))
-    Edit1MouseDown(nameFields_[static_cast<std::size_t>(*key)], button);
+    nameFieldPressed(nameFields_[static_cast<std::size_t>(*key)], button);
 }
 
-void TForm1::newProjectWithLayout(int keys) {
+void MainWindow::newProjectWithLayout(int keys) {
   // A save that did not happen leaves the project as it was, and so without the new layout.
-  if (!N5Click()) return;
-  ApplyLayout(keys);
+  if (!clearProject()) return;
+  applyLayout(keys);
 }
 
-void TForm1::convertToLayout(int keys) {
+void MainWindow::convertToLayout(int keys) {
   changeDocument(QStringLiteral("轉換"), [this, keys] {
-    ApplyLayout(keys);
+    applyLayout(keys);
     state_.fileModelTag = {};
   });
   setModified(true);
 }
 
-void TForm1::N1x31Click() { newProjectWithLayout(3); }
-void TForm1::N2x31Click() { newProjectWithLayout(6); }
-void TForm1::N2x41Click() { newProjectWithLayout(8); }
-void TForm1::N3x31Click() { newProjectWithLayout(9); }
-void TForm1::N3x41Click() { newProjectWithLayout(12); }
-void TForm1::N1x32Click() { convertToLayout(3); }
-void TForm1::N2x32Click() { convertToLayout(6); }
-void TForm1::N2x42Click() { convertToLayout(8); }
-void TForm1::N3x32Click() { convertToLayout(9); }
-void TForm1::N3x42Click() { convertToLayout(12); }
