@@ -11,26 +11,28 @@ std::unique_ptr<Form> ApplicationForms::create(Args&&... args) {
 }
 
 ApplicationForms::ApplicationForms(UserPrompts& prompts, serial::SerialChannel& channel)
-    : window_(create<MainWindow>(prompts, channel)),
-      form5_(create<LoadDialog>(*window_)),
-      form3_(create<TestConsole>(*window_)),
-      form2_(create<EntrySerialDialog>(*window_)),
-      form6_(create<BaudDialog>(*window_, *form3_)),
-      form4_(create<KeyboardPicker>(*window_)),
-      form7_(create<PasswordDialog>()),
-      frmAdvSetting_(create<AdvancedSettingsDialog>(*window_)),
-      forms_{*window_, *form5_, *form3_, *form2_, *form6_, *form4_, *form7_, *frmAdvSetting_} {
-  window_->setPasswordDialog(form7_.get());
-  window_->setLoadDialog(form5_.get());
-  window_->setConsole(form3_.get());
-  window_->setEntrySerialDialog(form2_.get());
-  window_->setBaudDialog(form6_.get());
-  form3_->setBaudDialog(form6_.get());
-  window_->setKeyboardPicker(form4_.get());
-  window_->setAdvancedSettingsDialog(frmAdvSetting_.get());
+    : mainWindow_(create<MainWindow>(prompts, channel)),
+      loadDialog_(create<LoadDialog>(*mainWindow_)),
+      console_(create<TestConsole>(*mainWindow_)),
+      entrySerialDialog_(create<EntrySerialDialog>(*mainWindow_)),
+      baudDialog_(create<BaudDialog>(*mainWindow_)),
+      keyboardPicker_(create<KeyboardPicker>(*mainWindow_)),
+      passwordDialog_(create<PasswordDialog>()),
+      advancedSettingsDialog_(create<AdvancedSettingsDialog>(*mainWindow_)),
+      forms_{*mainWindow_, *loadDialog_, *console_, *entrySerialDialog_, *baudDialog_, *keyboardPicker_, *passwordDialog_, *advancedSettingsDialog_} {
+  mainWindow_->setPasswordDialog(passwordDialog_.get());
+  mainWindow_->setLoadDialog(loadDialog_.get());
+  mainWindow_->setConsole(console_.get());
+  mainWindow_->setEntrySerialDialog(entrySerialDialog_.get());
+  console_->setBaudDialog(baudDialog_.get());
+  mainWindow_->setKeyboardPicker(keyboardPicker_.get());
+  mainWindow_->setAdvancedSettingsDialog(advancedSettingsDialog_.get(),
+                                         [dialog = advancedSettingsDialog_.get()](ConstRecordSpan deviceSettings) {
+                                           dialog->loadDeviceSettings(deviceSettings);
+                                         });
   // Closing the main window ends the program, whatever dialog is still open.
-  for (QWidget* dialog : std::initializer_list<QWidget*>{form5_.get(), form3_.get(), form2_.get(), form6_.get(),
-                                                         form4_.get(), form7_.get(), frmAdvSetting_.get()})
+  for (QWidget* dialog : std::initializer_list<QWidget*>{loadDialog_.get(), console_.get(), entrySerialDialog_.get(), baudDialog_.get(),
+                                                         keyboardPicker_.get(), passwordDialog_.get(), advancedSettingsDialog_.get()})
     dialog->setAttribute(Qt::WA_QuitOnClose, false);
 }
 

@@ -4,9 +4,13 @@
 #include <QStringList>
 #include <memory>
 
-#include "editor/form_shells.h"
+#include "editor/keyboard_picker.h"
 #include "editor/main_window.h"
 #include "editor/password_dialog.h"
+#include "tools/advanced_settings_dialog.h"
+#include "tools/serial_settings_dialogs.h"
+#include "tools/test_console.h"
+#include "transfer/load_dialog.h"
 
 namespace kpx {
 
@@ -46,14 +50,14 @@ class ApplicationForms {
 
   QStringList creationOrder_;
   // Declared in creation order: members are built top to bottom.
-  std::unique_ptr<MainWindow> window_;
-  std::unique_ptr<LoadDialog> form5_;
-  std::unique_ptr<TestConsole> form3_;
-  std::unique_ptr<EntrySerialDialog> form2_;
-  std::unique_ptr<BaudDialog> form6_;
-  std::unique_ptr<KeyboardPicker> form4_;
-  std::unique_ptr<PasswordDialog> form7_;
-  std::unique_ptr<AdvancedSettingsDialog> frmAdvSetting_;
+  std::unique_ptr<MainWindow> mainWindow_;
+  std::unique_ptr<LoadDialog> loadDialog_;
+  std::unique_ptr<TestConsole> console_;
+  std::unique_ptr<EntrySerialDialog> entrySerialDialog_;
+  std::unique_ptr<BaudDialog> baudDialog_;
+  std::unique_ptr<KeyboardPicker> keyboardPicker_;
+  std::unique_ptr<PasswordDialog> passwordDialog_;
+  std::unique_ptr<AdvancedSettingsDialog> advancedSettingsDialog_;
   Forms forms_;
 };
 

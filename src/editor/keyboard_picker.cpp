@@ -9,7 +9,7 @@
 #include "document/picker_keys.h"
 #include "editor/cell_edit.h"
 #include "editor/form_controls.h"
-#include "editor/main_window.h"
+#include "editor/editor_host.h"
 
 namespace kpx::pictures {
 namespace {
@@ -67,10 +67,10 @@ QPixmap caseToggle() {
 
 }  // namespace kpx::pictures
 
-KeyboardPicker::KeyboardPicker(MainWindow& window, QWidget* parent)
+KeyboardPicker::KeyboardPicker(kpx::EditorHost& host, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus),
-      window_(window) {
+      host_(host) {
   setObjectName(QStringLiteral("KeyboardPicker"));
   setWindowTitle(QStringLiteral("ASCII鍵盤設定"));
   // Clicking keys must leave the input focus where it is in the main window.
@@ -115,12 +115,12 @@ void KeyboardPicker::toggleCase() {
 void KeyboardPicker::pickKey(Qt::MouseButton, int x, int y) {
   const kpx::picker::PickerKey* key = kpx::picker::keyAt(x, y);
   if (!key) return;
-  kpx::EditorState& state = window_.state();
+  kpx::EditorState& state = host_.state();
   // Key codes go into the TX and RX cells only: the decimal schedule and delay cells are passed
   // over, and after the last RX cell the picker writes nothing more.
   if (!kpx::cell::isHex(state.currentCell)) return;
   const std::string text = kpx::picker::cellTextFor(*key, state.asciiMode == 1, shiftPicture_ == 1);
-  window_.dataCells()[static_cast<std::size_t>(state.currentCell)]->setText(QString::fromStdString(text));
+  host_.setCellText(state.currentCell, QString::fromStdString(text));
   ++state.currentCell;
   while (state.currentCell < kpx::cell::kCount && !kpx::cell::isHex(state.currentCell)) ++state.currentCell;
 }

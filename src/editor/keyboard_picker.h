@@ -5,8 +5,9 @@
 #include <QPixmap>
 #include <cstdint>
 
+#include "editor/editor_host.h"
+
 class QLabel;
-class MainWindow;
 
 namespace kpx::pictures {
 // The keyboard picture with upper- or lower-case letters, drawn from the picker's key table.
@@ -21,7 +22,7 @@ class KeyboardPicker final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit KeyboardPicker(MainWindow& window, QWidget* parent = nullptr);
+  explicit KeyboardPicker(kpx::EditorHost& host, QWidget* parent = nullptr);
 
   // 0 while the upper-case picture (Image2) shows, 1 while the lower-case one (Image3) shows.
   std::int32_t shiftPicture() const { return shiftPicture_; }
@@ -37,7 +38,7 @@ class KeyboardPicker final : public QDialog {
  private:
   void showUpperCase();
 
-  MainWindow& window_;
+  kpx::EditorHost& host_;
   std::int32_t shiftPicture_ = 0;
   QLabel* caseToggle_ = nullptr;
   QLabel* upperCaseKeys_ = nullptr;

@@ -14,12 +14,14 @@
 #include "document/key_table.h"
 #include "document/project_file.h"
 #include "document/record_editing.h"
-#include "editor/password_dialog.h"
+#include "editor/editor_host.h"
 #include "editor/prompts.h"
 
 class QAction;
 class QCheckBox;
 class QCloseEvent;
+class QComboBox;
+class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -30,12 +32,6 @@ class QScrollArea;
 class QTimer;
 class QUndoStack;
 class QWheelEvent;
-class EntrySerialDialog;
-class TestConsole;
-class KeyboardPicker;
-class LoadDialog;
-class BaudDialog;
-class AdvancedSettingsDialog;
 
 namespace kpx {
 namespace print {
@@ -55,7 +51,7 @@ inline constexpr int kClientHeight = 549;
 inline constexpr int kSecondColumnFirst = 40;
 inline constexpr int kSecondColumnCount = 4;
 
-class MainWindow final : public QMainWindow {
+class MainWindow final : public QMainWindow, public kpx::EditorHost {
   Q_OBJECT
 
  public:
@@ -66,10 +62,22 @@ class MainWindow final : public QMainWindow {
   MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  kpx::EditorState& state() { return state_; }
-  const kpx::EditorState& state() const { return state_; }
-  kpx::UserPrompts& prompts() { return prompts_; }
-  kpx::serial::SerialChannel& channel() { return channel_; }
+  kpx::EditorState& state() override { return state_; }
+  const kpx::EditorState& state() const override { return state_; }
+  kpx::UserPrompts& prompts() override { return prompts_; }
+  kpx::serial::SerialChannel& channel() override { return channel_; }
+
+  // The positions of the four transfer-setting lists: baud, parity, data bits, stop bits.
+  struct TransferListIndexes {
+    int baud = -1;
+    int parity = -1;
+    int dataBits = -1;
+    int stopBits = -1;
+  };
+  TransferListIndexes transferListIndexes() const;
+  kpx::ValueFieldTexts valueFieldTexts() const override;
+  QString testBaudText() const override;
+  void setCellText(int k, const QString& text) override;
 
   // Field i shows the name of record i; cell k shows byte 8 + k of the selected record.
   const NameFieldList& nameFields() const { return nameFields_; }
@@ -81,18 +89,18 @@ class MainWindow final : public QMainWindow {
   // Panel1: covers the whole client area while no project is open; only the menus stay usable.
   QFrame* messagePanel() const { return messagePanel_; }
 
-  // The forms this window opens.
-  void setPasswordDialog(PasswordDialog* dialog) { passwordDialog_ = dialog; }
-  // The other forms (main_window_dialogs.cpp).
-  void setLoadDialog(LoadDialog* dialog);
-  void setConsole(TestConsole* dialog);
-  void setEntrySerialDialog(EntrySerialDialog* dialog);
-  void setBaudDialog(BaudDialog* dialog);
-  void setKeyboardPicker(KeyboardPicker* dialog);
-  void setAdvancedSettingsDialog(AdvancedSettingsDialog* dialog);
+  // The dialogs this window opens (main_window_dialogs.cpp). The window only shows them; they
+  // reach the window through its EditorHost side.
+  void setPasswordDialog(QDialog* dialog);
+  void setLoadDialog(QDialog* dialog);
+  void setConsole(QDialog* dialog);
+  void setEntrySerialDialog(QDialog* dialog);
+  void setKeyboardPicker(QDialog* dialog);
+  // The advanced settings dialog takes a copy of the device settings before each showing.
+  void setAdvancedSettingsDialog(QDialog* dialog, std::function<void(kpx::ConstRecordSpan)> loadDeviceSettings);
 
   // Puts the key table and the selected record into the controls (main_window_show.cpp).
-  void showRecord();
+  void showRecord() override;
 
   // Sets the caption to the title prefix followed by the file name, with a leading "*" while
   // the project has unsaved changes.
@@ -101,7 +109,7 @@ class MainWindow final : public QMainWindow {
   // The one path of every change to the key table, record 63 and the transfer lists
   // (main_window_undo.cpp): runs `change`, and when it changed anything records the change on the
   // undo stack and marks the project modified. Nested calls join the outermost change.
-  void changeDocument(const QString& text, const std::function<void()>& change);
+  void changeDocument(const QString& text, const std::function<void()>& change) override;
   QUndoStack* undoStack() const { return undoStack_; }
   // Forgets the history and takes the document as it is now as the saved state.
   void startFreshHistory();
@@ -111,15 +119,15 @@ class MainWindow final : public QMainWindow {
   // The serial port (COM1..COM8) chosen in the port menu.
   std::uint8_t portNumber() const { return portNumber_; }
   // Opens the chosen port; failures are shown to the user, never returned.
-  void openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits);
-  void closePort();
+  void openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits) override;
+  void closePort() override;
   // True after the user chose "Close" in the port menu, until a port item is chosen: then nothing
   // reopens the port behind the user's back.
-  bool portClosedByUser() const { return portClosedByUser_; }
+  bool portClosedByUser() const override { return portClosedByUser_; }
   // The one message that says the port is closed and how to open it.
-  void tellPortClosed();
+  void tellPortClosed() override;
   // True when the write was accepted, false when it did not start.
-  bool sendBytes(std::span<const std::uint8_t> bytes);
+  bool sendBytes(std::span<const std::uint8_t> bytes) override;
   bool sendBytes(const std::uint8_t* bytes, std::uint32_t count);
 
   // Menu and key handlers.
@@ -216,7 +224,10 @@ class MainWindow final : public QMainWindow {
   void buildMessagePanel();
   void fitClientToControls();
   void finishCreation();
-  void buildFieldLists();
+  void setUpFieldLists();
+  // The controls that show a record's name and cell k, registered as they are built.
+  QLineEdit* addNameField(int number, QPoint at);
+  kpx::CellEdit* addDataCell(int number, QPoint at, int width);
   void selectStartItems();
   void showStartPanel();
   void setRunTimeCaptions();
@@ -230,11 +241,6 @@ class MainWindow final : public QMainWindow {
   void disableStartMenuItems();
 
   // main_window_show.cpp
-  // A control of the client area by its object name.
-  template <typename Control>
-  Control* control(const char* name) const {
-    return client_->findChild<Control*>(QString::fromLatin1(name));
-  }
   kpx::editing::StoreInputs storeInputs() const;
   // Cell k's text as code page 950 bytes, as the store and the test send read it.
   std::string cellBytes(int k) const;
@@ -260,7 +266,7 @@ class MainWindow final : public QMainWindow {
   friend class DocumentChange;
   struct DocumentState {
     std::vector<std::uint8_t> table;
-    std::array<int, 4> lists{};  // ComboBox8, ComboBox5, ComboBox6, ComboBox7
+    std::array<int, 4> lists{};  // baud, parity, data bits, stop bits
   };
   DocumentState documentState() const;
   // Writes the given table bytes and list positions back and brings the controls in step.
@@ -280,8 +286,8 @@ class MainWindow final : public QMainWindow {
 
   // main_window_records.cpp
   void installRecordHandlers();
-  QCheckBox* optionBox(int n) const;
-  QRadioButton* contactModeButton(int n) const;
+  QCheckBox* optionBox(int n) const { return optionBoxes_[static_cast<std::size_t>(n - 1)]; }
+  QRadioButton* contactModeButton(int n) const { return contactModeButtons_[static_cast<std::size_t>(n - 1)]; }
   bool optionBoxEvent(QObject* watched, QEvent* event);
   // Turns on the DI contact mode button for `jointSetting` (0..2), running its handler when it was off.
   void checkJointSetting(std::uint8_t jointSetting);
@@ -336,13 +342,47 @@ class MainWindow final : public QMainWindow {
   QAction* closeItem_ = nullptr;
   QAction* loadItem_ = nullptr;
 
-  QPointer<PasswordDialog> passwordDialog_;
-  QPointer<LoadDialog> loadDialog_;
-  QPointer<TestConsole> console_;
-  QPointer<EntrySerialDialog> entrySerialDialog_;
-  QPointer<BaudDialog> baudDialog_;
-  QPointer<KeyboardPicker> keyboardPicker_;
-  QPointer<AdvancedSettingsDialog> advancedSettingsDialog_;
+  // The controls the handlers read and write, filled where they are built; the object names in
+  // the comments are those tests and styling see.
+  QPushButton* storeButton_ = nullptr;                         // "儲存", Button1
+  QPushButton* sendButton_ = nullptr;                          // "發", Button3
+  std::array<QRadioButton*, 3> contactModeButtons_{};          // rbJointSetting1..3
+  std::array<QComboBox*, 4> transferLists_{};                  // baud, parity, data bits, stop bits: ComboBox8, 5, 6, 7
+  QComboBox* testBaudList_ = nullptr;                          // ComboBox1
+  QComboBox* relayList_ = nullptr;                             // ComboBox2
+  QComboBox* sendModeList_ = nullptr;                          // ComboBox3
+  QComboBox* readValueList_ = nullptr;                         // ComboBox4
+  std::array<QCheckBox*, kpx::editing::kCheckBoxCount> optionBoxes_{};  // CheckBox1..5
+  std::array<QLineEdit*, 3> valueFields_{};                    // 1 ON, OFF, 2 ON: Edit183..185
+  QLineEdit* serialFormatField_ = nullptr;                     // Edit98
+  QLineEdit* testResultField_ = nullptr;                       // "結果", Edit118
+  std::array<QLabel*, 2> entryNumberLabels_{};                 // Label7, Label8
+  std::array<QLabel*, 5> ledLabels_{};                         // lblLed1..4, lblLedS
+  std::array<QLabel*, 5> keypadPictures_{};                    // p3k, p6k, p8k, p9k, p12k
+  QLabel* keyMarker_ = nullptr;                                // Image3
+
+  QAction* newFileItem_ = nullptr;
+  QAction* advancedItem_ = nullptr;
+  QAction* hexItem_ = nullptr;
+  QAction* asciiItem_ = nullptr;
+  QAction* consoleItem_ = nullptr;  // the hidden "Test"
+  QAction* pickerItem_ = nullptr;   // the hidden "??"
+  std::array<QAction*, 5> newWithLayoutItems_{};  // N1x31 .. N3x41, by keypadPictures_' order
+  std::array<QAction*, 5> convertItems_{};        // N1x32 .. N3x42
+  // The entry menu: "清除資料", "改變鮑率" (hidden), "改變名稱", "複製", "貼上".
+  QAction* clearDataItem_ = nullptr;
+  QAction* entrySerialItem_ = nullptr;
+  QAction* renameItem_ = nullptr;
+  QAction* copyItem_ = nullptr;
+  QAction* pasteItem_ = nullptr;
+
+  QPointer<QDialog> passwordDialog_;
+  QPointer<QDialog> loadDialog_;
+  QPointer<QDialog> console_;
+  QPointer<QDialog> entrySerialDialog_;
+  QPointer<QDialog> keyboardPicker_;
+  QPointer<QDialog> advancedSettingsDialog_;
+  std::function<void(kpx::ConstRecordSpan)> loadAdvancedSettings_;
 
   // Tools behind the hidden menu items "Test" and "??" (main_window_tools.cpp).
  public:

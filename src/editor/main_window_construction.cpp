@@ -16,6 +16,7 @@
 #include "editor/form_controls.h"
 #include "editor/main_window.h"
 #include "editor/pictures.h"
+#include "document/layouts.h"
 #include "serial/posix_port.h"
 #include "serial/serial_channel.h"
 
@@ -91,21 +92,8 @@ void addEntryNumber(QWidget* parent, int entry, QPoint fieldAt) {
   label->resize(14, label->height());
 }
 
-kpx::CellEdit* addCell(QWidget* parent, int number, QPoint at, int width = kCellWidth) {
-  auto* cell = new kpx::CellEdit(parent);
-  cell->setObjectName(QStringLiteral("Edit%1").arg(number));
-  cell->setGeometry(QRect(at, QSize(width, kFieldHeight)));
-  return cell;
-}
-
 QLineEdit* addField(QWidget* parent, int number, QPoint at, int width) {
   return kpx::forms::addField(parent, QStringLiteral("Edit%1").arg(number), QRect(at, QSize(width, kFieldHeight)));
-}
-
-QLineEdit* addNameField(QWidget* parent, int number, QPoint at) {
-  QLineEdit* field = addField(parent, number, at, kNameFieldWidth);
-  field->setReadOnly(true);
-  return field;
 }
 
 // The window's lists take typed text as well and show eight items before they scroll.
@@ -143,22 +131,23 @@ QStringList readValueItems() {
   return items;
 }
 
-// The control that shows a record's name, by record: Edit1..Edit32, Edit97, Edit119..Edit149.
-int nameFieldNumber(int record) {
-  if (record < 32) return record + 1;
-  if (record == 32) return 97;
-  return record - 33 + 119;
+// The record whose name control EditN shows: Edit1..Edit32, Edit97, Edit119..Edit149 show records
+// 0..63 in turn.
+int recordOfNameField(int number) {
+  if (number <= 32) return number - 1;
+  if (number == 97) return 32;
+  return number - 119 + 33;
 }
 
-// The control that shows cell k: Edit33..Edit96, Edit99, Edit100, Edit102..Edit117, Edit101,
-// Edit150, Edit151..Edit166.
-int dataCellNumber(int cell) {
-  if (cell <= 63) return cell + 33;
-  if (cell == 64) return 99;
-  if (cell == 65) return 100;
-  if (cell <= 81) return cell - 66 + 102;
-  if (cell == 82) return 101;
-  return cell - 83 + 150;
+// The cell that control EditN shows: Edit33..Edit96, Edit99, Edit100, Edit102..Edit117, Edit101,
+// Edit150, Edit151..Edit166 show cells 0..99 in turn.
+int cellOfDataField(int number) {
+  if (number <= 96) return number - 33;
+  if (number == 99) return 64;
+  if (number == 100) return 65;
+  if (number == 101) return 82;
+  if (number <= 117) return number - 102 + 66;
+  return number - 150 + 83;
 }
 
 struct Caption {
@@ -275,9 +264,9 @@ void MainWindow::buildKeyArea() {
   for (int i = 0; i < 4; ++i) {
     const QPoint first(20, 32 + kRowPitch * i);
     addEntryNumber(client_, i + 1, first);
-    addNameField(client_, 1 + i, first);
+    addNameField(1 + i, first);
     // The second column serves only the switch contact mode: disabled and grey otherwise.
-    QLineEdit* second = addNameField(client_, 126 + i, QPoint(96, first.y()));
+    QLineEdit* second = addNameField(126 + i, QPoint(96, first.y()));
     second->setEnabled(false);
     kpx::setFieldColour(second, palette().color(QPalette::Button));
   }
@@ -290,6 +279,7 @@ void MainWindow::buildKeyArea() {
                                                  kpx::pictures::ContactMode::Switch};
   for (int i = 0; i < 3; ++i) {
     auto* mode = new QRadioButton(modes[i], client_);
+    contactModeButtons_[static_cast<std::size_t>(i)] = mode;
     mode->setObjectName(QStringLiteral("rbJointSetting%1").arg(i + 1));
     mode->setGeometry(176, 32 + kRowPitch * i, 62, kFieldHeight);
     mode->setChecked(i == 0);
@@ -303,22 +293,24 @@ void MainWindow::buildTransmissionSettings() {
   addLabel(client_, QStringLiteral("Label62"), {332, 8});
   const char* labels[] = {"Label31", "Label21", "Label22", "Label23"};
   for (int i = 0; i < 4; ++i) addLabel(client_, QString::fromLatin1(labels[i]), {332, 36 + kRowPitch * i});
-  addList(client_, QStringLiteral("ComboBox8"), {364, 32}, kComboWidth, baudItems());
-  addList(client_, QStringLiteral("ComboBox5"), {364, 56}, kComboWidth, {});
-  addList(client_, QStringLiteral("ComboBox6"), {364, 80}, kComboWidth, {"8 bits", "7 bits"});
-  addList(client_, QStringLiteral("ComboBox7"), {364, 104}, kComboWidth, {"2 bits", "1 bit"});
+  transferLists_ = {addList(client_, QStringLiteral("ComboBox8"), {364, 32}, kComboWidth, baudItems()),
+                    addList(client_, QStringLiteral("ComboBox5"), {364, 56}, kComboWidth, {}),
+                    addList(client_, QStringLiteral("ComboBox6"), {364, 80}, kComboWidth, {"8 bits", "7 bits"}),
+                    addList(client_, QStringLiteral("ComboBox7"), {364, 104}, kComboWidth, {"2 bits", "1 bit"})};
 }
 
 void MainWindow::buildPictures() {
   // One keypad picture per layout, shown when a layout is applied; the marker lies on top of them.
-  for (const int keys : {3, 6, 8, 9, 12}) {
+  for (std::size_t i = 0; i < keypadPictures_.size(); ++i) {
+    const int keys = kpx::layouts::kKeyCounts[i];
     QLabel* keypad = addPicture(client_, QStringLiteral("p%1k").arg(keys), QRect(QPoint(460, 0), kpx::pictures::kKeypadSize),
                                 kpx::pictures::keypad(keys));
     keypad->setVisible(false);
+    keypadPictures_[i] = keypad;
   }
-  QLabel* marker = addPicture(client_, QStringLiteral("Image3"), QRect(QPoint(668, 0), kpx::pictures::kKeyMarkerSize),
-                              kpx::pictures::keyMarker());
-  marker->setScaledContents(true);
+  keyMarker_ = addPicture(client_, QStringLiteral("Image3"), QRect(QPoint(668, 0), kpx::pictures::kKeyMarkerSize),
+                          kpx::pictures::keyMarker());
+  keyMarker_->setScaledContents(true);
 
   addPicture(client_, QStringLiteral("Image7"), QRect(QPoint(544, 8), kpx::pictures::kFrontViewSize),
              kpx::pictures::frontView());
@@ -330,6 +322,7 @@ void MainWindow::buildPictures() {
                               QStringLiteral("lblLed4"), QStringLiteral("lblLedS")};
   for (int i = 0; i < kpx::pictures::kLedWindowCount; ++i) {
     auto* led = new QLabel(ledTexts[i], client_);
+    ledLabels_[static_cast<std::size_t>(i)] = led;
     led->setObjectName(ledNames[i]);
     led->setGeometry(kpx::pictures::ledWindow(i).translated(frontViewAt));
     led->setAlignment(Qt::AlignCenter);
@@ -353,7 +346,7 @@ void MainWindow::buildLinkArea() {
     const int row = (entry - 4) % 4;
     const QPoint at(20 + 80 * column, 168 + kRowPitch * row);
     addEntryNumber(client_, entry + 1, at);
-    addNameField(client_, entry + 1, at);
+    addNameField(entry + 1, at);
   }
 }
 
@@ -361,21 +354,21 @@ void MainWindow::buildCellRows() {
   addLabel(client_, QStringLiteral("lblTx"), {20, 288}, QStringLiteral("TX"));
   addLabel(client_, QStringLiteral("lblTxBytes"), {20, 304}, QStringLiteral("Bytes"));
   addLabel(client_, QStringLiteral("lblTxData"), {76, 304}, QStringLiteral("Data"));
-  addCell(client_, 33, {20, 320});
-  for (int j = 0; j < 45; ++j) addCell(client_, 34 + j, {76 + kCellPitch * (j % 15), 320 + kRowPitch * (j / 15)});
+  addDataCell(33, {20, 320}, kCellWidth);
+  for (int j = 0; j < 45; ++j) addDataCell(34 + j, {76 + kCellPitch * (j % 15), 320 + kRowPitch * (j / 15)}, kCellWidth);
 
-  addCheckBox(client_, QStringLiteral("CheckBox1"), {20, 400}, 80, QStringLiteral("RX / UP"));
+  optionBoxes_[0] = addCheckBox(client_, QStringLiteral("CheckBox1"), {20, 400}, 80, QStringLiteral("RX / UP"));
   addLabel(client_, QStringLiteral("lblRxBytes"), {20, 424}, QStringLiteral("Bytes"));
   addLabel(client_, QStringLiteral("lblRxData"), {76, 424}, QStringLiteral("Data"));
   addLabel(client_, QStringLiteral("Label61"), {564, 424});
-  addCell(client_, 81, {20, 440});
-  addCell(client_, 102, {20, 464});
+  addDataCell(81, {20, 440}, kCellWidth);
+  addDataCell(102, {20, 464}, kCellWidth);
   for (int j = 0; j < 15; ++j) {
-    addCell(client_, 82 + j, {76 + kCellPitch * j, 440});
-    addCell(client_, 103 + j, {76 + kCellPitch * j, 464});
+    addDataCell(82 + j, {76 + kCellPitch * j, 440}, kCellWidth);
+    addDataCell(103 + j, {76 + kCellPitch * j, 464}, kCellWidth);
   }
-  addCell(client_, 100, {564, 440}, kNameFieldWidth);
-  addCell(client_, 150, {564, 464}, kNameFieldWidth);
+  addDataCell(100, {564, 440}, kNameFieldWidth);
+  addDataCell(150, {564, 464}, kNameFieldWidth);
 }
 
 void MainWindow::buildScheduleAndButtons() {
@@ -385,11 +378,11 @@ void MainWindow::buildScheduleAndButtons() {
   addLabel(client_, QStringLiteral("Label30"), {116, 520});
   addLabel(client_, QStringLiteral("Label68"), {260, 520});
   addLabel(client_, QStringLiteral("Label70"), {356, 520});
-  addCell(client_, 151, {48, 516}, kNameFieldWidth);
-  addCell(client_, 152, {144, 516}, kNameFieldWidth);
-  addCell(client_, 161, {292, 516}, kNameFieldWidth);
-  addCell(client_, 154, {388, 516}, kNameFieldWidth);
-  addButton(client_, QStringLiteral("Button1"), QRect(QPoint(492, 516), kButtonSize));
+  addDataCell(151, {48, 516}, kNameFieldWidth);
+  addDataCell(152, {144, 516}, kNameFieldWidth);
+  addDataCell(161, {292, 516}, kNameFieldWidth);
+  addDataCell(154, {388, 516}, kNameFieldWidth);
+  storeButton_ = addButton(client_, QStringLiteral("Button1"), QRect(QPoint(492, 516), kButtonSize));
   clearButton_ = addButton(client_, QStringLiteral("Button2"), QRect(QPoint(564, 516), kButtonSize));
 }
 
@@ -397,21 +390,22 @@ void MainWindow::buildBeyondRight() {
   for (int i = 0; i < 4; ++i) {
     const QPoint at(868, 80 + kRowPitch * i);
     addEntryNumber(client_, 29 + i, at);
-    addNameField(client_, 29 + i, at);
+    addNameField(29 + i, at);
   }
   addLabel(client_, QStringLiteral("lblTestBaud"), {756, 240}, QStringLiteral("鮑率 "));
-  addList(client_, QStringLiteral("ComboBox1"), {788, 240}, kComboWidth, baudItems());
+  testBaudList_ = addList(client_, QStringLiteral("ComboBox1"), {788, 240}, kComboWidth, baudItems());
 }
 
 void MainWindow::buildBeyondBelow() {
   addLabel(client_, QStringLiteral("lblKeyDigits"), {164, 584}, QStringLiteral("按鍵數位:     "));
-  addLabel(client_, QStringLiteral("Label7"), {232, 584})->resize(30, 16);
+  entryNumberLabels_[0] = addLabel(client_, QStringLiteral("Label7"), {232, 584});
+  entryNumberLabels_[0]->resize(30, 16);
 
   // Further entries: four rows, x from 16 in steps of 72.
   const auto nameRow = [this](int firstNumber, int count, int firstColumn, int y) {
-    for (int j = 0; j < count; ++j) addNameField(client_, firstNumber + j, {16 + 72 * (firstColumn + j), y});
+    for (int j = 0; j < count; ++j) addNameField(firstNumber + j, {16 + 72 * (firstColumn + j), y});
   };
-  addNameField(client_, 97, {16, 604});
+  addNameField(97, {16, 604});
   nameRow(119, 7, 1, 604);
   nameRow(130, 4, 4, 632);
   nameRow(134, 8, 0, 660);
@@ -421,50 +415,53 @@ void MainWindow::buildBeyondBelow() {
   const char* valueLabelNames[] = {"lblOnValue1", "lblOffValue", "lblOnValue2"};
   for (int i = 0; i < 3; ++i) {
     addLabel(client_, QString::fromLatin1(valueLabelNames[i]), {588, 640 + 28 * i}, QString::fromLatin1(valueLabels[i]));
-    addField(client_, 183 + i, {620, 636 + 28 * i}, kValueWidth);
+    valueFields_[static_cast<std::size_t>(i)] = addField(client_, 183 + i, {620, 636 + 28 * i}, kValueWidth);
   }
 
   addLabel(client_, QStringLiteral("lblTxOutput"), {16, 728}, QStringLiteral("TX輸出設定欄位:      "));
-  addLabel(client_, QStringLiteral("Label8"), {132, 720})->resize(30, 16);
+  entryNumberLabels_[1] = addLabel(client_, QStringLiteral("Label8"), {132, 720});
+  entryNumberLabels_[1]->resize(30, 16);
   addLabel(client_, QStringLiteral("lblSendMode"), {268, 732}, QStringLiteral("發射方式"));
-  addList(client_, QStringLiteral("ComboBox3"), {332, 728}, 145, sendModeItems());
+  sendModeList_ = addList(client_, QStringLiteral("ComboBox3"), {332, 728}, 145, sendModeItems());
   addLabel(client_, QStringLiteral("lblReadValue"), {548, 732}, QStringLiteral("讀取值設定"));
-  addField(client_, 98, {16, 744}, kCellWidth)->setReadOnly(true);
-  addCheckBox(client_, QStringLiteral("CheckBox2"), {0, 764}, 97, QStringLiteral("TX 16"));
-  addCheckBox(client_, QStringLiteral("CheckBox3"), {0, 796}, 97, QStringLiteral("TX 32"));
-  addCheckBox(client_, QStringLiteral("CheckBox4"), {548, 764}, 45, QStringLiteral("+"));
-  addCheckBox(client_, QStringLiteral("CheckBox5"), {596, 764}, 45, QStringLiteral("-"));
-  addCell(client_, 79, {464, 792});
-  addCell(client_, 80, {496, 792});
-  addList(client_, QStringLiteral("ComboBox4"), {548, 792}, 65, readValueItems());
+  serialFormatField_ = addField(client_, 98, {16, 744}, kCellWidth);
+  serialFormatField_->setReadOnly(true);
+  optionBoxes_[1] = addCheckBox(client_, QStringLiteral("CheckBox2"), {0, 764}, 97, QStringLiteral("TX 16"));
+  optionBoxes_[2] = addCheckBox(client_, QStringLiteral("CheckBox3"), {0, 796}, 97, QStringLiteral("TX 32"));
+  optionBoxes_[3] = addCheckBox(client_, QStringLiteral("CheckBox4"), {548, 764}, 45, QStringLiteral("+"));
+  optionBoxes_[4] = addCheckBox(client_, QStringLiteral("CheckBox5"), {596, 764}, 45, QStringLiteral("-"));
+  addDataCell(79, {464, 792}, kCellWidth);
+  addDataCell(80, {496, 792}, kCellWidth);
+  readValueList_ = addList(client_, QStringLiteral("ComboBox4"), {548, 792}, 65, readValueItems());
 
   addLabel(client_, QStringLiteral("lblRxReturn"), {16, 820}, QStringLiteral("RX回傳設定欄位:      "));
   addLabel(client_, QStringLiteral("lblRxTime"), {548, 820}, QStringLiteral("時間 "));
   addLabel(client_, QStringLiteral("lblRxKey"), {612, 820}, QStringLiteral("按鍵"));
-  addCell(client_, 99, {536, 836}, kValueWidth);
-  addCell(client_, 101, {536, 868}, kValueWidth);
+  addDataCell(99, {536, 836}, kValueWidth);
+  addDataCell(101, {536, 868}, kValueWidth);
 
   addLabel(client_, QStringLiteral("lblSchedule"), {16, 888}, QStringLiteral("排程設定:    "));
   addLabel(client_, QStringLiteral("lblScheduleTime"), {16, 912}, QStringLiteral("時間 "));
   addLabel(client_, QStringLiteral("lblScheduleKey"), {16, 940}, QStringLiteral("按鍵"));
   const int timeRow[] = {153, 155, 156, 157, 159, 160};
   const int keyRow[] = {162, 163, 164, 165, 166};
-  for (int j = 0; j < 6; ++j) addCell(client_, timeRow[j], {48 + 48 * j, 908}, kValueWidth);
-  for (int j = 0; j < 5; ++j) addCell(client_, keyRow[j], {48 + 48 * j, 936}, kValueWidth);
+  for (int j = 0; j < 6; ++j) addDataCell(timeRow[j], {48 + 48 * j, 908}, kValueWidth);
+  for (int j = 0; j < 5; ++j) addDataCell(keyRow[j], {48 + 48 * j, 936}, kValueWidth);
 
-  addButton(client_, QStringLiteral("Button3"), QRect(QPoint(588, 916), kButtonSize), QStringLiteral("發"));
+  sendButton_ = addButton(client_, QStringLiteral("Button3"), QRect(QPoint(588, 916), kButtonSize), QStringLiteral("發"));
   addLabel(client_, QStringLiteral("lblResult"), {588, 948}, QStringLiteral("結果:  "));
-  showWholeTextAsTooltip(addField(client_, 118, {624, 944}, kValueWidth));
+  testResultField_ = addField(client_, 118, {624, 944}, kValueWidth);
+  showWholeTextAsTooltip(testResultField_);
 }
 
 void MainWindow::buildHidden() {
   // The relay setting is kept in the record but not offered on screen.
   addLabel(client_, QStringLiteral("Label3"), {564, 304})->setVisible(false);
-  addList(client_, QStringLiteral("ComboBox2"), {564, 320}, 97,
-          {"無", "一 ON", "一 OFF", "二 ON", "二 OFF", "一 ON 二 OFF", "一 OFF 二 ON", "連動式 ON", "連動式 OFF"})
-      ->setVisible(false);
+  relayList_ = addList(client_, QStringLiteral("ComboBox2"), {564, 320}, 97,
+                       {"無", "一 ON", "一 OFF", "二 ON", "二 OFF", "一 ON 二 OFF", "一 OFF 二 ON", "連動式 ON", "連動式 OFF"});
+  relayList_->setVisible(false);
   addLabel(client_, QStringLiteral("Label71"), {564, 348})->setVisible(false);
-  addCell(client_, 158, {564, 368}, kNameFieldWidth)->setVisible(false);
+  addDataCell(158, {564, 368}, kNameFieldWidth)->setVisible(false);
 }
 
 void MainWindow::fitClientToControls() {
@@ -507,7 +504,7 @@ void MainWindow::buildMessagePanel() {
 void MainWindow::finishCreation() {
   // Selection, modes, flags, file name, model tag and the key table (all 0, then bytes 2..108 FF).
   state_ = kpx::EditorState{};
-  buildFieldLists();
+  setUpFieldLists();
   selectStartItems();
   openPort(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
   state_.fileName = std::string(kpx::kDefaultFileName);
@@ -517,18 +514,31 @@ void MainWindow::finishCreation() {
   disableStartMenuItems();
   setRunTimeCaptions();
   fillParityList();
-  setCaption(findChild<QAction*>(QStringLiteral("menuNewFile")), QStringLiteral("開新檔案(&N)"));
+  setCaption(newFileItem_, QStringLiteral("開新檔案(&N)"));
   state_.deviceIdentity = std::string(kpx::kDeviceIdentity);
 }
 
-void MainWindow::buildFieldLists() {
-  for (int record = 0; record < static_cast<int>(kpx::kRecordCount); ++record) {
-    nameFields_[record] = client_->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(nameFieldNumber(record)));
-    Q_ASSERT(nameFields_[record]);
-    showWholeTextAsTooltip(nameFields_[record]);
+QLineEdit* MainWindow::addNameField(int number, QPoint at) {
+  QLineEdit* field = addField(client_, number, at, kNameFieldWidth);
+  field->setReadOnly(true);
+  nameFields_[static_cast<std::size_t>(recordOfNameField(number))] = field;
+  return field;
+}
+
+kpx::CellEdit* MainWindow::addDataCell(int number, QPoint at, int width) {
+  auto* cell = new kpx::CellEdit(client_);
+  cell->setObjectName(QStringLiteral("Edit%1").arg(number));
+  cell->setGeometry(QRect(at, QSize(width, kFieldHeight)));
+  dataCells_[static_cast<std::size_t>(cellOfDataField(number))] = cell;
+  return cell;
+}
+
+void MainWindow::setUpFieldLists() {
+  for (QLineEdit* field : nameFields_) {
+    Q_ASSERT(field);
+    showWholeTextAsTooltip(field);
   }
   for (int k = 0; k < kpx::cell::kCount; ++k) {
-    dataCells_[k] = client_->findChild<kpx::CellEdit*>(QStringLiteral("Edit%1").arg(dataCellNumber(k)));
     Q_ASSERT(dataCells_[k]);
     // Cells of the chain take upper-case hex digits; the cells after it keep the normal case.
     dataCells_[k]->setUpperCase(k < kpx::cell::kChainLength);
@@ -538,13 +548,10 @@ void MainWindow::buildFieldLists() {
 }
 
 void MainWindow::selectStartItems() {
-  const struct {
-    const char* list;
-    int index;
-  } selections[] = {{"ComboBox1", 5}, {"ComboBox2", 0}, {"ComboBox3", 1}, {"ComboBox4", -1},
-                    {"ComboBox6", 0}, {"ComboBox7", 1}, {"ComboBox8", 5}};
-  for (const auto& s : selections)
-    if (auto* list = client_->findChild<QComboBox*>(QString::fromLatin1(s.list))) list->setCurrentIndex(s.index);
+  const std::pair<QComboBox*, int> selections[] = {
+      {testBaudList_, 5},        {relayList_, 0},           {sendModeList_, 1}, {readValueList_, -1},
+      {transferLists_[2], 0},    {transferLists_[3], 1},    {transferLists_[0], 5}};
+  for (const auto& [list, index] : selections) list->setCurrentIndex(index);
 }
 
 void MainWindow::showStartPanel() {
@@ -553,6 +560,7 @@ void MainWindow::showStartPanel() {
   panelMessage_->adjustSize();
 }
 
+// The creation's captions are a table by control name, so they are looked up by name.
 void MainWindow::setRunTimeCaptions() {
   for (const Caption& caption : kRunTimeCaptions) {
     const QString name = QString::fromLatin1(caption.control);
@@ -564,8 +572,7 @@ void MainWindow::setRunTimeCaptions() {
 }
 
 void MainWindow::fillParityList() {
-  if (auto* parity = client_->findChild<QComboBox*>(QStringLiteral("ComboBox5"))) {
-    parity->addItems({QStringLiteral("無 (None)"), QStringLiteral("奇數 (Odd)"), QStringLiteral("偶數 (Even)")});
-    parity->setCurrentIndex(0);
-  }
+  QComboBox* parity = transferLists_[1];
+  parity->addItems({QStringLiteral("無 (None)"), QStringLiteral("奇數 (Odd)"), QStringLiteral("偶數 (Even)")});
+  parity->setCurrentIndex(0);
 }

@@ -1,10 +1,15 @@
-// MainWindow: the links to the other forms, set once at start-up.
-#include "editor/form_shells.h"
+// MainWindow: the dialogs it shows, linked once at start-up.
+#include <QDialog>
+
 #include "editor/main_window.h"
 
-void MainWindow::setLoadDialog(LoadDialog* dialog) { loadDialog_ = dialog; }
-void MainWindow::setConsole(TestConsole* dialog) { console_ = dialog; }
-void MainWindow::setEntrySerialDialog(EntrySerialDialog* dialog) { entrySerialDialog_ = dialog; }
-void MainWindow::setBaudDialog(BaudDialog* dialog) { baudDialog_ = dialog; }
-void MainWindow::setKeyboardPicker(KeyboardPicker* dialog) { keyboardPicker_ = dialog; }
-void MainWindow::setAdvancedSettingsDialog(AdvancedSettingsDialog* dialog) { advancedSettingsDialog_ = dialog; }
+void MainWindow::setPasswordDialog(QDialog* dialog) { passwordDialog_ = dialog; }
+void MainWindow::setLoadDialog(QDialog* dialog) { loadDialog_ = dialog; }
+void MainWindow::setConsole(QDialog* dialog) { console_ = dialog; }
+void MainWindow::setEntrySerialDialog(QDialog* dialog) { entrySerialDialog_ = dialog; }
+void MainWindow::setKeyboardPicker(QDialog* dialog) { keyboardPicker_ = dialog; }
+void MainWindow::setAdvancedSettingsDialog(QDialog* dialog,
+                                           std::function<void(kpx::ConstRecordSpan)> loadDeviceSettings) {
+  advancedSettingsDialog_ = dialog;
+  loadAdvancedSettings_ = std::move(loadDeviceSettings);
+}

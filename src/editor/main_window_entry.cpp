@@ -69,7 +69,7 @@ void MainWindow::installEntryHandlers() {
   }
   for (int k = 0; k < kpx::cell::kCount; ++k)
     if (kpx::cell::isHex(k)) dataCells_[k]->installEventFilter(this);  // the hex cells have handlers
-  connect(control<QPushButton>("Button1"), &QPushButton::clicked, this, [this] { storeEntry(); });
+  connect(storeButton_, &QPushButton::clicked, this, [this] { storeEntry(); });
 }
 
 int MainWindow::nameFieldIndex(const QObject* field) const {
@@ -133,26 +133,24 @@ void MainWindow::nameFieldPressed(QLineEdit* field, Qt::MouseButton button) {
     kpx::setFieldColour(name, window);
     name->setReadOnly(true);
   }
-  const bool switchMode = control<QRadioButton>("rbJointSetting3")->isChecked();
+  const bool switchMode = contactModeButton(3)->isChecked();
   for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i)
     kpx::setFieldColour(nameFields_[i], switchMode ? window : palette().color(QPalette::Button));
   const QPoint pointer = QCursor::pos();
 
   const bool right = button == Qt::RightButton;
   const kpx::editing::Selection selection =
-      kpx::editing::selectEntry(state_, t, right, control<QComboBox>("ComboBox1")->currentIndex());
+      kpx::editing::selectEntry(state_, t, right, testBaudList_->currentIndex());
   kpx::setFieldColour(field, QColor(Qt::cyan));
-  control<QLabel>("Image3")->move(selection.markerX, selection.markerY);
+  keyMarker_->move(selection.markerX, selection.markerY);
 
   if (right) {
-    for (const char* item : {"N4", "N8", "N12"})
-      if (auto* action = entryMenu_->findChild<QAction*>(QString::fromLatin1(item)))
-        action->setEnabled(selection.menuItemsEnabled);
+    for (QAction* action : {clearDataItem_, entrySerialItem_, renameItem_}) action->setEnabled(selection.menuItemsEnabled);
     // The chosen command runs from the event loop, after this handler has finished.
     entryMenu_->popup(pointer);
   } else if (selection.prepared) {
     const auto record = state_.table.record(static_cast<std::size_t>(t));
-    control<QLineEdit>("Edit98")->setText(QString::fromStdString(kpx::cells::hexByte(record[kpx::rec::kSerialFormat])));
+    serialFormatField_->setText(QString::fromStdString(kpx::cells::hexByte(record[kpx::rec::kSerialFormat])));
   }
   showRecord();
   state_.currentCell = 0;
@@ -203,7 +201,7 @@ void MainWindow::cellKeyPressed(kpx::CellEdit* cell, int key) {
 void MainWindow::moveToNextCell() {
   ++state_.currentCell;
   if (state_.currentCell >= kpx::cell::kChainLength || state_.currentCell < 0) {
-    focusAndReveal(control<QPushButton>("Button1"));
+    focusAndReveal(storeButton_);
     return;
   }
   focusAndReveal(dataCells_[state_.currentCell]);

@@ -26,17 +26,19 @@ std::string localPath(const QString& path) { return QFile::encodeName(path).toSt
 }  // namespace
 
 kpx::project::SettingsBlock MainWindow::settingsBlock() const {
-  const auto value = [this](const char* field) {
-    return static_cast<std::int32_t>(kpx::cells::readDecimalNumber(control<QLineEdit>(field)->text().toStdString()));
+  const auto value = [](const QString& text) {
+    return static_cast<std::int32_t>(kpx::cells::readDecimalNumber(text.toStdString()));
   };
+  const TransferListIndexes lists = transferListIndexes();
+  const kpx::ValueFieldTexts values = valueFieldTexts();
   kpx::project::SettingsBlock block;
-  block.baudIndex = control<QComboBox>("ComboBox8")->currentIndex();
-  block.dataBitsIndex = control<QComboBox>("ComboBox6")->currentIndex();
-  block.parityIndex = control<QComboBox>("ComboBox5")->currentIndex();
-  block.stopBitsIndex = control<QComboBox>("ComboBox7")->currentIndex();
-  block.onValue1 = value("Edit183");
-  block.offValue = value("Edit184");
-  block.onValue2 = value("Edit185");
+  block.baudIndex = lists.baud;
+  block.dataBitsIndex = lists.dataBits;
+  block.parityIndex = lists.parity;
+  block.stopBitsIndex = lists.stopBits;
+  block.onValue1 = value(values.onValue1);
+  block.offValue = value(values.offValue);
+  block.onValue2 = value(values.onValue2);
   return block;
 }
 
@@ -108,30 +110,23 @@ bool MainWindow::openProjectFile(const QString& path) {
   state_.fileModelTag = decoded.tag;
 
   // An index the list does not have leaves it without a selection.
-  const auto select = [this](const char* name, std::int32_t index) {
-    kpx::forms::selectItem(control<QComboBox>(name), index);
-  };
-  select("ComboBox8", decoded.block.baudIndex);
-  select("ComboBox5", decoded.block.parityIndex);
-  select("ComboBox6", decoded.block.dataBitsIndex);
-  select("ComboBox7", decoded.block.stopBitsIndex);
+  kpx::forms::selectItem(transferLists_[0], decoded.block.baudIndex);
+  kpx::forms::selectItem(transferLists_[1], decoded.block.parityIndex);
+  kpx::forms::selectItem(transferLists_[2], decoded.block.dataBitsIndex);
+  kpx::forms::selectItem(transferLists_[3], decoded.block.stopBitsIndex);
   checkJointSetting(state_.table.record(kpx::kDeviceSettingsIndex)[kpx::dev::kJointSetting]);
   showRecord();
   // The value fields come from the file even when no entry is selected: the load and the next
   // save read them.
-  const auto showValue = [this](const char* name, std::int32_t value) {
-    control<QLineEdit>(name)->setText(QString::number(value));
-  };
-  showValue("Edit183", decoded.block.onValue1);
-  showValue("Edit184", decoded.block.offValue);
-  showValue("Edit185", decoded.block.onValue2);
+  valueFields_[0]->setText(QString::number(decoded.block.onValue1));
+  valueFields_[1]->setText(QString::number(decoded.block.offValue));
+  valueFields_[2]->setText(QString::number(decoded.block.onValue2));
 
   state_.fileName = path.toStdString();
   startFreshHistory();
   setModified(false);
   messagePanel_->hide();
   state_.modelTagMatch = 1;
-  auto* advancedItem = findChild<QAction*>(QStringLiteral("menuAdvSetting"));
   if (state_.advancedFlag == 1) {
     panelMessage_->setText(QStringLiteral("進階檔已開啟"));
     state_.advancedFileOpen = 1;
@@ -141,7 +136,7 @@ bool MainWindow::openProjectFile(const QString& path) {
   }
   state_.projectReady = 1;
   loadItem_->setEnabled(!closeItem_->isChecked());
-  advancedItem->setEnabled(true);
+  advancedItem_->setEnabled(true);
   panelMessage_->adjustSize();
   panelMessage_->move((messagePanel_->width() - panelMessage_->width()) / 2, (messagePanel_->height() - panelMessage_->height()) / 2);
   return true;
@@ -183,7 +178,7 @@ void MainWindow::clearProjectTable() {
 
 void MainWindow::newProject() {
   if (!clearProject()) return;
-  findChild<QAction*>(QStringLiteral("menuAdvSetting"))->setEnabled(true);
+  advancedItem_->setEnabled(true);
   kpx::project::fillNewDeviceSettings(state_.table, state_.deviceIdentity);
   checkJointSetting(kpx::dev::kJointContact);
   showRecord();

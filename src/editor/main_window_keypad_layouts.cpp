@@ -31,55 +31,39 @@ class KeypadMouseFilter final : public QObject {
   MainWindow& form_;
 };
 
-QString pictureName(int keys) { return QStringLiteral("p%1k").arg(keys); }
-
 }  // namespace
 
 void MainWindow::connectLayoutCommands() {
   auto* filter = new KeypadMouseFilter(*this);
-  for (const int keys : kpx::layouts::kKeyCounts)
-    if (auto* picture = client_->findChild<QLabel*>(pictureName(keys))) picture->installEventFilter(filter);
+  for (QLabel* picture : keypadPictures_) picture->installEventFilter(filter);
   // The marker lies over the selected key; a click on it is a click on that key of the picture.
-  if (auto* marker = client_->findChild<QLabel*>(QStringLiteral("Image3")))
-    marker->setAttribute(Qt::WA_TransparentForMouseEvents);
+  keyMarker_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  // The items of "開新檔案(&N)" and "轉換為...(&T)" by the keys of their layout.
-  const struct {
-    const char* item;
-    int keys;
-    bool convert;
-  } items[] = {
-      {"N1x31", 3, false}, {"N2x31", 6, false}, {"N2x41", 8, false}, {"N3x31", 9, false}, {"N3x41", 12, false},
-      {"N1x32", 3, true},  {"N2x32", 6, true},  {"N2x42", 8, true},  {"N3x32", 9, true},  {"N3x42", 12, true},
-  };
-  for (const auto& item : items)
-    if (auto* action = findChild<QAction*>(QString::fromLatin1(item.item)))
-      connect(action, &QAction::triggered, this, [this, item] {
-        if (item.convert)
-          convertToLayout(item.keys);
-        else
-          newProjectWithLayout(item.keys);
-      });
+  // The items of "開新檔案(&N)" and "轉換為...(&T)", in the order of the layouts' key counts.
+  for (std::size_t i = 0; i < kpx::layouts::kKeyCounts.size(); ++i) {
+    const int keys = kpx::layouts::kKeyCounts[i];
+    connect(newWithLayoutItems_[i], &QAction::triggered, this, [this, keys] { newProjectWithLayout(keys); });
+    connect(convertItems_[i], &QAction::triggered, this, [this, keys] { convertToLayout(keys); });
+  }
 }
 
 void MainWindow::applyLayout(int keys) {
   const auto layout = kpx::layouts::layoutFor(keys);
   if (!layout) return;
-  for (const int n : kpx::layouts::kKeyCounts)
-    if (auto* picture = client_->findChild<QLabel*>(pictureName(n))) picture->hide();
+  for (QLabel* picture : keypadPictures_) picture->hide();
   state_.keyCount = keys;
 
   // The keypad stands in front of the device picture, the marker in front of the keypad.
-  if (auto* picture = client_->findChild<QLabel*>(pictureName(keys))) {
+  const auto* known = std::find(kpx::layouts::kKeyCounts.begin(), kpx::layouts::kKeyCounts.end(), keys);
+  if (known != kpx::layouts::kKeyCounts.end()) {
+    QLabel* picture = keypadPictures_[static_cast<std::size_t>(known - kpx::layouts::kKeyCounts.begin())];
     picture->show();
     picture->raise();
   }
   state_.markerX = layout->x;
   state_.markerY = layout->y;
-  if (auto* marker = client_->findChild<QLabel*>(QStringLiteral("Image3"))) {
-    marker->resize(layout->markerWidth, layout->markerHeight);
-    marker->raise();
-  }
+  keyMarker_->resize(layout->markerWidth, layout->markerHeight);
+  keyMarker_->raise();
 
   nameFieldPressed(nameFields_[0], Qt::LeftButton);
   nameFields_[0]->setFocus(Qt::OtherFocusReason);
@@ -94,9 +78,8 @@ void MainWindow::applyLayout(int keys) {
 }
 
 void MainWindow::keypadPicturePressed(Qt::MouseButton button, int x, int y) {
-  const auto* marker = client_->findChild<QLabel*>(QStringLiteral("Image3"));
-  if (!marker) return;
-  const kpx::layouts::Layout layout{state_.keyCount, state_.markerX, state_.markerY, marker->width(), marker->height()};
+  const kpx::layouts::Layout layout{state_.keyCount, state_.markerX, state_.markerY, keyMarker_->width(),
+                                    keyMarker_->height()};
   if (const auto key = kpx::layouts::keyAt(layout, x, y))
     nameFieldPressed(nameFields_[static_cast<std::size_t>(*key)], button);
 }

@@ -1,6 +1,7 @@
 // MainWindow: the "載入" command, which runs the load dialog.
+#include <QDialog>
+
 #include "editor/main_window.h"
-#include "transfer/load_dialog.h"
 
 // The dialog is application-modal but shown without a nested event loop; it runs the load from its
 // own timers and closes itself when the user confirms the outcome.

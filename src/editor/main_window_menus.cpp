@@ -1,13 +1,13 @@
 // MainWindow menus: the main menu, the entry and port context menus, the version box and the password key.
 #include <QAction>
 #include <QCursor>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 
 #include "editor/main_window.h"
-#include "editor/password_dialog.h"
 
 namespace {
 
@@ -47,10 +47,12 @@ void MainWindow::buildMainMenu() {
   QMenu* file = addSubmenu(bar, "N1");
   QMenu* newWithLayout = addSubmenu(file, "N5");
   hideItem(newWithLayout->menuAction());
-  for (const char* name : {"N1x31", "N2x31", "N2x41", "N3x31", "N3x41"}) addItem(newWithLayout, name);
-  QAction* newFile = addItem(file, "menuNewFile");
-  newFile->setShortcut(QKeySequence::New);
-  connect(newFile, &QAction::triggered, this, [this] { newProject(); });
+  const char* const newWithLayoutNames[] = {"N1x31", "N2x31", "N2x41", "N3x31", "N3x41"};
+  for (std::size_t i = 0; i < newWithLayoutItems_.size(); ++i)
+    newWithLayoutItems_[i] = addItem(newWithLayout, newWithLayoutNames[i]);
+  newFileItem_ = addItem(file, "menuNewFile");
+  newFileItem_->setShortcut(QKeySequence::New);
+  connect(newFileItem_, &QAction::triggered, this, [this] { newProject(); });
   QAction* open = addItem(file, "N6");
   open->setShortcut(QKeySequence::Open);
   connect(open, &QAction::triggered, this, [this] { openProject(); });
@@ -65,31 +67,36 @@ void MainWindow::buildMainMenu() {
   connect(addItem(settings, "COM1"), &QAction::triggered, this, [this] { showPortMenu(); });
   QMenu* convert = addSubmenu(settings, "N17");
   hideItem(convert->menuAction());
-  for (const char* name : {"N1x32", "N2x32", "N2x42", "N3x32", "N3x42"}) addItem(convert, name);
+  const char* const convertNames[] = {"N1x32", "N2x32", "N2x42", "N3x32", "N3x42"};
+  for (std::size_t i = 0; i < convertItems_.size(); ++i) convertItems_[i] = addItem(convert, convertNames[i]);
 
   loadItem_ = addItem(bar, "N3");
   connect(loadItem_, &QAction::triggered, this, [this] { startLoad(); });
-  connect(addItem(bar, "menuAdvSetting", QStringLiteral("進階設定")), &QAction::triggered, this,
-          [this] { showAdvancedSettings(); });
-  hideItem(addItem(bar, "N9", QStringLiteral("Test")));
+  advancedItem_ = addItem(bar, "menuAdvSetting", QStringLiteral("進階設定"));
+  connect(advancedItem_, &QAction::triggered, this, [this] { showAdvancedSettings(); });
+  consoleItem_ = addItem(bar, "N9", QStringLiteral("Test"));
+  hideItem(consoleItem_);
   QMenu* mode = addSubmenu(bar, "N10", QStringLiteral("模式"));
   hideItem(mode->menuAction());
-  QAction* hex = addItem(mode, "N161", QStringLiteral("16進制"));
-  hex->setCheckable(true);
-  hex->setChecked(true);
-  addItem(mode, "ASCII1", QStringLiteral("ASCII"))->setCheckable(true);
-  hideItem(addItem(bar, "N11", QStringLiteral("??")));
+  hexItem_ = addItem(mode, "N161", QStringLiteral("16進制"));
+  hexItem_->setCheckable(true);
+  hexItem_->setChecked(true);
+  asciiItem_ = addItem(mode, "ASCII1", QStringLiteral("ASCII"));
+  asciiItem_->setCheckable(true);
+  pickerItem_ = addItem(bar, "N11", QStringLiteral("??"));
+  hideItem(pickerItem_);
   connect(addItem(bar, "N13"), &QAction::triggered, this, [this] { showVersionInfo(); });
 }
 
 void MainWindow::buildEntryMenu() {
   entryMenu_ = new QMenu(this);
   entryMenu_->setObjectName(QStringLiteral("PopupMenu1"));
-  addItem(entryMenu_, "N4");
-  hideItem(addItem(entryMenu_, "N8"));
-  addItem(entryMenu_, "N12");
-  addItem(entryMenu_, "N15");
-  addItem(entryMenu_, "N16");
+  clearDataItem_ = addItem(entryMenu_, "N4");
+  entrySerialItem_ = addItem(entryMenu_, "N8");
+  hideItem(entrySerialItem_);
+  renameItem_ = addItem(entryMenu_, "N12");
+  copyItem_ = addItem(entryMenu_, "N15");
+  pasteItem_ = addItem(entryMenu_, "N16");
 }
 
 void MainWindow::buildPortMenu() {
@@ -110,7 +117,7 @@ void MainWindow::buildPortMenu() {
 
 void MainWindow::disableStartMenuItems() {
   loadItem_->setEnabled(false);
-  if (auto* advanced = findChild<QAction*>(QStringLiteral("menuAdvSetting"))) advanced->setEnabled(false);
+  advancedItem_->setEnabled(false);
 }
 
 void MainWindow::showPortMenu() { portMenu_->popup(QCursor::pos()); }

@@ -14,18 +14,10 @@
 
 namespace {
 
-constexpr int kOptionBoxCount = 5;
+constexpr int kOptionBoxCount = kpx::editing::kCheckBoxCount;
 const char* const kVtqFileName = "NU.vtq";
 
 }  // namespace
-
-// Option box n (CheckBox1..CheckBox5) and DI contact mode button n (rbJointSetting1..3).
-QCheckBox* MainWindow::optionBox(int n) const {
-  return client_->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(n));
-}
-QRadioButton* MainWindow::contactModeButton(int n) const {
-  return client_->findChild<QRadioButton*>(QStringLiteral("rbJointSetting%1").arg(n));
-}
 
 void MainWindow::installRecordHandlers() {
   for (int n = 1; n <= 3; ++n)
@@ -34,14 +26,13 @@ void MainWindow::installRecordHandlers() {
   for (int n = 1; n <= kOptionBoxCount; ++n)
     optionBox(n)->installEventFilter(this);
   connect(clearButton_, &QPushButton::clicked, this, [this] { clearEntry(); });
-  const std::pair<const char*, void (MainWindow::*)()> entryItems[] = {
-      {"N4", &MainWindow::clearEntryData},   {"N8", &MainWindow::showEntrySerialDialog},   {"N12", &MainWindow::renameEntry},
-      {"N15", &MainWindow::copyEntry}, {"N16", &MainWindow::pasteEntry}};
-  for (const auto& [name, handler] : entryItems)
-    connect(entryMenu_->findChild<QAction*>(QString::fromLatin1(name)), &QAction::triggered, this,
-            [this, handler = handler] { (this->*handler)(); });
-  connect(findChild<QAction*>(QStringLiteral("N161")), &QAction::triggered, this, [this] { chooseHexMode(); });
-  connect(findChild<QAction*>(QStringLiteral("ASCII1")), &QAction::triggered, this, [this] { chooseAsciiMode(); });
+  connect(clearDataItem_, &QAction::triggered, this, [this] { clearEntryData(); });
+  connect(entrySerialItem_, &QAction::triggered, this, [this] { showEntrySerialDialog(); });
+  connect(renameItem_, &QAction::triggered, this, [this] { renameEntry(); });
+  connect(copyItem_, &QAction::triggered, this, [this] { copyEntry(); });
+  connect(pasteItem_, &QAction::triggered, this, [this] { pasteEntry(); });
+  connect(hexItem_, &QAction::triggered, this, [this] { chooseHexMode(); });
+  connect(asciiItem_, &QAction::triggered, this, [this] { chooseAsciiMode(); });
 }
 
 // Mouse releases on the option boxes: the box takes the release first (and changes its tick),
@@ -148,11 +139,9 @@ void MainWindow::chooseHexMode() { switchDisplayMode(0); }
 void MainWindow::chooseAsciiMode() { switchDisplayMode(1); }
 
 void MainWindow::switchDisplayMode(int asciiMode) {
-  auto* hexItem = findChild<QAction*>(QStringLiteral("N161"));
-  auto* asciiItem = findChild<QAction*>(QStringLiteral("ASCII1"));
   // A triggered checkable item has already changed its own mark; the marks follow the mode below.
-  hexItem->setChecked(state_.asciiMode == 0);
-  asciiItem->setChecked(state_.asciiMode != 0);
+  hexItem_->setChecked(state_.asciiMode == 0);
+  asciiItem_->setChecked(state_.asciiMode != 0);
   // Yes and then a save that did not happen keeps the project and the mode as they were.
   if (state_.modified && prompts_.askYesNo(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息")) && !saveToChosenFile()) return;
   clearProjectTable();
@@ -165,8 +154,8 @@ void MainWindow::switchDisplayMode(int asciiMode) {
   startFreshHistory();
   setModified(false);
   state_.asciiMode = asciiMode;
-  hexItem->setChecked(asciiMode == 0);
-  asciiItem->setChecked(asciiMode != 0);
+  hexItem_->setChecked(asciiMode == 0);
+  asciiItem_->setChecked(asciiMode != 0);
   for (int k = 0; k < kpx::cell::kChainLength; ++k) dataCells_[k]->setUpperCase(asciiMode == 0);
   showRecord();
 }

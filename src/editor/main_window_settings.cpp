@@ -2,22 +2,21 @@
 #include <QComboBox>
 
 #include "document/record_editing.h"
-#include "editor/form_shells.h"
+#include <QDialog>
 #include "editor/main_window.h"
 
 void MainWindow::connectDeviceSettings() {
   // Only a choice by the user rewrites the records: opening a project sets these lists from the
   // file and must leave every entry's own SerialFormat as the file holds it.
-  for (const char* name : {"ComboBox8", "ComboBox5", "ComboBox6", "ComboBox7"})
-    connect(control<QComboBox>(name), &QComboBox::activated, this,
+  for (QComboBox* list : transferLists_)
+    connect(list, &QComboBox::activated, this,
             [this] { changeDocument(QStringLiteral("傳輸設定"), [this] { applyTransferSettings(); }); });
   connectLayoutCommands();
 }
 
 void MainWindow::applyTransferSettings() {
-  const auto index = [this](const char* name) { return control<QComboBox>(name)->currentIndex(); };
-  const std::uint8_t format =
-      kpx::editing::serialFormatOf(index("ComboBox8"), index("ComboBox5"), index("ComboBox6"), index("ComboBox7"));
+  const TransferListIndexes lists = transferListIndexes();
+  const std::uint8_t format = kpx::editing::serialFormatOf(lists.baud, lists.parity, lists.dataBits, lists.stopBits);
   // Record 63 holds the device settings, not an entry.
   for (std::size_t i = 0; i < kpx::kEntryCount; ++i) state_.table.record(i)[kpx::rec::kSerialFormat] = format;
 }
@@ -30,6 +29,6 @@ void MainWindow::showEntrySerialDialog() {
 
 void MainWindow::showAdvancedSettings() {
   if (!advancedSettingsDialog_) return;
-  advancedSettingsDialog_->loadDeviceSettings(state_.table.deviceSettings());
+  if (loadAdvancedSettings_) loadAdvancedSettings_(state_.table.deviceSettings());
   advancedSettingsDialog_->show();
 }

@@ -12,10 +12,6 @@
 
 namespace {
 
-const char* const kCheckBoxNames[kpx::editing::kCheckBoxCount] = {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4",
-                                                                  "CheckBox5"};
-const char* const kLedLabelNames[] = {"lblLed1", "lblLed2", "lblLed3", "lblLed4", "lblLedS"};
-
 QString fromCp950(const std::string& bytes) { return QString::fromStdString(kpx::text::fromCp950(bytes)); }
 
 }  // namespace
@@ -28,24 +24,22 @@ void MainWindow::showRecord() {
     dataCells_[k]->setText(QString::fromStdString(kpx::text::cellText(shown.cells[k])));
 
   if (shown.recordSelected) {
-    if (shown.serialFormatText) control<QLineEdit>("Edit98")->setText(QString::fromStdString(*shown.serialFormatText));
-    for (int i = 0; i < kpx::editing::kCheckBoxCount; ++i) control<QCheckBox>(kCheckBoxNames[i])->setChecked(shown.checks[i]);
+    if (shown.serialFormatText) serialFormatField_->setText(QString::fromStdString(*shown.serialFormatText));
+    for (int i = 0; i < kpx::editing::kCheckBoxCount; ++i) optionBoxes_[i]->setChecked(shown.checks[i]);
     // An entry number beyond a list leaves it without a selection.
-    const auto select = [this](const char* name, int item) { kpx::forms::selectItem(control<QComboBox>(name), item); };
-    select("ComboBox2", shown.relayItem);
-    select("ComboBox3", shown.sendModeItem);
-    select("ComboBox4", shown.readValueItem);
+    kpx::forms::selectItem(relayList_, shown.relayItem);
+    kpx::forms::selectItem(sendModeList_, shown.sendModeItem);
+    kpx::forms::selectItem(readValueList_, shown.readValueItem);
     const QString number = QString::fromStdString(shown.numberText);
-    control<QLabel>("Label7")->setText(number);
-    control<QLabel>("Label8")->setText(number);
-    control<QLineEdit>("Edit183")->setText(QString::fromStdString(shown.onValue1Text));
-    control<QLineEdit>("Edit184")->setText(QString::fromStdString(shown.offValueText));
-    control<QLineEdit>("Edit185")->setText(QString::fromStdString(shown.onValue2Text));
+    for (QLabel* label : entryNumberLabels_) label->setText(number);
+    valueFields_[0]->setText(QString::fromStdString(shown.onValue1Text));
+    valueFields_[1]->setText(QString::fromStdString(shown.offValueText));
+    valueFields_[2]->setText(QString::fromStdString(shown.onValue2Text));
   }
 
-  for (const char* name : kLedLabelNames) control<QLabel>(name)->setVisible(shown.ledLabelsVisible);
+  for (QLabel* led : ledLabels_) led->setVisible(shown.ledLabelsVisible);
   for (int i = 0; i < kpx::editing::kLedLabelCount; ++i) {
-    auto* led = control<QLabel>(kLedLabelNames[i]);
+    QLabel* led = ledLabels_[i];
     QPalette palette = led->palette();
     palette.setColor(QPalette::WindowText, shown.ledConfigured[i] ? QColor(Qt::red) : QColor(Qt::white));
     led->setPalette(palette);
@@ -59,18 +53,38 @@ std::string MainWindow::cellBytes(int k) const {
 kpx::editing::StoreInputs MainWindow::storeInputs() const {
   kpx::editing::StoreInputs in;
   for (int k = 0; k < kpx::cell::kCount; ++k) in.cells[k] = cellBytes(k);
-  in.baudIndex = control<QComboBox>("ComboBox8")->currentIndex();
-  in.parityIndex = control<QComboBox>("ComboBox5")->currentIndex();
-  in.dataBitsIndex = control<QComboBox>("ComboBox6")->currentIndex();
-  in.stopBitsIndex = control<QComboBox>("ComboBox7")->currentIndex();
-  in.relayItem = control<QComboBox>("ComboBox2")->currentIndex();
-  in.sendModeItem = control<QComboBox>("ComboBox3")->currentIndex();
-  in.readValueItem = control<QComboBox>("ComboBox4")->currentIndex();
-  for (int i = 0; i < kpx::editing::kCheckBoxCount; ++i) in.checks[i] = control<QCheckBox>(kCheckBoxNames[i])->isChecked();
-  in.onValue1 = control<QLineEdit>("Edit183")->text().toStdString();
-  in.offValue = control<QLineEdit>("Edit184")->text().toStdString();
-  in.onValue2 = control<QLineEdit>("Edit185")->text().toStdString();
+  const TransferListIndexes lists = transferListIndexes();
+  in.baudIndex = lists.baud;
+  in.parityIndex = lists.parity;
+  in.dataBitsIndex = lists.dataBits;
+  in.stopBitsIndex = lists.stopBits;
+  in.relayItem = relayList_->currentIndex();
+  in.sendModeItem = sendModeList_->currentIndex();
+  in.readValueItem = readValueList_->currentIndex();
+  for (int i = 0; i < kpx::editing::kCheckBoxCount; ++i) in.checks[i] = optionBoxes_[i]->isChecked();
+  const kpx::ValueFieldTexts values = valueFieldTexts();
+  in.onValue1 = values.onValue1.toStdString();
+  in.offValue = values.offValue.toStdString();
+  in.onValue2 = values.onValue2.toStdString();
   return in;
+}
+
+MainWindow::TransferListIndexes MainWindow::transferListIndexes() const {
+  return {transferLists_[0]->currentIndex(), transferLists_[1]->currentIndex(), transferLists_[2]->currentIndex(),
+          transferLists_[3]->currentIndex()};
+}
+
+kpx::ValueFieldTexts MainWindow::valueFieldTexts() const {
+  return {valueFields_[0]->text(), valueFields_[1]->text(), valueFields_[2]->text()};
+}
+
+QString MainWindow::testBaudText() const {
+  const int index = testBaudList_->currentIndex();
+  return index >= 0 ? testBaudList_->itemText(index) : QString();
+}
+
+void MainWindow::setCellText(int k, const QString& text) {
+  if (k >= 0 && k < kpx::cell::kCount) dataCells_[static_cast<std::size_t>(k)]->setText(text);
 }
 
 void MainWindow::storeEntry() {
@@ -92,10 +106,9 @@ void MainWindow::storeEntry() {
       prompts_.message(QStringLiteral("「%1」的數值必須在 0 至 255 之間，資料未儲存。請修正後再按「儲存」。")
                            .arg(QString::fromStdString(kpx::editing::cellLabel(result.cell))),
                        QStringLiteral("錯誤"), kpx::PromptIcon::Error);
-      static const char* const kValueFields[] = {"Edit183", "Edit184", "Edit185"};
       if (result.cell >= 0 && result.cell < kpx::cell::kCount) dataCells_[result.cell]->setFocus(Qt::OtherFocusReason);
       else if (result.cell >= kpx::editing::kOnValue1Field && result.cell <= kpx::editing::kOnValue2Field)
-        control<QLineEdit>(kValueFields[result.cell - kpx::editing::kOnValue1Field])->setFocus(Qt::OtherFocusReason);
+        valueFields_[static_cast<std::size_t>(result.cell - kpx::editing::kOnValue1Field)]->setFocus(Qt::OtherFocusReason);
       return;
     }
     case kpx::editing::StoreOutcome::Stored:

@@ -24,12 +24,12 @@ constexpr std::uint8_t kNormalDataBits = 8;
 }  // namespace
 
 void MainWindow::installTestSendHandlers() {
-  control<QPushButton>("Button3")->installEventFilter(this);
+  sendButton_->installEventFilter(this);
   connect(repeatTimer_, &QTimer::timeout, this, [this] { repeatTestSend(); });
 }
 
 bool MainWindow::testSendEvent(QObject* watched, QEvent* event) {
-  if (watched != control<QPushButton>("Button3")) return false;
+  if (watched != sendButton_) return false;
   // The second press of a double click comes as a double-click event: it is a press all the same,
   // or its release would reopen the port after a press that sent nothing.
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) startTestSend();
@@ -50,8 +50,7 @@ std::vector<std::uint8_t> MainWindow::testBytes() const {
   cells.reserve(proto::kTestCellCount);
   for (int k = 0; k < proto::kTestCellCount; ++k)
     cells.push_back(cellBytes(k));
-  const int limit = proto::testCellLimit(control<QCheckBox>("CheckBox2")->isChecked(),
-                                         control<QCheckBox>("CheckBox3")->isChecked());
+  const int limit = proto::testCellLimit(optionBox(2)->isChecked(), optionBox(3)->isChecked());
   return proto::testBytes(cells, limit, state_.asciiMode != 0);
 }
 
@@ -70,17 +69,15 @@ void MainWindow::startTestSend() {
     return;
   }
   closePort();
-  const auto* dataBits = control<QComboBox>("ComboBox6");
-  const auto* parity = control<QComboBox>("ComboBox5");
-  const auto* stopBits = control<QComboBox>("ComboBox7");
-  const std::uint8_t byteSize = dataBits->currentIndex() == 0 ? 8 : 7;
+  const TransferListIndexes lists = transferListIndexes();
+  const std::uint8_t byteSize = lists.dataBits == 0 ? 8 : 7;
   // No parity chosen gives the code FF, which the port refuses.
-  const auto parityCode = static_cast<std::uint8_t>(parity->currentIndex());
-  const std::uint8_t stopCode = stopBits->currentIndex() == 0 ? kpx::serial::kStopTwo : kpx::serial::kStopOne;
-  if (const auto baud = proto::baudOfItem(control<QComboBox>("ComboBox1")->currentIndex()))
+  const auto parityCode = static_cast<std::uint8_t>(lists.parity);
+  const std::uint8_t stopCode = lists.stopBits == 0 ? kpx::serial::kStopTwo : kpx::serial::kStopOne;
+  if (const auto baud = proto::baudOfItem(testBaudList_->currentIndex()))
     openPort(*baud, byteSize, parityCode, stopCode);
 
-  const proto::RepeatPlan plan = proto::repeatPlan(control<QComboBox>("ComboBox3")->currentIndex());
+  const proto::RepeatPlan plan = proto::repeatPlan(sendModeList_->currentIndex());
   if (!plan.sendNow) {
     if (plan.periodMs > 0) {
       repeatTimer_->setInterval(plan.periodMs);
@@ -100,7 +97,7 @@ void MainWindow::repeatTestSend() {
 
 void MainWindow::sendOnce(bool press) {
   testSendBusy_ = true;
-  if (control<QCheckBox>("CheckBox4")->isChecked() || control<QCheckBox>("CheckBox5")->isChecked())
+  if (optionBox(4)->isChecked() || optionBox(5)->isChecked())
     valueStepSend(press);
   else
     singleSend();
@@ -108,10 +105,9 @@ void MainWindow::sendOnce(bool press) {
 }
 
 QLineEdit* MainWindow::clearedResult() {
-  auto* result = control<QLineEdit>("Edit118");
-  result->clear();
-  result->setToolTip(QString());
-  return result;
+  testResultField_->clear();
+  testResultField_->setToolTip(QString());
+  return testResultField_;
 }
 
 void MainWindow::singleSend() {
@@ -154,8 +150,8 @@ void MainWindow::valueStepSend(bool press) {
   const std::vector<std::uint8_t> reply = channel_.running() ? receivedBytes() : std::vector<std::uint8_t>{};
   channel_.flush();
 
-  const bool up = control<QCheckBox>("CheckBox4")->isChecked();
-  const auto step = proto::valueStep(reply, up, control<QComboBox>("ComboBox4")->currentIndex());
+  const bool up = optionBox(4)->isChecked();
+  const auto step = proto::valueStep(reply, up, readValueList_->currentIndex());
   if (!step) {
     // Nine reply bytes are needed for the write-back: nothing is sent back.
     result->setText(QStringLiteral("無效"));
@@ -179,7 +175,7 @@ void MainWindow::finishTestSend() {
     state_.keyPressSent = 0;
     waitMs(proto::kKeyFrameWaitMs);
   }
-  control<QLineEdit>("Edit118")->clear();
+  testResultField_->clear();
   // After "Close" the press already said the port is closed; it stays closed.
   if (portClosedByUser_) return;
   closePort();

@@ -1,14 +1,12 @@
 // MainWindow: the hidden tool items, "Test" (the test console) and "??" (the keyboard picker).
 #include <QAction>
 
-#include "editor/form_shells.h"
+#include <QDialog>
 #include "editor/main_window.h"
 
 void MainWindow::connectToolItems() {
-  if (auto* test = findChild<QAction*>(QStringLiteral("N9")))
-    connect(test, &QAction::triggered, this, [this] { showTestConsole(); });
-  if (auto* picker = findChild<QAction*>(QStringLiteral("N11")))
-    connect(picker, &QAction::triggered, this, [this] { showKeyboardPicker(); });
+  connect(consoleItem_, &QAction::triggered, this, [this] { showTestConsole(); });
+  connect(pickerItem_, &QAction::triggered, this, [this] { showKeyboardPicker(); });
 }
 
 // The console is application-modal by itself; it is shown without a nested event loop, so nothing

@@ -15,7 +15,6 @@
 
 namespace {
 
-const char* const kListNames[4] = {"ComboBox8", "ComboBox5", "ComboBox6", "ComboBox7"};
 constexpr int kUndoLimit = 200;
 
 }  // namespace
@@ -65,7 +64,7 @@ MainWindow::DocumentState MainWindow::documentState() const {
   DocumentState state;
   const auto table = state_.table.bytes();
   state.table.assign(table.begin(), table.end());
-  for (std::size_t i = 0; i < state.lists.size(); ++i) state.lists[i] = control<QComboBox>(kListNames[i])->currentIndex();
+  for (std::size_t i = 0; i < state.lists.size(); ++i) state.lists[i] = transferLists_[i]->currentIndex();
   return state;
 }
 
@@ -99,7 +98,7 @@ void MainWindow::restoreDocument(const std::vector<std::pair<std::uint32_t, std:
   const auto table = state_.table.bytes();
   for (const auto& [offset, value] : bytes)
     if (offset < table.size()) table[offset] = value;
-  for (std::size_t i = 0; i < lists.size(); ++i) kpx::forms::selectItem(control<QComboBox>(kListNames[i]), lists[i]);
+  for (std::size_t i = 0; i < lists.size(); ++i) kpx::forms::selectItem(transferLists_[i], lists[i]);
   documentLists_ = lists;
   checkJointSetting(state_.table.deviceSettings()[kpx::dev::kJointSetting]);
   showRecord();

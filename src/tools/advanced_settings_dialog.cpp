@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "editor/form_controls.h"
-#include "editor/main_window.h"
+#include "editor/editor_host.h"
 
 namespace {
 
@@ -18,7 +18,6 @@ constexpr int kFieldHeight = 21;
 constexpr QSize kButtonSize{75, 25};
 constexpr int kUnitFirstRow = 92;
 constexpr int kUnitRowPitch = 24;
-constexpr int kUnitDigitInName = 6;  // "cmbLed1Model": the unit digit is the seventh character
 
 using kpx::forms::addButton;
 using kpx::forms::addLabel;
@@ -48,7 +47,7 @@ QStringList modelItems() {
 
 }  // namespace
 
-AdvancedSettingsDialog::AdvancedSettingsDialog(MainWindow& window, QWidget* parent) : QDialog(parent), window_(window) {
+AdvancedSettingsDialog::AdvancedSettingsDialog(kpx::EditorHost& host, QWidget* parent) : QDialog(parent), host_(host) {
   setObjectName(QStringLiteral("AdvancedSettingsDialog"));
   setWindowTitle(QStringLiteral("進階設定"));
   setFixedSize(kClientSize);
@@ -89,16 +88,13 @@ void AdvancedSettingsDialog::buildControls() {
     id->addItems(numberedIds());
     QComboBox* loop = addList(this, QStringLiteral("cmbLed%1Loop").arg(unit), {212, y, 56, kFieldHeight});
     loop->addItems({QStringLiteral("迴路"), QStringLiteral("1")});
+    ledModels_[i] = model;
+    ledIds_[i] = id;
+    ledLoops_[i] = loop;
   }
-  // The per-unit lists are found by name, as the store and the loop rule address them.
   for (std::size_t i = 0; i < kUnits; ++i) {
-    const int unit = static_cast<int>(i) + 1;
-    ledModels_[i] = findChild<QComboBox*>(QStringLiteral("cmbLed%1Model").arg(unit));
-    ledIds_[i] = findChild<QComboBox*>(QStringLiteral("cmbLed%1Id").arg(unit));
-    ledLoops_[i] = findChild<QComboBox*>(QStringLiteral("cmbLed%1Loop").arg(unit));
-    QComboBox* model = ledModels_[i];
     // Any change of a model, by the user or by a load, keeps the unit's loop list to that model.
-    connect(model, &QComboBox::currentIndexChanged, this, [this, model] { ledModelChanged(model); });
+    connect(ledModels_[i], &QComboBox::currentIndexChanged, this, [this, i] { ledModelChanged(i); });
   }
   for (QComboBox* list : {idSetting_, lockSetting_, ledFunc_, ledDisplay_}) list->setCurrentIndex(0);
 
@@ -120,12 +116,9 @@ void AdvancedSettingsDialog::applyLoopRule(QComboBox* loopList, const QString& m
   loopList->setCurrentIndex(0);
 }
 
-void AdvancedSettingsDialog::ledModelChanged(QComboBox* sender) {
-  if (!sender) return;
-  const QString name = sender->objectName();
-  if (name.size() <= kUnitDigitInName) return;
-  const QString loopName = QStringLiteral("cmbLed") + name.at(kUnitDigitInName) + QStringLiteral("Loop");
-  if (auto* loop = findChild<QComboBox*>(loopName)) applyLoopRule(loop, sender->currentText());
+void AdvancedSettingsDialog::ledModelChanged(std::size_t unit) {
+  if (unit >= kUnits) return;
+  applyLoopRule(ledLoops_[unit], ledModels_[unit]->currentText());
 }
 
 void AdvancedSettingsDialog::loadDeviceSettings(kpx::ConstRecordSpan deviceSettings) {
@@ -133,7 +126,7 @@ void AdvancedSettingsDialog::loadDeviceSettings(kpx::ConstRecordSpan deviceSetti
   const AdvancedItems items = kpx::advanced::itemsOfDeviceSettings(buffer_);
   for (std::size_t i = 0; i < kUnits; ++i) {
     selectItem(ledModels_[i], items.units[i].model);
-    ledModelChanged(ledModels_[i]);
+    ledModelChanged(i);
     selectItem(ledIds_[i], items.units[i].id);
     // A mask the model's loop list does not reach shows no loop.
     selectItem(ledLoops_[i], items.units[i].loop);
@@ -159,11 +152,11 @@ AdvancedItems AdvancedSettingsDialog::itemsOfLists() const {
 void AdvancedSettingsDialog::saveSettings() {
   // Only what the user changed is written: a list that could not show the record's value keeps it.
   kpx::advanced::writeChangedSettings(buffer_, shownItems_, itemsOfLists());
-  window_.changeDocument(QStringLiteral("進階設定"), [this] {
-    const auto record = window_.state().table.deviceSettings();
+  host_.changeDocument(QStringLiteral("進階設定"), [this] {
+    const auto record = host_.state().table.deviceSettings();
     std::copy(buffer_.begin(), buffer_.end(), record.begin());
   });
-  window_.showRecord();
+  host_.showRecord();
   accept();
 }
 
@@ -174,7 +167,7 @@ void AdvancedSettingsDialog::restoreDefaults() {
     ledModels_[i]->setCurrentIndex(0);
     ledIds_[i]->setCurrentIndex(0);
     ledLoops_[i]->setCurrentIndex(0);
-    ledModelChanged(ledModels_[i]);
+    ledModelChanged(i);
   }
   idSetting_->setCurrentIndex(0);
   ledDisplay_->setCurrentIndex(0);

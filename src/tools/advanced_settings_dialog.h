@@ -5,12 +5,13 @@
 #include <array>
 #include <cstdint>
 
+#include "editor/editor_host.h"
+
 #include "document/advanced_settings.h"
 #include "document/key_table.h"
 
 class QComboBox;
 class QPushButton;
-class MainWindow;
 
 class AdvancedSettingsDialog final : public QDialog {
   Q_OBJECT
@@ -18,16 +19,16 @@ class AdvancedSettingsDialog final : public QDialog {
  public:
   static constexpr std::size_t kUnits = kpx::dev::kLedUnitCount;
 
-  // `window` holds the key table whose record 63 "儲存" replaces.
-  explicit AdvancedSettingsDialog(MainWindow& window, QWidget* parent = nullptr);
+  // `host` holds the key table whose record 63 "儲存" replaces.
+  explicit AdvancedSettingsDialog(kpx::EditorHost& host, QWidget* parent = nullptr);
 
   // Copies record 63 into the private buffer and sets every list from it.
   void loadDeviceSettings(kpx::ConstRecordSpan deviceSettings);
   // The private copy of record 63 that "儲存" writes back as a whole.
   const std::array<std::uint8_t, kpx::kRecordSize>& buffer() const { return buffer_; }
 
-  // A model list changed: rebuilds the loop list of the same unit (by the unit digit in its name).
-  void ledModelChanged(QComboBox* sender);
+  // The model list of LED unit `unit` (0..3) changed: rebuilds that unit's loop list.
+  void ledModelChanged(std::size_t unit);
   // "儲存": the lists into the buffer, the buffer over record 63, the main window shown, closed.
   void saveSettings();
   // "取消": closes; record 63 is not touched.
@@ -41,7 +42,7 @@ class AdvancedSettingsDialog final : public QDialog {
   static void applyLoopRule(QComboBox* loopList, const QString& modelText);
   kpx::advanced::AdvancedItems itemsOfLists() const;
 
-  MainWindow& window_;
+  kpx::EditorHost& host_;
   std::array<std::uint8_t, kpx::kRecordSize> buffer_{};
   // The list positions right after Load: "儲存" writes only the lists that moved from them.
   kpx::advanced::AdvancedItems shownItems_{};

@@ -8,7 +8,7 @@
 
 #include "document/record_editing.h"
 #include "editor/form_controls.h"
-#include "editor/main_window.h"
+#include "editor/editor_host.h"
 #include "serial/posix_port.h"
 
 namespace kpx {
@@ -70,14 +70,14 @@ SerialSettingsForm::SerialSettingsForm(const char* objectName, QWidget* parent) 
 
 // --- EntrySerialDialog ---------------------------------------------------------------------------
 
-EntrySerialDialog::EntrySerialDialog(MainWindow& window, QWidget* parent) : SerialSettingsForm("EntrySerialDialog", parent), window_(window) {
+EntrySerialDialog::EntrySerialDialog(kpx::EditorHost& host, QWidget* parent) : SerialSettingsForm("EntrySerialDialog", parent), host_(host) {
   baudList()->setCurrentIndex(kpx::kBaud19200);
   connect(saveButton(), &QPushButton::clicked, this, [this] { saveEntryFormat(); });
   connect(cancelButton(), &QPushButton::clicked, this, [this] { cancel(); });
 }
 
 int EntrySerialDialog::selectedRecord() const {
-  const std::int32_t index = window_.state().currentIndex;
+  const std::int32_t index = host_.state().currentIndex;
   return index >= 0 && index < static_cast<std::int32_t>(kpx::kRecordCount) ? index : -1;
 }
 
@@ -91,7 +91,7 @@ void EntrySerialDialog::showEntryFormat() {
   const int record = selectedRecord();
   if (record < 0) return;
   const auto items =
-      kpx::editing::serialFormatItemsOf(window_.state().table.record(static_cast<std::size_t>(record))[kpx::rec::kSerialFormat]);
+      kpx::editing::serialFormatItemsOf(host_.state().table.record(static_cast<std::size_t>(record))[kpx::rec::kSerialFormat]);
   kpx::forms::selectItem(baudList(), items.baudIndex);
   // Parity code 1 is never written; the list then keeps what it showed.
   if (items.parityIndex) kpx::forms::selectItem(parityList(), *items.parityIndex);
@@ -102,17 +102,17 @@ void EntrySerialDialog::showEntryFormat() {
 
 void EntrySerialDialog::saveEntryFormat() {
   if (baudList()->currentIndex() < 0) {
-    window_.prompts().message(QStringLiteral("请选择鲍率"), QStringLiteral("Error"), kpx::PromptIcon::None);
+    host_.prompts().message(QStringLiteral("请选择鲍率"), QStringLiteral("Error"), kpx::PromptIcon::None);
     return;
   }
   const int record = selectedRecord();
   if (record >= 0) {
     const std::uint8_t format = kpx::editing::serialFormatOf(baudList()->currentIndex(), parityList()->currentIndex(),
                                                              dataBitsList()->currentIndex(), stopBitsList()->currentIndex());
-    window_.changeDocument(QStringLiteral("改變鮑率"), [this, record, format] {
-      window_.state().table.record(static_cast<std::size_t>(record))[kpx::rec::kSerialFormat] = format;
+    host_.changeDocument(QStringLiteral("改變鮑率"), [this, record, format] {
+      host_.state().table.record(static_cast<std::size_t>(record))[kpx::rec::kSerialFormat] = format;
     });
-    window_.showRecord();
+    host_.showRecord();
   }
   accept();
 }
@@ -121,8 +121,8 @@ void EntrySerialDialog::cancel() { reject(); }
 
 // --- BaudDialog ----------------------------------------------------------------------------------
 
-BaudDialog::BaudDialog(MainWindow& window, QWidget& console, QWidget* parent)
-    : SerialSettingsForm("BaudDialog", parent), window_(window), console_(&console) {
+BaudDialog::BaudDialog(kpx::EditorHost& host, QWidget* parent)
+    : SerialSettingsForm("BaudDialog", parent), host_(host) {
   baudList()->setCurrentIndex(kpx::kBaud19200);
   parityList()->setCurrentIndex(0);
   dataBitsList()->setCurrentIndex(0);
@@ -134,10 +134,8 @@ BaudDialog::BaudDialog(MainWindow& window, QWidget& console, QWidget* parent)
 void BaudDialog::applyBaud() {
   const int baudIndex = baudList()->currentIndex();
   const QString baudText = baudIndex >= 0 ? baudList()->currentText() : QString();
-  if (console_) {
-    if (auto* baudField = console_->findChild<QLineEdit*>(QStringLiteral("Edit2"))) baudField->setText(baudText);
-  }
-  window_.closePort();
+  emit baudTextChosen(baudText);
+  host_.closePort();
 
   const std::uint8_t byteSize = dataBitsList()->currentIndex() == kpx::kDataBitsSeven ? 7 : 8;
   // The parity list is in the port's order: none, odd, even.
@@ -146,7 +144,7 @@ void BaudDialog::applyBaud() {
   const std::uint8_t stopBits =
       stopBitsList()->currentIndex() == kpx::kStopBitsTwo ? kpx::serial::kStopTwo : kpx::serial::kStopOne;
   if (baudIndex >= 0 && baudIndex < static_cast<int>(kpx::editing::kBaudRates.size()))
-    window_.openPort(kpx::editing::kBaudRates[static_cast<std::size_t>(baudIndex)], byteSize, parity, stopBits);
+    host_.openPort(kpx::editing::kBaudRates[static_cast<std::size_t>(baudIndex)], byteSize, parity, stopBits);
   accept();
 }
 

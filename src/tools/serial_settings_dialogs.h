@@ -4,10 +4,11 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "editor/editor_host.h"
+
 class QComboBox;
 class QPushButton;
 class QShowEvent;
-class MainWindow;
 
 namespace kpx {
 
@@ -42,8 +43,8 @@ class EntrySerialDialog final : public kpx::SerialSettingsForm {
   Q_OBJECT
 
  public:
-  // `window` holds the key table and the selection.
-  explicit EntrySerialDialog(MainWindow& window, QWidget* parent = nullptr);
+  // `host` holds the key table and the selection.
+  explicit EntrySerialDialog(kpx::EditorHost& host, QWidget* parent = nullptr);
 
   // Sets the lists from the selected entry's SerialFormat; runs each time the dialog is shown.
   void showEntryFormat();
@@ -59,7 +60,7 @@ class EntrySerialDialog final : public kpx::SerialSettingsForm {
   // The selected entry, or -1 when no record is selected.
   int selectedRecord() const;
 
-  MainWindow& window_;
+  kpx::EditorHost& host_;
 };
 
 // The baud-rate dialog of the test console: reopens the PC's port with the chosen settings.
@@ -67,15 +68,19 @@ class BaudDialog final : public kpx::SerialSettingsForm {
   Q_OBJECT
 
  public:
-  // `window` owns the port; `console` holds the baud field "Edit2" that gets the chosen rate.
-  BaudDialog(MainWindow& window, QWidget& console, QWidget* parent = nullptr);
+  // `host` owns the port.
+  explicit BaudDialog(kpx::EditorHost& host, QWidget* parent = nullptr);
 
-  // "储存": baud text into the console, port closed and, with a baud rate chosen, opened again.
+  // "储存": the baud text to the console (baudTextChosen), port closed and, with a baud rate chosen,
+  // opened again.
   void applyBaud();
   // "取消": closes; nothing changes.
   void cancel();
 
+ signals:
+  // The chosen baud rate's text, empty when none is chosen; the console shows it in its baud field.
+  void baudTextChosen(const QString& text);
+
  private:
-  MainWindow& window_;
-  QPointer<QWidget> console_;
+  kpx::EditorHost& host_;
 };

@@ -17,8 +17,8 @@
 
 #include "document/editor_state.h"
 #include "editor/form_controls.h"
-#include "editor/form_shells.h"
-#include "editor/main_window.h"
+#include "tools/serial_settings_dialogs.h"
+#include "editor/editor_host.h"
 #include "protocol/console_match.h"
 #include "serial/serial_channel.h"
 
@@ -137,9 +137,9 @@ void ConsoleWorker::run() {
 
 // --- TestConsole ---------------------------------------------------------------------------------
 
-TestConsole::TestConsole(MainWindow& window, QWidget* parent)
+TestConsole::TestConsole(kpx::EditorHost& host, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      window_(window) {
+      host_(host) {
   setObjectName(QStringLiteral("TestConsole"));
   setWindowTitle(QStringLiteral("测试-回传资料"));
   // Modal: while the console runs, no other part of the program uses the port.
@@ -178,7 +178,10 @@ TestConsole::~TestConsole() {
   }
 }
 
-void TestConsole::setBaudDialog(BaudDialog* dialog) { baudDialog_ = dialog; }
+void TestConsole::setBaudDialog(BaudDialog* dialog) {
+  baudDialog_ = dialog;
+  if (dialog) connect(dialog, &BaudDialog::baudTextChosen, baudField_, &QLineEdit::setText);
+}
 
 // The console becomes the program's active window when it is shown and when its baud dialog
 // closes; those two run the activation. Other changes of the active window (another program, or
@@ -200,13 +203,12 @@ void TestConsole::hideEvent(QHideEvent* event) {
 }
 
 void TestConsole::startListening() {
-  const auto* list = window_.clientArea()->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
-  const QString text = list && list->currentIndex() >= 0 ? list->itemText(list->currentIndex()) : QString();
+  const QString text = host_.testBaudText();
   bool ok = false;
   const std::uint32_t baud = text.toUInt(&ok, 10);
   if (!ok) {
     // No usable test baud rate: the field, the port and the worker stay as they are.
-    window_.prompts().message(QStringLiteral("'%1' is not a valid integer value").arg(text),
+    host_.prompts().message(QStringLiteral("'%1' is not a valid integer value").arg(text),
                              QString::fromUtf8(kpx::kApplicationTitle.data(),
                                                static_cast<qsizetype>(kpx::kApplicationTitle.size())),
                              kpx::PromptIcon::Error);
@@ -214,11 +216,11 @@ void TestConsole::startListening() {
   }
   baudField_->setText(text);
   // After "Close" in the port menu the console does not reopen the port; it says so once.
-  if (window_.portClosedByUser()) {
-    window_.tellPortClosed();
-  } else if (baud != window_.channel().baudRate()) {
-    window_.closePort();
-    window_.openPort(baud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  if (host_.portClosedByUser()) {
+    host_.tellPortClosed();
+  } else if (baud != host_.channel().baudRate()) {
+    host_.closePort();
+    host_.openPort(baud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
   }
   // Never two workers: a running one goes on; one that was asked to stop is replaced once it ended.
   if (workerAlive()) {
@@ -233,19 +235,19 @@ void TestConsole::stopListening() {
   if (worker_) worker_->stop();
   // The port goes back to the load's settings whenever any of them differs (the baud dialog may
   // have changed parity, data or stop bits at 19200 too), unless the user had closed it.
-  const kpx::serial::LineSettings& now = window_.channel().settings();
+  const kpx::serial::LineSettings& now = host_.channel().settings();
   const bool loadSettings = now.baud == kRestoredBaud && now.byteSize == kTestByteSize &&
                             now.parity == kpx::serial::kParityNone && now.stopBits == kpx::serial::kStopOne;
-  if (!window_.portClosedByUser() && !loadSettings) {
-    window_.closePort();
-    window_.openPort(kRestoredBaud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  if (!host_.portClosedByUser() && !loadSettings) {
+    host_.closePort();
+    host_.openPort(kRestoredBaud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
   }
 }
 
 bool TestConsole::workerAlive() const { return worker_ && !worker_->isFinished(); }
 
 void TestConsole::startWorker() {
-  auto* worker = new ConsoleWorker(*this, window_.channel());
+  auto* worker = new ConsoleWorker(*this, host_.channel());
   connect(worker, &QThread::finished, worker, &QObject::deleteLater);
   connect(worker, &QThread::finished, this, [this] { workerEnded(); });
   worker_ = worker;
@@ -283,21 +285,21 @@ void TestConsole::showBaudDialog() {
 void TestConsole::showGrowingBlock(std::int32_t blockLength) {
   std::array<std::uint8_t, kpx::protocol::kShowWorkArea> area{};
   const auto wanted = static_cast<std::size_t>(std::max<std::int32_t>(blockLength, 0));
-  const std::size_t count = window_.channel().copyReceived(std::span(area).first(std::min(wanted, area.size())));
+  const std::size_t count = host_.channel().copyReceived(std::span(area).first(std::min(wanted, area.size())));
   // The count can have gone back to 0 with a reopened port: then there is no block to show.
   if (count == 0) return;
   keyField_->clear();
   answerField_->clear();
-  receivedBox_->setPlainText(displayText(std::span(area).first(count), window_.state().asciiMode != 0));
+  receivedBox_->setPlainText(displayText(std::span(area).first(count), host_.state().asciiMode != 0));
 }
 
 std::optional<std::uint32_t> TestConsole::answerBlock(std::int32_t blockLength, bool answerPending) {
   std::array<std::uint8_t, kpx::protocol::kMatchWorkArea> area{};
   const auto wanted = static_cast<std::size_t>(std::max<std::int32_t>(blockLength, 0));
-  const std::size_t count = window_.channel().copyReceived(std::span(area).first(std::min(wanted, area.size())));
+  const std::size_t count = host_.channel().copyReceived(std::span(area).first(std::min(wanted, area.size())));
   if (count == 0) return std::nullopt;
   const std::span<const std::uint8_t> block(area.data(), count);
-  const bool asciiMode = window_.state().asciiMode != 0;
+  const bool asciiMode = host_.state().asciiMode != 0;
 
   QString received;
   if (answerPending) {
@@ -311,7 +313,7 @@ std::optional<std::uint32_t> TestConsole::answerBlock(std::int32_t blockLength, 
   received += displayText(block, asciiMode);
   receivedBox_->setPlainText(received);
 
-  const kpx::protocol::BlockMatch match = kpx::protocol::matchBlock(window_.state().table, block, answerPending);
+  const kpx::protocol::BlockMatch match = kpx::protocol::matchBlock(host_.state().table, block, answerPending);
   if (match.entry < 0) {
     answerField_->setText(kNoMatchText);
     return std::nullopt;
@@ -319,12 +321,12 @@ std::optional<std::uint32_t> TestConsole::answerBlock(std::int32_t blockLength, 
   keyField_->setText(QString::number(match.entry));
   if (answerPending || match.answer.empty()) return std::nullopt;
   answerField_->setText(answerField_->text() + displayText(match.answer, asciiMode));
-  window_.sendBytes(match.answer);
+  host_.sendBytes(match.answer);
   return consoleTickCount();
 }
 
-void TestConsole::flushChannel() { window_.channel().flush(); }
+void TestConsole::flushChannel() { host_.channel().flush(); }
 
-void TestConsole::resetReceived() { window_.channel().resetReceived(); }
+void TestConsole::resetReceived() { host_.channel().resetReceived(); }
 
-void TestConsole::discardReceivedThrough(std::uint64_t timeMs) { window_.channel().discardReceivedThrough(timeMs); }
+void TestConsole::discardReceivedThrough(std::uint64_t timeMs) { host_.channel().discardReceivedThrough(timeMs); }

@@ -9,11 +9,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "editor/editor_host.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
-class MainWindow;
 class TestConsole;
 class BaudDialog;
 
@@ -58,7 +59,7 @@ class TestConsole final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TestConsole(MainWindow& window, QWidget* parent = nullptr);
+  explicit TestConsole(kpx::EditorHost& host, QWidget* parent = nullptr);
   ~TestConsole() override;
 
   // The baud-rate dialog, created after the console at start-up.
@@ -98,7 +99,7 @@ class TestConsole final : public QDialog {
   void startWorker();
   void workerEnded();
 
-  MainWindow& window_;
+  kpx::EditorHost& host_;
   QPointer<BaudDialog> baudDialog_;
   QPointer<ConsoleWorker> worker_;
   // Shown again while the stopped worker of the last showing still winds down: start the next

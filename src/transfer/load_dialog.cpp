@@ -12,7 +12,7 @@
 #include <limits>
 
 #include "document/cell_rules.h"
-#include "editor/main_window.h"
+#include "editor/editor_host.h"
 #include "serial/serial_channel.h"
 
 namespace {
@@ -57,7 +57,7 @@ QTimer* addTimer(QObject* parent, const QString& name) {
 
 }  // namespace
 
-LoadDialog::LoadDialog(MainWindow& window, QWidget* parent) : QDialog(parent), window_(window) {
+LoadDialog::LoadDialog(kpx::EditorHost& host, QWidget* parent) : QDialog(parent), host_(host) {
   setObjectName(QStringLiteral("LoadDialog"));
   setWindowTitle(QStringLiteral("訊息"));
   // Single fixed border, system menu and close box only.
@@ -103,12 +103,10 @@ LoadDialog::LoadDialog(MainWindow& window, QWidget* parent) : QDialog(parent), w
 
 LoadDialog::~LoadDialog() = default;
 
-kpx::protocol::WriteValues LoadDialog::writeValues(const MainWindow& window) {
-  const auto fieldValue = [&window](const char* name) {
-    const auto* field = window.findChild<const QLineEdit*>(QLatin1String(name));
-    return kpx::cells::readDecimalCell(field ? field->text().toStdString() : std::string());
-  };
-  return {fieldValue("Edit183"), fieldValue("Edit184"), fieldValue("Edit185"), window.state().advancedFileOpen != 0};
+kpx::protocol::WriteValues LoadDialog::writeValues(const kpx::EditorHost& host) {
+  const auto value = [](const QString& text) { return kpx::cells::readDecimalCell(text.toStdString()); };
+  const kpx::ValueFieldTexts values = host.valueFieldTexts();
+  return {value(values.onValue1), value(values.offValue), value(values.onValue2), host.state().advancedFileOpen != 0};
 }
 
 void LoadDialog::showEvent(QShowEvent* event) {
@@ -118,7 +116,7 @@ void LoadDialog::showEvent(QShowEvent* event) {
 }
 
 void LoadDialog::beginExchange() {
-  const std::string& identity = window_.state().deviceIdentity;
+  const std::string& identity = host_.state().deviceIdentity;
   expectedIdentity_ = identity.substr(0, std::min(identity.size(), kpx::dev::kIdentityLength));
   handshakeDone_ = false;
   outcomeShown_ = false;
@@ -137,7 +135,7 @@ void LoadDialog::startHandshake() {
   setStatusText(kConnectingText);
   handshakeTimer_->stop();
   // The values are read once: the dialog is modal, so the fields cannot change during the load.
-  engine_.emplace(window_.channel(), window_.state().table, expectedIdentity_, writeValues(window_));
+  engine_.emplace(host_.channel(), host_.state().table, expectedIdentity_, writeValues(host_));
   // Flushes the output, resets the received count and sends the identity request; the 2000 ms
   // pause starts now.
   engine_->start(nowMs());

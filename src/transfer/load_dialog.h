@@ -6,12 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "editor/editor_host.h"
+
 #include "protocol/load_engine.h"
 
 class QLabel;
 class QPushButton;
 class QTimer;
-class MainWindow;
 
 // Shown modally by the main window's "載入". Each showing asks the device for its identity, checks
 // it, stores the reply in the device-settings record and sends the 64 records, each acknowledged
@@ -26,12 +27,12 @@ class LoadDialog final : public QDialog {
 
  public:
   // The dialog reads the main window's table, identity, value fields and port.
-  explicit LoadDialog(MainWindow& window, QWidget* parent = nullptr);
+  explicit LoadDialog(kpx::EditorHost& host, QWidget* parent = nullptr);
   ~LoadDialog() override;
 
-  // The values that go with every record write: the main window's Edit183, Edit184 and Edit185 read
+  // The values that go with every record write: the main window's three value fields read
   // as decimal numbers (255 when not a number, low 8 bits sent), and its AdvancedFileOpen flag.
-  static kpx::protocol::WriteValues writeValues(const MainWindow& window);
+  static kpx::protocol::WriteValues writeValues(const kpx::EditorHost& host);
 
   // True from the showing until Label1 shows an outcome.
   bool exchangeRunning() const { return isVisible() && !outcomeShown_; }
@@ -56,7 +57,7 @@ class LoadDialog final : public QDialog {
   void showProgress();
   std::uint64_t nowMs() const;
 
-  MainWindow& window_;
+  kpx::EditorHost& host_;
   QLabel* statusLabel_ = nullptr;
   QLabel* progress_ = nullptr;  // "n / 64" beside Label1 while the records go out
   QPushButton* okButton_ = nullptr;

@@ -17,7 +17,6 @@
 #include "app/forms.h"
 #include "document/cp950.h"
 #include "document/project_file.h"
-#include "editor/form_shells.h"
 #include "tools/advanced_settings_dialog.h"
 #include "transfer/load_dialog.h"
 #include "ui_fixture.h"
