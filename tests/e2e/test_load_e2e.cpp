@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "../serial/pty_pair.h"
+#include "pty_pair.h"
 #include "device_simulator.h"
 #include "document/editor_state.h"
 #include "document/project_file.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "../serial/pty_pair.h"
+#include "pty_pair.h"
 #include "device_simulator.h"
 #include "serial/serial_channel.h"
 

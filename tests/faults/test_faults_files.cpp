@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "../ui/ui_fixture.h"
+#include "ui_fixture.h"
 #include "document/project_file.h"
 
 using kpx::test::EditorFixture;

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "../serial/pty_pair.h"
-#include "../ui/load_texts.h"
-#include "../ui/ui_fixture.h"
+#include "pty_pair.h"
+#include "load_texts.h"
+#include "ui_fixture.h"
 #include "app/forms.h"
 #include "device_simulator.h"
 #include "document/project_file.h"

@@ -15,7 +15,7 @@
 #include "document/key_table.h"
 #include "document/project_file.h"
 #include "print/commissioning_sheet.h"
-#include "../ui/ui_fixture.h"
+#include "ui_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "../serial/pty_pair.h"
+#include "pty_pair.h"
 #include "app/forms.h"
 #include "device_simulator.h"
 #include "editor/main_window.h"

@@ -12,7 +12,7 @@
 #include <array>
 #include <memory>
 
-#include "../serial/pty_pair.h"
+#include "pty_pair.h"
 #include "device_simulator.h"
 #include "document/project_file.h"
 #include "editor/main_window.h"

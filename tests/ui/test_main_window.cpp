@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "../serial/pty_pair.h"
+#include "pty_pair.h"
 #include "app/forms.h"
 #include "editor/cell_edit.h"
 #include "editor/main_window.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <unistd.h>
 
-#include "../serial/pty_pair.h"
+#include "pty_pair.h"
 #include "protocol/test_send.h"
 #include "device_simulator.h"
 #include "ui_fixture.h"

@@ -12,7 +12,7 @@
 #include <termios.h>
 #include <vector>
 
-#include "../serial/pty_pair.h"
+#include "pty_pair.h"
 #include "app/forms.h"
 #include "document/advanced_settings.h"
 #include "document/layouts.h"
