@@ -1,8 +1,6 @@
 // The editor program: application object, the eight forms, the message loop.
 #include <QApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
@@ -12,23 +10,10 @@
 
 #include "app/forms.h"
 #include "app/startup.h"
-#include "editor/pictures.h"
 #include "editor/prompts.h"
 #include "serial/serial_channel.h"
 
 namespace {
-
-// The texts are Chinese: take a font that has the glyphs when one is installed.
-void useChineseCapableFont(QApplication& app) {
-  const QStringList installed = QFontDatabase::families();
-  for (const char* family : {"WenQuanYi Zen Hei", "Noto Sans CJK TC", "Noto Sans TC", "AR PL UMing TW", "Droid Sans Fallback"}) {
-    if (!installed.contains(QString::fromLatin1(family))) continue;
-    QFont font(QString::fromLatin1(family));
-    font.setPixelSize(12);
-    app.setFont(font);
-    return;
-  }
-}
 
 void showEscapedException(const QString& text) {
   QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kpx::kApplicationTitle.data(),
@@ -59,17 +44,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   if (line.action != kpx::app::CommandLine::Action::Run) return printHelpOrVersion(line);
-  // Qt's own texts (file dialogs, standard buttons) in the program's language, and the dates and
-  // file types that the file dialog shows too.
-  kpx::app::installQtTranslations(app);
-  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
-  // The name, not the display name: the display name would be appended to every window title.
-  app.setApplicationName(QString::fromUtf8(kpx::kApplicationTitle.data(),
-                                           static_cast<qsizetype>(kpx::kApplicationTitle.size())));
-  app.setWindowIcon(kpx::pictures::applicationIcon());
-  // Ties the windows to the installed desktop entry (its name and icon in task bars).
-  QGuiApplication::setDesktopFileName(QStringLiteral("com.ksv.R7B52KEditor"));
-  useChineseCapableFont(app);
+  kpx::app::setUpApplication(app);
   try {
     kpx::serial::SerialChannel channel;  // the one port, for the whole run
     kpx::QtUserPrompts prompts;

@@ -1,15 +1,21 @@
 // Start-up of the editor as a desktop program: command line, translations, window size, instances.
 #include "app/startup.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QLayout>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QLockFile>
 #include <QSettings>
 #include <QTranslator>
 #include <QWidget>
 #include <cstring>
+
+#include "document/editor_state.h"
+#include "editor/pictures.h"
 
 #ifndef KPX_VERSION
 #define KPX_VERSION "unknown"
@@ -128,6 +134,31 @@ QPoint placeForSlot(QPoint designed, int slot, QRect available) {
   const int steps = std::max(1, room / kSlotOffset);
   const int step = (slot - 1) % steps + 1;
   return designed + QPoint(kSlotOffset, kSlotOffset) * step;
+}
+
+void useChineseCapableFont(QApplication& app) {
+  const QStringList installed = QFontDatabase::families();
+  for (const char* family : {"WenQuanYi Zen Hei", "Noto Sans CJK TC", "Noto Sans TC", "AR PL UMing TW", "Droid Sans Fallback"}) {
+    if (!installed.contains(QString::fromLatin1(family))) continue;
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(12);
+    app.setFont(font);
+    return;
+  }
+}
+
+void setUpApplication(QApplication& app) {
+  // Qt's own texts (file dialogs, standard buttons) in the program's language, and the dates and
+  // file types that the file dialog shows too.
+  installQtTranslations(app);
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+  // The name, not the display name: the display name would be appended to every window title.
+  app.setApplicationName(QString::fromUtf8(kpx::kApplicationTitle.data(),
+                                           static_cast<qsizetype>(kpx::kApplicationTitle.size())));
+  app.setWindowIcon(kpx::pictures::applicationIcon());
+  // Ties the windows to the installed desktop entry (its name and icon in task bars).
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.ksv.R7B52KEditor"));
+  useChineseCapableFont(app);
 }
 
 }  // namespace kpx::app

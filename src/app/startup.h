@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+class QApplication;
 class QCoreApplication;
 class QLockFile;
 class QSettings;
@@ -35,6 +36,13 @@ QString versionText();
 // Installs the translations of Qt's own texts (file dialogs, standard buttons) into Traditional
 // Chinese, from `directory` (Qt's translations folder when empty). False when they are not there.
 bool installQtTranslations(QCoreApplication& app, const QString& directory = QString());
+
+// What the editor sets on its application object before the first window: Qt's translations,
+// the Taiwanese locale, the application name and icon, the desktop entry and a font with the
+// Chinese glyphs when one is installed.
+void setUpApplication(QApplication& app);
+// The texts are Chinese: takes a font that has the glyphs when one is installed.
+void useChineseCapableFont(QApplication& app);
 
 // The main window's size between runs: restored within the window's own limits, saved with its
 // maximised state (the size kept is the one it has when not maximised).
