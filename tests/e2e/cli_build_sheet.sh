@@ -29,6 +29,15 @@ block = struct.pack('<7i', 5, 0, 0, 1, 255, 255, 255)
 open(sys.argv[1], 'wb').write(bytes(table) + block + struct.pack('<i', 0) + b'7B52')
 PY
 
+# The reference projects under tests/data: dump gives their JSON exactly, build gives their bytes.
+for f in "$source_dir"/tests/data/*.kpx; do
+  "$cli" dump "$f" > "$work/ref.json"
+  cmp "${f%.kpx}.json" "$work/ref.json" || { echo "dump of $f differs from ${f%.kpx}.json"; diff "${f%.kpx}.json" "$work/ref.json" | head -20; exit 1; }
+  "$cli" build "${f%.kpx}.json" -o "$work/ref.kpx"
+  cmp "$f" "$work/ref.kpx" || { echo "build of ${f%.kpx}.json differs from $f"; exit 1; }
+done
+cmp "$source_dir/tests/data/door.kpx" "$work/door.kpx" || { echo "tests/data/door.kpx is not the project built above"; exit 1; }
+
 # dump | build, byte for byte, for this project and the reference files.
 for f in "$work/door.kpx" "$source_dir/fuzz/corpus/project_file/saved.kpx" "$source_dir/fuzz/corpus/project_file/advanced.kpx"; do
   "$cli" dump "$f" | "$cli" build - -o "$work/back.kpx"
