@@ -1,7 +1,9 @@
 // Start-up benchmark: launch to first paint of the editor's main window, beside a bare QMainWindow
 // with one Chinese label, each started as a fresh process in the same run and in turn.
 //
-//   bench_startup [--runs N]
+//   bench_startup [--runs N] [--pictures]
+//
+// --pictures also prints what drawing each picture costs.
 //
 // The parent takes the monotonic clock just before it starts a child; the child takes it at the
 // first paint event of its main window and prints it. Both children set up the application the
@@ -25,6 +27,9 @@
 
 #include "app/forms.h"
 #include "app/startup.h"
+#include "editor/keyboard_picker.h"
+#include "editor/main_window.h"
+#include "editor/pictures.h"
 #include "editor/prompts.h"
 #include "pty_pair.h"
 #include "serial/serial_channel.h"
@@ -71,6 +76,30 @@ int runBare(int argc, char** argv) {
   app.installEventFilter(&probe);
   window.show();
   return app.exec();
+}
+
+// What drawing each picture of the start-up costs, in this process.
+int timePictures(int argc, char** argv) {
+  QApplication app(argc, argv);
+  kpx::app::setUpApplication(app);
+  const auto time = [](const char* name, auto draw) {
+    const std::int64_t start = nowNs();
+    const QPixmap picture = draw();
+    std::printf("  %-22s %6.1f ms (%dx%d)\n", name, static_cast<double>(nowNs() - start) / 1e6, picture.width(),
+                picture.height());
+  };
+  namespace pic = kpx::pictures;
+  time("device photo", [] { return pic::devicePhoto(QSize(kClientWidth, kClientHeight)); });
+  time("front view", [] { return pic::frontView(); });
+  time("contact diagrams", [] { return pic::contactDiagram(pic::ContactMode::Contact); });
+  time("key marker", [] { return pic::keyMarker(); });
+  time("corner", [] { return pic::corner(); });
+  for (const int keys : {3, 6, 8, 9, 12}) time("keypad", [keys] { return pic::keypad(keys); });
+  time("keyboard", [] { return pic::keyboard(false); });
+  time("keyboard lower case", [] { return pic::keyboard(true); });
+  time("case toggle", [] { return pic::caseToggle(); });
+  time("application icon", [] { return pic::applicationIcon().pixmap(64, 64); });
+  return 0;
 }
 
 int runEditor(int argc, char** argv) {
@@ -138,14 +167,18 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
     if (std::strcmp(argv[2], "bare") == 0) return runBare(argc, argv);
     if (std::strcmp(argv[2], "editor") == 0) return runEditor(argc, argv);
+    if (std::strcmp(argv[2], "pictures") == 0) return timePictures(argc, argv);
     return 2;
   }
   int runs = 5;
+  bool pictures = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--pictures") == 0) {
+      pictures = true;
     } else {
-      std::fprintf(stderr, "usage: bench_startup [--runs N]\n");
+      std::fprintf(stderr, "usage: bench_startup [--runs N] [--pictures]\n");
       return 2;
     }
   }
@@ -158,6 +191,18 @@ int main(int argc, char** argv) {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   std::printf("start-up, launch to first paint (platform %s), %d runs each, in turn\n",
               platform ? platform : "default", runs);
+  if (pictures) {
+    std::printf("drawing the pictures in code:\n");
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      char* args[] = {self, const_cast<char*>("--child"), const_cast<char*>("pictures"), nullptr};
+      execv(self, args);
+      _exit(127);
+    }
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+  }
   // One launch of each first, not counted: it fills the disk cache and the font cache.
   launchToFirstPaint(self, "bare");
   launchToFirstPaint(self, "editor");
