@@ -301,10 +301,11 @@ void MainWindow::buildTransmissionSettings() {
 
 void MainWindow::buildPictures() {
   // One keypad picture per layout, shown when a layout is applied; the marker lies on top of them.
+  // Each is drawn when its layout is first applied (applyLayout): until then it is hidden.
   for (std::size_t i = 0; i < keypadPictures_.size(); ++i) {
     const int keys = kpx::layouts::kKeyCounts[i];
     QLabel* keypad = addPicture(client_, QStringLiteral("p%1k").arg(keys), QRect(QPoint(460, 0), kpx::pictures::kKeypadSize),
-                                kpx::pictures::keypad(keys));
+                                QPixmap());
     keypad->setVisible(false);
     keypadPictures_[i] = keypad;
   }

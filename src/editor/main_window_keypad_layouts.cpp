@@ -7,6 +7,7 @@
 
 #include "document/layouts.h"
 #include "editor/main_window.h"
+#include "editor/pictures.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void MainWindow::applyLayout(int keys) {
   const auto* known = std::find(kpx::layouts::kKeyCounts.begin(), kpx::layouts::kKeyCounts.end(), keys);
   if (known != kpx::layouts::kKeyCounts.end()) {
     QLabel* picture = keypadPictures_[static_cast<std::size_t>(known - kpx::layouts::kKeyCounts.begin())];
+    if (picture->pixmap().isNull()) picture->setPixmap(kpx::pictures::keypad(keys));
     picture->show();
     picture->raise();
   }
