@@ -6,10 +6,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "document/editor_state.h"
+#include "document/entry_texts.h"
 #include "document/picker_keys.h"
 #include "editor/cell_edit.h"
-#include "editor/form_controls.h"
 #include "editor/editor_host.h"
+#include "editor/form_controls.h"
 
 namespace kpx::pictures {
 namespace {

@@ -6,8 +6,9 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "editor/form_controls.h"
+#include "document/editor_state.h"
 #include "editor/editor_host.h"
+#include "editor/form_controls.h"
 
 namespace {
 

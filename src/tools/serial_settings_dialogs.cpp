@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "document/editor_state.h"
 #include "document/record_editing.h"
-#include "editor/form_controls.h"
 #include "editor/editor_host.h"
+#include "editor/form_controls.h"
+#include "editor/prompts.h"
 #include "serial/posix_port.h"
 
 namespace kpx {

@@ -16,11 +16,12 @@
 #include <thread>
 
 #include "document/editor_state.h"
-#include "editor/form_controls.h"
-#include "tools/serial_settings_dialogs.h"
 #include "editor/editor_host.h"
+#include "editor/form_controls.h"
+#include "editor/prompts.h"
 #include "protocol/console_match.h"
 #include "serial/serial_channel.h"
+#include "tools/serial_settings_dialogs.h"
 
 namespace {
 

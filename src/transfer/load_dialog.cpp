@@ -12,7 +12,9 @@
 #include <limits>
 
 #include "document/cell_rules.h"
+#include "document/editor_state.h"
 #include "editor/editor_host.h"
+#include "editor/prompts.h"
 #include "serial/serial_channel.h"
 
 namespace {
