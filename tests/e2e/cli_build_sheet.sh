@@ -37,6 +37,7 @@ for f in "$source_dir"/tests/data/*.kpx; do
   cmp "$f" "$work/ref.kpx" || { echo "build of ${f%.kpx}.json differs from $f"; exit 1; }
 done
 cmp "$source_dir/tests/data/door.kpx" "$work/door.kpx" || { echo "tests/data/door.kpx is not the project built above"; exit 1; }
+rm -f "$work/ref.json" "$work/ref.kpx"
 
 # dump | build, byte for byte, for this project and the reference files.
 for f in "$work/door.kpx" "$source_dir/fuzz/corpus/project_file/saved.kpx" "$source_dir/fuzz/corpus/project_file/advanced.kpx"; do
