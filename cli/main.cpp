@@ -4,32 +4,26 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "document/cell_rules.h"
 #include "document/editor_state.h"
 #include "document/project_file.h"
+#include "exit_codes.h"
+#include "multi_load.h"
+#include "ports.h"
 #include "project_json.h"
-#include "protocol/load_engine.h"
-#include "serial/serial_channel.h"
 
 namespace {
 
-// Exit codes, one per kind of outcome.
-enum Exit : int {
-  kSuccess = 0,
-  kUsage = 2,
-  kBadFile = 3,
-  kPortError = 4,
-  kNoAnswer = 5,
-  kWrongIdentity = 6,
-  kRefused = 7,
-};
+using namespace kpx::cli;  // exit codes
 
 int usage() {
   std::fprintf(stderr,
-               "usage: r7b52k-cli load FILE.kpx --port DEVICE\n"
+               "usage: r7b52k-cli load FILE.kpx --port PORT [--port PORT ...]\n"
                "       r7b52k-cli dump FILE.kpx\n"
+               "       r7b52k-cli ports [--json]\n"
+               "PORT is a device path, a name under /dev/serial/by-id, or COM1..COM8.\n"
                "Exit codes: 0 loaded, 2 usage, 3 unreadable or rejected file, 4 port error,\n"
                "            5 no answer, 6 wrong identity, 7 refused by the device\n");
   return kUsage;
@@ -50,62 +44,11 @@ bool readProject(const std::string& path, kpx::KeyTable& table, kpx::project::De
   return true;
 }
 
-std::uint8_t low8(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
-
-int load(const std::string& path, const std::string& device) {
+int load(const std::string& path, const std::vector<std::string>& ports) {
   kpx::KeyTable table;
   kpx::project::Decoded decoded;
   if (!readProject(path, table, decoded)) return kBadFile;
-
-  kpx::serial::SerialChannel channel;
-  std::string portMessage;
-  channel.setMessageSink([&](const kpx::serial::ChannelMessage& m) { portMessage = m.text; });
-  if (!channel.open(device, device, kpx::serial::LineSettings{19200, 8, 0, 0, 0})) {
-    std::fprintf(stderr, "%s\n", portMessage.empty() ? ("Can't open " + device + "!").c_str() : portMessage.c_str());
-    return kPortError;
-  }
-
-  const kpx::protocol::WriteValues values{low8(decoded.block.onValue1), low8(decoded.block.offValue),
-                                          low8(decoded.block.onValue2), decoded.advancedFlag == 1};
-  kpx::protocol::LoadEngine engine(channel, table, std::string(kpx::kDeviceIdentity), values);
-  // The channel stamps received bytes on the steady clock in milliseconds; the engine runs on it too.
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point origin{};
-  auto now = [] { return kpx::serial::monotonicMs(); };
-  std::printf("硬體設備連線中...\n");
-  std::fflush(stdout);
-  engine.start(now());
-  int shown = -1;
-  const bool interactive = ::isatty(STDOUT_FILENO) != 0;
-  while (auto due = engine.advance(now())) {
-    if (engine.phase() == kpx::protocol::LoadPhase::Download && engine.currentRecord() != shown) {
-      shown = engine.currentRecord();
-      // On a terminal one line counts up; into a file or pipe every eighth record gets a line.
-      if (interactive)
-        std::printf("\r載入中... record %d of 64", shown + 1);
-      else if (shown % 8 == 0)
-        std::printf("載入中... record %d of 64\n", shown + 1);
-      std::fflush(stdout);
-    }
-    std::this_thread::sleep_until(origin + std::chrono::milliseconds(*due));
-  }
-  if (shown >= 0 && interactive) std::printf("\n");
-  channel.close();
-  switch (engine.outcome()) {
-    case kpx::protocol::LoadOutcome::Success:
-      std::printf("載入成功\n");
-      return kSuccess;
-    case kpx::protocol::LoadOutcome::WrongIdentity:
-      std::printf("版本錯誤!!\n");
-      return kWrongIdentity;
-    case kpx::protocol::LoadOutcome::Refused:
-      std::printf("載入失敗!! (record %d refused twice)\n", engine.currentRecord() + 1);
-      return kRefused;
-    default:
-      std::printf("介面設備無回應 (no answer%s)\n",
-                  shown >= 0 ? (" to record " + std::to_string(shown + 1)).c_str() : " to the identity request");
-      return kNoAnswer;
-  }
+  return kpx::cli::loadPorts(table, decoded, ports);
 }
 
 int dump(const std::string& path) {
@@ -120,6 +63,18 @@ int dump(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "dump") == 0 && argc == 3) return dump(argv[2]);
-  if (argc == 5 && std::strcmp(argv[1], "load") == 0 && std::strcmp(argv[3], "--port") == 0) return load(argv[2], argv[4]);
+  if (argc >= 2 && std::strcmp(argv[1], "ports") == 0) {
+    if (argc == 2) return listPorts(false);
+    if (argc == 3 && std::strcmp(argv[2], "--json") == 0) return listPorts(true);
+    return usage();
+  }
+  if (argc >= 5 && argc % 2 == 1 && std::strcmp(argv[1], "load") == 0) {
+    std::vector<std::string> ports;
+    for (int i = 3; i + 1 < argc; i += 2) {
+      if (std::strcmp(argv[i], "--port") != 0 || argv[i + 1][0] == '\0') return usage();
+      ports.emplace_back(argv[i + 1]);
+    }
+    return load(argv[2], ports);
+  }
   return usage();
 }

@@ -33,6 +33,7 @@ class ScriptedPrompts final : public UserPrompts {
   std::deque<bool> answers;                       // Yes/No in turn; Yes when none is left
   std::deque<std::optional<QString>> openNames;   // nullopt cancels; cancelled when none is left
   std::deque<std::optional<QString>> saveNames;
+  std::deque<std::optional<QString>> texts;  // answers to text questions; cancelled when none is left
 
   void message(const QString& text, const QString& caption, PromptIcon icon) override {
     messages.push_back({text, caption, icon});
@@ -48,6 +49,7 @@ class ScriptedPrompts final : public UserPrompts {
     openRequests.push_back(request);
     return next(openNames);
   }
+  std::optional<QString> askText(const QString&, const QString&, const QString&) override { return next(texts); }
   std::optional<QString> saveFileName(const FileDialogRequest& request) override {
     saveRequests.push_back(request);
     return next(saveNames);
