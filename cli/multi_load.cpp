@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "document/editor_state.h"
@@ -174,7 +175,16 @@ int loadPorts(const KeyTable& table, const project::Decoded& decoded, const std:
     std::vector<std::thread> workers;
     workers.reserve(runs.size());
     // Each keypad's copy of the table: the handshake writes its own device block into record 63.
-    for (PortRun& run : runs) workers.emplace_back([&run, &table, &decoded, &out] { runPort(run, table, decoded, out, false); });
+    for (PortRun& run : runs) {
+      try {
+        workers.emplace_back([&run, &table, &decoded, &out] { runPort(run, table, decoded, out, false); });
+      } catch (const std::system_error& failure) {
+        const serial::PortError error{serial::PortErrorKind::ThreadStart, failure.code().value()};
+        out.line(stderr, run.name, serial::failureReason(error, run.name));
+        run.code = kPortError;
+        run.result = std::string("無法開啟 (") + serial::errorKindName(error.kind) + ")";
+      }
+    }
     for (std::thread& worker : workers) worker.join();
     printSummary(runs);
   } else {
