@@ -17,32 +17,14 @@
 #include "document/project_file.h"
 #include "multi_load.h"
 #include "pty_pair.h"
+#include "simulated_line.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Line {
-  kpx::test::PtyPair pty;
-  std::unique_ptr<kpx::sim::DeviceSimulator> device;
-  Line() {
-    kpx::sim::SimulatorOptions options;  // paced at 19200 baud, each "OK" 100 ms after its frame
-    device = std::make_unique<kpx::sim::DeviceSimulator>(::dup(pty.masterFd()), options);
-    pty.closeMaster();
-    device->start();
-  }
-  ~Line() { device->stop(); }
-};
-
-void fillTable(kpx::KeyTable& table) {
-  kpx::project::clearTable(table);
-  kpx::project::fillNewDeviceSettings(table, kpx::kDeviceIdentity);
-  for (std::size_t i = 0; i < 12; ++i) {
-    auto record = table.record(i);
-    record[kpx::rec::kInUse] = kpx::kInUseMark;
-    for (std::size_t b = kpx::rec::kDeviceFirst; b <= kpx::rec::kDeviceLast; ++b) record[b] = static_cast<std::uint8_t>(i + b);
-  }
-}
+using Line = kpx::bench::SimulatedLine;  // paced at 19200 baud, each "OK" 100 ms after its frame
+using kpx::bench::fillTable;
 
 // One load over `count` keypads at once; the loader's own progress is kept off the figures.
 double loadMs(int count, int& code) {

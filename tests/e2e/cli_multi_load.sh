@@ -3,33 +3,9 @@
 # one that refuses a record, each on its own pseudo-terminal, named in the three ways --port takes.
 set -euo pipefail
 sim="$1"; cli="$2"; work="$(mktemp -d)"
-simpids=()
-trap 'for p in "${simpids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
-
-# Starts a simulator with the given options and sets $pty to its pseudo-terminal.
-start_sim() {
-  local out="$work/sim.$RANDOM.out"
-  "$sim" "$@" > "$out" &
-  simpids+=("$!")
-  pty=""
-  for _ in $(seq 200); do grep -q '^PTY ' "$out" 2>/dev/null && break; sleep 0.1; done
-  pty="$(sed -n 's/^PTY //p' "$out")"
-  [ -n "$pty" ] || { echo "simulator printed no pseudo-terminal"; exit 1; }
-}
-
-python3 - "$work/p.kpx" <<'PY'
-import struct, sys
-table = bytearray()
-for i in range(64):
-    r = bytearray(214)
-    r[2:109] = b'\xff' * 107
-    table += r
-table[0] = 1
-table[114:117] = b'OK\x00'
-table[8] = 2; table[9] = 0x41; table[10] = 0x42
-block = struct.pack('<7i', 5, 0, 0, 1, 255, 255, 255)
-open(sys.argv[1], 'wb').write(bytes(table) + block + struct.pack('<i', 0) + b'7B52')
-PY
+# shellcheck source=cli_common.sh
+source "$(dirname "$0")/cli_common.sh"
+write_project "$work/p.kpx"
 
 start_sim --records "$work/good1.bin"; good1="$pty"
 start_sim --fault no-answer; mute="$pty"
