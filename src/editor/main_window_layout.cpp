@@ -509,6 +509,7 @@ void TForm1::FormCreate() {
   state_ = kpx::EditorState{};
   buildFieldLists();
   selectStartItems();
+  restoreRememberedPort();
   OpenPort(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
   state_.fileName = std::string(kpx::kDefaultFileName);
   state_.titlePrefix = std::string(kpx::kTitlePrefix);

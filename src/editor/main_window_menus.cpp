@@ -106,6 +106,7 @@ void TForm1::buildPortMenu() {
   closeItem_->setCheckable(true);
   connect(closeItem_, &QAction::triggered, this, [this] { N14Click(); });
   checkPortItem(portItems_[0]);
+  buildPortDiscovery();
 }
 
 void TForm1::disableStartMenuItems() {
