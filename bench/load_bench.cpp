@@ -25,6 +25,7 @@
 #include "editor/main_window.h"
 #include "protocol/load_engine.h"
 #include "pty_pair.h"
+#include "simulated_line.h"
 #include "serial/serial_channel.h"
 #include "transfer/load_dialog.h"
 
@@ -66,34 +67,8 @@ class BenchPrompts final : public kpx::UserPrompts {
   std::optional<QString> saveFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
 };
 
-// The simulated keypad, paced at 19200 baud, on the master of a fresh pseudo-terminal.
-struct Line {
-  kpx::test::PtyPair pty;
-  std::unique_ptr<kpx::sim::DeviceSimulator> device;
-
-  explicit Line(std::chrono::milliseconds acknowledgeDelay) {
-    kpx::sim::SimulatorOptions options;
-    options.baud = static_cast<std::uint32_t>(kBaud);
-    options.pace = true;
-    options.acknowledgeDelay = acknowledgeDelay;
-    device = std::make_unique<kpx::sim::DeviceSimulator>(::dup(pty.masterFd()), options);
-    pty.closeMaster();
-    device->start();
-  }
-  ~Line() { device->stop(); }
-};
-
-// A table with a few entries in use, as a project would hold.
-void fillTable(kpx::KeyTable& table) {
-  kpx::project::clearTable(table);
-  kpx::project::fillNewDeviceSettings(table, kpx::kDeviceIdentity);
-  for (std::size_t i = 0; i < 12; ++i) {
-    auto record = table.record(i);
-    record[kpx::rec::kInUse] = kpx::kInUseMark;
-    for (std::size_t b = kpx::rec::kDeviceFirst; b <= kpx::rec::kDeviceLast; ++b)
-      record[b] = static_cast<std::uint8_t>(i + b);
-  }
-}
+using Line = kpx::bench::SimulatedLine;
+using kpx::bench::fillTable;
 
 // The engine alone, waiting with sleeps between its due times, as the command-line loader does.
 void benchEngine(int run, std::chrono::milliseconds acknowledgeDelay) {

@@ -36,22 +36,6 @@ constexpr const char* kAnswerHelp =
 volatile sig_atomic_t stopRequested = 0;
 void onStopSignal(int) { stopRequested = 1; }
 
-// The console's match, limited to entries in use: an entry not in use that matches is taken out
-// of a scratch copy of the table and the match runs again, so an entry in use further down the
-// table is still found.
-proto::BlockMatch matchInUse(const KeyTable& table, std::span<const std::uint8_t> block, bool answerPending) {
-  KeyTable scratch = table;
-  for (std::size_t round = 0; round < kRecordCount; ++round) {
-    proto::BlockMatch match = proto::matchBlock(scratch, block, answerPending);
-    if (match.entry < 0 || table.inUse(static_cast<std::size_t>(match.entry))) return match;
-    // Change the record's first compared cell so it no longer equals the block's first byte.
-    auto r = scratch.record(static_cast<std::size_t>(match.entry));
-    const std::size_t first = rec::kCellBytes + proto::compareStartCell(r, answerPending);
-    r[first] = static_cast<std::uint8_t>(block[0] ^ 0xFF);
-  }
-  return {};
-}
-
 }  // namespace
 
 int answerCommand(int argc, char** argv) {
@@ -119,7 +103,7 @@ int answerCommand(int argc, char** argv) {
       const std::span<const std::uint8_t> received(block.data(), n);
       std::printf("%s RX %s%s\n", clockText().c_str(), bytesText(received).c_str(),
                   static_cast<std::size_t>(length) > n ? " (cut to the first 96 bytes)" : "");
-      const proto::BlockMatch match = matchInUse(table, received, answerPending);
+      const proto::BlockMatch match = proto::matchBlock(table, received, answerPending);
       if (match.entry < 0) {
         std::printf("             no entry in use matches%s\n", answerPending ? " (second strings)" : "");
       } else {

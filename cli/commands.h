@@ -31,7 +31,8 @@ extern const char* const kExitCodesHelp;
 // A command's arguments: positional ones in order, options by name ("--port" -> value).
 struct Arguments {
   std::vector<std::string> positional;
-  std::map<std::string, std::string> options;
+  std::map<std::string, std::string> options;              // the last value of each option
+  std::map<std::string, std::vector<std::string>> repeated;  // every value, for options given more than once
   bool help = false;
 };
 // Splits argv[first..] into Arguments; `valued` names the options that take a value.
@@ -48,5 +49,6 @@ int buildCommand(int argc, char** argv);
 int sheetCommand(int argc, char** argv);
 int sendCommand(int argc, char** argv);
 int answerCommand(int argc, char** argv);
+int portsCommand(int argc, char** argv);
 
 }  // namespace kpx::cli

@@ -5,17 +5,22 @@
 #include <thread>
 
 #include "document/cell_rules.h"
+#include "serial/port_messages.h"
 
 namespace kpx::cli {
 
 bool openLine(serial::SerialChannel& channel, const std::string& device, const serial::LineSettings& settings,
               std::string& message) {
   std::string reported;
-  channel.setMessageSink([&](const serial::ChannelMessage& m) { reported = m.text; });
-  const bool ok = channel.open(device, device, settings);
+  channel.setMessageSink([&](const serial::ChannelMessage& m) { reported = serial::channelMessageText(m); });
+  const serial::PortResult opened = channel.open(device, device, settings);
   channel.setMessageSink({});
-  if (!ok) message = reported.empty() ? "Can't open " + device + "!" : reported;
-  return ok;
+  if (!opened) {
+    // The channel's own text first, then why and what to do, as the editor shows it.
+    message = reported.empty() ? "Can't open " + device + "!" : reported;
+    message += "\n" + serial::failureReason(opened.error, device);
+  }
+  return static_cast<bool>(opened);
 }
 
 std::uint64_t nowMs() {

@@ -1,20 +1,17 @@
 // r7b52k-cli: the project and the keypad without the editor window: load, dump and build, the
 // commissioning sheet, and the keypad's exchanges on the line (send, answer).
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "commands.h"
 #include "document/cell_rules.h"
 #include "document/editor_state.h"
 #include "document/project_file.h"
+#include "multi_load.h"
+#include "ports.h"
 #include "project_json.h"
-#include "protocol/load_engine.h"
-#include "serial/serial_channel.h"
 
 namespace kpx::cli {
 
@@ -46,7 +43,8 @@ bool parseArguments(int argc, char** argv, int first, const std::vector<std::str
         std::fprintf(stderr, "r7b52k-cli: %s needs a value\n", arg.c_str());
         return false;
       }
-      out.options[arg] = argv[++i];
+      out.options[arg] = argv[i + 1];
+      out.repeated[arg].emplace_back(argv[++i]);
     } else if (has(flags, arg)) {
       out.options[arg] = "";
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -75,62 +73,11 @@ bool readProject(const std::string& path, kpx::KeyTable& table, kpx::project::De
 
 namespace {
 
-std::uint8_t low8(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
-
-int load(const std::string& path, const std::string& device) {
+int load(const std::string& path, const std::vector<std::string>& ports) {
   kpx::KeyTable table;
   kpx::project::Decoded decoded;
   if (!readProject(path, table, decoded)) return kBadFile;
-
-  kpx::serial::SerialChannel channel;
-  std::string portMessage;
-  channel.setMessageSink([&](const kpx::serial::ChannelMessage& m) { portMessage = m.text; });
-  if (!channel.open(device, device, kpx::serial::LineSettings{19200, 8, 0, 0, 0})) {
-    std::fprintf(stderr, "%s\n", portMessage.empty() ? ("Can't open " + device + "!").c_str() : portMessage.c_str());
-    return kPortError;
-  }
-
-  const kpx::protocol::WriteValues values{low8(decoded.block.onValue1), low8(decoded.block.offValue),
-                                          low8(decoded.block.onValue2), decoded.advancedFlag == 1};
-  kpx::protocol::LoadEngine engine(channel, table, std::string(kpx::kDeviceIdentity), values);
-  // The channel stamps received bytes on the steady clock in milliseconds; the engine runs on it too.
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point origin{};
-  auto now = [] { return kpx::serial::monotonicMs(); };
-  std::printf("硬體設備連線中...\n");
-  std::fflush(stdout);
-  engine.start(now());
-  int shown = -1;
-  const bool interactive = ::isatty(STDOUT_FILENO) != 0;
-  while (auto due = engine.advance(now())) {
-    if (engine.phase() == kpx::protocol::LoadPhase::Download && engine.currentRecord() != shown) {
-      shown = engine.currentRecord();
-      // On a terminal one line counts up; into a file or pipe every eighth record gets a line.
-      if (interactive)
-        std::printf("\r載入中... record %d of 64", shown + 1);
-      else if (shown % 8 == 0)
-        std::printf("載入中... record %d of 64\n", shown + 1);
-      std::fflush(stdout);
-    }
-    std::this_thread::sleep_until(origin + std::chrono::milliseconds(*due));
-  }
-  if (shown >= 0 && interactive) std::printf("\n");
-  channel.close();
-  switch (engine.outcome()) {
-    case kpx::protocol::LoadOutcome::Success:
-      std::printf("載入成功\n");
-      return kSuccess;
-    case kpx::protocol::LoadOutcome::WrongIdentity:
-      std::printf("版本錯誤!!\n");
-      return kWrongIdentity;
-    case kpx::protocol::LoadOutcome::Refused:
-      std::printf("載入失敗!! (record %d refused twice)\n", engine.currentRecord() + 1);
-      return kRefused;
-    default:
-      std::printf("介面設備無回應 (no answer%s)\n",
-                  shown >= 0 ? (" to record " + std::to_string(shown + 1)).c_str() : " to the identity request");
-      return kNoAnswer;
-  }
+  return loadPorts(table, decoded, ports);
 }
 
 int dump(const std::string& path) {
@@ -142,10 +89,17 @@ int dump(const std::string& path) {
 }
 
 constexpr const char* kLoadHelp =
-    "usage: r7b52k-cli load FILE.kpx --port DEVICE\n"
-    "Loads the project into the keypad on DEVICE (19200 baud, 8 data bits, no parity, one stop bit),\n"
-    "as the editor's \"載入\" does, and prints the progress.\n"
-    "  --port DEVICE  the serial device, e.g. /dev/ttyUSB0\n";
+    "usage: r7b52k-cli load FILE.kpx --port PORT [--port PORT ...]\n"
+    "Loads the project into the keypad on each PORT (19200 baud, 8 data bits, no parity, one stop\n"
+    "bit), as the editor's \"載入\" does, all ports at once, and prints the progress; with several\n"
+    "ports each line names its port and a table of the outcomes follows. The exit code is 0 only\n"
+    "when every keypad took all 64 records, otherwise the first failing port's code.\n"
+    "  --port PORT  a device path (/dev/ttyUSB0), a name under /dev/serial/by-id, or COM1..COM8\n";
+constexpr const char* kPortsHelp =
+    "usage: r7b52k-cli ports [--json]\n"
+    "Lists the serial ports of this machine: device, stable name under /dev/serial/by-id, vendor,\n"
+    "model, serial number and driver.\n"
+    "  --json  a JSON array instead of the table\n";
 constexpr const char* kDumpHelp =
     "usage: r7b52k-cli dump FILE.kpx\n"
     "Prints the whole project as JSON on standard output: the entries in use with their fields, the\n"
@@ -164,7 +118,21 @@ int loadCommand(int argc, char** argv) {
     std::fputs(kLoadHelp, stderr);
     return kUsage;
   }
-  return load(args.positional[0], args.options["--port"]);
+  return load(args.positional[0], args.repeated["--port"]);
+}
+
+int portsCommand(int argc, char** argv) {
+  Arguments args;
+  if (!parseArguments(argc, argv, 2, {}, {"--json"}, args)) return kUsage;
+  if (args.help) {
+    std::printf("%s\n%s", kPortsHelp, kExitCodesHelp);
+    return kSuccess;
+  }
+  if (!args.positional.empty()) {
+    std::fputs(kPortsHelp, stderr);
+    return kUsage;
+  }
+  return listPorts(args.options.count("--json") != 0);
 }
 
 int dumpCommand(int argc, char** argv) {
@@ -192,12 +160,13 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"load", "load FILE.kpx --port DEVICE        load the project into the keypad", kpx::cli::loadCommand},
+    {"load", "load FILE.kpx --port PORT...       load the project into one or several keypads", kpx::cli::loadCommand},
     {"dump", "dump FILE.kpx                      print the project as JSON", kpx::cli::dumpCommand},
     {"build", "build FILE.json -o FILE.kpx        make the project file from its JSON", kpx::cli::buildCommand},
     {"sheet", "sheet FILE.kpx -o FILE.pdf         write the commissioning sheet as PDF", kpx::cli::sheetCommand},
     {"send", "send FILE.kpx --entry N --port DEV  send an entry's TX bytes, check the reply", kpx::cli::sendCommand},
     {"answer", "answer FILE.kpx --port DEV         play the equipment side until Ctrl+C", kpx::cli::answerCommand},
+    {"ports", "ports [--json]                     list the serial ports of this machine", kpx::cli::portsCommand},
 };
 
 int usage(FILE* out) {

@@ -8,6 +8,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev googletest
+  libudev-dev
   clang libclang-rt-14-dev
   fonts-wqy-zenhei fontconfig
   xvfb xauth imagemagick

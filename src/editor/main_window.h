@@ -38,6 +38,7 @@ namespace print {
 struct SheetInput;
 }  // namespace print
 class CellEdit;
+class PortDiscoveryMenu;
 namespace serial {
 class SerialChannel;
 struct ChannelMessage;
@@ -133,6 +134,12 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   // Menu and key handlers.
   void showPortMenu();
   void choosePort(int portNumber);
+  // A port chosen by its device (a detected port or "其他連接埠..."): opened instead of COM<n>, at
+  // 19200 8N1, and remembered for the next start (port_discovery_menu.cpp).
+  void choosePortDevice(const std::string& devicePath);
+  // The device chosen that way; empty while a COM item is in use.
+  const std::string& chosenDevice() const { return chosenDevice_; }
+  kpx::PortDiscoveryMenu* portDiscoveryMenu() const { return portDiscoveryMenu_; }
   void closePortFromMenu();
   void showVersionInfo();
   void clearButtonKeyPressed(int key, Qt::KeyboardModifiers shift);
@@ -319,6 +326,16 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   void checkPortItem(QAction* item);
   void showPortState();
   bool portClosedByUser_ = false;
+  // The device the port operations open, and how messages name it.
+  std::string currentDevicePath() const;
+  std::string currentPortName() const;
+  // Port discovery in the port menu; the remembered port at start (port_discovery_menu.cpp).
+  void buildPortDiscovery();
+  void restoreRememberedPort();
+  // The device left the line while open: the port is shown closed and the user told once.
+  void portLost();
+  std::string chosenDevice_;
+  kpx::PortDiscoveryMenu* portDiscoveryMenu_ = nullptr;
 
   kpx::UserPrompts& prompts_;
   kpx::serial::SerialChannel& channel_;

@@ -507,6 +507,7 @@ void MainWindow::finishCreation() {
   state_ = kpx::EditorState{};
   setUpFieldLists();
   selectStartItems();
+  restoreRememberedPort();
   openPort(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
   state_.fileName = std::string(kpx::kDefaultFileName);
   state_.titlePrefix = std::string(kpx::kTitlePrefix);

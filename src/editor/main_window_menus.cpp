@@ -113,6 +113,7 @@ void MainWindow::buildPortMenu() {
   closeItem_->setCheckable(true);
   connect(closeItem_, &QAction::triggered, this, [this] { closePortFromMenu(); });
   checkPortItem(portItems_[0]);
+  buildPortDiscovery();
 }
 
 void MainWindow::disableStartMenuItems() {

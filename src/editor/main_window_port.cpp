@@ -5,6 +5,10 @@
 #include <QThread>
 
 #include "editor/main_window.h"
+#include "editor/port_diagnostics.h"
+#include "editor/port_discovery_menu.h"
+#include "serial/port_discovery.h"
+#include "serial/port_messages.h"
 #include "serial/port_names.h"
 #include "serial/serial_channel.h"
 
@@ -28,20 +32,40 @@ void MainWindow::showChannelMessage(const kpx::serial::ChannelMessage& message) 
   using Kind = kpx::serial::ChannelMessageKind;
   kpx::PromptIcon icon = kpx::PromptIcon::Information;
   switch (message.kind) {
-    case Kind::CannotOpen:
+    case Kind::CannotOpen: return;  // openPort tells it in one box, with the reason
+    case Kind::DeviceGone: portLost(); return;
     case Kind::CannotCreateThread: icon = kpx::PromptIcon::Error; break;
     case Kind::CannotCreateEvent: icon = kpx::PromptIcon::Warning; break;
     case Kind::CommError: icon = kpx::PromptIcon::Information; break;
   }
   // The channel's messages carry no caption of their own.
-  prompts_.message(QString::fromStdString(message.text), QString(), icon);
+  prompts_.message(QString::fromStdString(kpx::serial::channelMessageText(message)), QString(), icon);
+}
+
+std::string MainWindow::currentDevicePath() const {
+  return chosenDevice_.empty() ? kpx::serial::devicePathForPort(portNumber_) : chosenDevice_;
+}
+
+std::string MainWindow::currentPortName() const {
+  if (chosenDevice_.empty()) return kpx::serial::portDisplayName(portNumber_);
+  return kpx::serial::shortName(chosenDevice_) + " (" + chosenDevice_ + ")";
 }
 
 void MainWindow::openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits) {
   const kpx::serial::LineSettings settings{baud, byteSize, parity, stopBits, 0};
-  if (!channel_.open(kpx::serial::devicePathForPort(portNumber_), kpx::serial::portDisplayName(portNumber_), settings))
-    prompts_.message(QStringLiteral("無法開啟 COM 連接埠"), QStringLiteral("錯誤"), kpx::PromptIcon::Information);
+  const std::string device = currentDevicePath();
+  if (const kpx::serial::PortResult opened = channel_.open(device, currentPortName(), settings); !opened)
+    prompts_.message(kpx::openFailureText(currentPortName(), device, opened.error), QStringLiteral("錯誤"),
+                     kpx::PromptIcon::Error);
   showPortState();
+}
+
+void MainWindow::portLost() {
+  // A report from a line that has since been closed or reopened is stale.
+  if (!channel_.running() || channel_.receiving()) return;
+  closePort();
+  showPortState();
+  prompts_.message(kpx::deviceGoneNotice(currentPortName()), QStringLiteral("訊息"), kpx::PromptIcon::Warning);
 }
 
 void MainWindow::closePort() { channel_.close(); }
@@ -68,7 +92,7 @@ void MainWindow::showPortState() {
     loadItem_->setEnabled(false);
     return;
   }
-  checkPortItem(portItems_[portNumber_ - 1]);
+  checkPortItem(chosenDevice_.empty() ? portItems_[portNumber_ - 1] : nullptr);
   if (state_.projectReady && state_.modelTagMatch) loadItem_->setEnabled(true);
 }
 
@@ -79,8 +103,29 @@ void MainWindow::choosePort(int portNumber) {
   portClosedByUser_ = false;
   closePort();
   portNumber_ = static_cast<std::uint8_t>(portNumber);
+  if (!chosenDevice_.empty()) kpx::forgetPort();
+  chosenDevice_.clear();
   openPort(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
 }
+
+void MainWindow::choosePortDevice(const std::string& devicePath) {
+  if (devicePath.empty()) return;
+  checkPortItem(nullptr);
+  portClosedByUser_ = false;
+  closePort();
+  chosenDevice_ = devicePath;
+  openPort(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  if (channel_.running()) kpx::rememberPort(devicePath);
+}
+
+void MainWindow::buildPortDiscovery() {
+  portDiscoveryMenu_ = new kpx::PortDiscoveryMenu(
+      portMenu_, prompts_, [this] { return channel_.running() ? chosenDevice_ : std::string(); }, this);
+  connect(portDiscoveryMenu_, &kpx::PortDiscoveryMenu::deviceChosen, this,
+          [this](const QString& path) { choosePortDevice(path.toStdString()); });
+}
+
+void MainWindow::restoreRememberedPort() { chosenDevice_ = kpx::rememberedPortDevice(); }
 
 void MainWindow::closePortFromMenu() {
   checkPortItem(closeItem_);

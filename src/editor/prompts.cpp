@@ -3,6 +3,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -74,6 +75,13 @@ std::optional<QString> QtUserPrompts::openFileName(const FileDialogRequest& requ
 
 std::optional<QString> QtUserPrompts::saveFileName(const FileDialogRequest& request) {
   return runFileDialog(parent_, request, QFileDialog::AcceptSave);
+}
+
+std::optional<QString> QtUserPrompts::askText(const QString& label, const QString& caption, const QString& proposed) {
+  bool accepted = false;
+  const QString text = QInputDialog::getText(parent_, caption, label, QLineEdit::Normal, proposed, &accepted);
+  if (!accepted) return std::nullopt;
+  return text;
 }
 
 }  // namespace kpx

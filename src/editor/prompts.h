@@ -30,6 +30,11 @@ class UserPrompts {
   // File dialogs; nullopt when the user cancels.
   virtual std::optional<QString> openFileName(const FileDialogRequest& request) = 0;
   virtual std::optional<QString> saveFileName(const FileDialogRequest& request) = 0;
+  // A line of text, `proposed` filled in; nullopt when the user cancels.
+  virtual std::optional<QString> askText(const QString& /*label*/, const QString& /*caption*/,
+                                         const QString& /*proposed*/) {
+    return std::nullopt;
+  }
 };
 
 // The prompts shown in real Qt dialogs, owned by `parent`'s window.
@@ -42,6 +47,7 @@ class QtUserPrompts final : public UserPrompts {
   Answer askSaveDiscardCancel(const QString& text, const QString& caption) override;
   std::optional<QString> openFileName(const FileDialogRequest& request) override;
   std::optional<QString> saveFileName(const FileDialogRequest& request) override;
+  std::optional<QString> askText(const QString& label, const QString& caption, const QString& proposed) override;
 
  private:
   QWidget* parent_;

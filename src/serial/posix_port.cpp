@@ -42,19 +42,25 @@ void WakeEvent::clear() {
 
 // ---- PosixPort ----------------------------------------------------------------
 
-bool PosixPort::open(const std::string& path) {
+PortResult PosixPort::open(const std::string& path) {
   close();
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return errorFromErrno(errno);
   if (!::isatty(fd)) {
     ::close(fd);
-    errno = ENOTTY;
-    return false;
+    return errorFromErrno(ENOTTY);
+  }
+  // The kernel refuses a second open of an exclusive tty with EBUSY, except to root; a port that
+  // another program holds is not taken from it in either case.
+  int exclusive = 0;
+  if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
+    ::close(fd);
+    return errorFromErrno(EBUSY);
   }
   // Not shared: a second open of the device by another program is refused while we hold it.
   ::ioctl(fd, TIOCEXCL);
   fd_ = fd;
-  return true;
+  return {};
 }
 
 void PosixPort::close() {
@@ -109,11 +115,11 @@ long PosixPort::readSome(std::span<std::uint8_t> out) {
 }
 
 std::size_t PosixPort::writeAll(std::span<const std::uint8_t> bytes,
-                                std::optional<std::chrono::milliseconds> totalTimeout, int& error) {
+                                std::optional<std::chrono::milliseconds> totalTimeout, PortError& error) {
   using Clock = std::chrono::steady_clock;
-  error = 0;
+  error = {};
   if (fd_ < 0) {
-    error = EBADF;
+    error = errorFromErrno(EBADF);
     return 0;
   }
   const auto deadline = totalTimeout ? Clock::now() + *totalTimeout : Clock::time_point::max();
@@ -126,7 +132,7 @@ std::size_t PosixPort::writeAll(std::span<const std::uint8_t> bytes,
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      error = errno;
+      error = errorFromErrno(errno);
       return written;
     }
     // The output queue is full: wait for room until the total time-out runs out.
@@ -139,11 +145,11 @@ std::size_t PosixPort::writeAll(std::span<const std::uint8_t> bytes,
     pollfd p{fd_, POLLOUT, 0};
     const int r = ::poll(&p, 1, waitMs);
     if (r < 0 && errno != EINTR) {
-      error = errno;
+      error = errorFromErrno(errno);
       return written;
     }
     if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
-      error = (p.revents & POLLNVAL) ? EBADF : EIO;
+      error = errorFromErrno((p.revents & POLLNVAL) ? EBADF : EIO);
       return written;
     }
   }

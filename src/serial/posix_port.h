@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "serial/port_error.h"
+
 namespace kpx::serial {
 
 // Codes as the callers pass them: parity 0 none, 1 odd, 2 even; stop bits 0 one, 1 one and a half, 2 two.
@@ -80,8 +82,9 @@ class PosixPort {
   PosixPort(const PosixPort&) = delete;
   PosixPort& operator=(const PosixPort&) = delete;
 
-  // Opens for reading and writing, not as controlling terminal, exclusive. errno is kept on failure.
-  bool open(const std::string& path);
+  // Opens for reading and writing, not as controlling terminal, exclusive. A tty that another
+  // program already holds exclusively is refused as busy, also for root, whom the kernel lets in.
+  PortResult open(const std::string& path);
   void close();
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
@@ -98,9 +101,9 @@ class PosixPort {
   // Reads what the input queue holds, at most out.size(); 0 when nothing is queued, -1 on error.
   long readSome(std::span<std::uint8_t> out);
   // Writes all bytes unless the deadline (if any) passes first or the device fails.
-  // Returns the count written; `error` receives errno when the device failed.
+  // Returns the count written; `error` tells why the device failed, if it did.
   std::size_t writeAll(std::span<const std::uint8_t> bytes,
-                       std::optional<std::chrono::milliseconds> totalTimeout, int& error);
+                       std::optional<std::chrono::milliseconds> totalTimeout, PortError& error);
 
   // Blocks until the device has input, the event is signalled, or the device is gone.
   WaitResult waitReadable(const WakeEvent& wake) const;

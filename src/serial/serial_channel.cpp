@@ -16,52 +16,55 @@ std::uint64_t monotonicMs() {
 
 SerialChannel::~SerialChannel() { close(); }
 
-void SerialChannel::report(ChannelMessageKind kind, std::string text) const {
-  if (messageSink_) messageSink_(ChannelMessage{kind, std::move(text)});
+void SerialChannel::report(ChannelMessageKind kind, PortError error) const {
+  if (messageSink_) messageSink_(ChannelMessage{kind, error, displayName_});
 }
 
 void SerialChannel::debug(const std::string& text) const {
   if (debugSink_) debugSink_(text);
 }
 
-static std::string commError(unsigned code) { return "<CE-" + std::to_string(code) + ">"; }
-
-bool SerialChannel::open(const std::string& devicePath, const std::string& displayName,
-                         const LineSettings& settings) {
+PortResult SerialChannel::open(const std::string& devicePath, const std::string& displayName,
+                               const LineSettings& settings) {
   close();
   settings_ = settings;
+  displayName_ = displayName;
   length_.store(0, std::memory_order_release);
 
-  if (!port_.open(devicePath)) {
-    report(ChannelMessageKind::CannotOpen, "Can't open " + displayName + "!");
-    return false;
+  if (const PortResult opened = port_.open(devicePath); !opened) {
+    report(ChannelMessageKind::CannotOpen, opened.error);
+    return opened;
   }
   port_.purge();
+  errno = 0;
   if (!port_.configure(settings_)) {
+    // Refused settings fail the open without a message of the channel's own.
+    const int code = errno != 0 ? errno : EINVAL;
     port_.close();
-    return false;
+    return PortError{PortErrorKind::UnsupportedSetting, code};
   }
   if (!wake_.create()) {
     // The port is open for writing, but nothing will be received.
-    report(ChannelMessageKind::CannotCreateEvent, "Failed to create event for thread!");
+    report(ChannelMessageKind::CannotCreateEvent, errorFromErrno(errno));
     running_.store(true, std::memory_order_release);
     port_.setDtr(true);
-    return true;
+    return {};
   }
   running_.store(true, std::memory_order_release);
   threadAlive_.store(true, std::memory_order_release);
   try {
     thread_ = std::thread(&SerialChannel::watch, this);
-  } catch (const std::system_error&) {
+  } catch (const std::system_error& failure) {
     threadAlive_.store(false, std::memory_order_release);
     running_.store(false, std::memory_order_release);
     wake_.destroy();
     port_.close();
-    report(ChannelMessageKind::CannotCreateThread, "Can't Create Watch Thread!");
-    return false;
+    const PortError error{PortErrorKind::ThreadStart, failure.code().value()};
+    report(ChannelMessageKind::CannotCreateThread, error);
+    return error;
   }
   port_.setDtr(true);
-  return true;
+  return {};
 }
 
 void SerialChannel::close() {
@@ -87,7 +90,7 @@ bool SerialChannel::readAvailable(std::span<std::uint8_t> out, std::size_t& coun
     count = 0;
     // A device that left the line fails its reads (EIO once the tty is hung up); that ends the
     // line quietly, like the hang-up itself, and is no line error to report.
-    if (!port_.hungUp()) report(ChannelMessageKind::CommError, commError(static_cast<unsigned>(error)));
+    if (!port_.hungUp()) report(ChannelMessageKind::CommError, errorFromErrno(error));
     return false;
   }
   count = static_cast<std::size_t>(n);
@@ -96,6 +99,7 @@ bool SerialChannel::readAvailable(std::span<std::uint8_t> out, std::size_t& coun
 
 void SerialChannel::watch() {
   std::array<std::uint8_t, kReadChunk> chunk{};
+  bool deviceGone = false;
   while (running_.load(std::memory_order_acquire)) {
     const WaitResult event = port_.waitReadable(wake_);
     if (event.woken) break;  // close() asked us to stop
@@ -114,9 +118,15 @@ void SerialChannel::watch() {
     }
     // The device went away (adapter pulled, other side of a pseudo-terminal closed): stop quietly;
     // later writes fail on their own.
-    if (failed || (event.hungUp && port_.inputQueued() <= 0)) break;
+    if (failed || (event.hungUp && port_.inputQueued() <= 0)) {
+      deviceGone = true;
+      break;
+    }
   }
   threadAlive_.store(false, std::memory_order_release);
+  // Said after the thread counts as ended, so a listener that looks finds the line down.
+  if (deviceGone && running_.load(std::memory_order_acquire))
+    report(ChannelMessageKind::DeviceGone, errorFromErrno(EIO));
 }
 
 void SerialChannel::appendReceived(std::span<const std::uint8_t> bytes, std::uint64_t arrivedMs) {
@@ -184,14 +194,14 @@ bool SerialChannel::send(std::span<const std::uint8_t> bytes) {
   const std::uint32_t perByte = writeTimeoutMultiplier(settings_.baud);
   std::optional<std::chrono::milliseconds> timeout;
   if (perByte != 0) timeout = std::chrono::milliseconds(std::uint64_t{perByte} * bytes.size());
-  int error = 0;
+  PortError error;
   const std::size_t written = port_.writeAll(bytes, timeout, error);
-  if (error != 0 && written == 0) {
+  if (!error.ok() && written == 0) {
     // Nothing went out: the write did not start (the device is gone or refuses writes).
-    debug("\n<CE-" + std::to_string(error) + ">");
+    debug("\n<CE-" + std::to_string(error.code) + ">");
     return false;
   }
-  if (error != 0) report(ChannelMessageKind::CommError, commError(static_cast<unsigned>(error)));
+  if (!error.ok()) report(ChannelMessageKind::CommError, error);
   if (written != bytes.size())
     debug("\nProbable Write Timeout: Total of " + std::to_string(written) + " bytes sent");
   else

@@ -21,11 +21,19 @@ inline constexpr std::uint32_t kQueueSize = 4096;
 inline constexpr std::size_t kReadChunk = 80;  // the receive thread drains in chunks of at most 80 bytes
 inline constexpr std::uint32_t kWriteTimeoutBase = 19200;  // ms per byte = 19200 / baud
 
-// What the channel reports to the user. The editor routes these to its message boxes.
-enum class ChannelMessageKind { CannotOpen, CannotCreateThread, CannotCreateEvent, CommError };
+// What the channel reports. The callers put it into words (the editor in its message boxes, the
+// command line on its error output); the channel only says what happened and why.
+enum class ChannelMessageKind {
+  CannotOpen,
+  CannotCreateThread,
+  CannotCreateEvent,
+  CommError,
+  DeviceGone,  // the receive thread ended because the device left the line (unplugged, hung up)
+};
 struct ChannelMessage {
   ChannelMessageKind kind;
-  std::string text;  // already formatted, e.g. "Can't open COM1 (/dev/ttyS0)!" or "<CE-5>"
+  PortError error;   // why; for CommError the raw code that the line reported
+  std::string port;  // the name the channel was opened with, e.g. "COM1 (/dev/ttyS0)"
 };
 
 // Write time-out multiplier in milliseconds per byte; 0 means no total time-out.
@@ -48,8 +56,8 @@ class SerialChannel final : public ByteChannel {
   void setDebugSink(DebugSink sink) { debugSink_ = std::move(sink); }
 
   // Opens `devicePath` (shown to the user as `displayName`) and starts the receive thread.
-  // Fails on a missing device, refused settings or a thread that cannot start.
-  bool open(const std::string& devicePath, const std::string& displayName, const LineSettings& settings);
+  // Fails on a missing device, refused settings or a thread that cannot start, and says why.
+  PortResult open(const std::string& devicePath, const std::string& displayName, const LineSettings& settings);
   // Ends the receive thread, lowers DTR, discards both queues and closes the device. Harmless when closed.
   void close();
 
@@ -78,12 +86,13 @@ class SerialChannel final : public ByteChannel {
 
  private:
   void watch();
-  void report(ChannelMessageKind kind, std::string text) const;
+  void report(ChannelMessageKind kind, PortError error) const;
   void debug(const std::string& text) const;
   bool readAvailable(std::span<std::uint8_t> out, std::size_t& count);
 
   PosixPort port_;
   LineSettings settings_{};
+  std::string displayName_;
   std::atomic<bool> running_{false};
   std::atomic<bool> threadAlive_{false};
   std::thread thread_;

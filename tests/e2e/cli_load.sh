@@ -3,19 +3,9 @@
 # its exit code, rejected files, usage errors, a dump.
 set -euo pipefail
 sim="$1"; cli="$2"; work="$(mktemp -d)"
-simpid=""
-trap 'kill $simpid 2>/dev/null || true; rm -rf "$work"' EXIT
-
-# Starts a simulator with the given options and sets $pty to its pseudo-terminal.
-start_sim() {
-  local out="$work/sim.$RANDOM.out"
-  "$sim" --no-pace "$@" > "$out" &
-  simpid="$simpid $!"
-  pty=""
-  for _ in $(seq 200); do grep -q '^PTY ' "$out" 2>/dev/null && break; sleep 0.1; done
-  pty="$(sed -n 's/^PTY //p' "$out")"
-  [ -n "$pty" ] || { echo "simulator printed no pseudo-terminal"; exit 1; }
-}
+sim_options="--no-pace"
+# shellcheck source=cli_common.sh
+source "$(dirname "$0")/cli_common.sh"
 
 # Runs the command line and checks its exit code.
 expect_exit() {
@@ -26,20 +16,7 @@ expect_exit() {
   [ "$code" = "$want" ] || { echo "$* gave exit code $code, not $want"; cat "$work/cli.out"; exit 1; }
 }
 
-# A project file built byte by byte: start-up table, entry 1 in use, the model tag.
-python3 - "$work/p.kpx" <<'PY'
-import struct, sys
-table = bytearray()
-for i in range(64):
-    r = bytearray(214)
-    r[2:109] = b'\xff' * 107
-    table += r
-table[0] = 1
-table[114:117] = b'OK\x00'
-table[8] = 2; table[9] = 0x41; table[10] = 0x42
-block = struct.pack('<7i', 5, 0, 0, 1, 255, 255, 255)
-open(sys.argv[1], 'wb').write(bytes(table) + block + struct.pack('<i', 0) + b'7B52')
-PY
+write_project "$work/p.kpx"
 
 # The simulator's own timing: each "OK" starts 100 ms after its record.
 start_sim --records "$work/records.bin"

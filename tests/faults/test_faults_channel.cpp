@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "pty_pair.h"
 #include "device_simulator.h"
+#include "serial/port_messages.h"
 #include "serial/serial_channel.h"
 
 using namespace std::chrono_literals;
@@ -29,7 +31,8 @@ class DeviceLeaves : public ::testing::TestWithParam<Departure> {};
 }  // namespace
 
 // A pulled cable is no line error: the receive thread ends, the bytes that came before it stay,
-// and no "<CE-...>" message is raised. Many rounds, since the hang-up races the last reads.
+// no "<CE-...>" message is raised, and the channel says once that the device is gone. Many
+// rounds, since the hang-up races the last reads.
 TEST_P(DeviceLeaves, WithoutALineErrorMessage) {
   const Departure& d = GetParam();
   std::vector<std::uint8_t> last(d.bytesBefore);
@@ -38,21 +41,35 @@ TEST_P(DeviceLeaves, WithoutALineErrorMessage) {
     kpx::test::PtyPair pty;
     ASSERT_TRUE(pty.ok());
     SerialChannel channel;
+    std::mutex mutex;
     std::vector<ChannelMessage> messages;
-    channel.setMessageSink([&messages](const ChannelMessage& m) { messages.push_back(m); });
+    channel.setMessageSink([&](const ChannelMessage& m) {
+      std::lock_guard lock(mutex);
+      messages.push_back(m);
+    });
+    auto gone = [&] {
+      std::lock_guard lock(mutex);
+      return std::count_if(messages.begin(), messages.end(), [](const ChannelMessage& m) {
+        return m.kind == kpx::serial::ChannelMessageKind::DeviceGone;
+      });
+    };
     ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", k19200));
     if (!last.empty()) {
       ASSERT_TRUE(pty.write(last));
     }
     pty.closeMaster();
-    ASSERT_TRUE(kpx::test::waitFor([&] { return !channel.receiving(); }, 3s)) << "round " << round;
+    ASSERT_TRUE(kpx::test::waitFor([&] { return !channel.receiving() && gone() > 0; }, 3s)) << "round " << round;
     std::vector<std::uint8_t> got(kpx::serial::kReceiveBufferSize);
     got.resize(channel.copyReceived(got));
     ASSERT_LE(got.size(), last.size());
     EXPECT_TRUE(std::equal(got.begin(), got.end(), last.begin())) << "round " << round;
-    ASSERT_TRUE(messages.empty()) << "round " << round << ": " << messages.front().text;
     EXPECT_FALSE(channel.send(std::vector<std::uint8_t>{0x4F}));
-    channel.close();
+    channel.close();  // the receive thread has reported all it will
+    ASSERT_EQ(gone(), 1) << "round " << round;
+    messages.erase(std::remove_if(messages.begin(), messages.end(),
+                                  [](const ChannelMessage& m) { return m.kind == kpx::serial::ChannelMessageKind::DeviceGone; }),
+                   messages.end());
+    ASSERT_TRUE(messages.empty()) << "round " << round << ": " << kpx::serial::channelMessageText(messages.front());
   }
 }
 

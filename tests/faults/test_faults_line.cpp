@@ -39,6 +39,10 @@ using namespace kpx::test;  // the load texts
 namespace {
 
 const QString kCannotOpenPort = QStringLiteral("無法開啟 COM 連接埠");
+// The one notice that the device left the line while the port was open.
+bool isDeviceGoneNotice(const QString& text) {
+  return text.startsWith(QStringLiteral("連接埠 COM1 (")) && text.contains(QStringLiteral("已中斷連線"));
+}
 
 constexpr std::size_t kFloodSize = 1 << 20;
 constexpr std::uint8_t kFloodByte = 0x55;  // neither "O" nor part of any identity or entry
@@ -269,13 +273,18 @@ void TestFaultsLine::deviceVanishesDuringTheLoad() {
   line.device->vanish();
   QVERIFY(QTest::qWaitFor([&] { return line.loadButton()->isVisible(); }, kOutcomeLimitMs));
   QCOMPARE(line.loadLabel()->text(), kNoAnswer);
-  // The receive thread ended with the line, quietly: the label is the only report.
+  // The receive thread ended with the line, without a line error: the editor says once that the
+  // device is gone and shows the port closed.
   QTRY_VERIFY(!line.channel.receiving());
-  QCOMPARE(line.messages(), QStringList());
+  QTRY_COMPARE(line.messages().size(), 1);
+  QVERIFY2(isDeviceGoneNotice(line.messages()[0]), qPrintable(line.messages()[0]));
+  QVERIFY(!line.channel.running());
   QVERIFY(line.entriesKept());
   line.confirmLoad();
   QVERIFY(!line.loadDialog().isVisible());
+  QCOMPARE(line.messages().size(), 1);
 
+  line.prompts.messages.clear();
   line.plugInAnotherDevice();
   QCOMPARE(line.messages(), QStringList());
   QCOMPARE(line.load(), kSuccess);
@@ -301,10 +310,14 @@ void TestFaultsLine::deviceVanishesDuringATestSend() {
   line.release();
 
   QCOMPARE(line.result(), QString());
+  // The editor said once that the device is gone; the release's reopen fails in one box with
+  // the reason.
   const QStringList shown = line.messages();
   QCOMPARE(shown.size(), 2);
-  QVERIFY2(shown[0].startsWith(QStringLiteral("Can't open COM1")), qPrintable(shown[0]));
-  QCOMPARE(shown[1], kCannotOpenPort);
+  QVERIFY2(isDeviceGoneNotice(shown[0]), qPrintable(shown[0]));
+  QVERIFY2(shown[1].startsWith(QStringLiteral("Can't open COM1")), qPrintable(shown[1]));
+  QCOMPARE(shown[1].split(QLatin1Char('\n'))[1], kCannotOpenPort);
+  QVERIFY2(shown[1].contains(QStringLiteral("原因：")), qPrintable(shown[1]));
   QVERIFY(!line.channel.running());
   // The repeat stopped with the release: nothing more is attempted.
   QTest::qWait(250);
@@ -416,10 +429,13 @@ void TestFaultsLine::deviceVanishesWhileTheConsoleWaits() {
   QTRY_COMPARE(line.answerTo(0), (Bytes{0x01, 0x39}));
   line.device->vanish();
   QTRY_VERIFY(!line.channel.receiving());
+  QTRY_COMPARE(line.messages().size(), 1);  // the editor says once that the device is gone
+  QVERIFY2(isDeviceGoneNotice(line.messages()[0]), qPrintable(line.messages()[0]));
   QTest::qWait(400);
   QVERIFY(line.console().worker() && line.console().worker()->isRunning());
   QCOMPARE(line.consoleField("Edit1"), QStringLiteral("6"));
-  QCOMPARE(line.messages(), QStringList());
+  QCOMPARE(line.messages().size(), 1);
+  line.prompts.messages.clear();
 
   line.console().close();
   QTRY_VERIFY(!line.console().worker());

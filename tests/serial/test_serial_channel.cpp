@@ -2,7 +2,10 @@
 #include "serial/serial_channel.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <numeric>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "pty_pair.h"
+#include "serial/port_messages.h"
 #include "serial/port_names.h"
 
 using namespace std::chrono_literals;
@@ -122,7 +126,11 @@ TEST_F(OpenChannel, TheLastReplyBeforeTheDeviceLeavesIsKeptWhole) {
   pty.closeMaster();
   ASSERT_TRUE(waitFor([&] { return !channel.receiving(); }, 10s));
   EXPECT_EQ(received(channel), reply);
-  EXPECT_TRUE(messages.empty()) << "a device leaving the line is no line error";
+  channel.close();  // joins the receive thread: all it reports has been reported
+  // A device leaving the line is no line error; the channel says once that it is gone.
+  ASSERT_EQ(messages.size(), 1u) << kpx::serial::channelMessageText(messages.back());
+  EXPECT_EQ(messages[0].kind, ChannelMessageKind::DeviceGone);
+  EXPECT_EQ(messages[0].port, "COM1");
 }
 
 TEST_F(OpenChannel, ClosingThePortClearsTheCount) {
@@ -243,7 +251,8 @@ TEST(SerialChannelOpen, MissingDeviceReportsItsNameAndFails) {
   EXPECT_FALSE(channel.open("/nonexistent/ttyS99", "COM5 (/nonexistent/ttyS99)", k19200));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].kind, ChannelMessageKind::CannotOpen);
-  EXPECT_EQ(messages[0].text, "Can't open COM5 (/nonexistent/ttyS99)!");
+  EXPECT_EQ(kpx::serial::channelMessageText(messages[0]), "Can't open COM5 (/nonexistent/ttyS99)!");
+  EXPECT_EQ(messages[0].error.kind, kpx::serial::PortErrorKind::NotFound);
   EXPECT_FALSE(channel.running());
   EXPECT_FALSE(channel.send(std::vector<std::uint8_t>{1}));
   EXPECT_EQ(channel.receivedLength(), 0);
@@ -255,7 +264,8 @@ TEST(SerialChannelOpen, AFileThatIsNotATerminalIsRefused) {
   channel.setMessageSink([&](const ChannelMessage& m) { messages.push_back(m); });
   EXPECT_FALSE(channel.open("/dev/null", "COM2 (/dev/null)", k19200));
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "Can't open COM2 (/dev/null)!");
+  EXPECT_EQ(kpx::serial::channelMessageText(messages[0]), "Can't open COM2 (/dev/null)!");
+  EXPECT_EQ(messages[0].error.kind, kpx::serial::PortErrorKind::NotATty);
 }
 
 TEST(SerialChannelOpen, LineSettingsTheTerminalTakesAndRefuses) {
@@ -277,7 +287,11 @@ TEST(SerialChannelOpen, LineSettingsTheTerminalTakesAndRefuses) {
     SerialChannel channel;
     std::vector<ChannelMessage> messages;
     channel.setMessageSink([&](const ChannelMessage& m) { messages.push_back(m); });
-    EXPECT_EQ(channel.open(pty.slavePath(), "COM1", c.settings), c.accepted) << c.settings.baud;
+    const kpx::serial::PortResult opened = channel.open(pty.slavePath(), "COM1", c.settings);
+    EXPECT_EQ(static_cast<bool>(opened), c.accepted) << c.settings.baud;
+    if (!c.accepted) {
+      EXPECT_EQ(opened.error.kind, kpx::serial::PortErrorKind::UnsupportedSetting);
+    }
     EXPECT_EQ(channel.running(), c.accepted);
     EXPECT_TRUE(messages.empty()) << "settings refused without a message of the channel's own";
   }
@@ -289,9 +303,13 @@ TEST(SerialChannelOpen, CustomBaudRatesAreReallySetOnTheLine) {
   for (std::uint32_t baud : {1800u, 7200u, 14400u, 38400u}) {
     SerialChannel channel;
     ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {baud, 8, 0, 0, 0}));
-    kpx::serial::PosixPort probe;
-    ASSERT_TRUE(probe.open(pty.slavePath()));
-    EXPECT_EQ(kpx::serial::readBaudRate(probe.fd()), baud);
+    // A second look at the tty the channel holds exclusively: a plain open, which the kernel
+    // grants to root only (the port layer refuses a held tty as busy for everyone).
+    const int probe = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (probe < 0 && errno == EBUSY) GTEST_SKIP() << "a held tty cannot be opened a second time by a non-root user";
+    ASSERT_GE(probe, 0);
+    EXPECT_EQ(kpx::serial::readBaudRate(probe), baud);
+    ::close(probe);
   }
 }
 
@@ -310,9 +328,9 @@ TEST(SerialChannelWrite, AWriteNobodyReadsEndsAtItsTimeOutWithPartOfTheBytesSent
   ASSERT_TRUE(port.open(pty.slavePath()));
   ASSERT_TRUE(port.configure(k19200));
   const std::vector<std::uint8_t> big(1 << 20, 0x55);
-  int error = -1;
+  kpx::serial::PortError error{kpx::serial::PortErrorKind::Io, -1};
   const std::size_t written = port.writeAll(big, 200ms, error);
-  EXPECT_EQ(error, 0);
+  EXPECT_TRUE(error.ok());
   EXPECT_GT(written, 0u);
   EXPECT_LT(written, big.size());
 }

@@ -35,6 +35,7 @@ class ScriptedPrompts final : public UserPrompts {
   std::deque<Answer> threeWayAnswers;             // save/don't save/cancel in turn; Save when none is left
   std::deque<std::optional<QString>> openNames;   // nullopt cancels; cancelled when none is left
   std::deque<std::optional<QString>> saveNames;
+  std::deque<std::optional<QString>> texts;  // answers to text questions; cancelled when none is left
 
   void message(const QString& text, const QString& caption, PromptIcon icon) override {
     messages.push_back({text, caption, icon});
@@ -57,6 +58,7 @@ class ScriptedPrompts final : public UserPrompts {
     openRequests.push_back(request);
     return next(openNames);
   }
+  std::optional<QString> askText(const QString&, const QString&, const QString&) override { return next(texts); }
   std::optional<QString> saveFileName(const FileDialogRequest& request) override {
     saveRequests.push_back(request);
     return next(saveNames);

@@ -658,12 +658,25 @@ void TestMainWindow::versionBox() {
   for (const int i : {1, 3, 4, 5}) QVERIFY(!lines[i].isEmpty());
 }
 
+// A port that cannot be opened is told in one box: the channel's text, the editor's, then the
+// reason (a missing device here) and what to do.
+void verifyOpenFailureBox(const std::vector<Prompt>& messages, int port) {
+  QCOMPARE(messages.size(), std::size_t{1});
+  const QStringList lines = messages.front().text.split(QLatin1Char('\n'));
+  QCOMPARE(lines.size(), 5);
+  QCOMPARE(lines[0], QStringLiteral("Can't open COM%1 (%2)!").arg(port).arg(missingDevice(port)));
+  QCOMPARE(lines[1], QStringLiteral("無法開啟 COM 連接埠"));
+  QCOMPARE(lines[2], QString());
+  QVERIFY2(lines[3].startsWith(QStringLiteral("原因：找不到裝置 %1").arg(missingDevice(port))), qPrintable(lines[3]));
+  QVERIFY2(lines[4].startsWith(QStringLiteral("處理：")), qPrintable(lines[4]));
+  QCOMPARE(messages.front().caption, QStringLiteral("錯誤"));
+  QCOMPARE(messages.front().icon, kpx::PromptIcon::Error);
+}
+
 void TestMainWindow::startUpOpenFailureMessages() {
   Fixture f;
-  const std::vector<Prompt> expected{
-      {QStringLiteral("Can't open COM1 (%1)!").arg(missingDevice(1)), QString(), kpx::PromptIcon::Error},
-      {QStringLiteral("無法開啟 COM 連接埠"), QStringLiteral("錯誤"), kpx::PromptIcon::Information}};
-  QVERIFY(f.prompts.messages == expected);
+  verifyOpenFailureBox(f.prompts.messages, 1);
+  if (QTest::currentTestFailed()) return;
   QVERIFY(!f.channel.running());
   QCOMPARE(f.form->portNumber(), std::uint8_t{1});
   // The port menu does not claim an open port: the check mark is on "Close", and "載入" is off.
@@ -737,12 +750,7 @@ void TestMainWindow::choosingPortEnablesLoad() {
   QCOMPARE(f.item(QStringLiteral("COM%1").arg(port * 10 + 1))->isChecked(), port != 3);
   QCOMPARE(f.item(QStringLiteral("N14"))->isChecked(), port == 3);
   QCOMPARE(f.form->portNumber(), static_cast<std::uint8_t>(port));
-  if (port == 3) {
-    const std::vector<Prompt> expected{
-        {QStringLiteral("Can't open COM3 (%1)!").arg(missingDevice(3)), QString(), kpx::PromptIcon::Error},
-        {QStringLiteral("無法開啟 COM 連接埠"), QStringLiteral("錯誤"), kpx::PromptIcon::Information}};
-    QVERIFY(f.prompts.messages == expected);
-  }
+  if (port == 3) verifyOpenFailureBox(f.prompts.messages, 3);
 }
 
 void TestMainWindow::closeItemClosesAndDisablesLoad() {

@@ -118,39 +118,41 @@ void TestStartup::helpAndVersionFoundBeforeTheApplication() {
 }
 
 // A file named on the command line goes through the open command's reading and checks, without
-// its dialog: accepted, rejected for its tag, or unreadable with the open command's message.
+// its dialog: accepted, or refused (another model, too short, unreadable) with the open command's
+// message and nothing changed.
 void TestStartup::projectNamedOnCommandLine_data() {
   QTest::addColumn<QByteArray>("bytes");  // empty: no file at all
   QTest::addColumn<bool>("opened");
-  QTest::addColumn<bool>("panelShown");
-  QTest::addColumn<QString>("label");
-  QTest::newRow("this model") << projectBytes("7B52") << true << false << QStringLiteral("檔案已開啟");
-  QTest::newRow("other model") << projectBytes("7B53") << true << true << QStringLiteral("版本錯誤，請檢查檔案版本。");
-  QTest::newRow("too short") << projectBytes("7B52").left(13731) << true << true
-                             << QStringLiteral("版本錯誤，請檢查檔案版本。");
-  QTest::newRow("missing") << QByteArray() << false << true << QString();
+  QTest::addColumn<QString>("message");   // %1: the path; empty: no message
+  QTest::newRow("this model") << projectBytes("7B52") << true << QString();
+  QTest::newRow("other model") << projectBytes("7B53") << false << QStringLiteral("版本錯誤，請檢查檔案版本。");
+  QTest::newRow("too short") << projectBytes("7B52").left(13731) << false
+                             << QStringLiteral("檔案「%1」太短 (13731 位元組)，不是完整的專案檔案。\n目前的專案保持不變。");
+  QTest::newRow("missing") << QByteArray() << false << QStringLiteral("無法讀取檔案「%1」。\n目前的專案保持不變。");
 }
 
 void TestStartup::projectNamedOnCommandLine() {
   QFETCH(QByteArray, bytes);
   QFETCH(bool, opened);
-  QFETCH(bool, panelShown);
-  QFETCH(QString, label);
+  QFETCH(QString, message);
   kpx::test::EditorFixture f;
   const QString path = f.path("given on the command line.kpx");
   if (!bytes.isEmpty()) QVERIFY(writeAll(path, bytes));
 
   QCOMPARE(f.form->openProjectFile(path), opened);
   QVERIFY(f.prompts.openRequests.empty());  // no dialog
-  QCOMPARE(f.form->messagePanel()->isVisible(), panelShown);
-  QCOMPARE(panelMessage(*f.form)->text(), label);
   if (opened) {
+    QVERIFY(!f.form->messagePanel()->isVisible());
+    QCOMPARE(panelMessage(*f.form)->text(), QStringLiteral("檔案已開啟"));
     QCOMPARE(f.form->windowTitle(), QStringLiteral("KSV R-7B52K Editor V1.0 - ") + path);
     QVERIFY(f.prompts.messages.empty());
   } else {
+    // The start-up panel still covers the editor, and the title keeps the default name.
+    QVERIFY(f.form->messagePanel()->isVisible());
+    QCOMPARE(panelMessage(*f.form)->text(), QString());
     QCOMPARE(f.form->windowTitle(), QStringLiteral("KSV R-7B52K Editor V1.0 - NU.kpx"));
     QCOMPARE(f.prompts.messages.size(), std::size_t{1});
-    QCOMPARE(f.prompts.messages[0].text, QStringLiteral("無法讀取檔案「%1」。\n目前的專案保持不變。").arg(path));
+    QCOMPARE(f.prompts.messages[0].text, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
     QCOMPARE(f.prompts.messages[0].caption, QStringLiteral("錯誤"));
   }
 }

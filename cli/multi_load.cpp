@@ -1,0 +1,198 @@
+// r7b52k-cli load over several ports: each keypad gets its own channel, engine and thread, so a
+// slow or failing one never holds up the others; the results are gathered into one table.
+#include "multi_load.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "document/editor_state.h"
+#include "commands.h"
+#include "protocol/load_engine.h"
+#include "serial/port_discovery.h"
+#include "serial/port_messages.h"
+#include "serial/port_names.h"
+#include "serial/serial_channel.h"
+
+namespace kpx::cli {
+
+namespace {
+
+std::uint8_t low8(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
+
+struct PortRun {
+  std::string name;    // as given on the command line
+  std::string device;  // what it resolved to
+  int code = kPortError;
+  std::string result;
+  int records = 0;
+  double seconds = 0;
+};
+
+// Whole lines from several threads, never interleaved.
+class Output {
+ public:
+  explicit Output(bool prefixed) : prefixed_(prefixed) {}
+  void line(std::FILE* stream, const std::string& port, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    if (prefixed_)
+      std::fprintf(stream, "[%s] %s\n", port.c_str(), text.c_str());
+    else
+      std::fprintf(stream, "%s\n", text.c_str());
+    std::fflush(stream);
+  }
+  // The single-port counter on a terminal: one line that counts up.
+  void counter(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    std::printf("\r%s", text.c_str());
+    std::fflush(stdout);
+  }
+
+ private:
+  std::mutex mutex_;
+  bool prefixed_;
+};
+
+// The device a --port names; a name that leads nowhere is kept as given, so the open says why.
+std::string deviceFor(const std::string& name) {
+  if (auto device = serial::resolvePortName(name)) return *device;
+  if (name.size() > 3 && name.rfind("COM", 0) == 0 && name.find('/') == std::string::npos) {
+    const int number = std::atoi(name.c_str() + 3);
+    if (number >= serial::kFirstPort && number <= serial::kLastPort) return serial::devicePathForPort(number);
+  }
+  return name;
+}
+
+void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Output& out, bool counterLine) {
+  const auto started = std::chrono::steady_clock::now();
+  auto finish = [&](int code, std::string result) {
+    run.code = code;
+    run.result = std::move(result);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  };
+  run.device = deviceFor(run.name);
+  serial::SerialChannel channel;
+  const std::string shownName = run.device == run.name ? run.name : run.name + " (" + run.device + ")";
+  if (const serial::PortResult opened = channel.open(run.device, shownName, serial::LineSettings{19200, 8, 0, 0, 0});
+      !opened) {
+    const serial::ChannelMessage message{serial::ChannelMessageKind::CannotOpen, opened.error, shownName};
+    out.line(stderr, run.name, serial::channelMessageText(message));
+    out.line(stderr, run.name, serial::failureReason(opened.error, run.device));
+    finish(kPortError, std::string("無法開啟 (") + serial::errorKindName(opened.error.kind) + ")");
+    return;
+  }
+
+  const protocol::WriteValues values{low8(decoded.block.onValue1), low8(decoded.block.offValue),
+                                     low8(decoded.block.onValue2), decoded.advancedFlag == 1};
+  protocol::LoadEngine engine(channel, table, std::string(kDeviceIdentity), values);
+  // The channel stamps received bytes on the steady clock in milliseconds; the engine runs on it too.
+  const std::chrono::steady_clock::time_point origin{};
+  auto now = [] { return serial::monotonicMs(); };
+  out.line(stdout, run.name, "硬體設備連線中...");
+  engine.start(now());
+  int shown = -1;
+  while (auto due = engine.advance(now())) {
+    if (engine.phase() == protocol::LoadPhase::Download && engine.currentRecord() != shown) {
+      shown = engine.currentRecord();
+      const std::string progress = "載入中... record " + std::to_string(shown + 1) + " of 64";
+      // On a terminal one line counts up; otherwise every eighth record gets a line.
+      if (counterLine)
+        out.counter(progress);
+      else if (shown % 8 == 0)
+        out.line(stdout, run.name, progress);
+    }
+    std::this_thread::sleep_until(origin + std::chrono::milliseconds(*due));
+  }
+  if (shown >= 0 && counterLine) out.counter("\n");
+  channel.close();
+  run.records = engine.recordsDone();
+  switch (engine.outcome()) {
+    case protocol::LoadOutcome::Success:
+      out.line(stdout, run.name, "載入成功");
+      finish(kSuccess, "載入成功");
+      return;
+    case protocol::LoadOutcome::WrongIdentity:
+      out.line(stdout, run.name, "版本錯誤!!");
+      finish(kWrongIdentity, "版本錯誤!!");
+      return;
+    case protocol::LoadOutcome::Refused:
+      out.line(stdout, run.name, "載入失敗!! (record " + std::to_string(engine.currentRecord() + 1) + " refused twice)");
+      finish(kRefused, "載入失敗!!");
+      return;
+    default:
+      out.line(stdout, run.name,
+               std::string("介面設備無回應 (no answer") +
+                   (shown >= 0 ? " to record " + std::to_string(shown + 1) : std::string(" to the identity request")) +
+                   ")");
+      finish(kNoAnswer, "介面設備無回應");
+      return;
+  }
+}
+
+// Display width of UTF-8 text: CJK characters take two columns.
+std::size_t columns(const std::string& text) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    width += length >= 3 ? 2 : 1;
+    i += length;
+  }
+  return width;
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+  const std::size_t used = columns(text);
+  return text + std::string(used < width ? width - used : 0, ' ');
+}
+
+void printSummary(const std::vector<PortRun>& runs) {
+  std::size_t portWidth = columns("連接埠"), resultWidth = columns("結果");
+  for (const PortRun& run : runs) {
+    portWidth = std::max(portWidth, columns(run.name));
+    resultWidth = std::max(resultWidth, columns(run.result));
+  }
+  std::printf("\n%s  %s  %s  %s  %s\n", padded("連接埠", portWidth).c_str(), padded("結果", resultWidth).c_str(),
+              "記錄 ", "秒    ", "代碼");
+  for (const PortRun& run : runs)
+    std::printf("%s  %s  %2d/64  %6.2f  %d\n", padded(run.name, portWidth).c_str(),
+                padded(run.result, resultWidth).c_str(), run.records, run.seconds, run.code);
+}
+
+}  // namespace
+
+int loadPorts(const KeyTable& table, const project::Decoded& decoded, const std::vector<std::string>& ports) {
+  std::vector<PortRun> runs(ports.size());
+  for (std::size_t i = 0; i < ports.size(); ++i) runs[i].name = ports[i];
+  const bool several = ports.size() > 1;
+  Output out(several);
+  const bool counterLine = !several && ::isatty(STDOUT_FILENO) != 0;
+  if (several) {
+    std::vector<std::thread> workers;
+    workers.reserve(runs.size());
+    // Each keypad's copy of the table: the handshake writes its own device block into record 63.
+    for (PortRun& run : runs) {
+      try {
+        workers.emplace_back([&run, &table, &decoded, &out] { runPort(run, table, decoded, out, false); });
+      } catch (const std::system_error& failure) {
+        const serial::PortError error{serial::PortErrorKind::ThreadStart, failure.code().value()};
+        out.line(stderr, run.name, serial::failureReason(error, run.name));
+        run.code = kPortError;
+        run.result = std::string("無法開啟 (") + serial::errorKindName(error.kind) + ")";
+      }
+    }
+    for (std::thread& worker : workers) worker.join();
+    printSummary(runs);
+  } else {
+    runPort(runs[0], table, decoded, out, counterLine);
+  }
+  for (const PortRun& run : runs)
+    if (run.code != kSuccess) return run.code;
+  return kSuccess;
+}
+
+}  // namespace kpx::cli

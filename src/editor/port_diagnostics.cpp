@@ -1,0 +1,24 @@
+// Texts of the port's failures for the editor's message boxes, from the shared reason texts.
+#include "editor/port_diagnostics.h"
+
+#include "serial/port_messages.h"
+
+namespace kpx {
+
+QString openFailureText(const std::string& shownName, const std::string& devicePath, const serial::PortError& error) {
+  QString text;
+  if (error.kind != serial::PortErrorKind::UnsupportedSetting)
+    text = QString::fromStdString(
+               serial::channelMessageText({serial::ChannelMessageKind::CannotOpen, error, shownName})) +
+           QLatin1Char('\n');
+  text += QStringLiteral("無法開啟 COM 連接埠");
+  const std::string reason = serial::failureReason(error, devicePath);
+  if (!reason.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(reason);
+  return text;
+}
+
+QString deviceGoneNotice(const std::string& shownName) {
+  return QString::fromStdString(serial::deviceGoneText(shownName));
+}
+
+}  // namespace kpx

@@ -1,0 +1,19 @@
+// The port's failures in the editor's words: one message box with the channel's text, the
+// editor's own line, then the reason and what to do.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "serial/port_error.h"
+
+namespace kpx {
+
+// "Can't open COM2 (/dev/ttyS1)!", "無法開啟 COM 連接埠", a blank line, "原因：...", "處理：...".
+// Settings the port refuses get no "Can't open" line: the channel raises no message of its own there.
+QString openFailureText(const std::string& shownName, const std::string& devicePath, const serial::PortError& error);
+
+// The one notice that the device left the line while the port was open.
+QString deviceGoneNotice(const std::string& shownName);
+
+}  // namespace kpx

@@ -1,0 +1,106 @@
+// Port discovery through libudev: every tty with a device behind it, and what udev knows of it.
+#include <fcntl.h>
+#include <libudev.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "serial/port_discovery.h"
+
+namespace kpx::serial {
+
+namespace {
+
+std::string property(udev_device* device, const char* name) {
+  const char* value = udev_device_get_property_value(device, name);
+  return value ? value : "";
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// udev's encoded names use "\x20" for a space; the plain ones may be missing.
+std::string decoded(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' && hexDigit(text[i + 2]) >= 0 &&
+        hexDigit(text[i + 3]) >= 0) {
+      out += static_cast<char>(hexDigit(text[i + 2]) * 16 + hexDigit(text[i + 3]));
+      i += 3;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string modelOf(udev_device* device) {
+  if (auto db = property(device, "ID_MODEL_FROM_DATABASE"); !db.empty()) return db;
+  if (auto enc = property(device, "ID_MODEL_ENC"); !enc.empty()) return decoded(enc);
+  std::string model = property(device, "ID_MODEL");
+  std::replace(model.begin(), model.end(), '_', ' ');
+  return model;
+}
+
+std::string vendorOf(udev_device* device) {
+  if (auto db = property(device, "ID_VENDOR_FROM_DATABASE"); !db.empty()) return db;
+  if (auto enc = property(device, "ID_VENDOR_ENC"); !enc.empty()) return decoded(enc);
+  std::string vendor = property(device, "ID_VENDOR");
+  std::replace(vendor.begin(), vendor.end(), '_', ' ');
+  return vendor;
+}
+
+// A built-in 8250 UART slot is listed whether or not a chip answers behind it; the driver says
+// which type it found, unknown for an empty slot.
+bool uartPresent(const std::string& devicePath) {
+  const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;  // cannot look (no permission, busy): list it, an open will say why
+  serial_struct info{};
+  const bool known = ::ioctl(fd, TIOCGSERIAL, &info) != 0 || info.type != PORT_UNKNOWN;
+  ::close(fd);
+  return known;
+}
+
+}  // namespace
+
+std::vector<PortInfo> discoverPorts() {
+  std::vector<PortInfo> ports;
+  std::unique_ptr<udev, decltype(&udev_unref)> context(udev_new(), &udev_unref);
+  if (!context) return ports;
+  std::unique_ptr<udev_enumerate, decltype(&udev_enumerate_unref)> enumerate(udev_enumerate_new(context.get()),
+                                                                           &udev_enumerate_unref);
+  if (!enumerate) return ports;
+  udev_enumerate_add_match_subsystem(enumerate.get(), "tty");
+  udev_enumerate_scan_devices(enumerate.get());
+  for (udev_list_entry* entry = udev_enumerate_get_list_entry(enumerate.get()); entry;
+       entry = udev_list_entry_get_next(entry)) {
+    std::unique_ptr<udev_device, decltype(&udev_device_unref)> device(
+        udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)), &udev_device_unref);
+    if (!device) continue;
+    const char* node = udev_device_get_devnode(device.get());
+    // Virtual terminals, consoles and pseudo-terminals have no device behind them.
+    udev_device* parent = udev_device_get_parent(device.get());
+    if (!node || !parent) continue;
+    PortInfo port;
+    port.devicePath = node;
+    const char* driver = udev_device_get_driver(parent);
+    port.driver = driver ? driver : property(device.get(), "ID_USB_DRIVER");
+    if (port.driver == "serial8250" && !uartPresent(port.devicePath)) continue;
+    port.vendor = vendorOf(device.get());
+    port.model = modelOf(device.get());
+    port.serialNumber = property(device.get(), "ID_SERIAL_SHORT");
+    port.stableName = stableNameFor(port.devicePath);
+    ports.push_back(std::move(port));
+  }
+  std::sort(ports.begin(), ports.end(), [](const PortInfo& a, const PortInfo& b) { return a.devicePath < b.devicePath; });
+  return ports;
+}
+
+}  // namespace kpx::serial

@@ -1,0 +1,23 @@
+// The serial layer's reports in words: the channel's own English texts and the Chinese reasons
+// (what went wrong, what to do) that the editor's message boxes and the command line both show.
+#pragma once
+
+#include <string>
+
+#include "serial/port_error.h"
+#include "serial/serial_channel.h"
+
+namespace kpx::serial {
+
+// The channel's own message: "Can't open COM1 (/dev/ttyS0)!", "<CE-5>", ...
+std::string channelMessageText(const ChannelMessage& message);
+
+// Two lines, "原因：..." and "處理：...", for a port at `devicePath` that failed with `error`.
+// Looks at the machine to be specific: the group that owns the device, the program that holds
+// it, the ports that are present.
+std::string failureReason(const PortError& error, const std::string& devicePath);
+
+// Told once when the device left the line while the port was open.
+std::string deviceGoneText(const std::string& portName);
+
+}  // namespace kpx::serial

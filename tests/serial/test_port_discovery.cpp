@@ -1,0 +1,201 @@
+// Port names and reasons: labels, stable names through a by-id folder, remembering, and the
+// error kinds and reason texts for real failing opens.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pty_pair.h"
+#include "serial/port_discovery.h"
+#include "serial/port_messages.h"
+#include "serial/posix_port.h"
+
+namespace fs = std::filesystem;
+using kpx::serial::PortErrorKind;
+using kpx::serial::PortInfo;
+
+namespace {
+
+// A folder of its own that stands in for /dev/serial/by-id.
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    char pattern[] = "/tmp/kpx-by-id-XXXXXX";
+    path = ::mkdtemp(pattern);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(PortLabel, ShortNameWithWhatTheDeviceIs) {
+  struct Case {
+    PortInfo port;
+    const char* label;
+  };
+  const Case cases[] = {
+      {{"/dev/ttyUSB0", "", "FTDI", "FT232R USB UART", "A50285BI", "ftdi_sio"}, "ttyUSB0 \u2014 FT232R USB UART (A50285BI)"},
+      {{"/dev/ttyACM1", "", "Arduino", "", "", "cdc_acm"}, "ttyACM1 \u2014 Arduino"},
+      {{"/dev/ttyUSB3", "", "", "", "0001", "cp210x"}, "ttyUSB3 \u2014 0001"},
+      {{"/dev/ttyS0", "", "", "", "", "serial8250"}, "ttyS0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kpx::serial::portLabel(c.port), c.label) << c.port.devicePath;
+}
+
+TEST(PortLabel, JsonListsEveryFieldEscaped) {
+  const std::vector<PortInfo> ports{{"/dev/ttyUSB0", "/dev/serial/by-id/usb-X", "FT\"DI", "M\\1", "S\n", "ftdi_sio"}};
+  EXPECT_EQ(kpx::serial::portsJson(ports),
+            "[\n  {\"device\": \"/dev/ttyUSB0\", \"name\": \"ttyUSB0\", \"stable_name\": \"/dev/serial/by-id/usb-X\", "
+            "\"vendor\": \"FT\\\"DI\", \"model\": \"M\\\\1\", \"serial\": \"S\\n\", \"driver\": \"ftdi_sio\", "
+            "\"label\": \"ttyUSB0 \u2014 M\\\\1 (S\\n)\"}\n]\n");
+  EXPECT_EQ(kpx::serial::portsJson({}), "[]\n");
+}
+
+// The adapter is found by its by-id name, and found again after it came back as another tty.
+TEST(StableName, ResolvedThroughTheFolderAndFoundAgainUnderAnotherNode) {
+  kpx::test::PtyPair first, second;
+  ASSERT_TRUE(first.ok() && second.ok());
+  TempFolder byId;
+  const std::string name = "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+  fs::create_symlink(first.slavePath(), byId / name);
+  fs::create_symlink(second.slavePath(), byId / "usb-Other_Adapter_0001-if00-port0");
+
+  EXPECT_EQ(kpx::serial::stableNameFor(first.slavePath(), byId.path), byId / name);
+  EXPECT_EQ(kpx::serial::rememberedName(first.slavePath(), byId.path), byId / name);
+  EXPECT_EQ(kpx::serial::resolvePortName(name, byId.path), byId / name);
+  EXPECT_EQ(kpx::serial::resolvePortName(byId / name, byId.path), byId / name);
+  EXPECT_EQ(kpx::serial::resolvePortName(first.slavePath(), byId.path), first.slavePath());
+
+  // Unplugged: the link is gone, the name resolves to nothing.
+  fs::remove(byId / name);
+  EXPECT_EQ(kpx::serial::resolvePortName(name, byId.path), std::nullopt);
+  // Plugged back in, now behind the other node: the remembered name leads to it.
+  kpx::test::PtyPair third;
+  ASSERT_TRUE(third.ok());
+  fs::create_symlink(third.slavePath(), byId / name);
+  const auto again = kpx::serial::resolvePortName(name, byId.path);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(fs::canonical(*again), fs::canonical(third.slavePath()));
+  kpx::serial::PosixPort port;
+  EXPECT_TRUE(port.open(*again));
+
+  // A device without a stable name is remembered by its path.
+  kpx::test::PtyPair plain;
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(kpx::serial::stableNameFor(plain.slavePath(), byId.path), "");
+  EXPECT_EQ(kpx::serial::rememberedName(plain.slavePath(), byId.path), plain.slavePath());
+}
+
+TEST(StableName, ComNamesFollowTheirEnvironmentVariable) {
+  kpx::test::PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  TempFolder byId;
+  ::setenv("KPX_COM4", pty.slavePath().c_str(), 1);
+  EXPECT_EQ(kpx::serial::resolvePortName("COM4", byId.path), pty.slavePath());
+  ::setenv("KPX_COM4", (byId / "absent").c_str(), 1);
+  EXPECT_EQ(kpx::serial::resolvePortName("COM4", byId.path), std::nullopt);
+  ::unsetenv("KPX_COM4");
+  EXPECT_EQ(kpx::serial::resolvePortName("COM9x", byId.path), std::nullopt);
+  EXPECT_EQ(kpx::serial::resolvePortName("", byId.path), std::nullopt);
+}
+
+TEST(PortErrors, ErrnoToKind) {
+  const std::pair<int, PortErrorKind> table[] = {
+      {0, PortErrorKind::None},          {ENOENT, PortErrorKind::NotFound},  {ENODEV, PortErrorKind::NotFound},
+      {ENXIO, PortErrorKind::NotFound},  {EACCES, PortErrorKind::Permission}, {EPERM, PortErrorKind::Permission},
+      {ENOTTY, PortErrorKind::NotATty},  {EBUSY, PortErrorKind::Busy},       {EINVAL, PortErrorKind::UnsupportedSetting},
+      {EIO, PortErrorKind::Io},          {EAGAIN, PortErrorKind::ThreadStart},
+  };
+  for (auto [code, kind] : table) {
+    EXPECT_EQ(kpx::serial::errorKindFromErrno(code), kind) << code;
+    EXPECT_EQ(kpx::serial::errorFromErrno(code).code, code);
+  }
+}
+
+// What opening real things gives, and the reason each reads as.
+TEST(PortErrors, OpeningRealFilesGivesEachKindAndItsReason) {
+  TempFolder folder;
+  const std::string regular = folder / "project.kpx";
+  std::ofstream(regular) << "not a tty";
+  const std::string missing = folder / "ttyUSB9";
+  kpx::test::PtyPair held;
+  ASSERT_TRUE(held.ok());
+  kpx::serial::PosixPort holder;  // holds the tty exclusively, as the editor or any terminal program does
+  ASSERT_TRUE(holder.open(held.slavePath()));
+
+  struct Case {
+    std::string path;
+    PortErrorKind kind;
+    int code;
+    std::vector<std::string> reasonParts;
+  };
+  const Case cases[] = {
+      {missing, PortErrorKind::NotFound, ENOENT, {"原因：找不到裝置 " + missing, "處理："}},
+      {regular, PortErrorKind::NotATty, ENOTTY, {"原因：" + regular + " 不是序列埠裝置", "處理："}},
+      {"/dev/null", PortErrorKind::NotATty, ENOTTY, {"不是序列埠裝置"}},
+      // The holder is this test program, named as /proc shows it.
+      {held.slavePath(), PortErrorKind::Busy, EBUSY, {"正由其他程式使用中", "PID " + std::to_string(::getpid())}},
+  };
+  for (const Case& c : cases) {
+    kpx::serial::PosixPort port;
+    const kpx::serial::PortResult opened = port.open(c.path);
+    ASSERT_FALSE(opened) << c.path;
+    EXPECT_EQ(opened.error.kind, c.kind) << c.path;
+    EXPECT_EQ(opened.error.code, c.code) << c.path;
+    const std::string reason = kpx::serial::failureReason(opened.error, c.path);
+    for (const std::string& part : c.reasonParts) EXPECT_TRUE(contains(reason, part)) << reason;
+  }
+  holder.close();
+  kpx::serial::PosixPort port;
+  EXPECT_TRUE(port.open(held.slavePath())) << "released, the tty opens again";
+}
+
+TEST(PortErrors, NoPermissionNamesTheGroupAndTheCommand) {
+  TempFolder folder;
+  const std::string device = folder / "ttyUSB0";
+  std::ofstream(device) << "";
+  ASSERT_EQ(::chmod(device.c_str(), 0600), 0);
+  // The reason names the group that owns the device: give it one that is not the user's own.
+  const group* dialout = ::getgrnam("dialout");
+  if (dialout && ::geteuid() == 0) {
+    ASSERT_EQ(::chown(device.c_str(), 0, dialout->gr_gid), 0);
+  }
+  const std::string reason =
+      kpx::serial::failureReason({PortErrorKind::Permission, EACCES}, device);
+  const std::string group = dialout && ::geteuid() == 0 ? "dialout" : "";
+  EXPECT_TRUE(contains(reason, "原因：沒有開啟 " + device + " 的權限")) << reason;
+  if (!group.empty()) {
+    EXPECT_TRUE(contains(reason, "sudo usermod -aG dialout $USER")) << reason;
+  }
+
+  if (::geteuid() == 0) GTEST_SKIP() << "root opens a file without permission bits, so EACCES needs a non-root user";
+  ASSERT_EQ(::chmod(device.c_str(), 0000), 0);
+  kpx::serial::PosixPort port;
+  const kpx::serial::PortResult opened = port.open(device);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error.kind, PortErrorKind::Permission);
+  EXPECT_EQ(opened.error.code, EACCES);
+}
+
+TEST(ChannelMessages, TheChannelsOwnTexts) {
+  using kpx::serial::ChannelMessageKind;
+  EXPECT_EQ(kpx::serial::channelMessageText({ChannelMessageKind::CannotOpen, {PortErrorKind::NotFound, ENOENT}, "COM5 (/dev/ttyS4)"}),
+            "Can't open COM5 (/dev/ttyS4)!");
+  EXPECT_EQ(kpx::serial::channelMessageText({ChannelMessageKind::CommError, {PortErrorKind::Io, EIO}, "COM1"}), "<CE-5>");
+  EXPECT_EQ(kpx::serial::channelMessageText({ChannelMessageKind::CannotCreateThread, {PortErrorKind::ThreadStart, EAGAIN}, "COM1"}),
+            "Can't Create Watch Thread!");
+}
