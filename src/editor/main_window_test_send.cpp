@@ -43,6 +43,7 @@ void TForm1::waitMs(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (afterWait_) afterWait_(ms);
 }
 
 std::vector<std::uint8_t> TForm1::testBytes() const {

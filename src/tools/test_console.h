@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 #include <optional>
 
@@ -24,6 +26,14 @@ class ByteChannel;
 // The console's worker. It polls the receive count, cuts the received bytes into blocks and has the
 // console show and answer them on the user-interface thread, waiting for each step; it never
 // touches a widget. It ends when asked to stop and then deletes itself.
+// Where the worker and a step it queued on the user-interface thread meet. It lives as long as the
+// worker object, made before the thread starts, so both threads see it whole.
+struct StepHandshake {
+  std::mutex mutex;
+  std::condition_variable over;
+  bool done = false;
+};
+
 class LEARNING final : public QThread {
   Q_OBJECT
 
@@ -50,6 +60,7 @@ class LEARNING final : public QThread {
   std::int32_t BlockLength = -1;
   bool AnswerPending = false;
   std::uint32_t AnswerTick = 0;
+  StepHandshake handshake_;
   // Set before the thread starts, so a stop that comes first is never undone.
   std::atomic<bool> WorkerRunning{true};
 };
