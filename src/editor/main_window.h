@@ -56,6 +56,9 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   Q_OBJECT
 
  public:
+  // For tests: runs after each fixed wait of the test send, with its length, so a test can hold the
+  // editor until a simulated device that a busy machine runs late has given its whole answer.
+  void setAfterWaitForTests(std::function<void(int)> hook) { afterWait_ = std::move(hook); }
   using NameFieldList = std::array<QLineEdit*, kpx::kRecordCount>;
   using DataCellList = std::array<kpx::CellEdit*, kpx::cell::kCount>;
 
@@ -309,6 +312,7 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   void installTestSendHandlers();
   bool testSendEvent(QObject* watched, QEvent* event);
   void waitMs(int ms);
+  std::function<void(int)> afterWait_;
   std::vector<std::uint8_t> testBytes() const;
   void sendOnce(bool press);
   void singleSend();

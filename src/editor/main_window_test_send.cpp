@@ -43,6 +43,7 @@ void MainWindow::waitMs(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (afterWait_) afterWait_(ms);
 }
 
 std::vector<std::uint8_t> MainWindow::testBytes() const {

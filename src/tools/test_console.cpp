@@ -12,6 +12,9 @@
 #include <QTextEdit>
 #include <array>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <thread>
 
@@ -53,15 +56,46 @@ std::uint32_t consoleTickCount() { return static_cast<std::uint32_t>(kpx::serial
 ConsoleWorker::ConsoleWorker(TestConsole& console, const kpx::serial::ByteChannel& channel)
     : console_(console), channel_(channel) {}
 
+namespace {
+
+// Owned by the queued call: it tells the worker the step is over when the call is destroyed,
+// whether it ran or was dropped unrun (its receiver went away).
+class StepDone {
+ public:
+  explicit StepDone(StepHandshake& handshake) : handshake_(handshake) {}
+  StepDone(const StepDone&) = delete;
+  StepDone& operator=(const StepDone&) = delete;
+  ~StepDone() {
+    std::lock_guard lock(handshake_.mutex);
+    handshake_.done = true;
+    handshake_.over.notify_one();
+  }
+
+ private:
+  StepHandshake& handshake_;
+};
+
+}  // namespace
+
 template <typename Step>
 void ConsoleWorker::onUiThread(Step step) {
+  // The step reads and writes this thread's stack: the values are published through the mutex
+  // before the step is queued, and this thread goes on only once the step is over.
+  {
+    std::lock_guard publish(handshake_.mutex);
+    handshake_.done = false;
+  }
   // The console checks the flag on its own thread: once it has cleared it (the console closed),
   // no queued step shows, answers or resets anything.
   QMetaObject::invokeMethod(
-      &console_, [this, &step] {
+      &console_,
+      [this, &step, done = std::make_shared<StepDone>(handshake_)] {
+        { std::lock_guard see(handshake_.mutex); }
         if (workerRunning()) step();
       },
-      Qt::BlockingQueuedConnection);
+      Qt::QueuedConnection);
+  std::unique_lock lock(handshake_.mutex);
+  handshake_.over.wait(lock, [this] { return handshake_.done; });
 }
 
 void ConsoleWorker::waitMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 #include <optional>
 
@@ -25,6 +27,14 @@ class ByteChannel;
 // The console's worker. It polls the receive count, cuts the received bytes into blocks and has the
 // console show and answer them on the user-interface thread, waiting for each step; it never
 // touches a widget. It ends when asked to stop and then deletes itself.
+// Where the worker and a step it queued on the user-interface thread meet. It lives as long as the
+// worker object, made before the thread starts, so both threads see it whole.
+struct StepHandshake {
+  std::mutex mutex;
+  std::condition_variable over;
+  bool done = false;
+};
+
 class ConsoleWorker final : public QThread {
   Q_OBJECT
 
@@ -51,6 +61,7 @@ class ConsoleWorker final : public QThread {
   std::int32_t blockLength_ = -1;
   bool answerPending_ = false;
   std::uint32_t answerTick_ = 0;
+  StepHandshake handshake_;
   // Set before the thread starts, so a stop that comes first is never undone.
   std::atomic<bool> running_{true};
 };

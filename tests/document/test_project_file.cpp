@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -142,6 +143,22 @@ TEST(ProjectFileDecode, AcceptedOnlyWithTheFlagAndTheWholeTag) {
   foreign[13731] = '3';
   KeyTable table;
   EXPECT_FALSE(project::accepted(project::decode(foreign, table), kTag));
+}
+
+// Every length from an empty file to one byte more than a whole project: accepted only from the
+// end of the tag on; the table takes what the file holds of it.
+TEST(ProjectFileDecode, EveryLength) {
+  std::vector<std::uint8_t> full(13733, 0x3C);
+  std::copy(kTag.begin(), kTag.end(), full.begin() + 13728);
+  KeyTable table;
+  for (std::size_t length = 0; length <= full.size(); ++length) {
+    table.fill(0x5A);
+    const auto d = project::decode(std::span(full).first(length), table);
+    ASSERT_EQ(project::accepted(d, kTag), length >= 13732) << length;
+    ASSERT_EQ(d.tableBytes, std::min<std::size_t>(length, 13696)) << length;
+    const auto bytes = table.bytes();
+    ASSERT_EQ(std::count(bytes.begin(), bytes.end(), 0x3C), static_cast<std::ptrdiff_t>(d.tableBytes)) << length;
+  }
 }
 
 TEST(ProjectFileIo, SaveThenReadGivesTheSameBytes) {

@@ -11,10 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -180,9 +182,12 @@ void TestFaultsFiles::failedSaveKeepsTheProjectAndThePreviousFile() {
   QVERIFY(std::equal(table.bytes().begin(), table.bytes().end(), saved.begin()));
 }
 
-// Every length from an empty file to one byte more than a whole project: accepted exactly when the
-// file reaches past the model tag (the tag sits at the end of the layout), refused otherwise, and
-// a refused file leaves the project the last accepted open gave (the whole file's table).
+// Files cut at every length where the layout changes: accepted exactly when the file reaches past
+// the model tag (the tag sits at the end of the layout), rejected otherwise. Each length is a whole
+// open through the window, so the lengths are the ones that matter: empty, one byte, both sides of
+// every record boundary, every byte of the settings block, the flag and the tag, and one byte more
+// than a whole project; a refused file leaves the project the last accepted open gave. (Every
+// single length is checked on the file decoder alone.)
 void TestFaultsFiles::filesOfEveryLength() {
   EditorFixture f;
   f.newProject();
@@ -195,8 +200,17 @@ void TestFaultsFiles::filesOfEveryLength() {
   QFrame* panel = f.form->messagePanel();
   const std::size_t tagEnd = project::kModelTagOffset + kpx::kModelTagSize;
 
+  std::vector<std::size_t> lengths{0, 1, 2};
+  for (std::size_t r = 1; r <= kpx::kRecordCount; ++r)
+    for (const std::size_t at : {r * kpx::kRecordSize - 1, r * kpx::kRecordSize, r * kpx::kRecordSize + 1})
+      lengths.push_back(at);
+  for (std::size_t at = project::kSettingsBlockOffset; at <= whole.size(); ++at) lengths.push_back(at);
+  std::sort(lengths.begin(), lengths.end(), std::greater<>());
+  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+  QCOMPARE(lengths.front(), std::size_t{13733});
+
   std::size_t accepted = 0;
-  for (std::size_t length = whole.size() + 1; length-- > 0;) {
+  for (const std::size_t length : lengths) {
     // Shortened from the end, the file is always the beginning of the whole one.
     QVERIFY(::truncate(local.c_str(), static_cast<off_t>(length)) == 0);
     f.prompts.openNames = {path};

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 #include <unistd.h>
 
@@ -49,6 +51,20 @@ constexpr std::uint8_t kFloodByte = 0x55;  // neither "O" nor part of any identi
 constexpr int kTestBaudItem38400 = 8;
 constexpr int kTestBaudItem19200 = 7;
 constexpr int kRepeatEvery100Ms = 3;
+
+// Counts the queued calls that reach an object: the console worker's steps, one or more a turn.
+struct StepCounter : QObject {
+  explicit StepCounter(QObject& target) : target_(target) { target_.installEventFilter(this); }
+  ~StepCounter() override { target_.removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MetaCall) ++count;
+    return false;
+  }
+  int count = 0;
+
+ private:
+  QObject& target_;
+};
 
 // The entries of the project, each with TX cells and an answer in its first RX row.
 struct Entry {
@@ -269,7 +285,10 @@ class TestFaultsLine : public QObject {
 void TestFaultsLine::deviceVanishesDuringTheLoad() {
   Line line;
   line.window().startLoad();
-  QVERIFY(QTest::qWaitFor([&] { return line.device->sim->recordWrites() >= 10; }, kOutcomeLimitMs));
+  QVERIFY2(QTest::qWaitFor([&] { return line.device->sim->recordWrites() >= 10; }, kOutcomeLimitMs),
+           qPrintable(QStringLiteral("%1 record writes, label \"%2\"")
+                          .arg(line.device->sim->recordWrites())
+                          .arg(line.loadLabel()->text())));
   line.device->vanish();
   QVERIFY(QTest::qWaitFor([&] { return line.loadButton()->isVisible(); }, kOutcomeLimitMs));
   QCOMPARE(line.loadLabel()->text(), kNoAnswer);
@@ -304,8 +323,12 @@ void TestFaultsLine::deviceVanishesDuringATestSend() {
   line.control<QComboBox>("ComboBox1")->setCurrentIndex(kTestBaudItem19200);
   line.press();
   QVERIFY(QTest::qWaitFor([&] { return line.device->sim->keyFrames().size() >= 2; }, 5000));
+  auto* timer1 = line.window().findChild<QTimer*>(QStringLiteral("Timer1"));
+  QVERIFY(timer1);
+  QSignalSpy ticks(timer1, &QTimer::timeout);
   line.device->vanish();
-  QTest::qWait(350);  // three more ticks, all into a port whose other end is gone
+  // Three more ticks, all into a port whose other end is gone.
+  QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 10000);
   QVERIFY(line.window().state().keyPressSent);
   line.release();
 
@@ -319,8 +342,16 @@ void TestFaultsLine::deviceVanishesDuringATestSend() {
   QCOMPARE(shown[1].split(QLatin1Char('\n'))[1], kCannotOpenPort);
   QVERIFY2(shown[1].contains(QStringLiteral("原因：")), qPrintable(shown[1]));
   QVERIFY(!line.channel.running());
-  // The repeat stopped with the release: nothing more is attempted.
-  QTest::qWait(250);
+  // The repeat stopped with the release: nothing more is attempted. A probe with the repeat's
+  // period shows three periods have gone through the event loop, where a live repeat would tick.
+  QVERIFY(!timer1->isActive());
+  const qsizetype ticksAtRelease = ticks.count();
+  QTimer probe;
+  probe.setInterval(100);
+  QSignalSpy probed(&probe, &QTimer::timeout);
+  probe.start();
+  QTRY_VERIFY_WITH_TIMEOUT(probed.count() >= 3, 10000);
+  QCOMPARE(ticks.count(), ticksAtRelease);
   QCOMPARE(line.messages().size(), 2);
   // The cells still hold what was typed, the entries are as they were.
   for (int k = 0; k < tx.size(); ++k) QCOMPARE(line.window().dataCells()[static_cast<std::size_t>(k)]->text(), tx[k]);
@@ -404,7 +435,9 @@ void TestFaultsLine::floodWhileTheConsoleIsOpen() {
   QVERIFY(line.consoleReceived().size() <= 3 * static_cast<int>(proto::kMatchWorkArea) + 2);
   QVERIFY(line.console().worker() && line.console().worker()->isRunning());
 
-  QTest::qWait(1100);  // past any answer window
+  // No flood block matched, so nothing was answered and no answer window is open: the next block
+  // is a first string however soon it comes.
+  QCOMPARE(line.device->sim->otherBytes(), Bytes{});
   QVERIFY(line.device->sim->sendEntryTx(2));
   QTRY_COMPARE(line.answerTo(0), (Bytes{0x02, 0x4F, 0x4B}));
   QTRY_COMPARE(line.consoleField("Edit1"), QStringLiteral("2"));
@@ -431,7 +464,9 @@ void TestFaultsLine::deviceVanishesWhileTheConsoleWaits() {
   QTRY_VERIFY(!line.channel.receiving());
   QTRY_COMPARE(line.messages().size(), 1);  // the editor says once that the device is gone
   QVERIFY2(isDeviceGoneNotice(line.messages()[0]), qPrintable(line.messages()[0]));
-  QTest::qWait(400);
+  // The worker goes on polling the silent port: its steps keep coming to the console.
+  StepCounter steps(line.console());
+  QTRY_VERIFY_WITH_TIMEOUT(steps.count >= 3, 10000);
   QVERIFY(line.console().worker() && line.console().worker()->isRunning());
   QCOMPARE(line.consoleField("Edit1"), QStringLiteral("6"));
   QCOMPARE(line.messages().size(), 1);

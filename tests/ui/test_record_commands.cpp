@@ -57,6 +57,15 @@ struct DeviceFixture : EditorFixture {
   }
   void release() { QTest::mouseRelease(sendButton(), Qt::LeftButton); }
   QString result() const { return control<QLineEdit>("Edit118")->text(); }
+  // The editor reads the answer to a value request after a fixed wait; a busy machine may run the
+  // simulator later than that. Holds the editor at the end of that wait until `length` bytes of
+  // answer are in, so what the editor does with a whole (or a short) answer is what is tested.
+  void holdForValueReply(std::size_t length) {
+    form->setAfterWaitForTests([this, length](int ms) {
+      if (ms == kpx::protocol::kValueStepReplyWaitMs)
+        kpx::test::waitFor([&] { return static_cast<std::size_t>(channel.receivedLength()) >= length; }, 20000ms);
+    });
+  }
   // Waits until the simulator saw `count` bytes of no frame.
   Bytes otherBytes(std::size_t count) {
     kpx::test::waitFor([&] { return device->otherBytes().size() >= count; }, 20000ms);
@@ -516,6 +525,7 @@ void TestRecordCommands::valueStep() {
   options.valueReplyLength = 12;
   options.value = static_cast<std::uint8_t>(value);
   DeviceFixture f(options);
+  f.holdForValueReply(12);
   f.enter(6, {"52"});
   f.control<QCheckBox>(up ? "CheckBox4" : "CheckBox5")->setChecked(true);
   f.control<QComboBox>("ComboBox4")->setCurrentIndex(step);
@@ -551,6 +561,7 @@ void TestRecordCommands::shortValueReplyWritesNothingBack() {
     kpx::sim::SimulatorOptions options;
     options.valueReplyLength = length;
     DeviceFixture f(options);
+    f.holdForValueReply(static_cast<std::size_t>(length));
     f.enter(6, {"52"});
     f.control<QCheckBox>("CheckBox4")->setChecked(true);
     f.press();
