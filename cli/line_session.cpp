@@ -18,7 +18,8 @@ bool openLine(serial::SerialChannel& channel, const std::string& device, const s
   if (!opened) {
     // The channel's own text first, then why and what to do, as the editor shows it.
     message = reported.empty() ? "Can't open " + device + "!" : reported;
-    message += "\n" + serial::failureReason(opened.error, device);
+    message += '\n';
+    message += serial::failureReason(opened.error, device);
   }
   return static_cast<bool>(opened);
 }
