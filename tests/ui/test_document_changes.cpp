@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "file_bytes.h"
 #include "app/forms.h"
 #include "document/cp950.h"
 #include "document/project_file.h"
@@ -90,15 +91,8 @@ struct Fixture {
   bool unsavedMarker() const { return form().windowTitle().startsWith(QLatin1Char('*')); }
 };
 
-QByteArray readAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using kpx::test::readAll;
+using kpx::test::writeAll;
 
 // A project file as this build saves it, advanced or not, with the given value fields and tag.
 QByteArray projectFile(std::int32_t advancedFlag, const char* tag, std::array<std::int32_t, 3> values = {1, 2, 3}) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "file_bytes.h"
 #include "document/cp950.h"
 #include "document/project_file.h"
 #include "ui_fixture.h"
@@ -19,15 +20,8 @@ namespace project = kpx::project;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using kpx::test::readAll;
+using kpx::test::writeAll;
 
 std::int32_t int32At(const QByteArray& bytes, std::size_t offset) {
   std::int32_t value = 0;

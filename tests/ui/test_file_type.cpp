@@ -5,14 +5,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "file_bytes.h"
+
 namespace {
 
 const QString kProjectType = QStringLiteral("application/x-r7b52k-project");
 
-bool writeAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using kpx::test::writeAll;
 
 // 13728 bytes of table and settings, then the tag.
 QByteArray fileWithTag(const QByteArray& tag) { return QByteArray(13728, '\xFF') + tag; }

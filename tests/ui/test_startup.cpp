@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 
+#include "file_bytes.h"
 #include "app/startup.h"
 #include "document/key_table.h"
 #include "document/project_file.h"
@@ -36,10 +37,7 @@ QByteArray projectBytes(const char* tag) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-bool writeAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using kpx::test::writeAll;
 
 QLabel* panelMessage(const MainWindow& form) { return form.messagePanel()->findChild<QLabel*>(QStringLiteral("Label64")); }
 
