@@ -3,7 +3,7 @@
 //
 //   bench_startup [--runs N] [--pictures]
 //
-// --pictures also prints what drawing each picture costs.
+// --pictures also prints what each picture costs drawn in code and loaded from the resources.
 //
 // The parent takes the monotonic clock just before it starts a child; the child takes it at the
 // first paint event of its main window and prints it. Both children set up the application the
@@ -23,13 +23,14 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "app/forms.h"
 #include "app/startup.h"
 #include "editor/keyboard_picker.h"
 #include "editor/main_window.h"
-#include "editor/pictures.h"
+#include "editor/picture_drawing.h"
 #include "editor/prompts.h"
 #include "pty_pair.h"
 #include "serial/serial_channel.h"
@@ -78,49 +79,60 @@ int runBare(int argc, char** argv) {
   return app.exec();
 }
 
-// What drawing each picture of the start-up costs, in this process.
+// What each picture costs: drawn in code (as the build does) and loaded from the resources (as
+// start-up does), in this process.
 int timePictures(int argc, char** argv) {
   QApplication app(argc, argv);
   kpx::app::setUpApplication(app);
-  const auto time = [](const char* name, auto draw) {
-    const std::int64_t start = nowNs();
-    const QPixmap picture = draw();
-    std::printf("  %-22s %6.1f ms (%dx%d)\n", name, static_cast<double>(nowNs() - start) / 1e6, picture.width(),
-                picture.height());
-  };
-  namespace pic = kpx::pictures;
-  time("device photo", [] { return pic::devicePhoto(QSize(kClientWidth, kClientHeight)); });
-  time("front view", [] { return pic::frontView(); });
-  time("contact diagrams", [] { return pic::contactDiagram(pic::ContactMode::Contact); });
-  time("key marker", [] { return pic::keyMarker(); });
-  time("corner", [] { return pic::corner(); });
-  for (const int keys : {3, 6, 8, 9, 12}) time("keypad", [keys] { return pic::keypad(keys); });
-  time("keyboard", [] { return pic::keyboard(false); });
-  time("keyboard lower case", [] { return pic::keyboard(true); });
-  time("case toggle", [] { return pic::caseToggle(); });
-  time("application icon", [] { return pic::applicationIcon().pixmap(64, 64); });
+  std::printf("  %-24s %10s %10s\n", "picture", "drawing", "loading");
+  double drawn = 0, loaded = 0;
+  for (const kpx::pictures::drawing::StoredPicture& picture : kpx::pictures::drawing::storedPictures()) {
+    std::int64_t start = nowNs();
+    const QPixmap drawing = picture.draw();
+    const double drawMs = static_cast<double>(nowNs() - start) / 1e6;
+    start = nowNs();
+    const QPixmap stored(QStringLiteral(":/pictures/%1.png").arg(QLatin1StringView(picture.name)), "PNG");
+    const double loadMs = static_cast<double>(nowNs() - start) / 1e6;
+    drawn += drawMs;
+    loaded += loadMs;
+    std::printf("  %-24s %7.2f ms %7.2f ms  (%dx%d)\n", picture.name, drawMs, loadMs, drawing.width(), drawing.height());
+    if (stored.size() != drawing.size()) std::printf("  ^ the stored picture is %dx%d\n", stored.width(), stored.height());
+  }
+  std::printf("  %-24s %7.2f ms %7.2f ms\n", "all", drawn, loaded);
   return 0;
+}
+
+// A point on the way to the first paint, read by the parent to print where the time went.
+void mark(const char* step) {
+  std::printf("MARK %s %lld\n", step, static_cast<long long>(nowNs()));
 }
 
 int runEditor(int argc, char** argv) {
   kpx::test::PtyPair line;  // COM1: a terminal that exists
   if (line.ok()) setenv("KPX_COM1", line.slavePath().c_str(), 1);
   QApplication app(argc, argv);
+  mark("application");
   kpx::app::setUpApplication(app);
+  mark("set-up");
   kpx::serial::SerialChannel channel;
   kpx::QtUserPrompts prompts;
   kpx::ApplicationForms forms(prompts, channel);
   MainWindow& window = forms.forms().mainWindow;
   prompts.setParent(&window);
+  mark("windows");
   FirstPaint probe(window);
   app.installEventFilter(&probe);
   window.show();
+  mark("show");
   return app.exec();
 }
 
+// The child's marks: each step's name and its time after launch, in milliseconds.
+using Steps = std::vector<std::pair<std::string, double>>;
+
 // Starts this program as a child in `mode` and returns launch-to-first-paint in milliseconds, or a
-// negative number when the child printed no paint.
-double launchToFirstPaint(const char* self, const char* mode) {
+// negative number when the child printed no paint. The child's marks go to `steps`, if given.
+double launchToFirstPaint(const char* self, const char* mode, Steps* steps = nullptr) {
   int out[2];
   if (pipe(out) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -149,6 +161,15 @@ double launchToFirstPaint(const char* self, const char* mode) {
   close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
+  if (steps) {
+    steps->clear();
+    for (std::size_t at = text.find("MARK "); at != std::string::npos; at = text.find("MARK ", at + 5)) {
+      const std::size_t nameEnd = text.find(' ', at + 5);
+      if (nameEnd == std::string::npos) break;
+      const long long stamp = std::atoll(text.c_str() + nameEnd + 1);
+      steps->emplace_back(text.substr(at + 5, nameEnd - at - 5), static_cast<double>(stamp - start) / 1e6);
+    }
+  }
   const std::size_t at = text.find("PAINT ");
   if (at == std::string::npos) return -1;
   const long long painted = std::atoll(text.c_str() + at + 6);
@@ -192,7 +213,7 @@ int main(int argc, char** argv) {
   std::printf("start-up, launch to first paint (platform %s), %d runs each, in turn\n",
               platform ? platform : "default", runs);
   if (pictures) {
-    std::printf("drawing the pictures in code:\n");
+    std::printf("the pictures, drawn in code and loaded from the resources:\n");
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -207,18 +228,34 @@ int main(int argc, char** argv) {
   launchToFirstPaint(self, "bare");
   launchToFirstPaint(self, "editor");
   std::vector<double> bare, editor;
+  std::vector<Steps> editorSteps;
   for (int i = 0; i < runs; ++i) {
     const double b = launchToFirstPaint(self, "bare");
-    const double e = launchToFirstPaint(self, "editor");
+    Steps steps;
+    const double e = launchToFirstPaint(self, "editor", &steps);
     if (b < 0 || e < 0) {
       std::fprintf(stderr, "a child showed no paint\n");
       return 1;
     }
     bare.push_back(b);
     editor.push_back(e);
+    steps.emplace_back("paint", e);
+    editorSteps.push_back(steps);
     std::printf("  run %d: bare QMainWindow %7.1f ms   editor %7.1f ms\n", i + 1, b, e);
   }
   const double b = median(bare), e = median(editor);
   std::printf("median:   bare QMainWindow %7.1f ms   editor %7.1f ms   ratio %.2fx (goal 1.5x)\n", b, e, e / b);
+  // Where the editor's time went: the median length of each step, from the previous mark.
+  std::printf("editor, median of each step:");
+  for (std::size_t k = 0; k < editorSteps.front().size(); ++k) {
+    std::vector<double> lengths;
+    for (const Steps& steps : editorSteps) {
+      if (k >= steps.size()) continue;
+      lengths.push_back(steps[k].second - (k ? steps[k - 1].second : 0.0));
+    }
+    if (!lengths.empty())
+      std::printf("  %s %.1f ms", editorSteps.front()[k].first.c_str(), median(lengths));
+  }
+  std::printf("\n");
   return 0;
 }

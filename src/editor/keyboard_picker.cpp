@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include "document/editor_state.h"
 #include "document/entry_texts.h"
@@ -12,62 +11,7 @@
 #include "editor/cell_edit.h"
 #include "editor/editor_host.h"
 #include "editor/form_controls.h"
-
-namespace kpx::pictures {
-namespace {
-
-const QColor kKeyboardBackground(58, 60, 64);
-const QColor kKeyFace(232, 232, 226);
-const QColor kKeyLight(255, 255, 255);
-const QColor kKeyShadow(140, 140, 136);
-const QColor kKeyLabel(20, 20, 20);
-
-// A raised key filling exactly `area`: light top and left edges, shaded bottom and right edges.
-void drawKey(QPainter& painter, const QRect& area, const QString& caption) {
-  painter.fillRect(area, kKeyFace);
-  painter.setPen(kKeyLight);
-  painter.drawLine(area.topLeft(), area.topRight());
-  painter.drawLine(area.topLeft(), area.bottomLeft());
-  painter.setPen(kKeyShadow);
-  painter.drawLine(area.bottomLeft(), area.bottomRight());
-  painter.drawLine(area.topRight(), area.bottomRight());
-  painter.setPen(kKeyLabel);
-  painter.drawText(area.adjusted(1, 1, -1, -1), Qt::AlignCenter, caption);
-}
-
-}  // namespace
-
-QPixmap keyboard(bool lowerCase) {
-  QImage image(picker::kPictureWidth, picker::kPictureHeight, QImage::Format_RGB32);
-  image.fill(kKeyboardBackground);
-  QPainter painter(&image);
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(10);
-  painter.setFont(font);
-  for (const picker::PickerKey& key : picker::keys()) {
-    const picker::KeyRow& row = picker::kRows[static_cast<std::size_t>(key.row)];
-    const QRect area(QPoint(key.left, row.top), QPoint(key.right, row.bottom));
-    const std::string_view caption = picker::captionFor(key, lowerCase);
-    drawKey(painter, area, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
-  }
-  painter.end();
-  return QPixmap::fromImage(image);
-}
-
-QPixmap caseToggle() {
-  QImage image(kCaseToggleWidth, kCaseToggleHeight, QImage::Format_RGB32);
-  image.fill(kKeyboardBackground);
-  QPainter painter(&image);
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(11);
-  font.setBold(true);
-  painter.setFont(font);
-  drawKey(painter, image.rect(), QStringLiteral("Aa"));
-  painter.end();
-  return QPixmap::fromImage(image);
-}
-
-}  // namespace kpx::pictures
+#include "editor/pictures.h"
 
 KeyboardPicker::KeyboardPicker(kpx::EditorHost& host, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
@@ -87,13 +31,21 @@ KeyboardPicker::KeyboardPicker(kpx::EditorHost& host, QWidget* parent)
 
   using kpx::forms::addPicture;
   caseToggle_ = addPicture(this, QStringLiteral("Image1"),
-                       {4, 4, kpx::pictures::kCaseToggleWidth, kpx::pictures::kCaseToggleHeight},
-                       kpx::pictures::caseToggle());
+                       {4, 4, kpx::pictures::kCaseToggleWidth, kpx::pictures::kCaseToggleHeight}, QPixmap());
   const QRect keyboardArea(4, 36, kpx::picker::kPictureWidth, kpx::picker::kPictureHeight);
-  upperCaseKeys_ = addPicture(this, QStringLiteral("Image2"), keyboardArea, kpx::pictures::keyboard(false));
-  lowerCaseKeys_ = addPicture(this, QStringLiteral("Image3"), keyboardArea, kpx::pictures::keyboard(true));
+  upperCaseKeys_ = addPicture(this, QStringLiteral("Image2"), keyboardArea, QPixmap());
+  lowerCaseKeys_ = addPicture(this, QStringLiteral("Image3"), keyboardArea, QPixmap());
   for (QLabel* picture : {caseToggle_, upperCaseKeys_, lowerCaseKeys_}) picture->installEventFilter(this);
   showUpperCase();
+}
+
+void KeyboardPicker::showEvent(QShowEvent* event) {
+  if (upperCaseKeys_->pixmap().isNull()) {
+    caseToggle_->setPixmap(kpx::pictures::caseToggle());
+    upperCaseKeys_->setPixmap(kpx::pictures::keyboard(false));
+    lowerCaseKeys_->setPixmap(kpx::pictures::keyboard(true));
+  }
+  QDialog::showEvent(event);
 }
 
 void KeyboardPicker::showUpperCase() {

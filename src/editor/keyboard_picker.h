@@ -2,21 +2,11 @@
 #pragma once
 
 #include <QDialog>
-#include <QPixmap>
 #include <cstdint>
 
 #include "editor/editor_host.h"
 
 class QLabel;
-
-namespace kpx::pictures {
-// The keyboard picture with upper- or lower-case letters, drawn from the picker's key table.
-QPixmap keyboard(bool lowerCase);
-// The case toggle: an upper-case and a lower-case A.
-inline constexpr int kCaseToggleWidth = 25;
-inline constexpr int kCaseToggleHeight = 26;
-QPixmap caseToggle();
-}  // namespace kpx::pictures
 
 class KeyboardPicker final : public QDialog {
   Q_OBJECT
@@ -34,6 +24,8 @@ class KeyboardPicker final : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The pictures are read when the picker first shows, not at start-up.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void showUpperCase();

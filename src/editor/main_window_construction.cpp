@@ -484,7 +484,8 @@ void MainWindow::buildMessagePanel() {
   devicePhoto_ = new QLabel(messagePanel_);
   devicePhoto_->setObjectName(QStringLiteral("Image4"));
   devicePhoto_->setAlignment(Qt::AlignCenter);
-  devicePhoto_->setPixmap(kpx::pictures::devicePhoto(QSize(kClientWidth, kClientHeight)));
+  static_assert(kpx::pictures::kDevicePhotoSize == QSize(kClientWidth, kClientHeight));
+  devicePhoto_->setPixmap(kpx::pictures::devicePhoto());
   auto* panelGrid = new QGridLayout(messagePanel_);
   panelGrid->setContentsMargins(0, 0, 0, 0);
   panelGrid->addWidget(devicePhoto_, 0, 0);

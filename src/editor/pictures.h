@@ -1,10 +1,13 @@
-// The pictures of the editor, drawn with QPainter: the device, its front view, diagrams, marker, icon.
+// The pictures of the editor: the device, its front view, diagrams, marker, keypads, keyboards, icon.
+// They are drawn once at build time (picture_drawing.h) and stored as the program's resources, so
+// that start-up only loads them.
 #pragma once
 
 #include <QIcon>
 #include <QPixmap>
 #include <QRect>
 #include <QSize>
+#include <array>
 
 namespace kpx::pictures {
 
@@ -20,8 +23,10 @@ constexpr QRect ledWindow(int index) {
   return {kFirstLedWindow + QPoint(0, kLedWindowPitch * index), kLedWindowSize};
 }
 
-// A photograph-like view of the device on a studio backdrop, filling `area`.
-QPixmap devicePhoto(QSize area);
+// A photograph-like view of the device on a studio backdrop, the size of the main window's
+// client area.
+inline constexpr QSize kDevicePhotoSize{665, 549};
+QPixmap devicePhoto();
 QPixmap frontView();
 
 // The wiring of the three DI contact modes.
@@ -37,10 +42,20 @@ QPixmap keyMarker();
 inline constexpr QSize kCornerSize{33, 33};
 QPixmap corner();
 
-// A keypad with 3, 6, 8, 9 or 12 keys; a transparent picture of kKeypadSize.
+// A keypad with 3, 6, 8, 9 or 12 keys; a transparent picture of kKeypadSize (an empty one for any
+// other count).
 inline constexpr QSize kKeypadSize{193, 289};
 QPixmap keypad(int keys);
 
+// The keyboard picker's keyboard with upper- or lower-case letters, and its case toggle (an upper-
+// and a lower-case A).
+QPixmap keyboard(bool lowerCase);
+inline constexpr int kCaseToggleWidth = 25;
+inline constexpr int kCaseToggleHeight = 26;
+QPixmap caseToggle();
+
+// The application icon, in these sizes.
+inline constexpr std::array<int, 6> kApplicationIconSizes{16, 24, 32, 48, 64, 128};
 QIcon applicationIcon();
 
 }  // namespace kpx::pictures

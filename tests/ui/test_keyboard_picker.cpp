@@ -191,6 +191,9 @@ void TestKeyboardPicker::hitAreas() {
 // both pictures; a key's outermost pixels are its own.
 void TestKeyboardPicker::picturesDrawKeysExactlyInTheirAreas() {
   Fixture f;
+  // Nothing is read before the picker first shows.
+  QVERIFY(f.picture("Image2")->pixmap().isNull());
+  f.picker->show();
   for (const char* name : {"Image2", "Image3"}) {
     const QImage image = f.picture(name)->pixmap().toImage();
     QCOMPARE(image.size(), QSize(422, 170));
