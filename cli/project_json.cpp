@@ -10,33 +10,14 @@
 #include "document/cell_rules.h"
 #include "document/cp950.h"
 #include "document/entry_texts.h"
+#include "serial/json_text.h"
 
 namespace kpx::cli {
 namespace {
 
 constexpr int kRunMinimum = 4;  // shorter runs stay spelt out
 
-std::string quoted(const std::string& utf8) {
-  std::string out = "\"";
-  for (unsigned char c : utf8) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
+using serial::jsonString;
 
 std::string hexBytes(ConstRecordSpan r, std::size_t first, std::size_t count) {
   std::string out = "\"";
@@ -70,7 +51,7 @@ std::string serialFormatJson(std::uint8_t f) {
   const SerialFormatText t = serialFormatText(f);
   std::ostringstream out;
   out << "{\"byte\": \"" << cells::hexByte(f) << "\", \"baud\": "
-      << (t.baud.empty() ? std::string("null") : quoted(t.baud)) << ", \"parity\": \"" << t.parity
+      << (t.baud.empty() ? std::string("null") : jsonString(t.baud)) << ", \"parity\": \"" << t.parity
       << "\", \"data_bits\": " << t.dataBits << ", \"stop_bits\": " << t.stopBits << "}";
   return out.str();
 }
@@ -80,7 +61,7 @@ std::string serialFormatJson(std::uint8_t f) {
 std::string nameJson(ConstRecordSpan r, const char* key) {
   const std::string_view stored = recordName(r);
   const std::string utf8 = text::fromCp950(stored);
-  std::string out = "\"" + std::string(key) + "\": " + quoted(utf8);
+  std::string out = "\"" + std::string(key) + "\": " + jsonString(utf8);
   std::array<std::uint8_t, rec::kRecordNameSize> expected{};
   const auto back = text::toCp950(utf8);
   bool exact = back.has_value() && back->size() <= rec::kRecordNameMaxLength;
@@ -101,9 +82,9 @@ void entryJson(std::ostringstream& out, ConstRecordSpan r, std::size_t i) {
       << ", \"rx1\": " << byteString(r, cell::kRx1Count, cell::kRxMaxBytes)
       << ", \"rx2\": " << byteString(r, cell::kRx2Count, cell::kRxMaxBytes)
       << ",\n     \"send_mode\": {\"value\": " << int(r[rec::kSendMode]) << ", \"text\": "
-      << quoted(sendModeText(r[rec::kSendMode])) << "}"
+      << jsonString(sendModeText(r[rec::kSendMode])) << "}"
       << ", \"serial_format\": " << serialFormatJson(r[rec::kSerialFormat])
-      << ",\n     \"relay\": {\"value\": " << int(relay) << ", \"text\": " << quoted(relayText(relay)) << "}"
+      << ",\n     \"relay\": {\"value\": " << int(relay) << ", \"text\": " << jsonString(relayText(relay)) << "}"
       << ", \"option\": " << int(r[rec::kCheckOption]) << ", \"read_value\": " << number(r[rec::kReadValue])
       << ",\n     \"links\": {\"rx1\": " << number(r[cell::byteOffset(cell::kRx1Link)])
       << ", \"rx2\": " << number(r[cell::byteOffset(cell::kRx2Link)])
@@ -235,7 +216,7 @@ std::string projectJson(const KeyTable& table, const project::Decoded& file) {
   out << "    \"in_use\": " << (d[rec::kInUse] == kInUseMark ? "true" : "false")
       << ",\n    \"device_block\": " << hexBytes(d, dev::kDeviceBlock, dev::kDeviceBlockSize)
       << ",\n    \"identity\": "
-      << quoted(escapedBytes(std::string_view(reinterpret_cast<const char*>(d.data() + dev::kDeviceIdentity),
+      << jsonString(escapedBytes(std::string_view(reinterpret_cast<const char*>(d.data() + dev::kDeviceIdentity),
                                               dev::kIdentityLength)))
       << ",\n    \"key_areas\": " << hexBytes(d, dev::kKeyAreas, dev::kKeyAreaGroups * dev::kKeyAreaGroupSize)
       << ",\n    \"led_units\": [";
@@ -255,7 +236,7 @@ std::string projectJson(const KeyTable& table, const project::Decoded& file) {
       << ", \"on2\": " << file.block.onValue2 << "},\n";
   out << "  \"advanced_flag\": " << file.advancedFlag << ", \"advanced_file\": "
       << (file.advancedFlag == 1 ? "true" : "false") << ",\n";
-  out << "  \"model_tag\": " << quoted(escapedBytes(std::string_view(reinterpret_cast<const char*>(file.tag.data()), file.tag.size())))
+  out << "  \"model_tag\": " << jsonString(escapedBytes(std::string_view(reinterpret_cast<const char*>(file.tag.data()), file.tag.size())))
       << "\n}\n";
   return out.str();
 }

@@ -1,11 +1,12 @@
 // Port names that do not need the device database: labels, JSON, stable names, holders from /proc.
 #include "serial/port_discovery.h"
 
+#include "serial/json_text.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -27,27 +28,6 @@ std::string portLabel(const PortInfo& port) {
   if (!port.serialNumber.empty()) what += what.empty() ? port.serialNumber : " (" + port.serialNumber + ")";
   if (!what.empty()) label += " \u2014 " + what;
   return label;
-}
-
-static std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          out += escaped;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
 }
 
 std::string portsJson(const std::vector<PortInfo>& ports) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "pty_pair.h"
+#include "serial/json_text.h"
 #include "serial/port_discovery.h"
 #include "serial/port_messages.h"
 #include "serial/posix_port.h"
@@ -54,6 +55,13 @@ TEST(PortLabel, ShortNameWithWhatTheDeviceIs) {
       {{"/dev/ttyS0", "", "", "", "", "serial8250"}, "ttyS0"},
   };
   for (const Case& c : cases) EXPECT_EQ(kpx::serial::portLabel(c.port), c.label) << c.port.devicePath;
+}
+
+// Control characters escaped, everything else (UTF-8 included) passed through as it is.
+TEST(JsonString, EscapesControlCharactersOnly) {
+  EXPECT_EQ(kpx::serial::jsonString("a\r\t\x01\x1f b"), "\"a\\r\\t\\u0001\\u001f b\"");
+  EXPECT_EQ(kpx::serial::jsonString("\xe9\x8d\xb5 \x7f"), "\"\xe9\x8d\xb5 \x7f\"");
+  EXPECT_EQ(kpx::serial::jsonString(""), "\"\"");
 }
 
 TEST(PortLabel, JsonListsEveryFieldEscaped) {
