@@ -41,20 +41,14 @@ std::string decoded(const std::string& text) {
   return out;
 }
 
-std::string modelOf(udev_device* device) {
-  if (auto db = property(device, "ID_MODEL_FROM_DATABASE"); !db.empty()) return db;
-  if (auto enc = property(device, "ID_MODEL_ENC"); !enc.empty()) return decoded(enc);
-  std::string model = property(device, "ID_MODEL");
-  std::replace(model.begin(), model.end(), '_', ' ');
-  return model;
-}
-
-std::string vendorOf(udev_device* device) {
-  if (auto db = property(device, "ID_VENDOR_FROM_DATABASE"); !db.empty()) return db;
-  if (auto enc = property(device, "ID_VENDOR_ENC"); !enc.empty()) return decoded(enc);
-  std::string vendor = property(device, "ID_VENDOR");
-  std::replace(vendor.begin(), vendor.end(), '_', ' ');
-  return vendor;
+// The device's model or vendor (`key` is "ID_MODEL" or "ID_VENDOR"): the hardware database's name,
+// else the escaped name the device gives, else its plain name with underscores as spaces.
+std::string describedName(udev_device* device, const std::string& key) {
+  if (auto db = property(device, (key + "_FROM_DATABASE").c_str()); !db.empty()) return db;
+  if (auto enc = property(device, (key + "_ENC").c_str()); !enc.empty()) return decoded(enc);
+  std::string name = property(device, key.c_str());
+  std::replace(name.begin(), name.end(), '_', ' ');
+  return name;
 }
 
 // A built-in 8250 UART slot is listed whether or not a chip answers behind it; the driver says
@@ -93,8 +87,8 @@ std::vector<PortInfo> discoverPorts() {
     const char* driver = udev_device_get_driver(parent);
     port.driver = driver ? driver : property(device.get(), "ID_USB_DRIVER");
     if (port.driver == "serial8250" && !uartPresent(port.devicePath)) continue;
-    port.vendor = vendorOf(device.get());
-    port.model = modelOf(device.get());
+    port.vendor = describedName(device.get(), "ID_VENDOR");
+    port.model = describedName(device.get(), "ID_MODEL");
     port.serialNumber = property(device.get(), "ID_SERIAL_SHORT");
     port.stableName = stableNameFor(port.devicePath);
     ports.push_back(std::move(port));
