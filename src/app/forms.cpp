@@ -1,6 +1,8 @@
 // Creation of the eight forms in start-up order.
 #include "app/forms.h"
 
+#include "session/project_commands.h"
+
 namespace kpx {
 
 template <typename Form, typename... Args>
@@ -30,6 +32,12 @@ ApplicationForms::ApplicationForms(UserPrompts& prompts, serial::SerialChannel& 
                                          [dialog = advancedSettingsDialog_.get()](ConstRecordSpan deviceSettings) {
                                            dialog->loadDeviceSettings(deviceSettings);
                                          });
+  // The dialogs give their values out; the project takes them as changes that can be undone.
+  session::Project& project = mainWindow_->project();
+  QObject::connect(advancedSettingsDialog_.get(), &AdvancedSettingsDialog::settingsAccepted, mainWindow_.get(),
+                   [&project](const session::RecordBytes& device) { session::commands::setDeviceSettings(project, device); });
+  QObject::connect(entrySerialDialog_.get(), &EntrySerialDialog::formatAccepted, mainWindow_.get(),
+                   [&project](int index, std::uint8_t format) { session::commands::setEntrySerialFormat(project, index, format); });
   // Closing the main window ends the program, whatever dialog is still open.
   for (QWidget* dialog : std::initializer_list<QWidget*>{loadDialog_.get(), console_.get(), entrySerialDialog_.get(), baudDialog_.get(),
                                                          keyboardPicker_.get(), passwordDialog_.get(), advancedSettingsDialog_.get()})

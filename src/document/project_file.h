@@ -36,6 +36,7 @@ struct SettingsBlock {
   std::int32_t onValue1 = 255;
   std::int32_t offValue = 255;
   std::int32_t onValue2 = 255;
+  bool operator==(const SettingsBlock&) const = default;
 };
 
 // The 13732 bytes a save writes.

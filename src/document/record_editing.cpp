@@ -55,9 +55,10 @@ SerialFormatItems serialFormatItemsOf(std::uint8_t format) {
   return items;
 }
 
-ShownRecord showRecord(const EditorState& state) {
+ShownRecord showRecord(const EditorState& state) { return showRecord(state.table, state.currentIndex, state.asciiMode); }
+
+ShownRecord showRecord(const KeyTable& table, int index, int asciiMode) {
   ShownRecord shown;
-  const KeyTable& table = state.table;
   for (std::size_t i = 0; i < kEntryCount; ++i)
     if (table.inUse(i)) shown.names[i] = std::string(recordName(table.record(i)));
 
@@ -66,15 +67,15 @@ ShownRecord showRecord(const EditorState& state) {
   for (std::size_t u = 0; u < dev::kLedUnitCount; ++u)
     shown.ledConfigured[u] = device[dev::ledUnitOffset(u) + dev::kLedModel] != kEmptyByte;
 
-  if (state.currentIndex < 0 || state.currentIndex >= static_cast<int>(kRecordCount)) return shown;
+  if (index < 0 || index >= static_cast<int>(kRecordCount)) return shown;
   shown.recordSelected = true;
-  const auto record = table.record(static_cast<std::size_t>(state.currentIndex));
+  const auto record = table.record(static_cast<std::size_t>(index));
 
   if (record[rec::kInUse] == kInUseMark) {
     shown.serialFormatText = cells::hexByte(record[rec::kSerialFormat]);
     for (int k = 0; k < cell::kCount; ++k) {
       const std::uint8_t b = record[cell::byteOffset(k)];
-      if (state.asciiMode != 0)
+      if (asciiMode != 0)
         shown.cells[k] = cells::keyNameText(b);
       else
         shown.cells[k] = cell::isHex(k) ? cells::showHexCell(b) : cells::showDecimalCell(b);
@@ -92,7 +93,7 @@ ShownRecord showRecord(const EditorState& state) {
   shown.relayItem = record[rec::kRelayMode] < kRelayItems ? record[rec::kRelayMode] : -1;
   shown.sendModeItem = sendModeItemOfValue(record[rec::kSendMode]);
   shown.readValueItem = record[rec::kReadValue];
-  shown.numberText = std::to_string(state.currentIndex + 1);
+  shown.numberText = std::to_string(index + 1);
   shown.onValue1Text = std::to_string(record[rec::kOnValue1]);
   shown.offValueText = std::to_string(record[rec::kOffValue]);
   shown.onValue2Text = std::to_string(record[rec::kOnValue2]);
@@ -117,11 +118,16 @@ std::string cellLabel(int k) {
 }
 
 StoreResult storeRecord(EditorState& state, const StoreInputs& in) {
-  if (state.currentIndex < 0 || state.currentIndex >= static_cast<int>(kRecordCount))
-    return {StoreOutcome::NoSelection};
+  const StoreResult result = storeRecord(state.table, state.currentIndex, state.asciiMode, in);
+  if (result.outcome == StoreOutcome::Stored) state.modified = 1;
+  return result;
+}
+
+StoreResult storeRecord(KeyTable& table, int index, int asciiMode, const StoreInputs& in) {
+  if (index < 0 || index >= static_cast<int>(kRecordCount)) return {StoreOutcome::NoSelection};
 
   // In hexadecimal mode a hex cell must hold nothing or one or two hex digits.
-  if (state.asciiMode == 0) {
+  if (asciiMode == 0) {
     for (int k = 0; k < cell::kCount; ++k)
       if (cell::isHex(k) && !cells::isWellFormedHexCell(in.cells[k])) return {StoreOutcome::MalformedHexCell, k};
   }
@@ -134,7 +140,7 @@ StoreResult storeRecord(EditorState& state, const StoreInputs& in) {
     const std::int64_t value = cells::readDecimalNumber(text);
     return value < 0 || value > 0xFF;
   };
-  if (state.asciiMode == 0) {
+  if (asciiMode == 0) {
     for (int k = 0; k < cell::kCount; ++k)
       if (cell::isDecimal(k) && outOfRange(in.cells[k])) return {StoreOutcome::DecimalOutOfRange, k};
   }
@@ -143,12 +149,11 @@ StoreResult storeRecord(EditorState& state, const StoreInputs& in) {
   for (const auto& [field, text] : valueFields)
     if (outOfRange(*text)) return {StoreOutcome::DecimalOutOfRange, field};
 
-  state.modified = 1;
-  auto record = state.table.record(static_cast<std::size_t>(state.currentIndex));
+  auto record = table.record(static_cast<std::size_t>(index));
   const bool named = record[rec::kInUse] == kInUseMark && !recordName(record).empty();
   record[rec::kInUse] = kInUseMark;
   if (!named) setRecordName(record, "OK");
-  record[rec::kRecordIndex] = static_cast<std::uint8_t>(state.currentIndex);
+  record[rec::kRecordIndex] = static_cast<std::uint8_t>(index);
   record[rec::kSerialFormat] = serialFormatOf(in.baudIndex, in.parityIndex, in.dataBitsIndex, in.stopBitsIndex);
   record[rec::kRelayMode] = static_cast<std::uint8_t>(in.relayItem & 0xFF);
   record[rec::kSendMode] = sendModeValueOfItem(in.sendModeItem);
@@ -166,7 +171,7 @@ StoreResult storeRecord(EditorState& state, const StoreInputs& in) {
   const std::uint8_t off = cells::readDecimalCell(in.offValue);
   const std::uint8_t on2 = cells::readDecimalCell(in.onValue2);
   for (std::size_t i = 0; i < kRecordCount; ++i) {
-    auto r = state.table.record(i);
+    auto r = table.record(i);
     r[rec::kOnValue1] = on1;
     r[rec::kOnValue1Copy] = on1;
     r[rec::kOffValueCopy] = off;
@@ -175,7 +180,7 @@ StoreResult storeRecord(EditorState& state, const StoreInputs& in) {
     r[rec::kOnValue2] = on2;
   }
 
-  if (state.asciiMode == 0) {
+  if (asciiMode == 0) {
     for (int k = 0; k < cell::kCount; ++k)
       record[cell::byteOffset(k)] =
           cell::isHex(k) ? cells::readHexCell(in.cells[k]) : cells::readDecimalCell(in.cells[k]);
@@ -202,13 +207,26 @@ Selection selectEntry(EditorState& state, int t, bool rightButton, int testBaudI
   if (rightButton) {
     result.menuItemsEnabled = record[rec::kInUse] != 0;
   } else if (record[rec::kInUse] == 0) {
-    fillRecord(record, rec::kPrepareFillFirst, rec::kPrepareFillLast, kEmptyByte);
-    record[rec::kSerialFormat] = static_cast<std::uint8_t>(testBaudItem & 0xFF);
-    record[rec::kReadValue] = kEmptyByte;
-    record[rec::kSendMode] = rec::kDefaultSendMode;
+    prepareRecord(record, testBaudItem);
     result.prepared = true;
   }
   return result;
+}
+
+bool prepareRecord(RecordSpan record, int testBaudItem) {
+  if (record[rec::kInUse] != 0) return false;
+  fillRecord(record, rec::kPrepareFillFirst, rec::kPrepareFillLast, kEmptyByte);
+  record[rec::kSerialFormat] = static_cast<std::uint8_t>(testBaudItem & 0xFF);
+  record[rec::kReadValue] = kEmptyByte;
+  record[rec::kSendMode] = rec::kDefaultSendMode;
+  return true;
+}
+
+bool discardUnusedRecord(RecordSpan record) {
+  if (record[rec::kInUse] != 0) return false;
+  const bool changed = std::ranges::any_of(record, [](std::uint8_t b) { return b != 0; });
+  fillRecord(record, 0, kRecordSize - 1, 0);
+  return changed;
 }
 
 }  // namespace kpx::editing

@@ -56,6 +56,8 @@ struct ShownRecord {
   std::array<bool, kLedLabelCount> ledConfigured{};  // red when configured, white when free
 };
 ShownRecord showRecord(const EditorState& state);
+// The same for record `index` of `table` (-1: no record selected) in the given display mode.
+ShownRecord showRecord(const KeyTable& table, int index, int asciiMode);
 
 // What the store reads from the window; texts are code page 950 bytes.
 struct StoreInputs {
@@ -80,6 +82,14 @@ struct StoreResult {
 // in the decimal cells in hexadecimal mode (in ASCII mode a cell holds a character or key name).
 // A store keeps the name the entry has; an entry without one is named "OK".
 StoreResult storeRecord(EditorState& state, const StoreInputs& inputs);
+// The same on record `index` of `table` in the given display mode.
+StoreResult storeRecord(KeyTable& table, int index, int asciiMode, const StoreInputs& inputs);
+
+// Selecting an empty entry prepares it: bytes 2..111 FF, SerialFormat the test baud item, ReadValue
+// FF, SendMode 1. True when the record was empty and so changed.
+bool prepareRecord(RecordSpan record, int testBaudItem);
+// Leaving an entry that is not in use zeroes it; true when that changed a byte.
+bool discardUnusedRecord(RecordSpan record);
 
 // A name for cell k that the user recognises on screen ("TX Data 3", "RX1 Bytes", ...).
 std::string cellLabel(int k);

@@ -10,24 +10,20 @@
 
 namespace kpx {
 
-struct EditorState;
 class UserPrompts;
 namespace serial {
 class SerialChannel;
 }  // namespace serial
-
-// The three device-wide value fields as typed: "1 ON", "OFF" and "2 ON".
-struct ValueFieldTexts {
-  QString onValue1;
-  QString offValue;
-  QString onValue2;
-};
+namespace session {
+class Project;
+class EditSession;
+}  // namespace session
 
 class EditorHost {
  public:
-  // The project: key table, selection, modes and flags.
-  virtual EditorState& state() = 0;
-  virtual const EditorState& state() const = 0;
+  // The project (changed only through its commands) and the edit session (selection, display mode).
+  virtual session::Project& project() = 0;
+  virtual session::EditSession& session() = 0;
   virtual UserPrompts& prompts() = 0;
 
   // The serial port of the window. Opening reports its failures to the user itself.
@@ -40,14 +36,8 @@ class EditorHost {
   virtual void tellPortClosed() = 0;
   virtual bool sendBytes(std::span<const std::uint8_t> bytes) = 0;
 
-  // Runs `change` on the document as one step that can be undone and marks the project modified.
-  virtual void changeDocument(const QString& text, const std::function<void()>& change) = 0;
-  // Puts the key table and the selected record into the window's controls.
-  virtual void showRecord() = 0;
-  // Writes `text` into data cell k of the window (the keyboard picker's key).
+  // Writes `text` into data cell k of the window (the keyboard picker's key): it joins the draft.
   virtual void setCellText(int k, const QString& text) = 0;
-
-  virtual ValueFieldTexts valueFieldTexts() const = 0;
   // The text of the test baud list's chosen item; empty when none is chosen.
   virtual QString testBaudText() const = 0;
 

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "document/editor_state.h"
+#include "session/edit_session.h"
 #include "document/entry_texts.h"
 #include "document/picker_keys.h"
 #include "editor/cell_edit.h"
@@ -69,14 +69,16 @@ void KeyboardPicker::toggleCase() {
 void KeyboardPicker::pickKey(Qt::MouseButton, int x, int y) {
   const kpx::picker::PickerKey* key = kpx::picker::keyAt(x, y);
   if (!key) return;
-  kpx::EditorState& state = host_.state();
+  kpx::session::EditSession& session = host_.session();
   // Key codes go into the TX and RX cells only: the decimal schedule and delay cells are passed
   // over, and after the last RX cell the picker writes nothing more.
-  if (!kpx::cell::isHex(state.currentCell)) return;
-  const std::string text = kpx::picker::cellTextFor(*key, state.asciiMode == 1, shiftPicture_ == 1);
-  host_.setCellText(state.currentCell, QString::fromStdString(text));
-  ++state.currentCell;
-  while (state.currentCell < kpx::cell::kCount && !kpx::cell::isHex(state.currentCell)) ++state.currentCell;
+  int cell = session.currentCell();
+  if (!kpx::cell::isHex(cell)) return;
+  const std::string text = kpx::picker::cellTextFor(*key, session.asciiMode() == 1, shiftPicture_ == 1);
+  host_.setCellText(cell, QString::fromStdString(text));
+  ++cell;
+  while (cell < kpx::cell::kCount && !kpx::cell::isHex(cell)) ++cell;
+  session.setCurrentCell(cell);
 }
 
 bool KeyboardPicker::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "document/record_editing.h"
 #include "editor/editor_host.h"
 #include "editor/prompts.h"
+#include "session/edit_session.h"
+#include "session/project.h"
 
 class QAction;
 class QCheckBox;
@@ -66,9 +69,19 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  kpx::EditorState& state() override { return state_; }
-  const kpx::EditorState& state() const override { return state_; }
+  kpx::session::Project& project() override { return project_; }
+  const kpx::session::Project& project() const { return project_; }
+  kpx::session::EditSession& session() override { return session_; }
+  const kpx::session::EditSession& session() const { return session_; }
   kpx::UserPrompts& prompts() override { return prompts_; }
+  // "載入" is offered once a project is ready and its model tag matches, while a port is open.
+  struct LoadReadiness {
+    bool projectReady = true;
+    bool modelTagMatch = true;
+  };
+  LoadReadiness& loadReadiness() { return readiness_; }
+  // True from a key-press entry's test send until the release frame went out.
+  bool keyPressSent() const { return keyPressSent_; }
   kpx::serial::SerialChannel& channel() override { return channel_; }
 
   // The positions of the four transfer-setting lists: baud, parity, data bits, stop bits.
@@ -79,7 +92,6 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
     int stopBits = -1;
   };
   TransferListIndexes transferListIndexes() const;
-  kpx::ValueFieldTexts valueFieldTexts() const override;
   QString testBaudText() const override;
   void setCellText(int k, const QString& text) override;
 
@@ -103,22 +115,24 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   // The advanced settings dialog takes a copy of the device settings before each showing.
   void setAdvancedSettingsDialog(QDialog* dialog, std::function<void(kpx::ConstRecordSpan)> loadDeviceSettings);
 
-  // Puts the key table and the selected record into the controls (main_window_show.cpp).
-  void showRecord() override;
+  // Repaints every control from the project and the edit session (main_window_show.cpp).
+  void showRecord();
 
   // Sets the caption to the title prefix followed by the file name, with a leading "*" while
   // the project has unsaved changes.
   void refreshTitle();
 
-  // The one path of every change to the key table, record 63 and the transfer lists
-  // (main_window_undo.cpp): runs `change`, and when it changed anything records the change on the
-  // undo stack and marks the project modified. Nested calls join the outermost change.
-  void changeDocument(const QString& text, const std::function<void()>& change) override;
-  QUndoStack* undoStack() const { return undoStack_; }
-  // Forgets the history and takes the document as it is now as the saved state.
-  void startFreshHistory();
-  // Marks the document as saved: an undo back to here clears the unsaved marker.
-  void markSaved();
+  QUndoStack* undoStack() const { return project_.undoStack(); }
+  // Undo and redo as the "編輯" menu runs them: typing in the focused field first, then the
+  // project (asking first about an entry with unsaved typing) (main_window_undo.cpp).
+  void undo();
+  void redo();
+  // The question before unsaved typing of the selected entry would be lost: "儲存" stores it (a
+  // refused store says why and cancels), "不儲存" drops it; false when the flow must stop.
+  bool settleDraft();
+  // Takes what the value fields hold as the project's values; false (after saying why) when one
+  // is out of range.
+  bool commitValueFields();
 
   // The serial port (COM1..COM8) chosen in the port menu.
   std::uint8_t portNumber() const { return portNumber_; }
@@ -159,6 +173,8 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   // Clears the project, saving first when it is modified; false when that save did not happen
   // (cancelled or failed), and then nothing was cleared.
   bool clearProject();
+  // The same with the keypad layout of `keys` applied (0: the layout stays as it is).
+  bool clearProjectTo(int keys);
   void openProject();
   void saveProject();
   // Shows the save dialog and writes the project; false when cancelled or when writing failed.
@@ -168,8 +184,6 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   bool openChosenFile();
   // Reads the project at `path` as Open does after its dialog (a file named on the command line).
   bool openProjectFile(const QString& path);
-  // The transfer settings and value fields as a save writes them.
-  kpx::project::SettingsBlock settingsBlock() const;
 
   // "列印/匯出 PDF...(&P)": the commissioning sheet through the system print dialog, and what it
   // prints (main_window_print.cpp).
@@ -251,9 +265,19 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   void disableStartMenuItems();
 
   // main_window_show.cpp
+  void connectViews();
   kpx::editing::StoreInputs storeInputs() const;
   // Cell k's text as code page 950 bytes, as the store and the test send read it.
   std::string cellBytes(int k) const;
+  void showNames(int first, int last);
+  void showDraft();
+  void showDeviceState();
+  void showSettings();
+  void showLayout();
+  void showSelection();
+  // The controls of the entry changed by the user: only the draft changes.
+  void takeDraftFromControls();
+  bool showingDraft_ = false;
 
   // main_window_entry.cpp
   void installEntryHandlers();
@@ -268,31 +292,28 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   int cellIndex(const QObject* cell) const;
 
   // main_window_file.cpp
-  void clearProjectTable();
-  // Asks before a save writes over an existing file that is not the project's own.
+  // Asks before a save writes over an existing file that is not the project's own, or over the
+  // project's own file when another program changed it.
   bool confirmOverwrite(const QString& path);
+  // What the project's file was when it was last opened or saved.
+  void rememberFileOnDisk();
 
   // main_window_undo.cpp
-  friend class DocumentChange;
-  struct DocumentState {
-    std::vector<std::uint8_t> table;
-    std::array<int, 4> lists{};  // baud, parity, data bits, stop bits
-  };
-  DocumentState documentState() const;
-  // Writes the given table bytes and list positions back and brings the controls in step.
-  void restoreDocument(const std::vector<std::pair<std::uint32_t, std::uint8_t>>& bytes, const std::array<int, 4>& lists);
   void buildEditMenu(QWidget* bar);
-  void setModified(bool modified);
+  // An undo or redo changed the project: its entry is selected and shown.
+  void showUndoneOrRedone(int entry);
+  // Lets the window's undo and redo keys through when the focused field has no typing to undo.
+  bool undoKeyEvent(QObject* watched, QEvent* event);
   // Wheel events over value controls without keyboard focus scroll the window instead.
   bool wheelEventToScrollArea(QObject* watched, QEvent* event);
   void installWheelGuards();
-  QUndoStack* undoStack_ = nullptr;
-  // The transfer list positions as of the last change: a list has already moved when its
-  // "activated" signal starts a change.
-  std::array<int, 4> documentLists_{};
-  int changeDepth_ = 0;
+  QAction* undoItem_ = nullptr;
+  QAction* redoItem_ = nullptr;
   // The name field being renamed ("改變名稱"), -1 when none.
   int renamingField_ = -1;
+  // The file as it was when opened or saved, to notice another program's change.
+  std::optional<std::array<qint64, 2>> fileOnDisk_;  // size, modification time (ms)
+  QByteArray fileOnDiskBytes_;
 
   // main_window_records.cpp
   void installRecordHandlers();
@@ -300,8 +321,11 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   QRadioButton* contactModeButton(int n) const { return contactModeButtons_[static_cast<std::size_t>(n - 1)]; }
   bool optionBoxEvent(QObject* watched, QEvent* event);
   // Turns on the DI contact mode button for `jointSetting` (0..2), running its handler when it was off.
-  void checkJointSetting(std::uint8_t jointSetting);
+  void showJointSetting(std::uint8_t jointSetting);
   void switchDisplayMode(int asciiMode);
+  // Selects entry `t` as a press on its name field does; asks first about unsaved typing in
+  // another entry. False when the user cancelled.
+  bool selectEntry(int t, Qt::MouseButton button);
 
   // main_window_settings.cpp
   void connectDeviceSettings();
@@ -323,6 +347,7 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   // Empties the result field before a send and returns it.
   QLineEdit* clearedResult();
   bool testSendBusy_ = false;
+  bool keyPressSent_ = false;
 
   // main_window_port.cpp
   void installChannelSinks();
@@ -343,7 +368,9 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
 
   kpx::UserPrompts& prompts_;
   kpx::serial::SerialChannel& channel_;
-  kpx::EditorState state_;
+  kpx::session::Project project_;
+  kpx::session::EditSession session_{project_};
+  LoadReadiness readiness_;
   std::uint8_t portNumber_ = 1;
 
   NameFieldList nameFields_{};

@@ -196,7 +196,14 @@ MainWindow::MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& ch
   connectDeviceSettings();
   connectToolItems();
   installWheelGuards();
-  startFreshHistory();
+  connectViews();
+  // The project at start: the start-up table and the transfer settings the lists start with.
+  kpx::session::ProjectContents start = project_.contents();
+  start.settings.baudIndex = transferLists_[0]->currentIndex();
+  start.settings.parityIndex = transferLists_[1]->currentIndex();
+  start.settings.dataBitsIndex = transferLists_[2]->currentIndex();
+  start.settings.stopBitsIndex = transferLists_[3]->currentIndex();
+  project_.replace(start, project_.fileName(), true);
   // Opens with the designed client area under the menu bar, and grows at most until every
   // control shows.
   const QSize menuRoom = sizeHint() - QSize(kClientWidth, kClientHeight);
@@ -206,7 +213,10 @@ MainWindow::MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& ch
 
 MainWindow::~MainWindow() {
   // The stack reports a change of its clean state while it is deleted with the children.
-  if (undoStack_) undoStack_->disconnect(this);
+  // The project and the edit session go before the controls: no control may reach them then.
+  project_.disconnect(this);
+  session_.disconnect(this);
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
   // The receive thread reports through this window; stop it before the window goes.
   closePort();
   channel_.setMessageSink({});
@@ -214,8 +224,9 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::refreshTitle() {
-  const QString title = QString::fromStdString(state_.title());
-  setWindowTitle(state_.modified ? QStringLiteral("*") + title : title);
+  const QString title = QString::fromUtf8(kpx::kTitlePrefix.data(), static_cast<qsizetype>(kpx::kTitlePrefix.size())) +
+                        project_.fileName();
+  setWindowTitle(project_.isModified() ? QStringLiteral("*") + title : title);
 }
 
 void MainWindow::buildControls() {
@@ -505,20 +516,16 @@ void MainWindow::buildMessagePanel() {
 
 void MainWindow::finishCreation() {
   // Selection, modes, flags, file name, model tag and the key table (all 0, then bytes 2..108 FF).
-  state_ = kpx::EditorState{};
   setUpFieldLists();
   selectStartItems();
   restoreRememberedPort();
   openPort(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
-  state_.fileName = std::string(kpx::kDefaultFileName);
-  state_.titlePrefix = std::string(kpx::kTitlePrefix);
   refreshTitle();
   showStartPanel();
   disableStartMenuItems();
   setRunTimeCaptions();
   fillParityList();
   setCaption(newFileItem_, QStringLiteral("開新檔案(&N)"));
-  state_.deviceIdentity = std::string(kpx::kDeviceIdentity);
 }
 
 QLineEdit* MainWindow::addNameField(int number, QPoint at) {

@@ -13,7 +13,9 @@
 
 #include "document/cell_rules.h"
 #include "document/cp950.h"
+#include "document/layouts.h"
 #include "editor/cell_edit.h"
+#include "session/project_commands.h"
 #include "editor/main_window.h"
 
 namespace {
@@ -68,7 +70,8 @@ void MainWindow::installEntryHandlers() {
     field->setContextMenuPolicy(Qt::PreventContextMenu);
   }
   for (int k = 0; k < kpx::cell::kCount; ++k)
-    if (kpx::cell::isHex(k)) dataCells_[k]->installEventFilter(this);  // the hex cells have handlers
+    dataCells_[k]->installEventFilter(this);  // the hex cells have handlers; all take undo keys
+  for (QLineEdit* field : valueFields_) field->installEventFilter(this);
   connect(storeButton_, &QPushButton::clicked, this, [this] { storeEntry(); });
 }
 
@@ -101,7 +104,7 @@ bool MainWindow::entryEvent(QObject* watched, QEvent* event) {
   }
   auto* key = static_cast<QKeyEvent*>(event);
   const int virtualKey = virtualKeyOf(key);
-  if (state_.asciiMode == 0) {
+  if (session_.asciiMode() == 0) {
     cellKeyPressed(dataCells_[k], virtualKey);
     return false;  // the cell takes the typing itself
   }
@@ -127,7 +130,18 @@ void MainWindow::focusAndReveal(QWidget* control) {
 void MainWindow::nameFieldPressed(QLineEdit* field, Qt::MouseButton button) {
   const int t = nameFieldIndex(field);
   if (!selectableField(t)) return;
-  renamingField_ = -1;
+  selectEntry(t, button);
+}
+
+bool MainWindow::selectEntry(int t, Qt::MouseButton button) {
+  // Leaving an entry with unsaved typing asks first.
+  if (t != session_.currentIndex() && !settleDraft()) return false;
+  QLineEdit* field = nameFields_[static_cast<std::size_t>(t)];
+  if (renamingField_ >= 0) {
+    nameFields_[static_cast<std::size_t>(renamingField_)]->setReadOnly(true);
+    renamingField_ = -1;
+    showNames(0, static_cast<int>(kpx::kEntryCount) - 1);
+  }
   const QColor window = palette().color(QPalette::Base);
   for (QLineEdit* name : nameFields_) {
     kpx::setFieldColour(name, window);
@@ -139,30 +153,35 @@ void MainWindow::nameFieldPressed(QLineEdit* field, Qt::MouseButton button) {
   const QPoint pointer = QCursor::pos();
 
   const bool right = button == Qt::RightButton;
-  const kpx::editing::Selection selection =
-      kpx::editing::selectEntry(state_, t, right, testBaudList_->currentIndex());
+  const bool prepared = session_.select(t, right, testBaudList_->currentIndex());
   kpx::setFieldColour(field, QColor(Qt::cyan));
-  keyMarker_->move(selection.markerX, selection.markerY);
+  QPoint marker(kpx::layouts::kHiddenMarkerLeft, kpx::layouts::kHiddenMarkerTop);
+  if (const auto layout = kpx::layouts::layoutFor(project_.keyCount());
+      layout && t < static_cast<int>(kpx::kKeypadKeyCount) && t < layout->keys)
+    marker = {layout->x[static_cast<std::size_t>(t)] + kpx::layouts::kMarkerLeft,
+              layout->y[static_cast<std::size_t>(t)] + kpx::layouts::kMarkerTop};
+  keyMarker_->move(marker);
 
   if (right) {
-    for (QAction* action : {clearDataItem_, entrySerialItem_, renameItem_}) action->setEnabled(selection.menuItemsEnabled);
+    const bool inUse = project_.table().inUse(static_cast<std::size_t>(t));
+    for (QAction* action : {clearDataItem_, entrySerialItem_, renameItem_}) action->setEnabled(inUse);
     // The chosen command runs from the event loop, after this handler has finished.
     entryMenu_->popup(pointer);
-  } else if (selection.prepared) {
-    const auto record = state_.table.record(static_cast<std::size_t>(t));
+  } else if (prepared) {
+    const auto record = project_.record(t);
     serialFormatField_->setText(QString::fromStdString(kpx::cells::hexByte(record[kpx::rec::kSerialFormat])));
   }
-  showRecord();
-  state_.currentCell = 0;
+  session_.setCurrentCell(0);
   dataCells_[0]->setFocus(Qt::MouseFocusReason);
   scrollArea_->ensureWidgetVisible(dataCells_[0]);
+  return true;
 }
 
 void MainWindow::nameFieldKeyPressed(QLineEdit* field, int key) {
   if (key != kVkReturn) return;
   // Only the field being renamed ("改變名稱") ends a rename; Enter elsewhere does nothing.
   const int index = nameFieldIndex(field);
-  if (index < 0 || index != renamingField_ || index != state_.currentIndex) return;
+  if (index < 0 || index != renamingField_ || index != session_.currentIndex()) return;
   // Names are kept in code page 950: a name it cannot hold is refused and stays in the field.
   const std::optional<std::string> name = kpx::text::toCp950(field->text().toStdString());
   if (!name) {
@@ -170,25 +189,26 @@ void MainWindow::nameFieldKeyPressed(QLineEdit* field, int key) {
                      QStringLiteral("錯誤"), kpx::PromptIcon::Error);
     return;
   }
-  changeDocument(QStringLiteral("改變名稱"), [&] {
-    kpx::setRecordName(state_.table.record(static_cast<std::size_t>(index)),
-                       kpx::text::cutCp950(*name, kpx::rec::kRecordNameMaxLength));
-  });
   renamingField_ = -1;
+  kpx::session::Draft draft = session_.draft();
+  draft.pendingName.reset();
+  session_.setDraft(draft);
+  kpx::session::commands::renameEntry(project_, index, kpx::text::cutCp950(*name, kpx::rec::kRecordNameMaxLength));
+  showNames(index, index);
   kpx::setFieldColour(field, palette().color(QPalette::Base));
   field->setReadOnly(true);
-  state_.currentCell = kFirstNameCell;
+  session_.setCurrentCell(kFirstNameCell);
   focusAndReveal(dataCells_[kFirstNameCell]);
 }
 
 void MainWindow::cellPressed(QWidget* cell) {
   const int k = cellIndex(cell);
-  if (k >= 0 && k < kpx::cell::kChainLength) state_.currentCell = k;
+  if (k >= 0 && k < kpx::cell::kChainLength) session_.setCurrentCell(k);
 }
 
 void MainWindow::cellKeyPressed(kpx::CellEdit* cell, int key) {
-  state_.cellsEdited = 1;
-  if (state_.asciiMode == 0) {
+  session_.setCellsEdited(true);
+  if (session_.asciiMode() == 0) {
     if (key == kVkReturn) moveToNextCell();
     return;
   }
@@ -199,10 +219,11 @@ void MainWindow::cellKeyPressed(kpx::CellEdit* cell, int key) {
 }
 
 void MainWindow::moveToNextCell() {
-  ++state_.currentCell;
-  if (state_.currentCell >= kpx::cell::kChainLength || state_.currentCell < 0) {
+  const int next = session_.currentCell() + 1;
+  session_.setCurrentCell(next);
+  if (next >= kpx::cell::kChainLength || next < 0) {
     focusAndReveal(storeButton_);
     return;
   }
-  focusAndReveal(dataCells_[state_.currentCell]);
+  focusAndReveal(dataCells_[next]);
 }

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "editor/cell_edit.h"
 #include "editor/form_controls.h"
 #include "editor/main_window.h"
+#include "session/project_commands.h"
 
 namespace {
 
@@ -25,32 +27,14 @@ std::string localPath(const QString& path) { return QFile::encodeName(path).toSt
 
 }  // namespace
 
-kpx::project::SettingsBlock MainWindow::settingsBlock() const {
-  const auto value = [](const QString& text) {
-    return static_cast<std::int32_t>(kpx::cells::readDecimalNumber(text.toStdString()));
-  };
-  const TransferListIndexes lists = transferListIndexes();
-  const kpx::ValueFieldTexts values = valueFieldTexts();
-  kpx::project::SettingsBlock block;
-  block.baudIndex = lists.baud;
-  block.dataBitsIndex = lists.dataBits;
-  block.parityIndex = lists.parity;
-  block.stopBitsIndex = lists.stopBits;
-  block.onValue1 = value(values.onValue1);
-  block.offValue = value(values.offValue);
-  block.onValue2 = value(values.onValue2);
-  return block;
-}
-
 bool MainWindow::saveToChosenFile() {
+  // A value being typed is saved as the project's value (a refused one says why and stops).
+  if (!commitValueFields()) return false;
   const std::optional<QString> path = prompts_.saveFileName(
-      {QString::fromLatin1(kSaveFilter), QString::fromLatin1(kDefaultExtension), QString::fromStdString(state_.fileName)});
+      {QString::fromLatin1(kSaveFilter), QString::fromLatin1(kDefaultExtension), project_.fileName()});
   if (!path || !confirmOverwrite(*path)) return false;
 
-  const kpx::project::SettingsBlock block = settingsBlock();
-  const kpx::ModelTag tag = kpx::project::tagToSave(state_.fileModelTag, kpx::buildModelTag(state_.deviceIdentity));
-  const std::vector<std::uint8_t> bytes = kpx::project::encode(state_.table, block, state_.advancedFlag, tag);
-
+  const std::vector<std::uint8_t> bytes = project_.fileBytes();
   std::string error;
   if (!kpx::project::writeFileAtomically(localPath(*path), bytes, error)) {
     // The previous file, the file name and the unsaved state stay as they were.
@@ -59,16 +43,55 @@ bool MainWindow::saveToChosenFile() {
                      QStringLiteral("錯誤"), kpx::PromptIcon::Error);
     return false;
   }
-  state_.fileName = path->toStdString();
-  markSaved();
+  project_.markSaved(*path);
+  rememberFileOnDisk();
   return true;
+}
+
+namespace {
+
+// What is known of a file on disk: its size, modification time and bytes.
+struct FileOnDisk {
+  qint64 size = -1;
+  qint64 modified = -1;
+  QByteArray bytes;
+};
+
+std::optional<FileOnDisk> fileOnDisk(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return std::nullopt;
+  QFile file(path);
+  FileOnDisk known{info.size(), info.lastModified().toMSecsSinceEpoch(), {}};
+  if (file.open(QIODevice::ReadOnly)) known.bytes = file.read(static_cast<qint64>(kpx::project::kFileSize) + 1);
+  return known;
+}
+
+}  // namespace
+
+void MainWindow::rememberFileOnDisk() {
+  const std::optional<FileOnDisk> known = fileOnDisk(project_.fileName());
+  if (!known) {
+    fileOnDisk_.reset();
+    fileOnDiskBytes_.clear();
+    return;
+  }
+  fileOnDisk_ = std::array<qint64, 2>{known->size, known->modified};
+  fileOnDiskBytes_ = known->bytes;
 }
 
 bool MainWindow::confirmOverwrite(const QString& path) {
   const QFileInfo target(path);
   if (!target.exists()) return true;
-  if (target.absoluteFilePath() == QFileInfo(QString::fromStdString(state_.fileName)).absoluteFilePath()) return true;
-  return prompts_.askYesNo(QStringLiteral("檔案「%1」已存在，是否覆蓋?").arg(path), QStringLiteral("訊息"));
+  const bool ownFile = !project_.untitled() &&
+                       target.absoluteFilePath() == QFileInfo(project_.fileName()).absoluteFilePath();
+  if (!ownFile)
+    return prompts_.askYesNo(QStringLiteral("檔案「%1」已存在，是否覆蓋?").arg(path), QStringLiteral("訊息"));
+  // The project's own file: ask only when another program changed it since it was opened or saved.
+  const std::optional<FileOnDisk> now = fileOnDisk(path);
+  const bool changed = !fileOnDisk_ || !now || (*fileOnDisk_)[0] != now->size || (*fileOnDisk_)[1] != now->modified ||
+                       fileOnDiskBytes_ != now->bytes;
+  if (!changed) return true;
+  return prompts_.askYesNo(QStringLiteral("檔案「%1」已被其他程式修改，是否覆蓋?").arg(path), QStringLiteral("訊息"));
 }
 
 bool MainWindow::openChosenFile() {
@@ -87,54 +110,33 @@ bool MainWindow::openProjectFile(const QString& path) {
     return false;
   }
 
-  // A file that is refused changes nothing: it is decoded into a table of its own first.
-  const kpx::ModelTag buildTag = kpx::buildModelTag(state_.deviceIdentity);
-  kpx::KeyTable table = state_.table;
-  const kpx::project::Decoded decoded = kpx::project::decode(bytes, table);
-  if (bytes.size() < kpx::project::kFileSize) {
+  // A file that is refused changes nothing.
+  const kpx::session::OpenedFile opened =
+      kpx::session::contentsOfFile(bytes, project_.contents(), project_.deviceIdentity());
+  if (opened.status == kpx::session::OpenStatus::TooShort) {
     prompts_.message(QStringLiteral("檔案「%1」太短 (%2 位元組)，不是完整的專案檔案。\n目前的專案保持不變。")
                          .arg(path)
                          .arg(bytes.size()),
                      QStringLiteral("錯誤"), kpx::PromptIcon::Error);
     return false;
   }
-  if (!kpx::project::accepted(decoded, buildTag)) {
+  if (opened.status == kpx::session::OpenStatus::WrongModel) {
     prompts_.message(QStringLiteral("版本錯誤，請檢查檔案版本。"), QStringLiteral("錯誤"), kpx::PromptIcon::Error);
     return false;
   }
 
-  state_.table = table;
-  state_.projectReady = 0;
-  state_.advancedFileOpen = 0;
-  state_.advancedFlag = decoded.advancedFlag;
-  state_.fileModelTag = decoded.tag;
-
-  // An index the list does not have leaves it without a selection.
-  kpx::forms::selectItem(transferLists_[0], decoded.block.baudIndex);
-  kpx::forms::selectItem(transferLists_[1], decoded.block.parityIndex);
-  kpx::forms::selectItem(transferLists_[2], decoded.block.dataBitsIndex);
-  kpx::forms::selectItem(transferLists_[3], decoded.block.stopBitsIndex);
-  checkJointSetting(state_.table.record(kpx::kDeviceSettingsIndex)[kpx::dev::kJointSetting]);
-  showRecord();
-  // The value fields come from the file even when no entry is selected: the load and the next
-  // save read them.
-  valueFields_[0]->setText(QString::number(decoded.block.onValue1));
-  valueFields_[1]->setText(QString::number(decoded.block.offValue));
-  valueFields_[2]->setText(QString::number(decoded.block.onValue2));
-
-  state_.fileName = path.toStdString();
-  startFreshHistory();
-  setModified(false);
+  readiness_.projectReady = false;
+  project_.replace(opened.contents, path, false);
+  rememberFileOnDisk();
   messagePanel_->hide();
-  state_.modelTagMatch = 1;
-  if (state_.advancedFlag == 1) {
+  readiness_.modelTagMatch = true;
+  if (project_.advancedFileOpen()) {
     panelMessage_->setText(QStringLiteral("進階檔已開啟"));
-    state_.advancedFileOpen = 1;
     messagePanel_->show();
   } else {
     panelMessage_->setText(QStringLiteral("檔案已開啟"));
   }
-  state_.projectReady = 1;
+  readiness_.projectReady = true;
   loadItem_->setEnabled(!closeItem_->isChecked());
   advancedItem_->setEnabled(true);
   panelMessage_->adjustSize();
@@ -145,49 +147,47 @@ bool MainWindow::openProjectFile(const QString& path) {
 void MainWindow::saveProject() { saveToChosenFile(); }
 
 void MainWindow::openProject() {
-  if (state_.modified) {
+  if (!settleDraft()) return;
+  if (project_.isModified()) {
     // Yes and then no save (cancelled or failed) keeps the project: the user asked for it to be kept.
     if (prompts_.askYesNo(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息")) && !saveToChosenFile()) return;
   }
   openChosenFile();
 }
 
-bool MainWindow::clearProject() {
+bool MainWindow::clearProject() { return clearProjectTo(0); }
+
+bool MainWindow::clearProjectTo(int keys) {
+  if (!settleDraft()) return false;
   // Unsaved work is cleared only once it has been saved; the project then keeps the saved name.
-  const bool saveFirst = state_.modified != 0;
+  const bool saveFirst = project_.isModified();
   if (saveFirst && !saveToChosenFile()) return false;
   messagePanel_->hide();
-  clearProjectTable();
-  // A new project carries this model's tag, whatever file was opened before.
-  state_.fileModelTag = {};
-  if (!saveFirst) state_.fileName = std::string(kpx::kDefaultFileName);
-  startFreshHistory();
-  setModified(false);
-  state_.advancedFileOpen = 0;
-  showRecord();
+  // A new project carries this model's tag, whatever file was opened before; its name is never
+  // a file's own, so saving over an existing file asks first.
+  const QString name = saveFirst ? project_.fileName() : QString::fromUtf8(kpx::kDefaultFileName.data(), static_cast<qsizetype>(kpx::kDefaultFileName.size()));
+  kpx::session::ProjectContents contents =
+      kpx::session::commands::newProjectContents(project_.contents(), project_.deviceIdentity(), keys);
+  project_.replace(contents, name, true);
+  fileOnDisk_.reset();
+  fileOnDiskBytes_.clear();
   loadItem_->setEnabled(!closeItem_->isChecked());
   return true;
-}
-
-void MainWindow::clearProjectTable() {
-  for (QLineEdit* field : nameFields_) field->clear();
-  for (kpx::CellEdit* cell : dataCells_) cell->clear();
-  kpx::project::clearTable(state_.table);
-  state_.advancedFlag = 0;
 }
 
 void MainWindow::newProject() {
   if (!clearProject()) return;
   advancedItem_->setEnabled(true);
-  kpx::project::fillNewDeviceSettings(state_.table, state_.deviceIdentity);
-  checkJointSetting(kpx::dev::kJointContact);
-  showRecord();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // Unsaved work goes only when the user says so: save (a cancelled or failed save keeps the
-  // window open), don't save, or cancel.
-  if (state_.modified) {
+  // Unsaved typing first, then unsaved work goes only when the user says so: save (a cancelled or
+  // failed save keeps the window open), don't save, or cancel.
+  if (!settleDraft()) {
+    event->ignore();
+    return;
+  }
+  if (project_.isModified()) {
     const kpx::Answer answer = prompts_.askSaveDiscardCancel(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息"));
     if (answer == kpx::Answer::Cancel || (answer == kpx::Answer::Save && !saveToChosenFile())) {
       event->ignore();

@@ -8,6 +8,7 @@
 #include "document/layouts.h"
 #include "editor/main_window.h"
 #include "editor/pictures.h"
+#include "session/project_commands.h"
 
 namespace {
 
@@ -48,12 +49,11 @@ void MainWindow::connectLayoutCommands() {
   }
 }
 
-void MainWindow::applyLayout(int keys) {
+void MainWindow::showLayout() {
+  const int keys = project_.keyCount();
   const auto layout = kpx::layouts::layoutFor(keys);
-  if (!layout) return;
   for (QLabel* picture : keypadPictures_) picture->hide();
-  state_.keyCount = keys;
-
+  if (!layout) return;
   // The keypad stands in front of the device picture, the marker in front of the keypad.
   const auto* known = std::find(kpx::layouts::kKeyCounts.begin(), kpx::layouts::kKeyCounts.end(), keys);
   if (known != kpx::layouts::kKeyCounts.end()) {
@@ -62,41 +62,32 @@ void MainWindow::applyLayout(int keys) {
     picture->show();
     picture->raise();
   }
-  state_.markerX = layout->x;
-  state_.markerY = layout->y;
   keyMarker_->resize(layout->markerWidth, layout->markerHeight);
   keyMarker_->raise();
+}
 
-  nameFieldPressed(nameFields_[0], Qt::LeftButton);
+void MainWindow::applyLayout(int keys) {
+  if (!kpx::layouts::layoutFor(keys)) return;
+  showLayout();
+  selectEntry(0, Qt::LeftButton);
   nameFields_[0]->setFocus(Qt::OtherFocusReason);
-
-  // An advanced file keeps the device settings it came with.
-  if (state_.advancedFlag == 0) {
-    const auto layoutTemplate = kpx::layouts::templateFor(keys);
-    const auto device = state_.table.deviceSettings();
-    std::copy(layoutTemplate.begin(), layoutTemplate.end(), device.begin());
-  }
-  showRecord();
 }
 
 void MainWindow::keypadPicturePressed(Qt::MouseButton button, int x, int y) {
-  const kpx::layouts::Layout layout{state_.keyCount, state_.markerX, state_.markerY, keyMarker_->width(),
-                                    keyMarker_->height()};
-  if (const auto key = kpx::layouts::keyAt(layout, x, y))
+  const auto layout = kpx::layouts::layoutFor(project_.keyCount());
+  if (!layout) return;
+  if (const auto key = kpx::layouts::keyAt(*layout, x, y))
     nameFieldPressed(nameFields_[static_cast<std::size_t>(*key)], button);
 }
 
 void MainWindow::newProjectWithLayout(int keys) {
   // A save that did not happen leaves the project as it was, and so without the new layout.
-  if (!clearProject()) return;
+  if (!clearProjectTo(keys)) return;
   applyLayout(keys);
 }
 
 void MainWindow::convertToLayout(int keys) {
-  changeDocument(QStringLiteral("轉換"), [this, keys] {
-    applyLayout(keys);
-    state_.fileModelTag = {};
-  });
-  setModified(true);
+  if (!settleDraft()) return;
+  kpx::session::commands::convertLayout(project_, keys);
+  applyLayout(keys);
 }
-

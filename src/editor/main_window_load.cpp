@@ -7,6 +7,8 @@
 // own timers and closes itself when the user confirms the outcome.
 void MainWindow::startLoad() {
   if (!loadDialog_ || loadDialog_->isVisible()) return;
+  // The load sends what is stored: unsaved typing is settled first.
+  if (!settleDraft()) return;
   loadDialog_->show();
   loadDialog_->activateWindow();
 }

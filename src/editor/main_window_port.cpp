@@ -93,7 +93,7 @@ void MainWindow::showPortState() {
     return;
   }
   checkPortItem(chosenDevice_.empty() ? portItems_[portNumber_ - 1] : nullptr);
-  if (state_.projectReady && state_.modelTagMatch) loadItem_->setEnabled(true);
+  if (readiness_.projectReady && readiness_.modelTagMatch) loadItem_->setEnabled(true);
 }
 
 // Moves the check mark and reopens on the chosen port.

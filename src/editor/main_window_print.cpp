@@ -10,10 +10,10 @@
 
 kpx::print::SheetInput MainWindow::sheetInput() const {
   kpx::print::SheetInput input;
-  input.table = state_.table;
-  input.block = settingsBlock();
-  input.advancedFlag = state_.advancedFlag;
-  input.fileName = QFileInfo(QString::fromStdString(state_.fileName)).fileName();
+  input.table = project_.table();
+  input.block = project_.settings();
+  input.advancedFlag = project_.advancedFlag();
+  input.fileName = QFileInfo(project_.fileName()).fileName();
   return input;
 }
 
@@ -21,7 +21,7 @@ void MainWindow::printSheet() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageOrientation(QPageLayout::Landscape);
   printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-  const QFileInfo project(QString::fromStdString(state_.fileName));
+  const QFileInfo project(project_.fileName());
   printer.setDocName(project.fileName());
   // Without an installed printer the dialog offers the PDF file beside the project.
   if (QPrinterInfo::availablePrinters().isEmpty())

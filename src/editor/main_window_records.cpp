@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "document/project_file.h"
+#include "session/project_commands.h"
 #include "editor/cell_edit.h"
 #include "editor/main_window.h"
 
@@ -21,8 +22,7 @@ const char* const kVtqFileName = "NU.vtq";
 
 void MainWindow::installRecordHandlers() {
   for (int n = 1; n <= 3; ++n)
-    connect(contactModeButton(n), &QRadioButton::clicked, this,
-            [this, n] { changeDocument(QStringLiteral("DI 接點設定"), [this, n] { chooseContactMode(n); }); });
+    connect(contactModeButton(n), &QRadioButton::clicked, this, [this, n] { chooseContactMode(n); });
   for (int n = 1; n <= kOptionBoxCount; ++n)
     optionBox(n)->installEventFilter(this);
   connect(clearButton_, &QPushButton::clicked, this, [this] { clearEntry(); });
@@ -49,81 +49,70 @@ bool MainWindow::optionBoxEvent(QObject* watched, QEvent* event) {
   return false;
 }
 
+// The clear commands replace the whole entry, the typing in its cells included.
 void MainWindow::clearEntry() {
-  if (state_.currentIndex < 0) return;
-  const auto record = [this] { return state_.table.record(static_cast<std::size_t>(state_.currentIndex)); };
-  if (state_.cellsEdited) {
+  const int index = session_.currentIndex();
+  if (index < 0) return;
+  if (session_.cellsEdited()) {
     if (!prompts_.askYesNo(QStringLiteral("確定要清除按鍵資料?"), QStringLiteral("訊息"))) return;
-    changeDocument(QStringLiteral("清除"), [&] {
-      std::ranges::fill(record(), std::uint8_t{0});
-      record()[kpx::rec::kSendMode] = 1;
-    });
-    showRecord();
-    state_.cellsEdited = 0;
+    kpx::session::commands::clearEntry(project_, index, true);
+    session_.revertDraft();
+    session_.setCellsEdited(false);
     return;
   }
-  changeDocument(QStringLiteral("清除"), [&] { std::ranges::fill(record(), std::uint8_t{0}); });
-  showRecord();
+  kpx::session::commands::clearEntry(project_, index, false);
+  session_.revertDraft();
 }
 
 void MainWindow::clearEntryData() {
-  if (state_.currentIndex < 0) return;
+  const int index = session_.currentIndex();
+  if (index < 0) return;
   if (!prompts_.askYesNo(QStringLiteral("確定要清除按鍵資料?"), QStringLiteral("訊息"))) return;
-  changeDocument(QStringLiteral("清除資料"), [this] {
-    std::ranges::fill(state_.table.record(static_cast<std::size_t>(state_.currentIndex)), std::uint8_t{0});
-    state_.modified = 1;
-  });
-  showRecord();
+  kpx::session::commands::clearEntryData(project_, index);
+  session_.revertDraft();
 }
 
 void MainWindow::renameEntry() {
-  if (state_.currentIndex < 0) return;
-  QLineEdit* field = nameFields_[static_cast<std::size_t>(state_.currentIndex)];
+  const int index = session_.currentIndex();
+  if (index < 0) return;
+  QLineEdit* field = nameFields_[static_cast<std::size_t>(index)];
   kpx::setFieldColour(field, QColor(Qt::cyan));
   field->setReadOnly(false);
-  renamingField_ = state_.currentIndex;
+  renamingField_ = index;
   field->setFocus(Qt::OtherFocusReason);
-  state_.modified = 1;
-  refreshTitle();
+  // Starting a rename changes nothing yet; the name typed is part of the entry's draft.
+  takeDraftFromControls();
 }
 
-void MainWindow::copyEntry() {
-  if (state_.currentIndex < 0) return;
-  const auto record = state_.table.record(static_cast<std::size_t>(state_.currentIndex));
-  std::ranges::copy(record, state_.copyBuffer.begin());
-  setModified(true);
-}
+void MainWindow::copyEntry() { session_.copy(session_.currentIndex()); }
 
 void MainWindow::pasteEntry() {
-  if (state_.currentIndex < 0) return;
-  auto record = state_.table.record(static_cast<std::size_t>(state_.currentIndex));
-  if (record[kpx::rec::kInUse] == 1 &&
+  const int index = session_.currentIndex();
+  if (index < 0) return;
+  if (project_.table().inUse(static_cast<std::size_t>(index)) &&
       !prompts_.askYesNo(QStringLiteral("目標按鍵已有資料存在，是否覆蓋?"), QStringLiteral("訊息")))
     return;
-  changeDocument(QStringLiteral("貼上"), [&] {
-    std::ranges::copy(state_.copyBuffer, record.begin());
-    record[kpx::rec::kRecordIndex] = static_cast<std::uint8_t>(state_.currentIndex);
-  });
-  showRecord();
+  kpx::session::commands::pasteEntry(project_, index, session_.clipboard());
+  session_.revertDraft();
 }
 
 void MainWindow::chooseContactMode(int n) {
-  const bool switchMode = n == 3;
+  if (n < 1 || n > 3) return;
+  kpx::session::commands::setContactMode(project_, static_cast<std::uint8_t>(n - 1));
+  // A click on the button already on changes nothing; its fields still follow it.
+  showJointSetting(static_cast<std::uint8_t>(n - 1));
+}
+
+void MainWindow::showJointSetting(std::uint8_t jointSetting) {
+  if (jointSetting > kpx::dev::kJointSwitch) return;  // names no button: none is turned on
+  contactModeButton(jointSetting + 1)->setChecked(true);
+  const bool switchMode = jointSetting == kpx::dev::kJointSwitch;
   for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i) {
     QLineEdit* field = nameFields_[i];
     field->setEnabled(switchMode);
-    kpx::setFieldColour(field, switchMode ? QColor(Qt::white) : palette().color(QPalette::Button));
+    if (i != session_.currentIndex())
+      kpx::setFieldColour(field, switchMode ? QColor(Qt::white) : palette().color(QPalette::Button));
   }
-  state_.table.deviceSettings()[kpx::dev::kJointSetting] = static_cast<std::uint8_t>(n - 1);
-}
-
-void MainWindow::checkJointSetting(std::uint8_t jointSetting) {
-  if (jointSetting > kpx::dev::kJointSwitch) return;  // names no button: none is turned on
-  const int n = jointSetting + 1;
-  QRadioButton* button = contactModeButton(n);
-  if (button->isChecked()) return;
-  button->setChecked(true);
-  chooseContactMode(n);
 }
 
 void MainWindow::clearOtherOptionBoxes(int n) {
@@ -140,22 +129,20 @@ void MainWindow::chooseAsciiMode() { switchDisplayMode(1); }
 
 void MainWindow::switchDisplayMode(int asciiMode) {
   // A triggered checkable item has already changed its own mark; the marks follow the mode below.
-  hexItem_->setChecked(state_.asciiMode == 0);
-  asciiItem_->setChecked(state_.asciiMode != 0);
+  hexItem_->setChecked(session_.asciiMode() == 0);
+  asciiItem_->setChecked(session_.asciiMode() != 0);
   // Yes and then a save that did not happen keeps the project and the mode as they were.
-  if (state_.modified && prompts_.askYesNo(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息")) && !saveToChosenFile()) return;
-  clearProjectTable();
-  // The cleared project gets the device settings of a new project, and the contact mode buttons
-  // follow them.
-  kpx::project::fillNewDeviceSettings(state_.table, state_.deviceIdentity);
-  checkJointSetting(state_.table.deviceSettings()[kpx::dev::kJointSetting]);
-  state_.fileModelTag = {};
-  state_.fileName = kVtqFileName;
-  startFreshHistory();
-  setModified(false);
-  state_.asciiMode = asciiMode;
+  if (!settleDraft()) return;
+  if (project_.isModified() && prompts_.askYesNo(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息")) &&
+      !saveToChosenFile())
+    return;
+  // The cleared project gets the device settings of a new project.
+  kpx::session::ProjectContents contents =
+      kpx::session::commands::newProjectContents(project_.contents(), project_.deviceIdentity());
+  contents.advancedFileOpen = project_.advancedFileOpen();
+  session_.setAsciiMode(asciiMode);
+  project_.replace(contents, QString::fromLatin1(kVtqFileName), true);
   hexItem_->setChecked(asciiMode == 0);
   asciiItem_->setChecked(asciiMode != 0);
   for (int k = 0; k < kpx::cell::kChainLength; ++k) dataCells_[k]->setUpperCase(asciiMode == 0);
-  showRecord();
 }

@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "document/cell_rules.h"
 #include "document/cp950.h"
+#include "session/project_commands.h"
 #include "document/record_editing.h"
 #include "editor/cell_edit.h"
 #include "editor/form_controls.h"
@@ -16,34 +18,122 @@ QString fromCp950(const std::string& bytes) { return QString::fromStdString(kpx:
 
 }  // namespace
 
+void MainWindow::connectViews() {
+  using kpx::session::EditSession;
+  using kpx::session::Project;
+  connect(&project_, &Project::recordsChanged, this, [this](int first, int last) {
+    showNames(first, last);
+    if (last >= static_cast<int>(kpx::kDeviceSettingsIndex)) showDeviceState();
+    // An entry's own bytes outside the draft (its SerialFormat) show beside it.
+    if (session_.currentIndex() >= first && session_.currentIndex() <= last) showSelection();
+  });
+  connect(&project_, &Project::settingsChanged, this, [this] { showSettings(); });
+  connect(&project_, &Project::layoutChanged, this, [this] { showLayout(); });
+  connect(&project_, &Project::modifiedChanged, this, [this] { refreshTitle(); });
+  connect(&project_, &Project::fileNameChanged, this, [this] { refreshTitle(); });
+  connect(&project_, &Project::reset, this, [this] { showRecord(); });
+  connect(&project_, &Project::undoneOrRedone, this, [this](int entry) { showUndoneOrRedone(entry); });
+  connect(&session_, &EditSession::draftReplaced, this, [this] { showDraft(); });
+  connect(&session_, &EditSession::selectionChanged, this, [this] { showSelection(); });
+
+  // What the user changes in the entry's controls goes into the draft, nothing else.
+  for (kpx::CellEdit* cell : dataCells_)
+    connect(cell, &QLineEdit::textChanged, this, [this] { takeDraftFromControls(); });
+  for (QComboBox* list : {relayList_, sendModeList_, readValueList_})
+    connect(list, &QComboBox::currentIndexChanged, this, [this] { takeDraftFromControls(); });
+  for (QCheckBox* box : optionBoxes_) connect(box, &QCheckBox::toggled, this, [this] { takeDraftFromControls(); });
+  for (QLineEdit* field : nameFields_)
+    connect(field, &QLineEdit::textEdited, this, [this, field] {
+      if (nameFieldIndex(field) == renamingField_) takeDraftFromControls();
+    });
+  // The three values become the project's when their field is left.
+  for (QLineEdit* field : valueFields_) connect(field, &QLineEdit::editingFinished, this, [this] { commitValueFields(); });
+}
+
 void MainWindow::showRecord() {
-  const kpx::editing::ShownRecord shown = kpx::editing::showRecord(state_);
+  showNames(0, static_cast<int>(kpx::kRecordCount) - 1);
+  showDeviceState();
+  showSettings();
+  showLayout();
+  showSelection();
+  showDraft();
+  refreshTitle();
+}
 
-  for (std::size_t i = 0; i < shown.names.size(); ++i) nameFields_[i]->setText(fromCp950(shown.names[i]));
-  for (int k = 0; k < kpx::cell::kCount; ++k)
-    dataCells_[k]->setText(QString::fromStdString(kpx::text::cellText(shown.cells[k])));
-
-  if (shown.recordSelected) {
-    if (shown.serialFormatText) serialFormatField_->setText(QString::fromStdString(*shown.serialFormatText));
-    for (int i = 0; i < kpx::editing::kCheckBoxCount; ++i) optionBoxes_[i]->setChecked(shown.checks[i]);
-    // An entry number beyond a list leaves it without a selection.
-    kpx::forms::selectItem(relayList_, shown.relayItem);
-    kpx::forms::selectItem(sendModeList_, shown.sendModeItem);
-    kpx::forms::selectItem(readValueList_, shown.readValueItem);
-    const QString number = QString::fromStdString(shown.numberText);
-    for (QLabel* label : entryNumberLabels_) label->setText(number);
-    valueFields_[0]->setText(QString::fromStdString(shown.onValue1Text));
-    valueFields_[1]->setText(QString::fromStdString(shown.offValueText));
-    valueFields_[2]->setText(QString::fromStdString(shown.onValue2Text));
+void MainWindow::showNames(int first, int last) {
+  const kpx::KeyTable& table = project_.table();
+  for (int i = std::max(first, 0); i <= last && i < static_cast<int>(kpx::kEntryCount); ++i) {
+    // A name being typed stays as the user has it.
+    if (i == renamingField_ && session_.draft().pendingName) continue;
+    const bool inUse = table.inUse(static_cast<std::size_t>(i));
+    nameFields_[static_cast<std::size_t>(i)]->setText(
+        inUse ? fromCp950(std::string(kpx::recordName(table.record(static_cast<std::size_t>(i))))) : QString());
   }
+}
 
-  for (QLabel* led : ledLabels_) led->setVisible(shown.ledLabelsVisible);
+void MainWindow::showDeviceState() {
+  const auto device = project_.table().deviceSettings();
+  const bool visible = device[kpx::dev::kLedFunction] == 1;
+  for (QLabel* led : ledLabels_) led->setVisible(visible);
   for (int i = 0; i < kpx::editing::kLedLabelCount; ++i) {
     QLabel* led = ledLabels_[i];
+    const bool configured = device[kpx::dev::ledUnitOffset(static_cast<std::size_t>(i)) + kpx::dev::kLedModel] != kpx::kEmptyByte;
     QPalette palette = led->palette();
-    palette.setColor(QPalette::WindowText, shown.ledConfigured[i] ? QColor(Qt::red) : QColor(Qt::white));
+    palette.setColor(QPalette::WindowText, configured ? QColor(Qt::red) : QColor(Qt::white));
     led->setPalette(palette);
   }
+  showJointSetting(device[kpx::dev::kJointSetting]);
+}
+
+void MainWindow::showSettings() {
+  const kpx::project::SettingsBlock& settings = project_.settings();
+  // An index the list does not have leaves it without a selection.
+  kpx::forms::selectItem(transferLists_[0], settings.baudIndex);
+  kpx::forms::selectItem(transferLists_[1], settings.parityIndex);
+  kpx::forms::selectItem(transferLists_[2], settings.dataBitsIndex);
+  kpx::forms::selectItem(transferLists_[3], settings.stopBitsIndex);
+  valueFields_[0]->setText(QString::number(settings.onValue1));
+  valueFields_[1]->setText(QString::number(settings.offValue));
+  valueFields_[2]->setText(QString::number(settings.onValue2));
+}
+
+void MainWindow::showSelection() {
+  const int index = session_.currentIndex();
+  if (index < 0) return;
+  const auto record = project_.record(index);
+  // An unused entry's format shows only once the selection prepared it (selectEntry).
+  if (record[kpx::rec::kInUse] == kpx::kInUseMark)
+    serialFormatField_->setText(QString::fromStdString(kpx::cells::hexByte(record[kpx::rec::kSerialFormat])));
+  const QString number = QString::number(index + 1);
+  for (QLabel* label : entryNumberLabels_) label->setText(number);
+}
+
+void MainWindow::showDraft() {
+  const kpx::session::Draft& draft = session_.draft();
+  showingDraft_ = true;
+  for (int k = 0; k < kpx::cell::kCount; ++k)
+    if (dataCells_[k]->text() != draft.cells[k]) dataCells_[k]->setText(draft.cells[k]);
+  if (session_.currentIndex() >= 0) {
+    for (int i = 0; i < kpx::editing::kCheckBoxCount; ++i) optionBoxes_[i]->setChecked(draft.checks[i]);
+    // An entry number beyond a list leaves it without a selection.
+    kpx::forms::selectItem(relayList_, draft.relayItem);
+    kpx::forms::selectItem(sendModeList_, draft.sendModeItem);
+    kpx::forms::selectItem(readValueList_, draft.readValueItem);
+  }
+  showingDraft_ = false;
+}
+
+void MainWindow::takeDraftFromControls() {
+  if (showingDraft_ || session_.currentIndex() < 0) return;
+  kpx::session::Draft draft = session_.draft();
+  for (int k = 0; k < kpx::cell::kCount; ++k) draft.cells[k] = dataCells_[k]->text();
+  draft.relayItem = relayList_->currentIndex();
+  draft.sendModeItem = sendModeList_->currentIndex();
+  draft.readValueItem = readValueList_->currentIndex();
+  for (int i = 0; i < kpx::editing::kCheckBoxCount; ++i) draft.checks[i] = optionBoxes_[i]->isChecked();
+  if (renamingField_ >= 0 && renamingField_ == session_.currentIndex())
+    draft.pendingName = nameFields_[static_cast<std::size_t>(renamingField_)]->text();
+  session_.setDraft(draft);
 }
 
 std::string MainWindow::cellBytes(int k) const {
@@ -62,20 +152,16 @@ kpx::editing::StoreInputs MainWindow::storeInputs() const {
   in.sendModeItem = sendModeList_->currentIndex();
   in.readValueItem = readValueList_->currentIndex();
   for (int i = 0; i < kpx::editing::kCheckBoxCount; ++i) in.checks[i] = optionBoxes_[i]->isChecked();
-  const kpx::ValueFieldTexts values = valueFieldTexts();
-  in.onValue1 = values.onValue1.toStdString();
-  in.offValue = values.offValue.toStdString();
-  in.onValue2 = values.onValue2.toStdString();
+  const kpx::project::SettingsBlock& settings = project_.settings();
+  in.onValue1 = std::to_string(settings.onValue1);
+  in.offValue = std::to_string(settings.offValue);
+  in.onValue2 = std::to_string(settings.onValue2);
   return in;
 }
 
 MainWindow::TransferListIndexes MainWindow::transferListIndexes() const {
   return {transferLists_[0]->currentIndex(), transferLists_[1]->currentIndex(), transferLists_[2]->currentIndex(),
           transferLists_[3]->currentIndex()};
-}
-
-kpx::ValueFieldTexts MainWindow::valueFieldTexts() const {
-  return {valueFields_[0]->text(), valueFields_[1]->text(), valueFields_[2]->text()};
 }
 
 QString MainWindow::testBaudText() const {
@@ -87,9 +173,35 @@ void MainWindow::setCellText(int k, const QString& text) {
   if (k >= 0 && k < kpx::cell::kCount) dataCells_[static_cast<std::size_t>(k)]->setText(text);
 }
 
+bool MainWindow::commitValueFields() {
+  kpx::project::SettingsBlock values = project_.settings();
+  std::int32_t* const targets[] = {&values.onValue1, &values.offValue, &values.onValue2};
+  for (int i = 0; i < 3; ++i) {
+    QLineEdit* field = valueFields_[static_cast<std::size_t>(i)];
+    // A field that still shows the project's value (also one beyond 0..255 read from a file)
+    // is no edit.
+    if (field->text() == QString::number(*targets[i])) continue;
+    const std::int64_t value = kpx::cells::readDecimalNumber(field->text().toStdString());
+    if (value < 0 || value > 0xFF) {
+      prompts_.message(QStringLiteral("「%1」的數值必須在 0 至 255 之間，資料未儲存。請修正後再按「儲存」。")
+                           .arg(QString::fromStdString(kpx::editing::cellLabel(kpx::editing::kOnValue1Field + i))),
+                       QStringLiteral("錯誤"), kpx::PromptIcon::Error);
+      // The field shows the value the project keeps again.
+      field->setText(QString::number(*targets[i]));
+      return false;
+    }
+    *targets[i] = static_cast<std::int32_t>(value);
+  }
+  kpx::session::commands::setValues(project_, values.onValue1, values.offValue, values.onValue2);
+  return true;
+}
+
 void MainWindow::storeEntry() {
-  kpx::editing::StoreResult result{kpx::editing::StoreOutcome::NoSelection};
-  changeDocument(QStringLiteral("儲存"), [&] { result = kpx::editing::storeRecord(state_, storeInputs()); });
+  if (session_.currentIndex() < 0) return;
+  // A value being typed counts as the value the store writes.
+  if (!commitValueFields()) return;
+  const kpx::editing::StoreResult result =
+      kpx::session::commands::store(project_, session_.currentIndex(), session_.asciiMode(), storeInputs());
   switch (result.outcome) {
     case kpx::editing::StoreOutcome::NoSelection:
       return;
@@ -112,7 +224,8 @@ void MainWindow::storeEntry() {
       return;
     }
     case kpx::editing::StoreOutcome::Stored:
-      showRecord();
+      // Stored bytes show as the store wrote them ("FF" in empty counted cells).
+      session_.revertDraft();
       return;
   }
 }

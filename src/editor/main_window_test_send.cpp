@@ -52,7 +52,7 @@ std::vector<std::uint8_t> MainWindow::testBytes() const {
   for (int k = 0; k < proto::kTestCellCount; ++k)
     cells.push_back(cellBytes(k));
   const int limit = proto::testCellLimit(optionBox(2)->isChecked(), optionBox(3)->isChecked());
-  return proto::testBytes(cells, limit, state_.asciiMode != 0);
+  return proto::testBytes(cells, limit, session_.asciiMode() != 0);
 }
 
 std::vector<std::uint8_t> MainWindow::receivedBytes() const {
@@ -112,8 +112,8 @@ QLineEdit* MainWindow::clearedResult() {
 }
 
 void MainWindow::singleSend() {
-  state_.keyPressSent = 0;
-  if (state_.currentIndex < 0) return;
+  keyPressSent_ = false;
+  if (session_.currentIndex() < 0) return;
   QLineEdit* result = clearedResult();
   std::vector<std::uint8_t> bytes = testBytes();
   if (bytes.empty()) return;
@@ -121,11 +121,11 @@ void MainWindow::singleSend() {
   // that arrived while the button was held) is not part of it, and a long repeat never fills the
   // buffer with old bytes.
   channel_.resetReceived();
-  if (proto::isKeyPress(bytes, state_.asciiMode != 0)) {
+  if (proto::isKeyPress(bytes, session_.asciiMode() != 0)) {
     bytes.push_back(proto::kFrameEnd);
     sendBytes(bytes);
     waitMs(proto::kKeyFrameWaitMs);
-    state_.keyPressSent = 1;
+    keyPressSent_ = true;
   } else {
     sendBytes(bytes);
   }
@@ -138,8 +138,8 @@ void MainWindow::singleSend() {
 }
 
 void MainWindow::valueStepSend(bool press) {
-  state_.keyPressSent = 0;
-  if (state_.currentIndex < 0) return;
+  keyPressSent_ = false;
+  if (session_.currentIndex() < 0) return;
   QLineEdit* result = clearedResult();
   const std::vector<std::uint8_t> bytes = testBytes();
   if (bytes.empty()) return;
@@ -159,7 +159,7 @@ void MainWindow::valueStepSend(bool press) {
     result->setToolTip(QStringLiteral("回應只有 %1 個位元組，至少需要 9 個；未回寫數值。").arg(reply.size()));
     return;
   }
-  if (!press || state_.asciiMode == 0) result->setText(QString::number(step->value));
+  if (!press || session_.asciiMode() == 0) result->setText(QString::number(step->value));
   waitMs(proto::kWriteBackWaitMs);
   sendBytes(step->frame);
   if (!press && step->clamped) repeatTimer_->stop();
@@ -170,10 +170,10 @@ void MainWindow::finishTestSend() {
   // below would otherwise press the key again after its release.
   buttonHeld_ = false;
   repeatTimer_->stop();
-  if (state_.keyPressSent) {
+  if (keyPressSent_) {
     sendBytes(proto::kKeyReleaseFrame);
     // Released: a later press that sends no key press ends with no release frame.
-    state_.keyPressSent = 0;
+    keyPressSent_ = false;
     waitMs(proto::kKeyFrameWaitMs);
   }
   testResultField_->clear();

@@ -1,5 +1,8 @@
 // MainWindow: the one path of document changes, the undo history and its "編輯" menu, the modified state.
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QAction>
 #include <QComboBox>
 #include <QKeySequence>
@@ -10,144 +13,131 @@
 #include <QUndoStack>
 #include <QWheelEvent>
 
+#include "document/cp950.h"
 #include "editor/form_controls.h"
+#include "session/project_commands.h"
 #include "editor/main_window.h"
 
 namespace {
 
-constexpr int kUndoLimit = 200;
+bool isUndoKey(const QKeyEvent* key) { return key->matches(QKeySequence::Undo); }
+bool isRedoKey(const QKeyEvent* key) {
+  return key->matches(QKeySequence::Redo) ||
+         (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier);
+}
 
 }  // namespace
 
-// One change of the document: the table bytes it changed (offset, before, after) and the transfer
-// list positions before and after. Only what changed is written back, so selecting entries between
-// changes (which prepares and discards unused records) is left alone by an undo.
-class DocumentChange final : public QUndoCommand {
- public:
-  struct ByteChange {
-    std::uint32_t offset;
-    std::uint8_t before, after;
-  };
-  DocumentChange(MainWindow& form, const QString& text, std::vector<ByteChange> bytes, std::array<int, 4> listsBefore,
-                 std::array<int, 4> listsAfter)
-      : QUndoCommand(text),
-        form_(form),
-        bytes_(std::move(bytes)),
-        listsBefore_(listsBefore),
-        listsAfter_(listsAfter) {}
-
-  void undo() override { apply(false); }
-  void redo() override {
-    // The change has already been made when the command is pushed.
-    if (firstRedo_) {
-      firstRedo_ = false;
-      return;
-    }
-    apply(true);
-  }
-
- private:
-  void apply(bool after) {
-    std::vector<std::pair<std::uint32_t, std::uint8_t>> values;
-    values.reserve(bytes_.size());
-    for (const ByteChange& b : bytes_) values.emplace_back(b.offset, after ? b.after : b.before);
-    form_.restoreDocument(values, after ? listsAfter_ : listsBefore_);
-  }
-
-  MainWindow& form_;
-  std::vector<ByteChange> bytes_;
-  std::array<int, 4> listsBefore_, listsAfter_;
-  bool firstRedo_ = true;
-};
-
-MainWindow::DocumentState MainWindow::documentState() const {
-  DocumentState state;
-  const auto table = state_.table.bytes();
-  state.table.assign(table.begin(), table.end());
-  for (std::size_t i = 0; i < state.lists.size(); ++i) state.lists[i] = transferLists_[i]->currentIndex();
-  return state;
-}
-
-void MainWindow::changeDocument(const QString& text, const std::function<void()>& change) {
-  if (changeDepth_ > 0) {
-    change();
-    return;
-  }
-  DocumentState before = documentState();
-  before.lists = documentLists_;
-  ++changeDepth_;
-  change();
-  --changeDepth_;
-  const DocumentState after = documentState();
-  documentLists_ = after.lists;
-
-  std::vector<DocumentChange::ByteChange> bytes;
-  for (std::size_t i = 0; i < before.table.size(); ++i)
-    if (before.table[i] != after.table[i])
-      bytes.push_back({static_cast<std::uint32_t>(i), before.table[i], after.table[i]});
-  if (bytes.empty() && before.lists == after.lists) {
-    refreshTitle();  // a handler may have marked the project modified without a change
-    return;
-  }
-  undoStack_->push(new DocumentChange(*this, text, std::move(bytes), before.lists, after.lists));
-  setModified(true);
-}
-
-void MainWindow::restoreDocument(const std::vector<std::pair<std::uint32_t, std::uint8_t>>& bytes,
-                             const std::array<int, 4>& lists) {
-  const auto table = state_.table.bytes();
-  for (const auto& [offset, value] : bytes)
-    if (offset < table.size()) table[offset] = value;
-  for (std::size_t i = 0; i < lists.size(); ++i) kpx::forms::selectItem(transferLists_[i], lists[i]);
-  documentLists_ = lists;
-  checkJointSetting(state_.table.deviceSettings()[kpx::dev::kJointSetting]);
-  showRecord();
-}
-
-void MainWindow::setModified(bool modified) {
-  state_.modified = modified ? 1 : 0;
-  refreshTitle();
-}
-
-void MainWindow::startFreshHistory() {
-  documentLists_ = documentState().lists;
-  undoStack_->clear();
-  undoStack_->setClean();
-}
-
-void MainWindow::markSaved() {
-  undoStack_->setClean();
-  setModified(false);
-}
-
 void MainWindow::buildEditMenu(QWidget* bar) {
-  undoStack_ = new QUndoStack(this);
-  undoStack_->setUndoLimit(kUndoLimit);
-  // Back at the saved state the project is no longer modified; away from it, it is.
-  connect(undoStack_, &QUndoStack::cleanChanged, this, [this](bool clean) { setModified(!clean); });
-
   auto* edit = new QMenu(QStringLiteral("編輯(&E)"), bar);
   edit->setObjectName(QStringLiteral("menuEdit"));
   edit->menuAction()->setObjectName(QStringLiteral("menuEdit"));
   bar->addAction(edit->menuAction());
 
-  QAction* undo = undoStack_->createUndoAction(edit);
-  undo->setObjectName(QStringLiteral("menuUndo"));
-  undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  QAction* redo = undoStack_->createRedoAction(edit);
-  redo->setObjectName(QStringLiteral("menuRedo"));
-  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-  // The stack names its actions after the command; the menu keeps its own captions.
-  const auto keepCaption = [](QAction* action, const QString& caption) {
-    action->setText(caption);
-    connect(action, &QAction::changed, action, [action, caption] {
-      if (action->text() != caption) action->setText(caption);
-    });
-  };
-  keepCaption(undo, QStringLiteral("復原(&U)"));
-  keepCaption(redo, QStringLiteral("重做(&R)"));
-  edit->addAction(undo);
-  edit->addAction(redo);
+  QUndoStack* stack = project_.undoStack();
+  undoItem_ = new QAction(QStringLiteral("復原(&U)"), edit);
+  undoItem_->setObjectName(QStringLiteral("menuUndo"));
+  undoItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  undoItem_->setEnabled(stack->canUndo());
+  connect(stack, &QUndoStack::canUndoChanged, undoItem_, &QAction::setEnabled);
+  connect(undoItem_, &QAction::triggered, this, [this] { undo(); });
+  redoItem_ = new QAction(QStringLiteral("重做(&R)"), edit);
+  redoItem_->setObjectName(QStringLiteral("menuRedo"));
+  redoItem_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  redoItem_->setEnabled(stack->canRedo());
+  connect(stack, &QUndoStack::canRedoChanged, redoItem_, &QAction::setEnabled);
+  connect(redoItem_, &QAction::triggered, this, [this] { redo(); });
+  edit->addAction(undoItem_);
+  edit->addAction(redoItem_);
+}
+
+void MainWindow::undo() {
+  auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  if (field && !field->isReadOnly() && field->isUndoAvailable()) {
+    field->undo();
+    return;
+  }
+  if (!project_.undoStack()->canUndo() || !settleDraft()) return;
+  project_.undoStack()->undo();
+}
+
+void MainWindow::redo() {
+  auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  if (field && !field->isReadOnly() && field->isRedoAvailable()) {
+    field->redo();
+    return;
+  }
+  if (!project_.undoStack()->canRedo() || !settleDraft()) return;
+  project_.undoStack()->redo();
+}
+
+bool MainWindow::undoKeyEvent(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+  auto* field = qobject_cast<QLineEdit*>(watched);
+  if (!field) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const bool undoKey = isUndoKey(key), redoKey = isRedoKey(key);
+  if (!undoKey && !redoKey) return false;
+  // The field's own typing goes first; the project's history after it, also while the field has
+  // the focus.
+  if (event->type() == QEvent::ShortcutOverride) {
+    event->accept();  // the window's shortcut must not run as well
+    return true;
+  }
+  if (undoKey) undo();
+  else redo();
+  return true;
+}
+
+bool MainWindow::settleDraft() {
+  const int index = session_.currentIndex();
+  // A value being typed becomes the project's first (a refused one says why and stops).
+  if (!commitValueFields()) return false;
+  if (!session_.draftPending()) return true;
+  const kpx::Answer answer = prompts_.askSaveDiscardCancel(
+      QStringLiteral("按鍵 %1 尚未儲存，是否儲存?").arg(index + 1), QStringLiteral("訊息"));
+  if (answer == kpx::Answer::Cancel) return false;
+  if (answer == kpx::Answer::Discard) {
+    if (renamingField_ >= 0) {
+      nameFields_[static_cast<std::size_t>(renamingField_)]->setReadOnly(true);
+      renamingField_ = -1;
+    }
+    session_.revertDraft();
+    showNames(index, index);
+    return true;
+  }
+  // "儲存": the name being typed, then the entry's cells and choices.
+  if (const std::optional<QString> name = session_.draft().pendingName; name && *name != session_.storedName()) {
+    const std::optional<std::string> bytes = kpx::text::toCp950(name->toStdString());
+    if (!bytes) {
+      prompts_.message(QStringLiteral("名稱中有 Big5 (code page 950) 無法表示的字元，名稱未儲存。請修改後再按 Enter。"),
+                       QStringLiteral("錯誤"), kpx::PromptIcon::Error);
+      return false;
+    }
+    kpx::session::commands::renameEntry(project_, index, kpx::text::cutCp950(*bytes, kpx::rec::kRecordNameMaxLength));
+  }
+  if (renamingField_ >= 0) {
+    nameFields_[static_cast<std::size_t>(renamingField_)]->setReadOnly(true);
+    renamingField_ = -1;
+  }
+  kpx::session::Draft draft = session_.draft();
+  draft.pendingName.reset();
+  session_.setDraft(draft);
+  if (!session_.draftPending()) return true;
+  storeEntry();
+  // A refused store has said why; the flow stops and the typing stays.
+  return !session_.draftPending();
+}
+
+void MainWindow::showUndoneOrRedone(int entry) {
+  // The change is shown where it happened: its entry selected and scrolled into view.
+  if (entry >= 0 && entry < static_cast<int>(kpx::kEntryCount) && nameFields_[static_cast<std::size_t>(entry)]->isEnabled()) {
+    if (entry != session_.currentIndex()) selectEntry(entry, Qt::LeftButton);
+    else session_.revertDraft();
+    scrollArea_->ensureWidgetVisible(nameFields_[static_cast<std::size_t>(entry)]);
+  } else if (session_.currentIndex() >= 0) {
+    session_.revertDraft();
+  }
 }
 
 void MainWindow::installWheelGuards() {

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "document/editor_state.h"
 #include "editor/editor_host.h"
 #include "editor/form_controls.h"
 
@@ -153,11 +152,7 @@ AdvancedItems AdvancedSettingsDialog::itemsOfLists() const {
 void AdvancedSettingsDialog::saveSettings() {
   // Only what the user changed is written: a list that could not show the record's value keeps it.
   kpx::advanced::writeChangedSettings(buffer_, shownItems_, itemsOfLists());
-  host_.changeDocument(QStringLiteral("進階設定"), [this] {
-    const auto record = host_.state().table.deviceSettings();
-    std::copy(buffer_.begin(), buffer_.end(), record.begin());
-  });
-  host_.showRecord();
+  emit settingsAccepted(buffer_);
   accept();
 }
 

@@ -29,12 +29,16 @@ class AdvancedSettingsDialog final : public QDialog {
 
   // The model list of LED unit `unit` (0..3) changed: rebuilds that unit's loop list.
   void ledModelChanged(std::size_t unit);
-  // "儲存": the lists into the buffer, the buffer over record 63, the main window shown, closed.
+  // "儲存": the lists into the buffer, the buffer given out as the new record 63, closed.
   void saveSettings();
   // "取消": closes; record 63 is not touched.
   void discardChanges();
   // "預設值": every list back to its first entry; nothing is written until "儲存".
   void restoreDefaults();
+
+ signals:
+  // "儲存": the device-settings record as the dialog leaves it; the caller makes it a change.
+  void settingsAccepted(const std::array<std::uint8_t, kpx::kRecordSize>& deviceSettings);
 
  private:
   void buildControls();

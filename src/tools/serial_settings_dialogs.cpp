@@ -6,9 +6,10 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "document/editor_state.h"
 #include "document/record_editing.h"
 #include "editor/editor_host.h"
+#include "session/edit_session.h"
+#include "session/project.h"
 #include "editor/form_controls.h"
 #include "editor/prompts.h"
 #include "serial/posix_port.h"
@@ -79,7 +80,7 @@ EntrySerialDialog::EntrySerialDialog(kpx::EditorHost& host, QWidget* parent) : S
 }
 
 int EntrySerialDialog::selectedRecord() const {
-  const std::int32_t index = host_.state().currentIndex;
+  const std::int32_t index = host_.session().currentIndex();
   return index >= 0 && index < static_cast<std::int32_t>(kpx::kRecordCount) ? index : -1;
 }
 
@@ -93,7 +94,7 @@ void EntrySerialDialog::showEntryFormat() {
   const int record = selectedRecord();
   if (record < 0) return;
   const auto items =
-      kpx::editing::serialFormatItemsOf(host_.state().table.record(static_cast<std::size_t>(record))[kpx::rec::kSerialFormat]);
+      kpx::editing::serialFormatItemsOf(host_.project().record(record)[kpx::rec::kSerialFormat]);
   kpx::forms::selectItem(baudList(), items.baudIndex);
   // Parity code 1 is never written; the list then keeps what it showed.
   if (items.parityIndex) kpx::forms::selectItem(parityList(), *items.parityIndex);
@@ -111,10 +112,7 @@ void EntrySerialDialog::saveEntryFormat() {
   if (record >= 0) {
     const std::uint8_t format = kpx::editing::serialFormatOf(baudList()->currentIndex(), parityList()->currentIndex(),
                                                              dataBitsList()->currentIndex(), stopBitsList()->currentIndex());
-    host_.changeDocument(QStringLiteral("改變鮑率"), [this, record, format] {
-      host_.state().table.record(static_cast<std::size_t>(record))[kpx::rec::kSerialFormat] = format;
-    });
-    host_.showRecord();
+    emit formatAccepted(record, format);
   }
   accept();
 }

@@ -48,10 +48,14 @@ class EntrySerialDialog final : public kpx::SerialSettingsForm {
 
   // Sets the lists from the selected entry's SerialFormat; runs each time the dialog is shown.
   void showEntryFormat();
-  // "储存": writes the lists' SerialFormat into the selected entry, shows it and closes.
+  // "储存": gives out the lists' SerialFormat for the selected entry and closes.
   void saveEntryFormat();
   // "取消": closes; nothing changes.
   void cancel();
+
+ signals:
+  // The SerialFormat chosen for entry `index`; the caller makes it a change of the project.
+  void formatAccepted(int index, std::uint8_t format);
 
  protected:
   void showEvent(QShowEvent* event) override;

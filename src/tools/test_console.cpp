@@ -18,7 +18,8 @@
 #include <span>
 #include <thread>
 
-#include "document/editor_state.h"
+#include "session/edit_session.h"
+#include "session/project.h"
 #include "editor/editor_host.h"
 #include "editor/form_controls.h"
 #include "editor/prompts.h"
@@ -325,7 +326,7 @@ void TestConsole::showGrowingBlock(std::int32_t blockLength) {
   if (count == 0) return;
   keyField_->clear();
   answerField_->clear();
-  receivedBox_->setPlainText(displayText(std::span(area).first(count), host_.state().asciiMode != 0));
+  receivedBox_->setPlainText(displayText(std::span(area).first(count), host_.session().asciiMode() != 0));
 }
 
 std::optional<std::uint32_t> TestConsole::answerBlock(std::int32_t blockLength, bool answerPending) {
@@ -334,7 +335,7 @@ std::optional<std::uint32_t> TestConsole::answerBlock(std::int32_t blockLength, 
   const std::size_t count = host_.channel().copyReceived(std::span(area).first(std::min(wanted, area.size())));
   if (count == 0) return std::nullopt;
   const std::span<const std::uint8_t> block(area.data(), count);
-  const bool asciiMode = host_.state().asciiMode != 0;
+  const bool asciiMode = host_.session().asciiMode() != 0;
 
   QString received;
   if (answerPending) {
@@ -348,7 +349,7 @@ std::optional<std::uint32_t> TestConsole::answerBlock(std::int32_t blockLength, 
   received += displayText(block, asciiMode);
   receivedBox_->setPlainText(received);
 
-  const kpx::protocol::BlockMatch match = kpx::protocol::matchBlock(host_.state().table, block, answerPending);
+  const kpx::protocol::BlockMatch match = kpx::protocol::matchBlock(host_.project().table(), block, answerPending);
   if (match.entry < 0) {
     answerField_->setText(kNoMatchText);
     return std::nullopt;

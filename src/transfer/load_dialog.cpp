@@ -14,6 +14,8 @@
 #include "document/cell_rules.h"
 #include "document/editor_state.h"
 #include "editor/editor_host.h"
+#include "session/project.h"
+#include "session/project_commands.h"
 #include "editor/prompts.h"
 #include "serial/serial_channel.h"
 
@@ -105,10 +107,11 @@ LoadDialog::LoadDialog(kpx::EditorHost& host, QWidget* parent) : QDialog(parent)
 
 LoadDialog::~LoadDialog() = default;
 
-kpx::protocol::WriteValues LoadDialog::writeValues(const kpx::EditorHost& host) {
-  const auto value = [](const QString& text) { return kpx::cells::readDecimalCell(text.toStdString()); };
-  const kpx::ValueFieldTexts values = host.valueFieldTexts();
-  return {value(values.onValue1), value(values.offValue), value(values.onValue2), host.state().advancedFileOpen != 0};
+kpx::protocol::WriteValues LoadDialog::writeValues(const kpx::session::Project& project) {
+  // The values go out as their low 8 bits, as the value fields have always been sent.
+  const auto value = [](std::int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
+  const kpx::project::SettingsBlock& settings = project.settings();
+  return {value(settings.onValue1), value(settings.offValue), value(settings.onValue2), project.advancedFileOpen()};
 }
 
 void LoadDialog::showEvent(QShowEvent* event) {
@@ -118,7 +121,7 @@ void LoadDialog::showEvent(QShowEvent* event) {
 }
 
 void LoadDialog::beginExchange() {
-  const std::string& identity = host_.state().deviceIdentity;
+  const std::string& identity = host_.project().deviceIdentity();
   expectedIdentity_ = identity.substr(0, std::min(identity.size(), kpx::dev::kIdentityLength));
   handshakeDone_ = false;
   outcomeShown_ = false;
@@ -137,7 +140,10 @@ void LoadDialog::startHandshake() {
   setStatusText(kConnectingText);
   handshakeTimer_->stop();
   // The values are read once: the dialog is modal, so the fields cannot change during the load.
-  engine_.emplace(host_.channel(), host_.state().table, expectedIdentity_, writeValues(host_));
+  // The engine writes the device's reply into the device settings of its own copy; the project
+  // takes them as one change once the handshake is through.
+  table_ = host_.project().table();
+  engine_.emplace(host_.channel(), table_, expectedIdentity_, writeValues(host_.project()));
   // Flushes the output, resets the received count and sends the identity request; the 2000 ms
   // pause starts now.
   engine_->start(nowMs());
@@ -160,6 +166,10 @@ void LoadDialog::runDueSteps() {
   // The identity request is the first frame; a record write follows only a matching identity.
   if (!handshakeDone_ && engine_->framesSent() > 1) {
     handshakeDone_ = true;
+    kpx::session::RecordBytes device{};
+    const auto reported = table_.deviceSettings();
+    std::copy(reported.begin(), reported.end(), device.begin());
+    kpx::session::commands::setDeviceSettings(host_.project(), device);
     setStatusText(kLoadingText);
   }
   if (!due) {

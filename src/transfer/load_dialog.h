@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "document/key_table.h"
 #include "editor/editor_host.h"
 
 #include "protocol/load_engine.h"
@@ -13,6 +14,9 @@
 class QLabel;
 class QPushButton;
 class QTimer;
+namespace kpx::session {
+class Project;
+}  // namespace kpx::session
 
 // Shown modally by the main window's "載入". Each showing asks the device for its identity, checks
 // it, stores the reply in the device-settings record and sends the 64 records, each acknowledged
@@ -30,9 +34,9 @@ class LoadDialog final : public QDialog {
   explicit LoadDialog(kpx::EditorHost& host, QWidget* parent = nullptr);
   ~LoadDialog() override;
 
-  // The values that go with every record write: the main window's three value fields read
-  // as decimal numbers (255 when not a number, low 8 bits sent), and its AdvancedFileOpen flag.
-  static kpx::protocol::WriteValues writeValues(const kpx::EditorHost& host);
+  // The values that go with every record write: the project's three values (low 8 bits sent) and
+  // its AdvancedFileOpen flag.
+  static kpx::protocol::WriteValues writeValues(const kpx::session::Project& project);
 
   // True from the showing until Label1 shows an outcome.
   bool exchangeRunning() const { return isVisible() && !outcomeShown_; }
@@ -69,5 +73,6 @@ class LoadDialog final : public QDialog {
   bool handshakeDone_ = false;
   bool outcomeShown_ = false;
   bool stepping_ = false;  // guards against re-entry from a nested event loop (a message box)
+  kpx::KeyTable table_;
   std::optional<kpx::protocol::LoadEngine> engine_;
 };

@@ -1,0 +1,189 @@
+// The undoable changes of the project: a diff of before and after, built from the document's rules.
+#include "session/project_commands.h"
+
+#include <algorithm>
+
+#include "document/layouts.h"
+
+namespace kpx::session {
+
+namespace {
+
+bool validEntry(int index) { return index >= 0 && index < static_cast<int>(kEntryCount); }
+
+// Pushes the change from the project as it is to `after`; false when nothing would change.
+bool pushEdit(Project& project, const QString& text, int entry, const ProjectContents& after) {
+  auto edit = std::make_unique<ProjectEdit>(project, text, entry, project.contents(), after);
+  if (!edit->changesAnything()) return false;
+  project.undoStack()->push(edit.release());
+  return true;
+}
+
+RecordSpan recordOf(ProjectContents& contents, int index) {
+  return contents.table.record(static_cast<std::size_t>(index));
+}
+
+}  // namespace
+
+ProjectEdit::ProjectEdit(Project& project, const QString& text, int entry, const ProjectContents& before,
+                         const ProjectContents& after)
+    : QUndoCommand(text), project_(project), entry_(entry) {
+  const auto b = before.table.bytes();
+  const auto a = after.table.bytes();
+  const auto entryFirst = entry >= 0 ? static_cast<std::size_t>(entry) * kRecordSize : b.size();
+  const auto entryEnd = entry >= 0 ? entryFirst + kRecordSize : b.size();
+  const bool entryChanged =
+      entry >= 0 && !std::equal(b.begin() + entryFirst, b.begin() + entryEnd, a.begin() + entryFirst);
+
+  std::size_t i = 0;
+  while (i < b.size()) {
+    if (i == entryFirst) {
+      if (entryChanged)
+        runs_.push_back({entryFirst, {b.begin() + entryFirst, b.begin() + entryEnd}, {a.begin() + entryFirst, a.begin() + entryEnd}});
+      i = entryEnd;
+      continue;
+    }
+    if (b[i] == a[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < b.size() && end != entryFirst && b[end] != a[end]) ++end;
+    runs_.push_back({i, {b.begin() + i, b.begin() + end}, {a.begin() + i, a.begin() + end}});
+    i = end;
+  }
+  if (!(before.settings == after.settings)) settings_ = std::array{before.settings, after.settings};
+  if (before.keyCount != after.keyCount || before.fileModelTag != after.fileModelTag)
+    layout_ = std::array{Layout{before.keyCount, before.fileModelTag}, Layout{after.keyCount, after.fileModelTag}};
+}
+
+void ProjectEdit::undo() {
+  apply(false);
+  project_.announceUndoRedo(entry_);
+}
+
+void ProjectEdit::redo() {
+  apply(true);
+  // The first redo is the change itself; later ones are the user's redo.
+  if (applied_) project_.announceUndoRedo(entry_);
+  applied_ = true;
+}
+
+void ProjectEdit::apply(bool after) {
+  const std::size_t side = after ? 1 : 0;
+  for (const Run& run : runs_) project_.writeBytes(run.offset, after ? run.after : run.before);
+  if (settings_) project_.writeSettings((*settings_)[side]);
+  if (layout_) project_.writeLayout((*layout_)[side].keyCount, (*layout_)[side].tag);
+}
+
+namespace commands {
+
+editing::StoreResult store(Project& project, int index, int asciiMode, const editing::StoreInputs& inputs) {
+  if (!validEntry(index)) return {editing::StoreOutcome::NoSelection};
+  ProjectContents after = project.contents();
+  const editing::StoreResult result = editing::storeRecord(after.table, index, asciiMode, inputs);
+  if (result.outcome == editing::StoreOutcome::Stored) pushEdit(project, QStringLiteral("儲存"), index, after);
+  return result;
+}
+
+bool clearEntry(Project& project, int index, bool sendModeOne) {
+  if (!validEntry(index)) return false;
+  ProjectContents after = project.contents();
+  const RecordSpan record = recordOf(after, index);
+  std::ranges::fill(record, std::uint8_t{0});
+  if (sendModeOne) record[rec::kSendMode] = rec::kDefaultSendMode;
+  return pushEdit(project, QStringLiteral("清除"), index, after);
+}
+
+bool clearEntryData(Project& project, int index) {
+  if (!validEntry(index)) return false;
+  ProjectContents after = project.contents();
+  std::ranges::fill(recordOf(after, index), std::uint8_t{0});
+  return pushEdit(project, QStringLiteral("清除資料"), index, after);
+}
+
+bool pasteEntry(Project& project, int index, const RecordBytes& copied) {
+  if (!validEntry(index)) return false;
+  ProjectContents after = project.contents();
+  const RecordSpan record = recordOf(after, index);
+  std::ranges::copy(copied, record.begin());
+  record[rec::kRecordIndex] = static_cast<std::uint8_t>(index);
+  return pushEdit(project, QStringLiteral("貼上"), index, after);
+}
+
+bool renameEntry(Project& project, int index, std::string_view cp950Name) {
+  if (!validEntry(index)) return false;
+  ProjectContents after = project.contents();
+  setRecordName(recordOf(after, index), cp950Name);
+  return pushEdit(project, QStringLiteral("改變名稱"), index, after);
+}
+
+bool setContactMode(Project& project, std::uint8_t jointSetting) {
+  ProjectContents after = project.contents();
+  after.table.deviceSettings()[dev::kJointSetting] = jointSetting;
+  return pushEdit(project, QStringLiteral("DI 接點設定"), -1, after);
+}
+
+bool setTransferSettings(Project& project, int baudIndex, int parityIndex, int dataBitsIndex, int stopBitsIndex) {
+  ProjectContents after = project.contents();
+  after.settings.baudIndex = baudIndex;
+  after.settings.parityIndex = parityIndex;
+  after.settings.dataBitsIndex = dataBitsIndex;
+  after.settings.stopBitsIndex = stopBitsIndex;
+  const std::uint8_t format = editing::serialFormatOf(baudIndex, parityIndex, dataBitsIndex, stopBitsIndex);
+  // Record 63 holds the device settings, not an entry.
+  for (std::size_t i = 0; i < kEntryCount; ++i) after.table.record(i)[rec::kSerialFormat] = format;
+  return pushEdit(project, QStringLiteral("傳輸設定"), -1, after);
+}
+
+bool setDeviceSettings(Project& project, const RecordBytes& device) {
+  ProjectContents after = project.contents();
+  std::ranges::copy(device, after.table.deviceSettings().begin());
+  return pushEdit(project, QStringLiteral("進階設定"), -1, after);
+}
+
+bool setEntrySerialFormat(Project& project, int index, std::uint8_t format) {
+  if (!validEntry(index)) return false;
+  ProjectContents after = project.contents();
+  recordOf(after, index)[rec::kSerialFormat] = format;
+  return pushEdit(project, QStringLiteral("改變鮑率"), index, after);
+}
+
+bool convertLayout(Project& project, int keys) {
+  if (!layouts::layoutFor(keys)) return false;
+  ProjectContents after = project.contents();
+  applyLayout(after, keys);
+  after.fileModelTag = {};
+  return pushEdit(project, QStringLiteral("轉換"), -1, after);
+}
+
+bool setValues(Project& project, std::int32_t onValue1, std::int32_t offValue, std::int32_t onValue2) {
+  ProjectContents after = project.contents();
+  after.settings.onValue1 = onValue1;
+  after.settings.offValue = offValue;
+  after.settings.onValue2 = onValue2;
+  return pushEdit(project, QStringLiteral("1 ON / OFF / 2 ON"), -1, after);
+}
+
+void applyLayout(ProjectContents& contents, int keys) {
+  if (!layouts::layoutFor(keys)) return;
+  contents.keyCount = keys;
+  // An advanced file keeps the device settings it came with.
+  if (contents.advancedFlag == 0) {
+    const auto layoutTemplate = layouts::templateFor(keys);
+    std::ranges::copy(layoutTemplate, contents.table.deviceSettings().begin());
+  }
+}
+
+ProjectContents newProjectContents(const ProjectContents& current, std::string_view deviceIdentity, int keys) {
+  ProjectContents contents;
+  contents.settings = current.settings;
+  contents.keyCount = current.keyCount;
+  project::clearTable(contents.table);
+  project::fillNewDeviceSettings(contents.table, deviceIdentity);
+  applyLayout(contents, keys);
+  return contents;
+}
+
+}  // namespace commands
+}  // namespace kpx::session

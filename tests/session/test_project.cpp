@@ -1,0 +1,320 @@
+// The project model and its commands: what each command changes, the signals it gives, and undo and
+// redo giving the change's own bytes whatever was selected in between.
+#include "session/project.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QUndoStack>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "session/edit_session.h"
+#include "session/project_commands.h"
+
+using namespace kpx;
+using namespace kpx::session;
+
+namespace {
+
+constexpr int kEntry = 5;
+constexpr int kOtherEntry = 8;
+constexpr int kTestBaudItem = 7;
+
+std::size_t at(int record, std::size_t offset) { return static_cast<std::size_t>(record) * kRecordSize + offset; }
+
+// A new project with entry 5 selected with the left button, as a technician starts.
+struct Fixture {
+  Project project;
+  EditSession session{project};
+  Fixture() {
+    project.replace(commands::newProjectContents(project.contents(), kDeviceIdentity), QStringLiteral("NU.kpx"), true);
+    // Entry 8 visited once: left unused, it is zeroed, as the selections in the cases leave it.
+    session.select(kOtherEntry, false, kTestBaudItem);
+    session.select(kEntry, false, kTestBaudItem);
+  }
+  std::vector<std::uint8_t> tableBytes() const {
+    const auto bytes = project.table().bytes();
+    return {bytes.begin(), bytes.end()};
+  }
+};
+
+// The prepared entry 5 of a new project, byte by byte: 0 except bytes 2..111 FF, SerialFormat the
+// test baud item, SendMode 1.
+std::array<std::uint8_t, kRecordSize> preparedRecord() {
+  std::array<std::uint8_t, kRecordSize> r{};
+  for (std::size_t i = 2; i <= 111; ++i) r[i] = 0xFF;
+  r[3] = kTestBaudItem;
+  r[5] = 0x01;
+  return r;
+}
+
+// Entry 5 after storing TX count 1 and byte 41 into the prepared entry with the lists of a new
+// project (no selection: SerialFormat F0) and the values 255 (bytes 1, 108..110, 112, 113).
+std::array<std::uint8_t, kRecordSize> storedRecord() {
+  std::array<std::uint8_t, kRecordSize> r = preparedRecord();
+  r[0] = 0x01;
+  r[1] = 0xFF;
+  r[2] = kEntry;
+  r[3] = 0xF0;
+  r[4] = 0xFF;
+  r[5] = 0x01;
+  r[6] = 0x00;
+  r[7] = 0xFF;
+  r[8] = 0x01;
+  r[9] = 0x41;
+  r[112] = 0xFF;  // OFF and 2 ON: the values 255
+  r[113] = 0xFF;
+  r[114] = 'O';
+  r[115] = 'K';
+  return r;
+}
+
+void typeOneByteTx(EditSession& session) {
+  Draft draft = session.draft();
+  draft.cells[0] = QStringLiteral("1");
+  draft.cells[1] = QStringLiteral("41");
+  session.setDraft(draft);
+}
+
+editing::StoreInputs inputsOf(const Project& project, const Draft& draft) {
+  editing::StoreInputs in;
+  for (int k = 0; k < cell::kCount; ++k) in.cells[k] = draft.cells[k].toStdString();
+  in.baudIndex = project.settings().baudIndex;
+  in.parityIndex = project.settings().parityIndex;
+  in.dataBitsIndex = project.settings().dataBitsIndex;
+  in.stopBitsIndex = project.settings().stopBitsIndex;
+  in.relayItem = draft.relayItem;
+  in.sendModeItem = draft.sendModeItem;
+  in.readValueItem = draft.readValueItem;
+  in.checks = draft.checks;
+  in.onValue1 = std::to_string(project.settings().onValue1);
+  in.offValue = std::to_string(project.settings().offValue);
+  in.onValue2 = std::to_string(project.settings().onValue2);
+  return in;
+}
+
+std::vector<std::uint8_t> recordOf(const Project& project, int index) {
+  const auto r = project.record(index);
+  return {r.begin(), r.end()};
+}
+
+}  // namespace
+
+TEST(Project, StoreUndoSelectOtherRedoGivesTheStoredBytes) {
+  Fixture f;
+  const auto prepared = preparedRecord();
+  ASSERT_EQ(recordOf(f.project, kEntry), std::vector<std::uint8_t>(prepared.begin(), prepared.end()));
+  EXPECT_FALSE(f.project.isModified()) << "preparing an entry is not unsaved work";
+
+  typeOneByteTx(f.session);
+  EXPECT_TRUE(f.session.draftPending());
+  EXPECT_TRUE(f.project.isModified()) << "typing not stored is unsaved work";
+  ASSERT_EQ(commands::store(f.project, kEntry, 0, inputsOf(f.project, f.session.draft())).outcome,
+            editing::StoreOutcome::Stored);
+  // The store's draft ("1") shows as the stored entry does ("01"); the window then shows that.
+  f.session.revertDraft();
+  EXPECT_FALSE(f.session.draftPending());
+  const auto stored = storedRecord();
+  const std::vector<std::uint8_t> storedBytes(stored.begin(), stored.end());
+  ASSERT_EQ(recordOf(f.project, kEntry), storedBytes);
+
+  f.project.undoStack()->undo();
+  f.session.select(kOtherEntry, false, kTestBaudItem);  // zeroes entry 5, which is unused again
+  f.project.undoStack()->redo();
+  EXPECT_EQ(recordOf(f.project, kEntry), storedBytes);
+  EXPECT_TRUE(f.project.isModified());
+}
+
+// Each command: what it changes, the signals it gives, and undo / redo with another entry selected
+// in between (which prepares that one and discards entry 5 when it is unused).
+TEST(Project, CommandsTable) {
+  struct Change {
+    int record;
+    std::size_t offset;
+    std::uint8_t value;
+  };
+  struct Case {
+    const char* name;
+    std::function<bool(Fixture&)> run;
+    std::vector<Change> changes;  // bytes the command sets, with their values
+    int entry;                    // the entry that undo and redo announce
+    bool settings = false;
+    bool layout = false;
+  };
+  const RecordBytes copied = [] {
+    RecordBytes r{};
+    r[0] = 1;
+    r[2] = 40;  // the index of the entry it was copied from
+    r[8] = 0x02;
+    return r;
+  }();
+  const std::vector<Case> cases = {
+      {"clear", [](Fixture& f) { return commands::clearEntry(f.project, kEntry, false); },
+       {{kEntry, 2, 0}, {kEntry, 3, 0}, {kEntry, 5, 0}, {kEntry, 111, 0}}, kEntry},
+      {"clear after typing", [](Fixture& f) { return commands::clearEntry(f.project, kEntry, true); },
+       {{kEntry, 2, 0}, {kEntry, 5, 1}, {kEntry, 7, 0}}, kEntry},
+      {"clear data", [](Fixture& f) { return commands::clearEntryData(f.project, kEntry); },
+       {{kEntry, 3, 0}, {kEntry, 5, 0}, {kEntry, 60, 0}}, kEntry},
+      {"paste", [&copied](Fixture& f) { return commands::pasteEntry(f.project, kEntry, copied); },
+       {{kEntry, 0, 1}, {kEntry, 2, kEntry}, {kEntry, 8, 2}, {kEntry, 9, 0}}, kEntry},
+      {"rename", [](Fixture& f) { return commands::renameEntry(f.project, kEntry, "Door"); },
+       {{kEntry, 114, 'D'}, {kEntry, 117, 'r'}, {kEntry, 118, 0}}, kEntry},
+      {"contact mode", [](Fixture& f) { return commands::setContactMode(f.project, 2); },
+       {{63, 99, 2}}, -1},
+      {"transfer settings", [](Fixture& f) { return commands::setTransferSettings(f.project, 5, 0, 0, 1); },
+       {{0, 3, 0x58}, {kEntry, 3, 0x58}, {62, 3, 0x58}}, -1, true},
+      {"device settings", [](Fixture& f) {
+         RecordBytes device{};
+         const auto now = f.project.record(63);
+         std::copy(now.begin(), now.end(), device.begin());
+         device[96] = 1;  // key lock
+         return commands::setDeviceSettings(f.project, device);
+       },
+       {{63, 96, 1}}, -1},
+      {"entry serial format", [](Fixture& f) { return commands::setEntrySerialFormat(f.project, kEntry, 0x87); },
+       {{kEntry, 3, 0x87}}, kEntry},
+      {"convert to 6 keys", [](Fixture& f) { return commands::convertLayout(f.project, 6); },
+       {}, -1, false, true},
+      {"values", [](Fixture& f) { return commands::setValues(f.project, 10, 20, 300); }, {}, -1, true},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const std::vector<std::uint8_t> before = f.tableBytes();
+    const project::SettingsBlock settingsBefore = f.project.settings();
+    QSignalSpy records(&f.project, &Project::recordsChanged);
+    QSignalSpy settings(&f.project, &Project::settingsChanged);
+    QSignalSpy layout(&f.project, &Project::layoutChanged);
+    QSignalSpy announced(&f.project, &Project::undoneOrRedone);
+
+    ASSERT_TRUE(c.run(f));
+    EXPECT_TRUE(f.project.isModified());
+    std::vector<std::uint8_t> after = f.tableBytes();
+    for (const Change& change : c.changes) EXPECT_EQ(after[at(change.record, change.offset)], change.value) << change.offset;
+    EXPECT_EQ(settings.count() > 0, c.settings);
+    EXPECT_EQ(layout.count() > 0, c.layout);
+    EXPECT_EQ(records.count() > 0, !c.changes.empty() || c.name == std::string("convert to 6 keys"));
+    for (const Change& change : c.changes) {
+      bool reported = false;
+      for (const QList<QVariant>& signal : records)
+        reported |= signal[0].toInt() <= change.record && change.record <= signal[1].toInt();
+      EXPECT_TRUE(reported) << "record " << change.record;
+    }
+
+    f.project.undoStack()->undo();
+    EXPECT_EQ(f.tableBytes(), before);
+    EXPECT_EQ(f.project.settings(), settingsBefore);
+    EXPECT_FALSE(f.project.isModified());
+    ASSERT_EQ(announced.count(), 1);
+    EXPECT_EQ(announced[0][0].toInt(), c.entry);
+
+    f.session.select(kOtherEntry, false, kTestBaudItem);
+    f.session.select(kEntry, false, kTestBaudItem);  // the entry is selected again when redo announces it
+    f.project.undoStack()->redo();
+    EXPECT_EQ(f.tableBytes(), after);
+    EXPECT_EQ(announced.count(), 2);
+  }
+}
+
+TEST(Project, ConvertLayoutKeepsItsKeyCountTemplateAndTagForUndo) {
+  Fixture f;
+  // An opened file's foreign tag; a conversion gives the project this model's tag.
+  ProjectContents opened = f.project.contents();
+  opened.fileModelTag = {'7', 'B', '5', '3'};
+  opened.keyCount = 3;
+  f.project.replace(opened, QStringLiteral("door.kpx"), false);
+  const auto deviceBefore = recordOf(f.project, 63);
+
+  ASSERT_TRUE(commands::convertLayout(f.project, 6));
+  EXPECT_EQ(f.project.keyCount(), 6);
+  EXPECT_EQ(f.project.fileModelTag(), (ModelTag{0, 0, 0, 0}));
+  EXPECT_NE(recordOf(f.project, 63), deviceBefore);
+
+  f.project.undoStack()->undo();
+  EXPECT_EQ(f.project.keyCount(), 3);
+  EXPECT_EQ(f.project.fileModelTag(), (ModelTag{'7', 'B', '5', '3'}));
+  EXPECT_EQ(recordOf(f.project, 63), deviceBefore);
+}
+
+TEST(Project, SelectionAndCopyAreNoUnsavedWork) {
+  Fixture f;
+  QSignalSpy modified(&f.project, &Project::modifiedChanged);
+  f.session.select(kOtherEntry, false, kTestBaudItem);
+  f.session.copy(kOtherEntry);
+  f.session.select(kEntry, true, kTestBaudItem);  // the right button does not prepare
+  EXPECT_EQ(f.project.undoStack()->count(), 0);
+  EXPECT_FALSE(f.project.isModified());
+  EXPECT_EQ(modified.count(), 0);
+  // Entry 8 was discarded when left; entry 5, selected with the right button, was not prepared
+  // again after it had been discarded.
+  EXPECT_EQ(recordOf(f.project, kOtherEntry), std::vector<std::uint8_t>(kRecordSize, 0));
+  EXPECT_EQ(recordOf(f.project, kEntry), std::vector<std::uint8_t>(kRecordSize, 0));
+}
+
+TEST(Project, PendingRenameCountsOnlyWhenTheNameDiffers) {
+  Fixture f;
+  ASSERT_TRUE(commands::pasteEntry(f.project, kEntry, [] {
+    RecordBytes r{};
+    r[0] = 1;
+    r[114] = 'A';
+    return r;
+  }()));
+  f.project.undoStack()->setClean();
+  Draft draft = f.session.draft();
+  draft.pendingName = QStringLiteral("A");
+  f.session.setDraft(draft);
+  EXPECT_FALSE(f.project.isModified()) << "starting a rename changes nothing";
+  draft.pendingName = QStringLiteral("AB");
+  f.session.setDraft(draft);
+  EXPECT_TRUE(f.project.isModified());
+  f.session.revertDraft();
+  EXPECT_FALSE(f.project.isModified());
+}
+
+TEST(Project, DraftSurvivesStoredChangesAndRoundTripsAsBytes) {
+  Fixture f;
+  typeOneByteTx(f.session);
+  // A change elsewhere in the entry's record (the transfer lists) keeps the typing.
+  ASSERT_TRUE(commands::setTransferSettings(f.project, 5, 0, 0, 1));
+  EXPECT_TRUE(f.session.draftPending());
+  EXPECT_EQ(f.session.draft().cells[1], QStringLiteral("41"));
+
+  Draft draft = f.session.draft();
+  draft.pendingName = QStringLiteral("門");
+  const std::optional<Draft> back = decodeDraft(encodeDraft(draft));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, draft);
+  QByteArray cut = encodeDraft(draft);
+  cut.chop(3);
+  EXPECT_FALSE(decodeDraft(cut));
+  EXPECT_FALSE(decodeDraft(QByteArray("not a draft")));
+}
+
+// Opening and saving every reference project gives its bytes back unchanged.
+TEST(Project, ReferenceFilesRoundTrip) {
+  for (const char* name : {"door.kpx", "advanced.kpx", "saved.kpx"}) {
+    SCOPED_TRACE(name);
+    QFile file(QStringLiteral(KPX_TEST_DATA "/") + QString::fromLatin1(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    Project project;
+    const OpenedFile opened = contentsOfFile(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
+        project.contents(), kDeviceIdentity);
+    ASSERT_EQ(opened.status, OpenStatus::Ok);
+    project.replace(opened.contents, QString::fromLatin1(name), false);
+    const std::vector<std::uint8_t> saved = project.fileBytes();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(saved.data()), static_cast<qsizetype>(saved.size())), bytes);
+  }
+}
+
+TEST(Project, RefusedFilesSayWhy) {
+  Project project;
+  std::vector<std::uint8_t> bytes(project::kFileSize - 1, 0);
+  EXPECT_EQ(contentsOfFile(bytes, project.contents(), kDeviceIdentity).status, OpenStatus::TooShort);
+  bytes.assign(project::kFileSize, 0);
+  const char tag[] = "7B99";
+  std::copy(tag, tag + 4, bytes.begin() + static_cast<std::ptrdiff_t>(project::kModelTagOffset));
+  EXPECT_EQ(contentsOfFile(bytes, project.contents(), kDeviceIdentity).status, OpenStatus::WrongModel);
+}
