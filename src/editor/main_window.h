@@ -42,6 +42,9 @@ struct SheetInput;
 }  // namespace print
 class CellEdit;
 class PortDiscoveryMenu;
+namespace session {
+struct RecoverySnapshot;
+}  // namespace session
 namespace serial {
 class SerialChannel;
 struct ChannelMessage;
@@ -182,6 +185,12 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   // Shows the open dialog and reads the chosen file; false when cancelled or unreadable, and then
   // nothing changed.
   bool openChosenFile();
+  // The unsaved work (draft included) for the recovery file; nullopt when there is none
+  // (main_window_recovery.cpp).
+  std::optional<kpx::session::RecoverySnapshot> recoverySnapshot() const;
+  // Brings recovered work back: the project, its file name, its unsaved state and the draft.
+  // False (and nothing changed) when the snapshot's project is not one this editor opens.
+  bool restoreRecovery(const kpx::session::RecoverySnapshot& snapshot);
   // Reads the project at `path` as Open does after its dialog (a file named on the command line).
   bool openProjectFile(const QString& path);
 
@@ -307,6 +316,8 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   // Wheel events over value controls without keyboard focus scroll the window instead.
   bool wheelEventToScrollArea(QObject* watched, QEvent* event);
   void installWheelGuards();
+  // True while the history is being undone or redone: nothing may push a change then.
+  bool inUndoRedo_ = false;
   QAction* undoItem_ = nullptr;
   QAction* redoItem_ = nullptr;
   // The name field being renamed ("改變名稱"), -1 when none.
@@ -323,9 +334,9 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   // Turns on the DI contact mode button for `jointSetting` (0..2), running its handler when it was off.
   void showJointSetting(std::uint8_t jointSetting);
   void switchDisplayMode(int asciiMode);
-  // Selects entry `t` as a press on its name field does; asks first about unsaved typing in
-  // another entry. False when the user cancelled.
-  bool selectEntry(int t, Qt::MouseButton button);
+  // Selects entry `t` as a press on its name field does; asks first (unless told not to) about
+  // unsaved typing in another entry. False when the user cancelled.
+  bool selectEntry(int t, Qt::MouseButton button, bool askFirst = true);
 
   // main_window_settings.cpp
   void connectDeviceSettings();

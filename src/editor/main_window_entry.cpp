@@ -133,9 +133,11 @@ void MainWindow::nameFieldPressed(QLineEdit* field, Qt::MouseButton button) {
   selectEntry(t, button);
 }
 
-bool MainWindow::selectEntry(int t, Qt::MouseButton button) {
+bool MainWindow::selectEntry(int t, Qt::MouseButton button, bool askFirst) {
+  // A press into the name being typed places the cursor; the rename goes on.
+  if (t == renamingField_ && button == Qt::LeftButton) return true;
   // Leaving an entry with unsaved typing asks first.
-  if (t != session_.currentIndex() && !settleDraft()) return false;
+  if (askFirst && t != session_.currentIndex() && !settleDraft()) return false;
   QLineEdit* field = nameFields_[static_cast<std::size_t>(t)];
   if (renamingField_ >= 0) {
     nameFields_[static_cast<std::size_t>(renamingField_)]->setReadOnly(true);

@@ -91,7 +91,7 @@ bool MainWindow::confirmOverwrite(const QString& path) {
   const bool changed = !fileOnDisk_ || !now || (*fileOnDisk_)[0] != now->size || (*fileOnDisk_)[1] != now->modified ||
                        fileOnDiskBytes_ != now->bytes;
   if (!changed) return true;
-  return prompts_.askYesNo(QStringLiteral("檔案「%1」已被其他程式修改，是否覆蓋?").arg(path), QStringLiteral("訊息"));
+  return prompts_.askYesNo(tr("檔案「%1」已被其他程式修改，是否覆蓋?").arg(path), QStringLiteral("訊息"));
 }
 
 bool MainWindow::openChosenFile() {

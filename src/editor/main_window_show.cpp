@@ -174,6 +174,8 @@ void MainWindow::setCellText(int k, const QString& text) {
 }
 
 bool MainWindow::commitValueFields() {
+  // Focus moving during an undo or redo: the values were taken before it began.
+  if (inUndoRedo_) return true;
   kpx::project::SettingsBlock values = project_.settings();
   std::int32_t* const targets[] = {&values.onValue1, &values.offValue, &values.onValue2};
   for (int i = 0; i < 3; ++i) {

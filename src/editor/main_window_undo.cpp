@@ -58,7 +58,9 @@ void MainWindow::undo() {
     return;
   }
   if (!project_.undoStack()->canUndo() || !settleDraft()) return;
+  inUndoRedo_ = true;
   project_.undoStack()->undo();
+  inUndoRedo_ = false;
 }
 
 void MainWindow::redo() {
@@ -68,7 +70,9 @@ void MainWindow::redo() {
     return;
   }
   if (!project_.undoStack()->canRedo() || !settleDraft()) return;
+  inUndoRedo_ = true;
   project_.undoStack()->redo();
+  inUndoRedo_ = false;
 }
 
 bool MainWindow::undoKeyEvent(QObject* watched, QEvent* event) {
@@ -95,7 +99,7 @@ bool MainWindow::settleDraft() {
   if (!commitValueFields()) return false;
   if (!session_.draftPending()) return true;
   const kpx::Answer answer = prompts_.askSaveDiscardCancel(
-      QStringLiteral("按鍵 %1 尚未儲存，是否儲存?").arg(index + 1), QStringLiteral("訊息"));
+      tr("按鍵 %1 尚未儲存，是否儲存?").arg(index + 1), QStringLiteral("訊息"));
   if (answer == kpx::Answer::Cancel) return false;
   if (answer == kpx::Answer::Discard) {
     if (renamingField_ >= 0) {
@@ -132,7 +136,8 @@ bool MainWindow::settleDraft() {
 void MainWindow::showUndoneOrRedone(int entry) {
   // The change is shown where it happened: its entry selected and scrolled into view.
   if (entry >= 0 && entry < static_cast<int>(kpx::kEntryCount) && nameFields_[static_cast<std::size_t>(entry)]->isEnabled()) {
-    if (entry != session_.currentIndex()) selectEntry(entry, Qt::LeftButton);
+    // The draft was settled before the undo or redo began.
+    if (entry != session_.currentIndex()) selectEntry(entry, Qt::LeftButton, false);
     else session_.revertDraft();
     scrollArea_->ensureWidgetVisible(nameFields_[static_cast<std::size_t>(entry)]);
   } else if (session_.currentIndex() >= 0) {

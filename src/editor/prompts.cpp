@@ -56,6 +56,16 @@ Answer QtUserPrompts::askSaveDiscardCancel(const QString& text, const QString& c
   return Answer::Cancel;
 }
 
+bool QtUserPrompts::askRestore(const QString& text, const QString& caption) {
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent_);
+  QPushButton* restore = box.addButton(QObject::tr("恢復"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QObject::tr("捨棄"), QMessageBox::DestructiveRole);
+  box.setDefaultButton(restore);
+  box.setEscapeButton(restore);  // closing the box keeps the work: nothing is deleted unasked
+  box.exec();
+  return box.clickedButton() != discard;
+}
+
 static std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& request,
                                             QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent);

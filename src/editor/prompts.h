@@ -30,6 +30,9 @@ class UserPrompts {
   // File dialogs; nullopt when the user cancels.
   virtual std::optional<QString> openFileName(const FileDialogRequest& request) = 0;
   virtual std::optional<QString> saveFileName(const FileDialogRequest& request) = 0;
+  // The question about a project a stopped editor left unsaved: true for "恢復" (the default
+  // button), false for "捨棄".
+  virtual bool askRestore(const QString& text, const QString& caption) { return askYesNo(text, caption); }
   // A line of text, `proposed` filled in; nullopt when the user cancels.
   virtual std::optional<QString> askText(const QString& /*label*/, const QString& /*caption*/,
                                          const QString& /*proposed*/) {
@@ -48,6 +51,7 @@ class QtUserPrompts final : public UserPrompts {
   std::optional<QString> openFileName(const FileDialogRequest& request) override;
   std::optional<QString> saveFileName(const FileDialogRequest& request) override;
   std::optional<QString> askText(const QString& label, const QString& caption, const QString& proposed) override;
+  bool askRestore(const QString& text, const QString& caption) override;
 
  private:
   QWidget* parent_;

@@ -154,6 +154,7 @@ QString EditSession::storedName() const {
 }
 
 void EditSession::updatePending() {
+  emit draftChanged();
   const bool pending = draftPending();
   project_.setDraftPending(pending);
   if (pending == pending_) return;

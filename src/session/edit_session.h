@@ -86,6 +86,8 @@ class EditSession final : public QObject {
   // show it again.
   void draftReplaced();
   void draftPendingChanged(bool pending);
+  // The draft changed in any way (typing included).
+  void draftChanged();
   void displayModeChanged(int asciiMode);
 
  private:
