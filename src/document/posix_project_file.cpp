@@ -1,5 +1,5 @@
 // The project file's POSIX file calls in one place: reading its head without blocking on a FIFO,
-// and the safe save (temporary file beside the target, fsync, rename over it).
+// and the safe save (temporary file beside the target, fsync, rename over it, fsync of the folder).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,7 +40,7 @@ ReadStatus readFileHead(const std::string& path, std::vector<std::uint8_t>& byte
 }
 
 bool writeFileAtomically(const std::string& requestedPath, std::span<const std::uint8_t> bytes,
-                         std::string& error) {
+                         std::string& error, std::optional<std::uint32_t> permissions) {
   // Saving through a symbolic link replaces the file it points to, not the link.
   std::string path = requestedPath;
   if (char* resolved = ::realpath(requestedPath.c_str(), nullptr)) {
@@ -71,9 +71,11 @@ bool writeFileAtomically(const std::string& requestedPath, std::span<const std::
     if (n == 0) return fail(EIO);
     done += static_cast<std::size_t>(n);
   }
-  // Keep the permissions of the file being replaced, or the usual ones for a new file.
-  struct stat st {};
-  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : [] {
+  // The permissions asked for, else those of the file being replaced, else the usual ones for a new file.
+  const mode_t mode = [&] {
+    if (permissions) return static_cast<mode_t>(*permissions & 07777);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return static_cast<mode_t>(st.st_mode & 07777);
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
@@ -88,6 +90,13 @@ bool writeFileAtomically(const std::string& requestedPath, std::span<const std::
     error = std::strerror(errno);
     ::unlink(temp.c_str());
     return false;
+  }
+  // The rename itself reaches the disk with the folder's entries; without this a power cut can
+  // still leave the old name. Best effort: some file systems refuse fsync on a folder.
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    ::fsync(folderFd);
+    ::close(folderFd);
   }
   return true;
 }
