@@ -9,9 +9,12 @@
 #include <exception>
 
 #include "app/forms.h"
+#include "app/shutdown_signals.h"
 #include "app/startup.h"
 #include "editor/prompts.h"
 #include "serial/serial_channel.h"
+#include "session/recovery_file.h"
+#include "session/recovery_writer.h"
 
 namespace {
 
@@ -20,6 +23,39 @@ void showEscapedException(const QString& text) {
                                                            static_cast<qsizetype>(kpx::kApplicationTitle.size())),
                   text, QMessageBox::Ok);
   box.exec();
+}
+
+// Offers what a stopped editor left unsaved, one project at a time (the first that is taken ends
+// the offer; the others wait for another start).
+void offerRecovery(MainWindow& window, kpx::UserPrompts& prompts) {
+  for (kpx::session::RecoveryCandidate& candidate : kpx::session::findOrphans(kpx::session::defaultRecoveryFolder())) {
+    if (!candidate.readable()) continue;
+    const kpx::session::RecoverySnapshot& snapshot = *candidate.snapshot();
+    const QString text = QCoreApplication::translate("Recovery", "發現未儲存的專案「%1」，是否恢復?").arg(snapshot.fileName);
+    if (!prompts.askRestore(text, QStringLiteral("訊息"))) {
+      candidate.discard();
+      continue;
+    }
+    if (window.restoreRecovery(snapshot)) {
+      candidate.discard();
+      return;
+    }
+  }
+}
+
+// Keeps the recovery file in step with the unsaved work of the window.
+void watchForRecovery(MainWindow& window, kpx::session::RecoveryWriter& writer) {
+  using kpx::session::EditSession;
+  using kpx::session::Project;
+  kpx::session::Project& project = window.project();
+  const auto note = [&writer] { writer.noteChange(); };
+  QObject::connect(&project, &Project::recordsChanged, &writer, note);
+  QObject::connect(&project, &Project::settingsChanged, &writer, note);
+  QObject::connect(&project, &Project::layoutChanged, &writer, note);
+  QObject::connect(&project, &Project::modifiedChanged, &writer, note);
+  QObject::connect(&project, &Project::fileNameChanged, &writer, note);
+  QObject::connect(&project, &Project::reset, &writer, note);
+  QObject::connect(&window.session(), &EditSession::draftChanged, &writer, note);
 }
 
 int printHelpOrVersion(const kpx::app::CommandLine& line) {
@@ -59,13 +95,41 @@ int main(int argc, char* argv[]) {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(kpx::app::kEditorProgram));
     kpx::app::restoreWindowSize(window, settings);
     window.show();
-    // A project named on the command line opens as the open command reads it, once the window is up.
-    if (!line.projectFile.isEmpty()) {
-      const QString path = QFileInfo(line.projectFile).absoluteFilePath();
-      QMetaObject::invokeMethod(&window, [&window, path] { window.openProjectFile(path); }, Qt::QueuedConnection);
+
+    // Unsaved work reaches a recovery file of this editor within seconds of each change.
+    std::unique_ptr<kpx::session::RecoveryFile> recovery =
+        kpx::session::RecoveryFile::create(kpx::session::defaultRecoveryFolder());
+    std::unique_ptr<kpx::session::RecoveryWriter> writer;
+    if (recovery) {
+      writer = std::make_unique<kpx::session::RecoveryWriter>([&window] { return window.recoverySnapshot(); }, *recovery);
+      watchForRecovery(window, *writer);
     }
+    const auto flushRecovery = [&writer] {
+      if (writer) writer->flush();
+    };
+    // SIGTERM, SIGHUP and SIGINT end the editor as closing does, without questions: the work
+    // stays in the recovery file for the next start.
+    kpx::app::ShutdownSignals shutdownSignals;
+    QObject::connect(&shutdownSignals, &kpx::app::ShutdownSignals::requested, &window, [&window, flushRecovery] {
+      flushRecovery();
+      window.closeWithoutQuestions();
+    });
+    // A desktop logout: the work is on disk before the session ends; nothing asks or waits.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [flushRecovery] { flushRecovery(); });
+
+    // What a stopped editor left is offered first; then a project named on the command line opens
+    // as the open command reads it, once the window is up.
+    const QString path = line.projectFile.isEmpty() ? QString() : QFileInfo(line.projectFile).absoluteFilePath();
+    QMetaObject::invokeMethod(&window, [&window, &prompts, path] {
+      offerRecovery(window, prompts);
+      if (!path.isEmpty()) window.openProjectFile(path);
+    }, Qt::QueuedConnection);
     app.exec();
     kpx::app::saveWindowSize(window, settings);
+    if (recovery && window.closedWithoutQuestions() && window.project().isModified()) {
+      flushRecovery();
+      recovery->keepForNextStart();
+    }
   } catch (const std::exception& e) {
     showEscapedException(QString::fromLocal8Bit(e.what()));
   } catch (...) {

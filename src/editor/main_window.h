@@ -18,6 +18,7 @@
 #include "editor/editor_host.h"
 #include "editor/prompts.h"
 #include "session/edit_session.h"
+#include "session/file_fingerprint.h"
 #include "session/project.h"
 
 class QAction;
@@ -194,6 +195,11 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   // Reads the project at `path` as Open does after its dialog (a file named on the command line).
   bool openProjectFile(const QString& path);
 
+  // Closes the window without any question (a signal asked the editor to end; the unsaved work
+  // is in the recovery file).
+  void closeWithoutQuestions();
+  bool closedWithoutQuestions() const { return closeWithoutQuestions_; }
+
   // "列印/匯出 PDF...(&P)": the commissioning sheet through the system print dialog, and what it
   // prints (main_window_print.cpp).
   void printSheet();
@@ -318,13 +324,13 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   void installWheelGuards();
   // True while the history is being undone or redone: nothing may push a change then.
   bool inUndoRedo_ = false;
+  bool closeWithoutQuestions_ = false;
   QAction* undoItem_ = nullptr;
   QAction* redoItem_ = nullptr;
   // The name field being renamed ("改變名稱"), -1 when none.
   int renamingField_ = -1;
   // The file as it was when opened or saved, to notice another program's change.
-  std::optional<std::array<qint64, 2>> fileOnDisk_;  // size, modification time (ms)
-  QByteArray fileOnDiskBytes_;
+  kpx::session::FileFingerprint fileOnDisk_;
 
   // main_window_records.cpp
   void installRecordHandlers();

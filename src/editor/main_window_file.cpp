@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +13,7 @@
 #include "editor/cell_edit.h"
 #include "editor/form_controls.h"
 #include "editor/main_window.h"
+#include "session/file_fingerprint.h"
 #include "session/project_commands.h"
 
 namespace {
@@ -48,36 +48,7 @@ bool MainWindow::saveToChosenFile() {
   return true;
 }
 
-namespace {
-
-// What is known of a file on disk: its size, modification time and bytes.
-struct FileOnDisk {
-  qint64 size = -1;
-  qint64 modified = -1;
-  QByteArray bytes;
-};
-
-std::optional<FileOnDisk> fileOnDisk(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists()) return std::nullopt;
-  QFile file(path);
-  FileOnDisk known{info.size(), info.lastModified().toMSecsSinceEpoch(), {}};
-  if (file.open(QIODevice::ReadOnly)) known.bytes = file.read(static_cast<qint64>(kpx::project::kFileSize) + 1);
-  return known;
-}
-
-}  // namespace
-
-void MainWindow::rememberFileOnDisk() {
-  const std::optional<FileOnDisk> known = fileOnDisk(project_.fileName());
-  if (!known) {
-    fileOnDisk_.reset();
-    fileOnDiskBytes_.clear();
-    return;
-  }
-  fileOnDisk_ = std::array<qint64, 2>{known->size, known->modified};
-  fileOnDiskBytes_ = known->bytes;
-}
+void MainWindow::rememberFileOnDisk() { fileOnDisk_ = kpx::session::fingerprintOf(project_.fileName()); }
 
 bool MainWindow::confirmOverwrite(const QString& path) {
   const QFileInfo target(path);
@@ -87,10 +58,7 @@ bool MainWindow::confirmOverwrite(const QString& path) {
   if (!ownFile)
     return prompts_.askYesNo(QStringLiteral("檔案「%1」已存在，是否覆蓋?").arg(path), QStringLiteral("訊息"));
   // The project's own file: ask only when another program changed it since it was opened or saved.
-  const std::optional<FileOnDisk> now = fileOnDisk(path);
-  const bool changed = !fileOnDisk_ || !now || (*fileOnDisk_)[0] != now->size || (*fileOnDisk_)[1] != now->modified ||
-                       fileOnDiskBytes_ != now->bytes;
-  if (!changed) return true;
+  if (!kpx::session::changedOnDisk(fileOnDisk_, path)) return true;
   return prompts_.askYesNo(tr("檔案「%1」已被其他程式修改，是否覆蓋?").arg(path), QStringLiteral("訊息"));
 }
 
@@ -169,8 +137,7 @@ bool MainWindow::clearProjectTo(int keys) {
   kpx::session::ProjectContents contents =
       kpx::session::commands::newProjectContents(project_.contents(), project_.deviceIdentity(), keys);
   project_.replace(contents, name, true);
-  fileOnDisk_.reset();
-  fileOnDiskBytes_.clear();
+  fileOnDisk_ = {};
   loadItem_->setEnabled(!closeItem_->isChecked());
   return true;
 }
@@ -180,7 +147,16 @@ void MainWindow::newProject() {
   advancedItem_->setEnabled(true);
 }
 
+void MainWindow::closeWithoutQuestions() {
+  closeWithoutQuestions_ = true;
+  close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (closeWithoutQuestions_) {
+    QMainWindow::closeEvent(event);
+    return;
+  }
   // Unsaved typing first, then unsaved work goes only when the user says so: save (a cancelled or
   // failed save keeps the window open), don't save, or cancel.
   if (!settleDraft()) {

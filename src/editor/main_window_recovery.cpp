@@ -1,6 +1,7 @@
 // MainWindow: the unsaved work as a recovery snapshot, and bringing a recovered one back.
 #include <QLineEdit>
 
+#include "editor/cell_edit.h"
 #include "editor/main_window.h"
 #include "session/recovery_file.h"
 

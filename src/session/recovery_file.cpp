@@ -265,8 +265,9 @@ RecoveryFile::RecoveryFile(Key, QString dataPath, QString lockPath, int lockFd)
     : dataPath_(std::move(dataPath)), lockPath_(std::move(lockPath)), lockFd_(lockFd) {}
 
 RecoveryFile::~RecoveryFile() {
-  // Data first: whoever finds the lock gone then finds no data either.
-  ::unlink(localPath(dataPath_).c_str());
+  // Data first: whoever finds the lock gone then finds no data either. Kept data stays for the
+  // next start, which finds its lock free.
+  if (!keep_) ::unlink(localPath(dataPath_).c_str());
   ::unlink(localPath(lockPath_).c_str());
   ::close(lockFd_);
 }

@@ -83,6 +83,9 @@ class RecoveryFile {
   bool write(const RecoverySnapshot& snapshot);
   // Deletes the data file (nothing unsaved any more); the lock stays held.
   void remove();
+  // The editor ends with unsaved work it was told not to ask about (a signal, a logout): the data
+  // file outlives this object and the next start offers it.
+  void keepForNextStart() { keep_ = true; }
 
   const QString& dataPath() const { return dataPath_; }
   const QString& lockPath() const { return lockPath_; }
@@ -91,6 +94,7 @@ class RecoveryFile {
   QString dataPath_;
   QString lockPath_;
   int lockFd_ = -1;
+  bool keep_ = false;
 };
 
 // A recovery file left by an editor that is gone. While the object lives it holds that file's
