@@ -103,7 +103,9 @@ void benchDialog(int run, std::chrono::milliseconds acknowledgeDelay) {
   MainWindow form(prompts, channel);
   LoadDialog dialog(form);
   form.setLoadDialog(&dialog);
-  fillTable(form.state().table);
+  kpx::session::ProjectContents contents = form.project().contents();
+  fillTable(contents.table);
+  form.project().replace(contents, form.project().fileName(), false);
   auto* button = dialog.findChild<QPushButton*>(QStringLiteral("Button1"));
   auto* label = dialog.findChild<QLabel*>(QStringLiteral("Label1"));
 

@@ -237,11 +237,13 @@ int main(int argc, char** argv) {
   auto form = std::make_unique<MainWindow>(prompts, channel);
   auto dialog = std::make_unique<LoadDialog>(*form);
   form->setLoadDialog(dialog.get());
-  fillTable(form->state().table);
-  const kpx::KeyTable entriesBefore = form->state().table;
+  kpx::session::ProjectContents contents = form->project().contents();
+  fillTable(contents.table);
+  form->project().replace(contents, form->project().fileName(), false);
+  const kpx::KeyTable entriesBefore = form->project().table();
   auto* label = dialog->findChild<QLabel*>(QStringLiteral("Label1"));
   auto* button = dialog->findChild<QPushButton*>(QStringLiteral("Button1"));
-  const proto::WriteValues values = LoadDialog::writeValues(*form);
+  const proto::WriteValues values = LoadDialog::writeValues(form->project());
 
   std::mt19937 random(seed);
   std::map<std::string, Tally> byKind;
@@ -292,8 +294,8 @@ int main(int argc, char** argv) {
     // Only the handshake writes into the table, and only into record 63.
     bool entriesKept = true;
     for (std::size_t i = 0; i < kpx::kDeviceSettingsIndex; ++i)
-      entriesKept = entriesKept && std::ranges::equal(entriesBefore.record(i), form->state().table.record(i));
-    const bool framesRight = deviceHoldsTheTable(*device->sim, form->state().table, values);
+      entriesKept = entriesKept && std::ranges::equal(entriesBefore.record(i), form->project().table().record(i));
+    const bool framesRight = deviceHoldsTheTable(*device->sim, form->project().table(), values);
     if (shown == plan.expected && held == plan.recordsHeld && entriesKept && framesRight && prompts.shown.empty()) {
       ++tally.asExpected;
     } else {

@@ -119,7 +119,7 @@ void TestFaultsFiles::failedSaveKeepsTheProjectAndThePreviousFile() {
   const QString previous = f.dir.filePath(QStringLiteral("work/project.kpx"));
   f.prompts.saveNames = {previous};
   f.item("N7")->trigger();
-  QCOMPARE(f.state().modified, std::uint8_t{0});
+  QVERIFY(!f.project().isModified());
   const Bytes previousBytes = readAll(previous);
   QCOMPARE(previousBytes.size(), project::kFileSize);
 
@@ -129,8 +129,8 @@ void TestFaultsFiles::failedSaveKeepsTheProjectAndThePreviousFile() {
   f.type(1, QStringLiteral("41"));
   f.type(2, QStringLiteral("42"));
   f.store();
-  QCOMPARE(f.state().modified, std::uint8_t{1});
-  const kpx::KeyTable table = f.state().table;
+  QVERIFY(f.project().isModified());
+  const kpx::KeyTable table = f.project().table();
   const QString title = f.form->windowTitle();
 
   QString target = previous;
@@ -161,10 +161,10 @@ void TestFaultsFiles::failedSaveKeepsTheProjectAndThePreviousFile() {
   QVERIFY2(shown.text.contains(target), qPrintable(shown.text));
   QVERIFY2(shown.text.contains(QString::fromLocal8Bit(std::strerror(reason))), qPrintable(shown.text));
   QVERIFY(shown.text.contains(kNotSaved));
-  QCOMPARE(f.state().modified, std::uint8_t{1});
-  QCOMPARE(f.state().fileName, previous.toStdString());
+  QVERIFY(f.project().isModified());
+  QCOMPARE(f.project().fileName(), previous);
   QCOMPARE(f.form->windowTitle(), title);
-  QVERIFY(std::ranges::equal(f.state().table.bytes(), table.bytes()));
+  QVERIFY(std::ranges::equal(f.project().table().bytes(), table.bytes()));
   // The previous file is as it was, and no half-written file is left behind.
   QCOMPARE(readAll(previous), previousBytes);
   QCOMPARE(QDir(f.dir.filePath(QStringLiteral("work"))).entryList(QDir::Files | QDir::Hidden),
@@ -175,7 +175,7 @@ void TestFaultsFiles::failedSaveKeepsTheProjectAndThePreviousFile() {
   const QString elsewhere = f.path("elsewhere.kpx");
   f.prompts.saveNames = {elsewhere};
   f.item("N7")->trigger();
-  QCOMPARE(f.state().modified, std::uint8_t{0});
+  QVERIFY(!f.project().isModified());
   QCOMPARE(f.prompts.messages.size(), std::size_t{1});
   const Bytes saved = readAll(elsewhere);
   QCOMPARE(saved.size(), project::kFileSize);
@@ -217,17 +217,17 @@ void TestFaultsFiles::filesOfEveryLength() {
     f.prompts.messages.clear();
     const bool opened = f.form->openChosenFile();
     const bool expectAccepted = length >= tagEnd;
-    const auto table = f.state().table.bytes();
+    const auto table = f.project().table().bytes();
     const bool tableIsFile = std::equal(table.begin(), table.end(), whole.begin());
     const std::size_t messages = expectAccepted ? 0 : 1;
-    if (opened != expectAccepted || label->text() != kOpened || panel->isVisible() || f.state().projectReady != 1 ||
+    if (opened != expectAccepted || label->text() != kOpened || panel->isVisible() || !f.form->loadReadiness().projectReady ||
         !tableIsFile || f.prompts.messages.size() != messages)
       QFAIL(qPrintable(QStringLiteral("length %1: opened %2, label \"%3\", panel %4, ready %5, messages %6")
                            .arg(length)
                            .arg(opened)
                            .arg(label->text())
                            .arg(panel->isVisible())
-                           .arg(f.state().projectReady)
+                           .arg(f.form->loadReadiness().projectReady)
                            .arg(f.prompts.messages.size())));
     accepted += opened;
   }
@@ -262,9 +262,9 @@ void TestFaultsFiles::fileTruncatedAndGrownBetweenOpens() {
     f.prompts.openNames = {path};
     QCOMPARE(f.form->openChosenFile(), step.accepted);
     // A refused open leaves the project the accepted one before it gave.
-    QCOMPARE(f.state().projectReady, std::uint8_t{1});
+    QVERIFY(f.form->loadReadiness().projectReady);
     QCOMPARE(f.form->findChild<QLabel*>(QStringLiteral("Label64"))->text(), kOpened);
-    QVERIFY(std::equal(whole.begin(), whole.begin() + kpx::kTableSize, f.state().table.bytes().begin()));
+    QVERIFY(std::equal(whole.begin(), whole.begin() + kpx::kTableSize, f.project().table().bytes().begin()));
   }
 }
 
@@ -274,8 +274,8 @@ void TestFaultsFiles::fifoIsRefusedWithoutWaiting() {
   f.newProject();
   f.select(2);
   f.store();
-  const kpx::KeyTable table = f.state().table;
-  const std::string title = f.state().title();
+  const kpx::KeyTable table = f.project().table();
+  const QString title = f.form->windowTitle();
   const QString path = f.path("pipe.kpx");
   QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
   f.prompts.openNames = {path};
@@ -285,9 +285,9 @@ void TestFaultsFiles::fifoIsRefusedWithoutWaiting() {
   QVERIFY(f.prompts.messages.front().text.contains(path));
   QCOMPARE(f.prompts.messages.front().caption, QStringLiteral("錯誤"));
   // The project, its name and its unsaved state are as they were.
-  QVERIFY(std::ranges::equal(f.state().table.bytes(), table.bytes()));
-  QCOMPARE(f.state().title(), title);
-  QCOMPARE(f.state().modified, std::uint8_t{1});
+  QVERIFY(std::ranges::equal(f.project().table().bytes(), table.bytes()));
+  QCOMPARE(f.form->windowTitle(), title);
+  QVERIFY(f.project().isModified());
 }
 
 // Another program rewrites the file over and over while it is opened: every open ends with one of
@@ -316,13 +316,13 @@ void TestFaultsFiles::fileRewrittenWhileItIsOpened() {
     }
   });
   auto* label = f.form->findChild<QLabel*>(QStringLiteral("Label64"));
-  const kpx::KeyTable fresh = f.state().table;
+  const kpx::KeyTable fresh = f.project().table();
   int accepted = 0;
   int rejected = 0;
   for (int i = 0; i < 200; ++i) {
     f.prompts.openNames = {path};
     const bool opened = f.form->openChosenFile();
-    const auto table = f.state().table.bytes();
+    const auto table = f.project().table().bytes();
     if (opened) {
       ++accepted;
       if (label->text() != kOpened || !std::equal(table.begin(), table.end(), whole.begin())) break;

@@ -152,10 +152,12 @@ struct Line {
     app = std::make_unique<kpx::ApplicationForms>(prompts, channel);
     window().show();
     window().newProject();
-    for (const Entry& e : kEntries) storeEntry(e);
-    window().state().modified = 1;
-    window().showRecord();
-    project = window().state().table;
+    kpx::session::Project& edited = window().project();
+    kpx::session::ProjectContents contents = edited.contents();
+    for (const Entry& e : kEntries) storeEntry(contents.table, e);
+    edited.replace(contents, edited.fileName(), edited.untitled());
+    edited.markUnsaved();
+    project = edited.table();
     prompts.messages.clear();
   }
   ~Line() {
@@ -171,8 +173,8 @@ struct Line {
     return window().clientArea()->findChild<T*>(QString::fromLatin1(name));
   }
 
-  void storeEntry(const Entry& e) {
-    kpx::RecordSpan r = window().state().table.record(e.index);
+  static void storeEntry(kpx::KeyTable& table, const Entry& e) {
+    kpx::RecordSpan r = table.record(e.index);
     r[kpx::rec::kInUse] = kpx::kInUseMark;
     // As the store leaves it: every cell that holds nothing is FF.
     std::fill(r.begin() + kpx::cell::byteOffset(0), r.begin() + kpx::cell::byteOffset(kpx::cell::kCount), kpx::kEmptyByte);
@@ -182,7 +184,7 @@ struct Line {
   void giveDeviceTheEntries() const {
     for (const Entry& e : kEntries) {
       kpx::sim::StoredRecord stored{};
-      const auto r = window().state().table.record(e.index);
+      const auto r = window().project().table().record(e.index);
       std::copy_n(r.begin() + kpx::rec::kDeviceFirst, stored.size(), stored.begin());
       device->sim->storeRecord(e.index, stored);
     }
@@ -209,8 +211,8 @@ struct Line {
   // Nothing of the project was lost: every entry as it was, still marked as not saved.
   bool entriesKept() const {
     for (std::size_t i = 0; i < kpx::kDeviceSettingsIndex; ++i)
-      if (!std::ranges::equal(project.record(i), window().state().table.record(i))) return false;
-    return window().state().modified == 1 && window().state().fileName == std::string(kpx::kDefaultFileName);
+      if (!std::ranges::equal(project.record(i), window().project().table().record(i))) return false;
+    return window().project().isModified() && window().project().fileName().toStdString() == kpx::kDefaultFileName;
   }
   // The device holds every record as the project makes it.
   bool deviceHoldsTheProject() const {
@@ -221,7 +223,7 @@ struct Line {
     for (std::size_t i = 0; i < kpx::kRecordCount; ++i) {
       if (!records[i]) return false;
       const kpx::sim::StoredRecord& got = *records[i];
-      const auto record = window().state().table.record(i);
+      const auto record = window().project().table().record(i);
       const bool inUse = record[0] == 1;
       if (got[0] != i || got[107] != 0x01 || got[108] != 0x01) return false;
       for (std::size_t k = 1; k <= 105; ++k)
@@ -329,7 +331,7 @@ void TestFaultsLine::deviceVanishesDuringATestSend() {
   line.device->vanish();
   // Three more ticks, all into a port whose other end is gone.
   QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 10000);
-  QVERIFY(line.window().state().keyPressSent);
+  QVERIFY(line.window().keyPressSent());
   line.release();
 
   QCOMPARE(line.result(), QString());
@@ -390,7 +392,7 @@ void TestFaultsLine::floodWhileTheLoadWaits() {
   Line line(options);
   line.window().closePort();
   line.window().openPort(38400, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
-  const kpx::KeyTable before = line.window().state().table;
+  const kpx::KeyTable before = line.window().project().table();
 
   kpx::sim::DeviceSimulator& sim = *line.device->sim;
   Flood flood(line.device->pty, [&] { return duringHandshake ? sim.identityRequests() > 0 : !sim.online(); });
@@ -404,7 +406,7 @@ void TestFaultsLine::floodWhileTheLoadWaits() {
   QVERIFY(line.channel.droppedBytes() > 0);
   QVERIFY(line.channel.receivedLength() <= static_cast<std::int32_t>(kpx::serial::kReceiveBufferSize));
   QVERIFY(line.entriesKept());
-  if (duringHandshake) QVERIFY(std::ranges::equal(before.bytes(), line.window().state().table.bytes()));
+  if (duringHandshake) QVERIFY(std::ranges::equal(before.bytes(), line.window().project().table().bytes()));
   QCOMPARE(line.messages(), QStringList());
   line.confirmLoad();
 

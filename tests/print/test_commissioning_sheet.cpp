@@ -175,8 +175,9 @@ class CommissioningSheetTest : public QObject {
     QCOMPARE(print->text(), QStringLiteral("列印/匯出 PDF...(&P)"));
     QVERIFY(print->isVisible());
 
-    f.form->state().table = sheetTable();
-    f.form->state().fileName = f.dir.filePath(QStringLiteral("door.kpx")).toStdString();
+    kpx::session::ProjectContents contents = f.project().contents();
+    contents.table = sheetTable();
+    f.project().replace(contents, f.dir.filePath(QStringLiteral("door.kpx")), false);
     bool dialogSeen = false;
     QTimer::singleShot(0, [&] {
       QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()), 20000);

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -89,7 +90,16 @@ struct EditorFixture {
     prompts.messages.clear();  // the port that could not be opened at start-up
   }
 
-  EditorState& state() { return form->state(); }
+  session::Project& project() { return form->project(); }
+  session::EditSession& session() { return form->session(); }
+  // Replaces the project by its contents with `change` applied, under the same file name: a fresh
+  // history, nothing unsaved, no entry selected, as if a file holding them had been opened.
+  template <typename Change>
+  void setUp(Change&& change) {
+    session::ProjectContents contents = project().contents();
+    change(contents);
+    project().replace(contents, project().fileName(), false);
+  }
   QAction* item(const char* name) const { return form->findChild<QAction*>(QString::fromLatin1(name)); }
   template <typename T = QWidget>
   T* control(const char* name) const {
@@ -114,6 +124,13 @@ struct EditorFixture {
     QTest::keyClicks(cell(k), text);
   }
   void store() { QTest::mouseClick(control<QWidget>("Button1"), Qt::LeftButton); }
+  // Chooses item `index` of a list as the user does: the item becomes current and the list says
+  // it was activated.
+  void choose(const char* list, int index) {
+    auto* box = control<QComboBox>(list);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  }
 };
 
 }  // namespace kpx::test

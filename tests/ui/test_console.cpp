@@ -88,8 +88,11 @@ struct Bench {
   MainWindow& window() const { return app->forms().mainWindow; }
   TestConsole& console() const { return app->forms().console; }
 
+  // The entry goes into the editor's project (set up anew, as if opened) and into the device.
   void store(const Entry& e) {
-    kpx::RecordSpan r = window().state().table.record(static_cast<std::size_t>(e.index));
+    kpx::session::Project& project = window().project();
+    kpx::session::ProjectContents contents = project.contents();
+    kpx::RecordSpan r = contents.table.record(static_cast<std::size_t>(e.index));
     r[kpx::rec::kInUse] = kpx::kInUseMark;
     r[kpx::rec::kCheckOption] = e.checkOption;
     std::copy(e.tx.begin(), e.tx.end(), r.begin() + kpx::cell::byteOffset(kpx::cell::kTxCount));
@@ -99,6 +102,7 @@ struct Bench {
                                                                : kpx::protocol::kSecondStringCell32);
       std::copy(e.second.begin(), e.second.end(), r.begin() + kpx::cell::byteOffset(start));
     }
+    project.replace(contents, project.fileName(), false);
     kpx::sim::StoredRecord stored{};
     std::copy_n(r.begin() + kpx::rec::kDeviceFirst, stored.size(), stored.begin());
     device->storeRecord(static_cast<std::size_t>(e.index), stored);
@@ -136,7 +140,7 @@ struct Bench {
     const std::size_t probe = blocksSent();
     device->sendBlock(kProbe);
     const QString probeText =
-        QString::fromStdString(kpx::protocol::consoleBytesText(kProbe, window().state().asciiMode != 0));
+        QString::fromStdString(kpx::protocol::consoleBytesText(kProbe, window().session().asciiMode() != 0));
     if (!QTest::qWaitFor([&] { return blocksSent() == probe + 1 && received().endsWith(probeText) &&
                                       channel.receivedLength() == 0; }, 20000))
       return false;
@@ -249,7 +253,7 @@ void ConsoleTest::blocks() {
   QFETCH(QString, answerText);
   QFETCH(Bytes, answer);
   Bench b;
-  b.window().state().asciiMode = ascii ? 1 : 0;
+  b.window().session().setAsciiMode(ascii ? 1 : 0);
   QVERIFY(b.open());
   b.device->sendBlock(block);
   QTRY_COMPARE(b.shown(), view(key, received, answerText));
@@ -545,8 +549,8 @@ void ConsoleTest::entriesNotInUseAreNotAnswered() {
   Bench b;
   b.window().newProject();
   b.prompts.messages.clear();
-  QVERIFY(!b.window().state().table.inUse(0));
-  QCOMPARE(b.window().state().table.record(0)[kpx::cell::byteOffset(0)], std::uint8_t{0x00});
+  QVERIFY(!b.window().project().table().inUse(0));
+  QCOMPARE(b.window().project().table().record(0)[kpx::cell::byteOffset(0)], std::uint8_t{0x00});
   QVERIFY(b.open());
   b.device->sendBlock(Bytes{0x00});
   QTRY_COMPARE(b.shown(), view("", "00 ", kNoMatch));

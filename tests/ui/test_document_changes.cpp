@@ -44,7 +44,15 @@ struct Fixture {
     prompts.messages.clear();
   }
   MainWindow& form() const { return app->forms().mainWindow; }
-  kpx::EditorState& state() const { return form().state(); }
+  kpx::session::Project& project() const { return form().project(); }
+  kpx::session::EditSession& session() const { return form().session(); }
+  // Replaces the project by its contents with `change` applied: a fresh history, nothing unsaved.
+  template <typename Change>
+  void setUp(Change&& change) const {
+    kpx::session::ProjectContents contents = project().contents();
+    change(contents);
+    project().replace(contents, project().fileName(), false);
+  }
   template <typename T = QWidget>
   T* control(const char* name) const {
     return form().clientArea()->findChild<T*>(QString::fromLatin1(name));
@@ -54,11 +62,11 @@ struct Fixture {
   kpx::CellEdit* cell(int k) const { return form().dataCells()[static_cast<std::size_t>(k)]; }
   QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
   Bytes table() const {
-    const auto t = state().table.bytes();
+    const auto t = project().table().bytes();
     return {t.begin(), t.end()};
   }
   Bytes record(std::size_t i) const {
-    const auto r = state().table.record(i);
+    const auto r = project().table().record(i);
     return {r.begin(), r.end()};
   }
   void select(int entry, Qt::MouseButton button = Qt::LeftButton) const {
@@ -152,13 +160,12 @@ void TestDocumentChanges::everyChangeIsModifiedAndUndoable() {
   Fixture f;
   f.savedProject();
   if (change == "paste") {
-    // The copy marks the project modified on its own, and selecting an empty entry prepares it;
-    // the paste is the change looked at here.
+    // Copying changes nothing, and selecting an empty entry prepares it without unsaved work; the
+    // paste is the change looked at here.
     f.form().copyEntry();
     f.select(7);
-    f.form().markSaved();
   }
-  QCOMPARE(f.state().modified, std::uint8_t{0});
+  QVERIFY(!f.project().isModified());
   QVERIFY(!f.unsavedMarker());
   const Bytes saved = f.table();
   const int savedBaud = f.control<QComboBox>("ComboBox8")->currentIndex();
@@ -201,21 +208,21 @@ void TestDocumentChanges::everyChangeIsModifiedAndUndoable() {
   const Bytes changed = f.table();
   const int changedBaud = f.control<QComboBox>("ComboBox8")->currentIndex();
   QVERIFY2(changed != saved || changedBaud != savedBaud, "the change changed nothing");
-  QCOMPARE(f.state().modified, std::uint8_t{1});
+  QVERIFY(f.project().isModified());
   QVERIFY(f.unsavedMarker());
   QVERIFY(f.item("menuUndo")->isEnabled());
 
   f.undo();
   QVERIFY(f.table() == saved);
   QCOMPARE(f.control<QComboBox>("ComboBox8")->currentIndex(), savedBaud);
-  QCOMPARE(f.state().modified, std::uint8_t{0});
+  QVERIFY(!f.project().isModified());
   QVERIFY(!f.unsavedMarker());
   QVERIFY(f.item("menuRedo")->isEnabled());
 
   f.redo();
   QVERIFY(f.table() == changed);
   QCOMPARE(f.control<QComboBox>("ComboBox8")->currentIndex(), changedBaud);
-  QCOMPARE(f.state().modified, std::uint8_t{1});
+  QVERIFY(f.project().isModified());
   QVERIFY(f.unsavedMarker());
 }
 
@@ -245,7 +252,7 @@ void TestDocumentChanges::editMenuFollowsTheHistory() {
   f.prompts.saveNames = {f.path("saved.kpx")};
   f.form().newProject();  // saves first
   QVERIFY(!undo->isEnabled());
-  QCOMPARE(f.state().modified, std::uint8_t{0});
+  QVERIFY(!f.project().isModified());
   f.select(3);
   f.store();
   QVERIFY(undo->isEnabled());
@@ -253,7 +260,7 @@ void TestDocumentChanges::editMenuFollowsTheHistory() {
   f.prompts.openNames = {f.path("saved.kpx")};
   f.form().openProject();
   QVERIFY(!undo->isEnabled());
-  QCOMPARE(f.state().modified, std::uint8_t{0});
+  QVERIFY(!f.project().isModified());
   f.select(3);
   f.store();
   QVERIFY(undo->isEnabled());
@@ -261,7 +268,7 @@ void TestDocumentChanges::editMenuFollowsTheHistory() {
   f.form().chooseHexMode();
   QVERIFY(!undo->isEnabled());
   QVERIFY(!redo->isEnabled());
-  QCOMPARE(f.state().modified, std::uint8_t{0});
+  QVERIFY(!f.project().isModified());
 }
 
 void TestDocumentChanges::closeAsksWithThreeAnswers_data() {
@@ -337,9 +344,9 @@ void TestDocumentChanges::refusedOpenChangesNothing() {
   QVERIFY2(f.prompts.messages.front().text.contains(message), qPrintable(f.prompts.messages.front().text));
   QVERIFY(f.table() == table);
   QCOMPARE(f.form().windowTitle(), title);
-  QCOMPARE(f.state().fileName, f.path("saved.kpx").toStdString());
-  QCOMPARE(f.state().modified, std::uint8_t{1});
-  QCOMPARE(f.state().projectReady, std::uint8_t{1});
+  QCOMPARE(f.project().fileName(), f.path("saved.kpx"));
+  QVERIFY(f.project().isModified());
+  QVERIFY(f.form().loadReadiness().projectReady);
   QCOMPARE(f.control<QComboBox>("ComboBox8")->currentIndex(), lists[0]);
   QCOMPARE(f.control<QComboBox>("ComboBox5")->currentIndex(), lists[1]);
   QVERIFY(f.item("menuAdvSetting")->isEnabled());
@@ -362,14 +369,14 @@ void TestDocumentChanges::newProjectAfterForeignTagReopens() {
   f.prompts.openNames = {foreign};
   f.form().openProject();
   // Whatever tag was read before, a new project carries this model's.
-  f.state().fileModelTag = {'9', 'X', '9', '9'};
+  f.setUp([](kpx::session::ProjectContents& c) { c.fileModelTag = {'9', 'X', '9', '9'}; });
   f.form().newProject();
   f.select(1);
   f.store();
   f.prompts.saveNames = {f.path("new.kpx")};
   QVERIFY(f.form().saveToChosenFile());
   QCOMPARE(readAll(f.path("new.kpx")).mid(project::kModelTagOffset), QByteArray("7B52"));
-  f.state().fileModelTag = {'9', 'X', '9', '9'};
+  f.setUp([](kpx::session::ProjectContents& c) { c.fileModelTag = {'9', 'X', '9', '9'}; });
   f.form().newProjectWithLayout(9);  // a new project with a layout
   f.prompts.saveNames = {f.path("layout.kpx")};
   QVERIFY(f.form().saveToChosenFile());
@@ -379,7 +386,7 @@ void TestDocumentChanges::newProjectAfterForeignTagReopens() {
   f.prompts.openNames = {f.path("new.kpx")};
   QVERIFY(f.form().openChosenFile());
   QVERIFY(f.prompts.messages.empty());
-  QCOMPARE(f.state().projectReady, std::uint8_t{1});
+  QVERIFY(f.form().loadReadiness().projectReady);
   QCOMPARE(f.nameField(1)->text(), QStringLiteral("OK"));
 }
 
@@ -391,12 +398,12 @@ void TestDocumentChanges::valueFieldsComeFromTheFile() {
   QVERIFY(writeAll(in, projectFile(1, "7B52", {12, 34, 56})));
   f.prompts.openNames = {in};
   QVERIFY(f.form().openChosenFile());
-  QCOMPARE(f.state().currentIndex, -1);
+  QCOMPARE(f.session().currentIndex(), -1);
   QCOMPARE(f.control<QLineEdit>("Edit183")->text(), QStringLiteral("12"));
   QCOMPARE(f.control<QLineEdit>("Edit184")->text(), QStringLiteral("34"));
   QCOMPARE(f.control<QLineEdit>("Edit185")->text(), QStringLiteral("56"));
   // The values the load writes into the device frames.
-  const kpx::protocol::WriteValues load = LoadDialog::writeValues(f.form());
+  const kpx::protocol::WriteValues load = LoadDialog::writeValues(f.project());
   QCOMPARE(int(load.onValue1), 12);
   QCOMPARE(int(load.offValue), 34);
   QCOMPARE(int(load.onValue2), 56);
@@ -418,7 +425,7 @@ void TestDocumentChanges::deviceSettingsAndDisabledFieldsAreNoEntries() {
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
       f.form().nameFieldPressed(f.nameField(field), button);
       QTest::mouseClick(f.nameField(field), button, {}, QPoint(5, 5));
-      QCOMPARE(f.state().currentIndex, 2);
+      QCOMPARE(f.session().currentIndex(), 2);
     }
   }
   f.store();
@@ -443,7 +450,7 @@ void TestDocumentChanges::enterInAnotherNameFieldDoesNothing() {
   QTest::keyClick(f.nameField(5), Qt::Key_Return);  // another field: the rename goes on
   QVERIFY(f.table() == saved);
   QTest::keyClick(f.nameField(2), Qt::Key_Return);
-  QCOMPARE(QString::fromStdString(kpx::text::fromCp950(std::string(kpx::recordName(f.state().table.record(2))))),
+  QCOMPARE(QString::fromStdString(kpx::text::fromCp950(std::string(kpx::recordName(f.project().record(2))))),
            QStringLiteral("燈"));
 }
 
@@ -458,7 +465,7 @@ void TestDocumentChanges::storeKeepsTheName() {
   f.type(1, QStringLiteral("7E"));
   f.store();
   QCOMPARE(f.nameField(2)->text(), QStringLiteral("Lamp"));
-  QCOMPARE(std::string(kpx::recordName(f.state().table.record(2))), std::string("Lamp"));
+  QCOMPARE(std::string(kpx::recordName(f.project().record(2))), std::string("Lamp"));
   QCOMPARE(f.record(2)[kpx::cell::byteOffset(1)], std::uint8_t{0x7E});
 }
 
@@ -498,6 +505,7 @@ void TestDocumentChanges::decimalValuesAreNeverCut() {
     f.select(2);
   }
   const Bytes before = f.table();
+  const int steps = f.form().undoStack()->count();
   bool isCell = false;
   const int k = field.toInt(&isCell);
   if (isCell) {
@@ -514,7 +522,9 @@ void TestDocumentChanges::decimalValuesAreNeverCut() {
     QVERIFY2(f.prompts.messages.front().text.contains(QStringLiteral("「%1」").arg(named)),
              qPrintable(f.prompts.messages.front().text));
     QVERIFY(f.table() == before);
-    QCOMPARE(f.state().modified, std::uint8_t{0});
+    QCOMPARE(f.form().undoStack()->count(), steps);
+    // What a cell holds stays as unsaved typing of the entry; a refused value is no change.
+    QCOMPARE(f.project().isModified(), isCell);
   }
 }
 
@@ -523,22 +533,23 @@ void TestDocumentChanges::decimalValuesAreNeverCut() {
 void TestDocumentChanges::advancedSaveWithoutChangeKeepsRecord63() {
   Fixture f;
   f.savedProject();
-  const auto device = f.state().table.deviceSettings();
-  device[dev::kIdSetting] = 40;
-  device[dev::kLockSetting] = 7;
-  device[dev::ledUnitOffset(0) + dev::kLedModel] = 0x4B;
-  device[dev::ledUnitOffset(0) + dev::kLedLoopHigh] = 0x12;
-  device[dev::ledUnitOffset(0) + dev::kLedLoopLow] = 0x34;
-  device[dev::ledUnitOffset(1) + dev::kLedId] = 0x77;
+  f.setUp([](kpx::session::ProjectContents& c) {
+    const auto device = c.table.deviceSettings();
+    device[dev::kIdSetting] = 40;
+    device[dev::kLockSetting] = 7;
+    device[dev::ledUnitOffset(0) + dev::kLedModel] = 0x4B;
+    device[dev::ledUnitOffset(0) + dev::kLedLoopHigh] = 0x12;
+    device[dev::ledUnitOffset(0) + dev::kLedLoopLow] = 0x34;
+    device[dev::ledUnitOffset(1) + dev::kLedId] = 0x77;
+  });
   const Bytes odd = f.record(kpx::kDeviceSettingsIndex);
-  f.form().markSaved();
 
   AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
   auto* save = dialog.findChild<QPushButton*>(QStringLiteral("btnSave"));
   f.form().showAdvancedSettings();
   QTest::mouseClick(save, Qt::LeftButton);
   QVERIFY(f.record(kpx::kDeviceSettingsIndex) == odd);
-  QCOMPARE(f.state().modified, std::uint8_t{0});
+  QVERIFY(!f.project().isModified());
 
   f.form().showAdvancedSettings();
   dialog.findChild<QComboBox*>(QStringLiteral("cmbLedDisplay"))->setCurrentIndex(1);
@@ -546,7 +557,7 @@ void TestDocumentChanges::advancedSaveWithoutChangeKeepsRecord63() {
   Bytes expected = odd;
   expected[dev::kLedDisplay] = 1;
   QVERIFY(f.record(kpx::kDeviceSettingsIndex) == expected);
-  QCOMPARE(f.state().modified, std::uint8_t{1});
+  QVERIFY(f.project().isModified());
 }
 
 // The display-mode switch clears the project: record 63 as in a new project, the contact mode
@@ -555,8 +566,8 @@ void TestDocumentChanges::displayModeSwitchResetsDeviceSettings() {
   Fixture f;
   f.form().newProject();
   const Bytes fresh = f.record(kpx::kDeviceSettingsIndex);
+  f.setUp([](kpx::session::ProjectContents& c) { c.table.deviceSettings()[dev::kIdSetting] = 5; });
   QTest::mouseClick(f.control<QRadioButton>("rbJointSetting3"), Qt::LeftButton, {}, QPoint(4, 4));
-  f.state().table.deviceSettings()[dev::kIdSetting] = 5;
   f.prompts.answers = {false};
   f.form().chooseAsciiMode();
   QVERIFY(f.record(kpx::kDeviceSettingsIndex) == fresh);
@@ -585,7 +596,7 @@ void TestDocumentChanges::wheelOverUnfocusedListScrollsTheWindow() {
     QVERIFY(f.table() == saved);
   }
   QVERIFY(bar->value() > 0);
-  QCOMPARE(f.state().modified, std::uint8_t{0});
+  QVERIFY(!f.project().isModified());
   QCOMPARE(f.control<QComboBox>("ComboBox8")->focusPolicy(), Qt::StrongFocus);
 }
 
@@ -621,7 +632,7 @@ void TestDocumentChanges::focusMovesAreScrolledIntoView() {
   QVERIFY(visible(f.cell(0)));
   area->verticalScrollBar()->setValue(0);
   area->horizontalScrollBar()->setValue(0);
-  f.state().currentCell = kpx::cell::kChainLength - 1;  // the end of the chain: "儲存" is next
+  f.session().setCurrentCell(kpx::cell::kChainLength - 1);  // the end of the chain: "儲存" is next
   QTest::keyClick(f.cell(81), Qt::Key_Return);
   QVERIFY(visible(f.control("Button1")));
 }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QUndoStack>
 #include <QtTest>
 #include <algorithm>
 #include <cstring>
@@ -100,7 +101,7 @@ void TestEditing::technicianPathSurvivesSaveAndOpen() {
   QVERIFY(f.prompts.messages.empty());
   QCOMPARE(f.nameField(2)->text(), QStringLiteral("OK"));
   QCOMPARE(f.cell(0)->text(), QStringLiteral("03"));
-  QCOMPARE(f.state().modified, std::uint8_t{1});
+  QVERIFY(f.project().isModified());
 
   f.form->renameEntry();
   QVERIFY(!f.nameField(2)->isReadOnly());
@@ -113,9 +114,9 @@ void TestEditing::technicianPathSurvivesSaveAndOpen() {
   const QString file = f.path("door.kpx");
   f.prompts.saveNames = {file};
   f.form->saveProject();
-  QCOMPARE(f.state().modified, std::uint8_t{0});
+  QVERIFY(!f.project().isModified());
   QCOMPARE(f.form->windowTitle(), QStringLiteral("KSV R-7B52K Editor V1.0 - ") + file);
-  const auto saved = f.state().table;
+  const kpx::KeyTable saved = f.project().table();
 
   f.form->newProject();  // not modified: no dialog
   QVERIFY(f.prompts.saveRequests.size() == 1);
@@ -123,7 +124,7 @@ void TestEditing::technicianPathSurvivesSaveAndOpen() {
 
   f.prompts.openNames = {file};
   f.form->openProject();
-  QVERIFY(std::ranges::equal(f.state().table.bytes(), saved.bytes()));
+  QVERIFY(std::ranges::equal(f.project().table().bytes(), saved.bytes()));
   QCOMPARE(f.nameField(2)->text(), QStringLiteral("大門"));
   f.select(2);
   QCOMPARE(cellTexts(f, 0, 4), (QStringList{"03", "41", "42", "43", ""}));
@@ -132,9 +133,10 @@ void TestEditing::technicianPathSurvivesSaveAndOpen() {
 
 void TestEditing::saveWritesTheSettingsBlockAndTag() {
   EditorFixture f;
-  f.control<QComboBox>("ComboBox8")->setCurrentIndex(8);
-  f.control<QComboBox>("ComboBox5")->setCurrentIndex(2);
-  f.control<QLineEdit>("Edit184")->setText(QStringLiteral("300"));  // kept full width in the file
+  // A value beyond 0..255 that a file brought is kept full width in the file.
+  f.setUp([](kpx::session::ProjectContents& c) { c.settings.offValue = 300; });
+  f.choose("ComboBox8", 8);
+  f.choose("ComboBox5", 2);
   f.prompts.saveNames = {f.path("start.kpx")};
   QVERIFY(f.form->saveToChosenFile());
   QCOMPARE(f.prompts.saveRequests.front().proposedName, QStringLiteral("NU.kpx"));
@@ -155,7 +157,7 @@ void TestEditing::saveWritesTheSettingsBlockAndTag() {
                   {project::kAdvancedFlagOffset, 0}};
   for (const auto& e : expected) QCOMPARE(int32At(bytes, e.offset), e.value);
   QCOMPARE(bytes.mid(project::kModelTagOffset), QByteArray("7B52"));
-  QVERIFY(std::equal(f.state().table.bytes().begin(), f.state().table.bytes().end(),
+  QVERIFY(std::equal(f.project().table().bytes().begin(), f.project().table().bytes().end(),
                      reinterpret_cast<const std::uint8_t*>(bytes.constData())));
 }
 
@@ -185,7 +187,7 @@ void TestEditing::openOutcomes() {
   QVERIFY(writeAll(path, file));
   const QString startLabel = f.form->findChild<QLabel*>(QStringLiteral("Label64"))->text();
   const QString startTitle = f.form->windowTitle();
-  const auto startTable = f.state().table;
+  const kpx::KeyTable startTable = f.project().table();
   f.prompts.openNames = {path};
   f.form->openProject();
 
@@ -195,7 +197,7 @@ void TestEditing::openOutcomes() {
   QCOMPARE(f.item("menuAdvSetting")->isEnabled(), accepted);
   QCOMPARE(f.item("N3")->isEnabled(), accepted && !f.item("N14")->isChecked());
   QCOMPARE(f.form->windowTitle(), accepted ? QStringLiteral("KSV R-7B52K Editor V1.0 - ") + path : startTitle);
-  QCOMPARE(f.state().projectReady, std::uint8_t{1});
+  QVERIFY(f.form->loadReadiness().projectReady);
   QCOMPARE(f.prompts.messages.size(), std::size_t{accepted ? 0u : 1u});
   if (!accepted) QVERIFY2(f.prompts.messages.front().text.contains(label), qPrintable(f.prompts.messages.front().text));
   if (accepted) {
@@ -205,7 +207,7 @@ void TestEditing::openOutcomes() {
     QCOMPARE(f.control<QComboBox>("ComboBox7")->currentIndex(), 0);
     QCOMPARE(f.nameField(5)->text(), QStringLiteral("測試"));
   } else {
-    QVERIFY(std::ranges::equal(f.state().table.bytes(), startTable.bytes()));
+    QVERIFY(std::ranges::equal(f.project().table().bytes(), startTable.bytes()));
   }
   // The label sits in the middle of the panel.
   if (!accepted) return;
@@ -227,17 +229,17 @@ void TestEditing::unreadableOrCancelledOpenKeepsTheProject() {
   f.select(1);
   f.type(0, QStringLiteral("1"));
   f.store();
-  const auto before = f.state().table;
+  const kpx::KeyTable before = f.project().table();
   const QString title = f.form->windowTitle();
   const bool loadEnabled = f.item("N3")->isEnabled();
   if (!name.isEmpty()) f.prompts.openNames = {f.dir.filePath(name)};
   f.prompts.answers = {false};  // do not save first
   f.form->openProject();
 
-  QVERIFY(std::ranges::equal(f.state().table.bytes(), before.bytes()));
+  QVERIFY(std::ranges::equal(f.project().table().bytes(), before.bytes()));
   QCOMPARE(f.form->windowTitle(), title);
-  QCOMPARE(f.state().modified, std::uint8_t{1});
-  QCOMPARE(f.state().projectReady, std::uint8_t{1});
+  QVERIFY(f.project().isModified());
+  QVERIFY(f.form->loadReadiness().projectReady);
   QCOMPARE(f.item("N3")->isEnabled(), loadEnabled);
   QVERIFY(!f.form->messagePanel()->isVisible());
   QCOMPARE(f.prompts.messages.size(), name.isEmpty() ? std::size_t{0} : std::size_t{1});
@@ -283,8 +285,8 @@ void TestEditing::failedSaveKeepsEverything() {
   QVERIFY(f.prompts.messages.front().text.contains(f.dir.filePath(target)));
   QCOMPARE(f.prompts.messages.front().caption, QStringLiteral("錯誤"));
   QCOMPARE(f.form->windowTitle(), title);
-  QCOMPARE(f.state().fileName, std::string("NU.kpx"));
-  QCOMPARE(f.state().modified, std::uint8_t{1});
+  QCOMPARE(f.project().fileName(), QStringLiteral("NU.kpx"));
+  QVERIFY(f.project().isModified());
   QCOMPARE(readAll(f.path("previous.kpx")), previous);
   QVERIFY(QFileInfo(f.path("folder")).isDir());
   QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary file left
@@ -297,7 +299,7 @@ void TestEditing::unsavedWorkIsLostOnlyWithConsent() {
   f.newProject();
   f.select(0);
   f.store();
-  const auto edited = f.state().table;
+  const kpx::KeyTable edited = f.project().table();
 
   // Close, save dialog cancelled: the window stays open.
   QVERIFY(!f.form->close());
@@ -306,8 +308,8 @@ void TestEditing::unsavedWorkIsLostOnlyWithConsent() {
 
   // New project, save dialog cancelled: nothing cleared.
   f.form->newProject();
-  QVERIFY(std::ranges::equal(f.state().table.bytes(), edited.bytes()));
-  QCOMPARE(f.state().modified, std::uint8_t{1});
+  QVERIFY(std::ranges::equal(f.project().table().bytes(), edited.bytes()));
+  QVERIFY(f.project().isModified());
 
   // Open: Yes to the question, then the save dialog cancelled: nothing opened.
   const QString other = f.path("other.kpx");
@@ -318,13 +320,13 @@ void TestEditing::unsavedWorkIsLostOnlyWithConsent() {
   QCOMPARE(f.prompts.questions.back().text, QStringLiteral("是否儲存變更?"));
   QCOMPARE(f.prompts.questions.back().caption, QStringLiteral("訊息"));
   QVERIFY(f.prompts.openRequests.empty());
-  QVERIFY(std::ranges::equal(f.state().table.bytes(), edited.bytes()));
+  QVERIFY(std::ranges::equal(f.project().table().bytes(), edited.bytes()));
 
   // Open: No to the question: the file opens and the project is no longer modified.
   f.prompts.answers = {false};
   f.form->openProject();
   QCOMPARE(f.nameField(7)->text(), QStringLiteral("測試"));
-  QCOMPARE(f.state().modified, std::uint8_t{0});
+  QVERIFY(!f.project().isModified());
 
   // Modified again; closing with a successful save closes and writes the file.
   f.select(7);
@@ -354,14 +356,15 @@ void TestEditing::storeRefusals() {
   EditorFixture f;
   f.newProject();
   f.select(4);
-  const auto before = f.state().table;
+  const kpx::KeyTable before = f.project().table();
   f.type(cell, text);
   f.store();
   QCOMPARE(f.prompts.messages.size(), std::size_t{1});
   QVERIFY2(f.prompts.messages.front().text.contains(message), qPrintable(f.prompts.messages.front().text));
   QCOMPARE(f.prompts.messages.front().caption, QStringLiteral("錯誤"));
-  QVERIFY(std::ranges::equal(f.state().table.bytes(), before.bytes()));
-  QCOMPARE(f.state().modified, std::uint8_t{0});
+  QVERIFY(std::ranges::equal(f.project().table().bytes(), before.bytes()));
+  QVERIFY(!f.form->undoStack()->canUndo());  // nothing stored
+  QVERIFY(f.project().isModified());         // the typing stays unsaved work
   QCOMPARE(f.cell(cell)->text(), text);  // left for the user to correct
 }
 
@@ -379,14 +382,14 @@ void TestEditing::storeReadsListsAndValueFields() {
   f.control<QComboBox>("ComboBox4")->setCurrentIndex(7);
   f.control<QLineEdit>("Edit184")->setText(QStringLiteral("44"));
   f.store();
-  const auto r = f.state().table.record(6);
+  const auto r = f.project().record(6);
   QCOMPARE(r[rec::kSerialFormat], std::uint8_t{0x87});
   QCOMPARE(r[rec::kSendMode], std::uint8_t{26});
   QCOMPARE(r[rec::kCheckOption], std::uint8_t{4});
   QCOMPARE(r[rec::kReadValue], std::uint8_t{7});
   for (std::size_t i = 0; i < kpx::kRecordCount; ++i) {
-    QCOMPARE(f.state().table.record(i)[rec::kOffValue], std::uint8_t{0x2C});
-    QCOMPARE(f.state().table.record(i)[rec::kOffValueCopy], std::uint8_t{0x2C});
+    QCOMPARE(f.project().table().record(i)[rec::kOffValue], std::uint8_t{0x2C});
+    QCOMPARE(f.project().table().record(i)[rec::kOffValueCopy], std::uint8_t{0x2C});
   }
   // The show puts the choices back.
   QCOMPARE(f.control<QComboBox>("ComboBox3")->currentText(), QStringLiteral("125ms連續碼"));
@@ -400,7 +403,7 @@ void TestEditing::selectionPreparesAndDiscards() {
   EditorFixture f;
   f.newProject();
   f.select(5);
-  const auto r5 = f.state().table.record(5);
+  const auto r5 = f.project().record(5);
   QCOMPARE(r5[rec::kInUse], std::uint8_t{0});
   QCOMPARE(r5[rec::kSerialFormat], std::uint8_t{5});  // "9600" in the test baud list
   QCOMPARE(r5[rec::kSendMode], std::uint8_t{1});
@@ -410,11 +413,11 @@ void TestEditing::selectionPreparesAndDiscards() {
   QCOMPARE(f.control<QLabel>("Image3")->pos(), QPoint(1503, 1078));
 
   f.select(6);  // entry 5 was never stored
-  QVERIFY(std::ranges::all_of(f.state().table.record(5), [](std::uint8_t b) { return b == 0; }));
+  QVERIFY(std::ranges::all_of(f.project().record(5), [](std::uint8_t b) { return b == 0; }));
   QVERIFY(f.nameField(5)->palette().color(QPalette::Base) != QColor(Qt::cyan));
   f.store();
   f.select(7);
-  QCOMPARE(f.state().table.record(6)[rec::kInUse], std::uint8_t{1});
+  QCOMPARE(f.project().record(6)[rec::kInUse], std::uint8_t{1});
 }
 
 void TestEditing::rightClickPreparesNothing() {
@@ -424,8 +427,8 @@ void TestEditing::rightClickPreparesNothing() {
   auto* menu = f.form->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
   QTRY_VERIFY(menu->isVisible());
   menu->hide();
-  QCOMPARE(f.state().currentIndex, 9);
-  QCOMPARE(f.state().table.record(9)[rec::kSerialFormat], std::uint8_t{0});
+  QCOMPARE(f.session().currentIndex(), 9);
+  QCOMPARE(f.project().record(9)[rec::kSerialFormat], std::uint8_t{0});
   for (const char* name : {"N4", "N12"}) QVERIFY(!f.item(name)->isEnabled());
   for (const char* name : {"N15", "N16"}) QVERIFY(f.item(name)->isEnabled());
   f.select(9);
@@ -446,7 +449,7 @@ void TestEditing::enterMovesAlongTheChain() {
   QCOMPARE(f.focused(), f.cell(0));
   QTest::keyClick(f.focused(), Qt::Key_Return);
   QCOMPARE(f.focused(), f.cell(1));
-  QCOMPARE(f.state().cellsEdited, std::uint8_t{1});
+  QVERIFY(f.session().cellsEdited());
 
   // 63 goes on to 64, which has no handler: Enter there moves nothing.
   QTest::mouseClick(f.cell(63), Qt::LeftButton);
@@ -463,7 +466,7 @@ void TestEditing::enterMovesAlongTheChain() {
   QCOMPARE(f.focused(), f.cell(11));
 
   // Past the chain's end the focus goes to the store button.
-  f.state().currentCell = 83;
+  f.session().setCurrentCell(83);
   QTest::keyClick(f.cell(20), Qt::Key_Return);
   QCOMPARE(f.focused(), f.control<QWidget>("Button1"));
 }
@@ -486,7 +489,7 @@ void TestEditing::asciiTypingWritesKeyNames() {
   f.type(0, QStringLiteral("2"));  // the count cell, read as the hex digit 2
   QCOMPARE(f.focused(), f.cell(1));
   f.store();
-  const auto r = f.state().table.record(0);
+  const auto r = f.project().record(0);
   const std::uint8_t expected[] = {'2', 'A', 116, 17, 32, 37, 'b', 0xFF};
   for (int k = 0; k < 8; ++k) QCOMPARE(r[kpx::cell::byteOffset(k)], expected[k]);
 }
@@ -500,7 +503,7 @@ void TestEditing::namesAreCodePage950() {
   QLineEdit* name = f.nameField(3);
   name->setText(QStringLiteral("x") + QString(60, QChar(0x4E2D)));  // "x" and 60 x "中": 121 bytes
   QTest::keyClick(name, Qt::Key_Return);
-  const auto stored = kpx::recordName(f.state().table.record(3));
+  const auto stored = kpx::recordName(f.project().record(3));
   QCOMPARE(stored.size(), std::size_t{99});  // "x" and 49 characters; the 50th would be split
   QCOMPARE(QString::fromStdString(kpx::text::fromCp950(stored)), QStringLiteral("x") + QString(49, QChar(0x4E2D)));
 
@@ -510,7 +513,7 @@ void TestEditing::namesAreCodePage950() {
   QCOMPARE(f.prompts.messages.size(), std::size_t{1});
   QCOMPARE(f.prompts.messages.front().caption, QStringLiteral("錯誤"));
   QVERIFY(!name->isReadOnly());  // still being edited
-  QCOMPARE(kpx::recordName(f.state().table.record(3)).size(), std::size_t{99});
+  QCOMPARE(kpx::recordName(f.project().record(3)).size(), std::size_t{99});
 }
 
 // Every byte value in every cell, in both display modes, comes back unchanged from a show and a
@@ -518,18 +521,24 @@ void TestEditing::namesAreCodePage950() {
 void TestEditing::showAndStoreGiveBackEveryByte() {
   EditorFixture f;
   for (const int mode : {0, 1}) {
-    if (mode == 1) f.form->chooseAsciiMode();
+    if (mode == 1) {
+      f.prompts.answers = {false};  // the stores before need not be saved
+      f.form->chooseAsciiMode();
+      QCOMPARE(f.session().asciiMode(), 1);
+    }
     f.newProject();
-    f.select(12);
-    auto r = f.state().table.record(12);
     const auto isCount = [](int k) { return k == 0 || k == 48 || k == 66; };
     for (int value = 0; value < 256; ++value) {
       for (const bool counts : {false, true}) {
-        r[rec::kInUse] = 1;
-        for (int k = 0; k < kpx::cell::kCount; ++k)
-          r[kpx::cell::byteOffset(k)] = isCount(k) ? (counts ? value : 0) : value;
+        f.setUp([&](kpx::session::ProjectContents& c) {
+          auto w = c.table.record(12);
+          w[rec::kInUse] = 1;
+          for (int k = 0; k < kpx::cell::kCount; ++k)
+            w[kpx::cell::byteOffset(k)] = static_cast<std::uint8_t>(isCount(k) ? (counts ? value : 0) : value);
+        });
+        const auto r = f.project().record(12);
         const std::vector<std::uint8_t> before(r.begin(), r.end());
-        f.form->showRecord();
+        f.select(12);
         f.prompts.messages.clear();
         f.form->storeEntry();
         if (!f.prompts.messages.empty()) {

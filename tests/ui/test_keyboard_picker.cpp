@@ -112,8 +112,9 @@ struct Fixture {
   }
   void toggleCase() const { clickAt(picture("Image1"), QPoint(12, 13), Qt::LeftButton); }
   QString cell(int k) const { return window->dataCells()[static_cast<std::size_t>(k)]->text(); }
-  std::int32_t& currentCell() const { return window->state().currentCell; }
-  void setMode(bool ascii) const { window->state().asciiMode = ascii ? 1 : 0; }
+  int currentCell() const { return window->session().currentCell(); }
+  void setCurrentCell(int k) const { window->session().setCurrentCell(k); }
+  void setMode(bool ascii) const { window->session().setAsciiMode(ascii ? 1 : 0); }
   // Every cell's text, to see that a click changed nothing at all.
   QStringList allCells() const {
     QStringList texts;
@@ -175,7 +176,7 @@ void TestKeyboardPicker::hitAreas() {
   QFETCH(QString, written);
   Fixture f;
   f.picker->show();
-  f.currentCell() = 10;
+  f.setCurrentCell(10);
   const QStringList before = f.allCells();
   f.click(at);
   if (written.isEmpty()) {
@@ -231,7 +232,7 @@ void TestKeyboardPicker::hexCodesInBothPictures() {
   Fixture f;
   f.picker->show();
   f.setMode(false);
-  f.currentCell() = 0;
+  f.setCurrentCell(0);
   f.click(key);
   f.toggleCase();
   QCOMPARE(f.picker->shiftPicture(), 1);
@@ -245,7 +246,7 @@ void TestKeyboardPicker::hexCodesInBothPictures() {
 void TestKeyboardPicker::hexCodeExampleMovesOnByOne() {
   Fixture f;
   f.picker->show();
-  f.currentCell() = 1;
+  f.setCurrentCell(1);
   f.click(kQ);
   QCOMPARE(f.cell(1), QStringLiteral("51"));
   QCOMPARE(f.currentCell(), 2);
@@ -276,7 +277,7 @@ void TestKeyboardPicker::asciiTexts() {
   Fixture f;
   f.picker->show();
   f.setMode(true);
-  f.currentCell() = 20;
+  f.setCurrentCell(20);
   f.click(key);
   f.toggleCase();
   f.click(key);
@@ -289,15 +290,15 @@ void TestKeyboardPicker::asciiShiftThenA() {
   Fixture f;
   f.picker->show();
   f.setMode(true);
-  f.currentCell() = 0;
+  f.setCurrentCell(0);
   f.click(kShift);
   f.click(kA);
   QCOMPARE(f.cell(0), QStringLiteral("Shift"));
   QCOMPARE(f.cell(1), QStringLiteral("A"));
   QCOMPARE(f.currentCell(), 2);
   // The picker writes texts only: nothing is stored and nothing counts as edited.
-  QCOMPARE(f.window->state().cellsEdited, std::uint8_t{0});
-  QCOMPARE(f.window->state().modified, std::uint8_t{0});
+  QVERIFY(!f.window->session().cellsEdited());
+  QVERIFY(!f.window->project().isModified());
 }
 
 // The picker writes key codes into the TX and RX cells only: it passes over the decimal cells 64
@@ -307,11 +308,11 @@ void TestKeyboardPicker::currentCellStopsAtTheLastRxCell() {
   Fixture f;
   f.picker->show();
   const QStringList before = f.allCells();
-  f.currentCell() = 63;
+  f.setCurrentCell(63);
   f.click(kQ);
   QCOMPARE(f.cell(63), QStringLiteral("51"));
   QCOMPARE(f.currentCell(), 66);
-  f.currentCell() = 81;
+  f.setCurrentCell(81);
   f.click(kQ);
   QCOMPARE(f.cell(81), QStringLiteral("51"));
   QCOMPARE(f.currentCell(), 100);
@@ -321,7 +322,7 @@ void TestKeyboardPicker::currentCellStopsAtTheLastRxCell() {
   QCOMPARE(f.allCells(), full);
   // A current cell on a decimal cell takes nothing either.
   for (const int k : {64, 65, 82, 84, 99}) {
-    f.currentCell() = k;
+    f.setCurrentCell(k);
     f.click(kQ);
     QCOMPARE(f.currentCell(), k);
   }
@@ -341,7 +342,7 @@ void TestKeyboardPicker::currentCellOutsideTheCellsWritesNothing() {
   QFETCH(int, current);
   Fixture f;
   f.picker->show();
-  f.currentCell() = current;
+  f.setCurrentCell(current);
   const QStringList before = f.allCells();
   f.click(kQ);
   QCOMPARE(f.allCells(), before);
@@ -356,7 +357,7 @@ void TestKeyboardPicker::focusStaysInTheMainWindow() {
   QWidget* cell5 = f.window->dataCells()[5];
   cell5->setFocus();
   QTRY_COMPARE(QApplication::focusWidget(), cell5);
-  f.currentCell() = 5;
+  f.setCurrentCell(5);
 
   // The hidden menu item "??" shows the picker.
   f.window->findChild<QAction*>(QStringLiteral("N11"))->trigger();

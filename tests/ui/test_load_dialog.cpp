@@ -61,14 +61,31 @@ struct Rig {
     dialog = std::make_unique<LoadDialog>(*main);
     main->setLoadDialog(dialog.get());
 
-    kpx::KeyTable& table = main->state().table;
-    kpx::project::clearTable(table);
+    setUp([](kpx::session::ProjectContents&) {});
+  }
+  // The project: the test records in use, the rest cleared, and `change` applied; set up as an
+  // opened file would leave it.
+  template <typename Change>
+  void setUp(Change&& change) const {
+    kpx::session::ProjectContents contents = main->project().contents();
+    kpx::project::clearTable(contents.table);
     for (std::size_t i : kRecordsInUse) {
-      auto record = table.record(i);
+      auto record = contents.table.record(i);
       record[kpx::rec::kInUse] = kpx::kInUseMark;
       for (std::size_t b = kpx::rec::kDeviceFirst; b <= kpx::rec::kDeviceLast; ++b)
         record[b] = static_cast<std::uint8_t>(3 * i + b);
     }
+    change(contents);
+    main->project().replace(contents, main->project().fileName(), false);
+  }
+  // The project's three values and AdvancedFileOpen, as an opened file brings them.
+  void setValues(bool advancedFileOpen, std::int32_t onValue1, std::int32_t offValue, std::int32_t onValue2) const {
+    setUp([&](kpx::session::ProjectContents& c) {
+      c.advancedFileOpen = advancedFileOpen;
+      c.settings.onValue1 = onValue1;
+      c.settings.offValue = offValue;
+      c.settings.onValue2 = onValue2;
+    });
   }
   ~Rig() {
     dialog.reset();
@@ -186,25 +203,31 @@ void TestLoadDialog::dialogAtRest() {
 
 void TestLoadDialog::writeValuesFromTheMainWindow_data() {
   QTest::addColumn<bool>("advancedFileOpen");
-  QTest::addColumn<QStringList>("fieldTexts");  // Edit183, Edit184, Edit185
+  QTest::addColumn<QList<int>>("fileValues");   // the project's three values, as a file brought them
+  QTest::addColumn<QStringList>("fieldTexts");  // then typed into Edit183, Edit184, Edit185; none when empty
   QTest::addColumn<QByteArray>("values");       // the three bytes that go with each record write
   QTest::newRow("numbers keep their low 8 bits")
-      << true << QStringList{"12", "300", "255"} << QByteArray("\x0C\x2C\xFF", 3);
-  QTest::newRow("empty and words are 255, a plus sign is allowed")
-      << false << QStringList{"", "x7", "+5"} << QByteArray("\xFF\xFF\x05", 3);
-  QTest::newRow("negative and wide numbers") << true << QStringList{"-2", "256", "1000"} << QByteArray("\xFE\x00\xE8", 3);
+      << true << QList<int>{12, 300, 255} << QStringList{} << QByteArray("\x0C\x2C\xFF", 3);
+  QTest::newRow("typed: empty and words are 255, a plus sign is allowed")
+      << false << QList<int>{1, 2, 3} << QStringList{"", "x7", "+5"} << QByteArray("\xFF\xFF\x05", 3);
+  QTest::newRow("negative and wide numbers")
+      << true << QList<int>{-2, 256, 1000} << QStringList{} << QByteArray("\xFE\x00\xE8", 3);
 }
 
 void TestLoadDialog::writeValuesFromTheMainWindow() {
   QFETCH(bool, advancedFileOpen);
+  QFETCH(QList<int>, fileValues);
   QFETCH(QStringList, fieldTexts);
   QFETCH(QByteArray, values);
   Rig rig;
-  rig.main->state().advancedFileOpen = advancedFileOpen ? 1 : 0;
-  rig.setField("Edit183", fieldTexts[0]);
-  rig.setField("Edit184", fieldTexts[1]);
-  rig.setField("Edit185", fieldTexts[2]);
-  const proto::WriteValues got = LoadDialog::writeValues(*rig.main);
+  rig.setValues(advancedFileOpen, fileValues[0], fileValues[1], fileValues[2]);
+  if (!fieldTexts.isEmpty()) {
+    rig.setField("Edit183", fieldTexts[0]);
+    rig.setField("Edit184", fieldTexts[1]);
+    rig.setField("Edit185", fieldTexts[2]);
+    QVERIFY(rig.main->commitValueFields());
+  }
+  const proto::WriteValues got = LoadDialog::writeValues(rig.main->project());
   const char bytes[] = {static_cast<char>(got.onValue1), static_cast<char>(got.offValue),
                         static_cast<char>(got.onValue2)};
   QCOMPARE(QByteArray(bytes, sizeof bytes), values);
@@ -213,12 +236,9 @@ void TestLoadDialog::writeValuesFromTheMainWindow() {
 
 void TestLoadDialog::fullLoadKeepsTheWindowLive() {
   Rig rig;
-  rig.main->state().advancedFileOpen = 1;
-  rig.setField("Edit183", QStringLiteral("12"));
-  rig.setField("Edit184", QStringLiteral("300"));
-  rig.setField("Edit185", QString());
+  rig.setValues(true, 12, 300, 255);
   const QByteArray valueBytes("\x0C\x2C\xFF", 3);
-  const kpx::KeyTable before = rig.main->state().table;
+  const kpx::KeyTable before = rig.main->project().table();
 
   // The menu item opens the dialog application-modal, without a nested event loop.
   QAction* load = rig.main->findChild<QAction*>(QStringLiteral("N3"));
@@ -252,7 +272,7 @@ void TestLoadDialog::fullLoadKeepsTheWindowLive() {
 
   // The handshake made record 63 the device's: its block, the model name, in use.
   const auto block = rig.device->deviceBlock();
-  const auto deviceSettings = rig.main->state().table.deviceSettings();
+  const auto deviceSettings = rig.main->project().table().deviceSettings();
   QVERIFY(std::equal(block.begin(), block.end(), deviceSettings.begin() + kpx::dev::kDeviceBlock));
   QCOMPARE(QByteArray(reinterpret_cast<const char*>(deviceSettings.data() + kpx::dev::kModelName), 6),
            QByteArray("7B52K", 6));
@@ -263,7 +283,7 @@ void TestLoadDialog::fullLoadKeepsTheWindowLive() {
     QVERIFY2(records[i].has_value(), qPrintable(QStringLiteral("record %1 missing").arg(i)));
     const auto& got = *records[i];
     QCOMPARE(got[stored(proto::kFrameIndex)], static_cast<std::uint8_t>(i));
-    const auto record = rig.main->state().table.record(i);
+    const auto record = rig.main->project().table().record(i);
     QCOMPARE(got[stored(proto::kFrameOffValue)], static_cast<std::uint8_t>(valueBytes[1]));
     QCOMPARE(got[stored(proto::kFrameOnValue2)], static_cast<std::uint8_t>(valueBytes[2]));
     if (isInUseInTest(i) || i == kpx::kDeviceSettingsIndex) {
@@ -284,7 +304,7 @@ void TestLoadDialog::fullLoadKeepsTheWindowLive() {
                      records[kpx::kDeviceSettingsIndex]->begin() + stored(proto::kFrameData)));
   // Nothing but record 63 changed in the table.
   for (std::size_t i = 0; i < kpx::kDeviceSettingsIndex; ++i)
-    QVERIFY(std::ranges::equal(before.record(i), rig.main->state().table.record(i)));
+    QVERIFY(std::ranges::equal(before.record(i), rig.main->project().table().record(i)));
   QVERIFY(rig.prompts.messages.empty());
   QVERIFY(rig.prompts.questions.empty());
 
@@ -305,7 +325,7 @@ void TestLoadDialog::failedLoadsReportInTheLabel() {
   kpx::sim::Faults faults;
   c.set(faults);
   Rig rig(faults);
-  const kpx::KeyTable before = rig.main->state().table;
+  const kpx::KeyTable before = rig.main->project().table();
 
   rig.main->startLoad();
   QTRY_VERIFY_WITH_TIMEOUT(rig.button()->isVisible(), kOutcomeLimitMs);
@@ -313,7 +333,7 @@ void TestLoadDialog::failedLoadsReportInTheLabel() {
   QVERIFY(!rig.progress()->isVisible());
   QCOMPARE(rig.recordsHeld(), c.recordsInDevice);
   // The handshake either wrote the device's block into record 63 or left the whole table alone.
-  const bool tableUnchanged = std::ranges::equal(before.bytes(), rig.main->state().table.bytes());
+  const bool tableUnchanged = std::ranges::equal(before.bytes(), rig.main->project().table().bytes());
   QCOMPARE(tableUnchanged, !c.handshakePasses);
   // Nothing more goes out once the outcome shows, whatever the device does next: no step is due,
   // and a Timer3 that still ticks (after a failed handshake) does nothing.

@@ -129,7 +129,7 @@ void TestMainWindow::titleAndIdentity() {
   Fixture f;
   QCOMPARE(f.form->objectName(), QStringLiteral("MainWindow"));
   QCOMPARE(f.form->windowTitle(), QStringLiteral("KSV R-7B52K Editor V1.0 - NU.kpx"));
-  QCOMPARE(f.form->state().deviceIdentity, std::string("KSV R-7B52"));
+  QCOMPARE(f.form->project().deviceIdentity(), std::string("KSV R-7B52"));
   QCOMPARE(f.form->portNumber(), std::uint8_t{1});
   auto* timer = f.form->findChild<QTimer*>(QStringLiteral("Timer1"));
   QVERIFY(timer);
@@ -533,7 +533,8 @@ void TestMainWindow::cellsTakeUpperCase() {
 
 void TestMainWindow::keyTableStartValues() {
   Fixture f;
-  const kpx::EditorState& state = f.form->state();
+  const kpx::session::Project& project = f.form->project();
+  const kpx::session::EditSession& session = f.form->session();
   const struct {
     std::size_t first;
     std::size_t last;
@@ -542,19 +543,19 @@ void TestMainWindow::keyTableStartValues() {
                 {kpx::rec::kStartUpFillFirst, kpx::rec::kStartUpFillLast, 0xFF},
                 {kpx::rec::kStartUpFillLast + 1, kpx::kRecordSize - 1, 0x00}};
   for (std::size_t record = 0; record < kpx::kRecordCount; ++record) {
-    const auto bytes = state.table.record(record);
+    const auto bytes = project.table().record(record);
     for (const auto& range : ranges)
       for (std::size_t i = range.first; i <= range.last; ++i)
         QVERIFY2(bytes[i] == range.value, qPrintable(QStringLiteral("record %1 byte %2").arg(record).arg(i)));
   }
-  QCOMPARE(state.currentIndex, -1);
-  QCOMPARE(state.currentCell, 0);
-  QCOMPARE(state.asciiMode, 0);
-  QCOMPARE(state.fileName, std::string("NU.kpx"));
-  QCOMPARE(state.projectReady, std::uint8_t{1});
-  QCOMPARE(state.modelTagMatch, std::uint8_t{1});
-  QCOMPARE(state.fileModelTag, (kpx::ModelTag{0, 0, 0, 0}));
-  QCOMPARE(state.keyCount, 0);
+  QCOMPARE(session.currentIndex(), -1);
+  QCOMPARE(session.currentCell(), 0);
+  QCOMPARE(session.asciiMode(), 0);
+  QCOMPARE(project.fileName(), QStringLiteral("NU.kpx"));
+  QVERIFY(f.form->loadReadiness().projectReady);
+  QVERIFY(f.form->loadReadiness().modelTagMatch);
+  QCOMPARE(project.fileModelTag(), (kpx::ModelTag{0, 0, 0, 0}));
+  QCOMPARE(project.keyCount(), 0);
 }
 
 void TestMainWindow::formsCreatedInOrder() {
@@ -742,8 +743,8 @@ void TestMainWindow::choosingPortEnablesLoad() {
   QFETCH(bool, loadEnabled);
   Fixture f;
   f.prompts.messages.clear();
-  f.form->state().projectReady = static_cast<std::uint8_t>(projectReady);
-  f.form->state().modelTagMatch = static_cast<std::uint8_t>(modelTagMatch);
+  f.form->loadReadiness().projectReady = projectReady != 0;
+  f.form->loadReadiness().modelTagMatch = modelTagMatch != 0;
   f.item(QStringLiteral("COM%1").arg(port * 10 + 1))->trigger();
   QCOMPARE(f.item(QStringLiteral("N3"))->isEnabled(), loadEnabled);
   // After a failed open the check mark is on "Close": the menu does not claim the port is open.

@@ -145,7 +145,7 @@ void TestRecordCommands::clearButtonAsksOnlyAfterTyping() {
   f.select(3);
   QTest::mouseClick(clear, Qt::LeftButton);
   QVERIFY(f.prompts.questions.empty());
-  QVERIFY(allZero(f.state().table.record(3)));
+  QVERIFY(allZero(f.project().record(3)));
   QCOMPARE(f.control<QComboBox>("ComboBox3")->currentText(), QStringLiteral("DBCLICK"));
 
   f.select(4);
@@ -154,16 +154,16 @@ void TestRecordCommands::clearButtonAsksOnlyAfterTyping() {
   QTest::mouseClick(clear, Qt::LeftButton);
   QCOMPARE(f.prompts.questions.size(), std::size_t{1});
   QCOMPARE(f.prompts.questions.back().text, kClearQuestion);
-  QCOMPARE(f.state().table.record(4)[rec::kSendMode], std::uint8_t{1});  // still prepared
-  QCOMPARE(f.state().table.record(4)[rec::kRecordIndex], std::uint8_t{0xFF});
+  QCOMPARE(f.project().record(4)[rec::kSendMode], std::uint8_t{1});  // still prepared
+  QCOMPARE(f.project().record(4)[rec::kRecordIndex], std::uint8_t{0xFF});
   QTest::mouseClick(clear, Qt::LeftButton);  // Yes
-  QCOMPARE(f.state().table.record(4)[rec::kSendMode], std::uint8_t{1});
-  QCOMPARE(f.state().table.record(4)[rec::kRecordIndex], std::uint8_t{0});
-  QCOMPARE(f.state().cellsEdited, std::uint8_t{0});
+  QCOMPARE(f.project().record(4)[rec::kSendMode], std::uint8_t{1});
+  QCOMPARE(f.project().record(4)[rec::kRecordIndex], std::uint8_t{0});
+  QVERIFY(!f.session().cellsEdited());
   QTest::mouseClick(clear, Qt::LeftButton);  // no question any more
   QCOMPARE(f.prompts.questions.size(), std::size_t{2});
-  QVERIFY(allZero(f.state().table.record(4)));
-  QCOMPARE(f.state().modified, std::uint8_t{1});  // from the store only
+  QVERIFY(allZero(f.project().record(4)));
+  QVERIFY(f.project().isModified());
 }
 
 void TestRecordCommands::clearDataAlwaysAsksAndMarksModified() {
@@ -175,12 +175,12 @@ void TestRecordCommands::clearDataAlwaysAsksAndMarksModified() {
   QVERIFY(f.form->saveToChosenFile());
   f.prompts.answers = {false, true};
   f.form->clearEntryData();
-  QCOMPARE(f.state().table.record(2)[rec::kInUse], std::uint8_t{1});
-  QCOMPARE(f.state().modified, std::uint8_t{0});
+  QCOMPARE(f.project().record(2)[rec::kInUse], std::uint8_t{1});
+  QVERIFY(!f.project().isModified());
   f.form->clearEntryData();
   QCOMPARE(f.prompts.questions.size(), std::size_t{2});
-  QVERIFY(allZero(f.state().table.record(2)));
-  QCOMPARE(f.state().modified, std::uint8_t{1});
+  QVERIFY(allZero(f.project().record(2)));
+  QVERIFY(f.project().isModified());
   QVERIFY(f.nameField(2)->text().isEmpty());
 }
 
@@ -189,7 +189,7 @@ void TestRecordCommands::copyAndPaste() {
   f.newProject();
   f.select(9);
   f.form->pasteEntry();  // paste before any copy: zero bytes carrying the index
-  const auto r9 = f.state().table.record(9);
+  const auto r9 = f.project().record(9);
   QCOMPARE(r9[rec::kRecordIndex], std::uint8_t{9});
   QCOMPARE(r9[rec::kInUse], std::uint8_t{0});
   QCOMPARE(std::count(r9.begin(), r9.end(), 0), std::ptrdiff_t{kpx::kRecordSize - 1});
@@ -201,11 +201,11 @@ void TestRecordCommands::copyAndPaste() {
   f.prompts.saveNames = {f.path("b.kpx")};
   QVERIFY(f.form->saveToChosenFile());
   f.form->copyEntry();
-  QCOMPARE(f.state().modified, std::uint8_t{1});
+  QVERIFY(!f.project().isModified());  // copying changes nothing
   f.select(9);
   f.form->pasteEntry();
   QVERIFY(f.prompts.questions.empty());
-  const auto r3 = f.state().table.record(3);
+  const auto r3 = f.project().record(3);
   for (std::size_t b = 0; b < kpx::kRecordSize; ++b)
     if (b != rec::kRecordIndex) QCOMPARE(r9[b], r3[b]);
   QCOMPARE(r9[rec::kRecordIndex], std::uint8_t{9});
@@ -228,20 +228,20 @@ void TestRecordCommands::copyAndPaste() {
 void TestRecordCommands::contactModeButtons() {
   EditorFixture f;
   f.newProject();
-  const auto settings = f.state().table.deviceSettings();
+  const auto settings = f.project().table().deviceSettings();
   QTest::mouseClick(f.control<QRadioButton>("rbJointSetting3"), Qt::LeftButton);
   QCOMPARE(settings[kpx::dev::kJointSetting], std::uint8_t{2});
   for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i)
     QVERIFY(f.nameField(i)->isEnabled());
   f.select(41);
-  QCOMPARE(f.state().currentIndex, 41);
+  QCOMPARE(f.session().currentIndex(), 41);
   QTest::mouseClick(f.control<QRadioButton>("rbJointSetting2"), Qt::LeftButton);
   QCOMPARE(settings[kpx::dev::kJointSetting], std::uint8_t{1});
   QTest::mouseClick(f.control<QRadioButton>("rbJointSetting1"), Qt::LeftButton);
   QCOMPARE(settings[kpx::dev::kJointSetting], std::uint8_t{0});
   for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i)
     QVERIFY(!f.nameField(i)->isEnabled());
-  QCOMPARE(f.state().modified, std::uint8_t{1});  // a change of record 63 is a change of the project
+  QVERIFY(f.project().isModified());  // a change of record 63 is a change of the project
 }
 
 void TestRecordCommands::optionBoxesExcludeOnMouseReleaseOnly() {
@@ -278,11 +278,11 @@ void TestRecordCommands::switchingDisplayModeClearsTheProject() {
   f.prompts.answers = {false};
   f.form->chooseAsciiMode();
   QCOMPARE(f.prompts.questions.back().text, QStringLiteral("是否儲存變更?"));
-  QVERIFY(f.state().table.record(1)[rec::kInUse] == 0);
-  QCOMPARE(f.state().table.record(20)[rec::kSendMode], std::uint8_t{1});
+  QVERIFY(f.project().record(1)[rec::kInUse] == 0);
+  QCOMPARE(f.project().record(20)[rec::kSendMode], std::uint8_t{1});
   QCOMPARE(f.form->windowTitle(), QStringLiteral("KSV R-7B52K Editor V1.0 - NU.vtq"));
-  QCOMPARE(f.state().modified, std::uint8_t{0});
-  QCOMPARE(f.state().currentIndex, 1);
+  QVERIFY(!f.project().isModified());
+  QCOMPARE(f.session().currentIndex(), 1);
   QVERIFY(f.item("ASCII1")->isChecked());
   QVERIFY(!f.item("N161")->isChecked());
   QVERIFY(!f.cell(0)->upperCase());
@@ -300,16 +300,16 @@ void TestRecordCommands::cancelledSaveKeepsProjectAndMode() {
   f.newProject();
   f.select(1);
   f.store();
-  const auto before = f.state().table;
+  const kpx::KeyTable before = f.project().table();
   f.prompts.answers = {true};  // save first, then the dialog is cancelled
   f.item("ASCII1")->trigger();
   QCOMPARE(f.prompts.saveRequests.size(), std::size_t{1});
-  QVERIFY(std::ranges::equal(f.state().table.bytes(), before.bytes()));
-  QCOMPARE(f.state().asciiMode, 0);
-  QCOMPARE(f.state().modified, std::uint8_t{1});
+  QVERIFY(std::ranges::equal(f.project().table().bytes(), before.bytes()));
+  QCOMPARE(f.session().asciiMode(), 0);
+  QVERIFY(f.project().isModified());
   QVERIFY(f.item("N161")->isChecked());
   QVERIFY(!f.item("ASCII1")->isChecked());
-  QCOMPARE(f.state().fileName, std::string("NU.kpx"));
+  QCOMPARE(f.project().fileName(), QStringLiteral("NU.kpx"));
 }
 
 void TestRecordCommands::keyPressFrameAndRelease_data() {

@@ -42,7 +42,16 @@ struct Fixture {
   }
 
   MainWindow& form() const { return app->forms().mainWindow; }
-  kpx::EditorState& state() const { return form().state(); }
+  kpx::session::Project& project() const { return form().project(); }
+  kpx::session::EditSession& session() const { return form().session(); }
+  // Replaces the project by its contents with `change` applied: a fresh history, nothing unsaved,
+  // as if a file holding them had been opened.
+  template <typename Change>
+  void setUp(Change&& change) const {
+    kpx::session::ProjectContents contents = project().contents();
+    change(contents);
+    project().replace(contents, project().fileName(), false);
+  }
   template <typename T>
   T* control(const QString& name) const {
     return form().clientArea()->findChild<T*>(name);
@@ -55,23 +64,28 @@ struct Fixture {
   // A new project with no pending changes.
   void newProject() const {
     form().newProject();
-    state().modified = 0;
+    QVERIFY(!project().isModified());
   }
   Bytes record(std::size_t index) const {
-    const auto r = state().table.record(index);
+    const auto r = project().table().record(index);
     return {r.begin(), r.end()};
   }
   Bytes table() const {
-    const auto t = state().table.bytes();
+    const auto t = project().table().bytes();
     return {t.begin(), t.end()};
   }
-  // A stored entry: in use, named, with its SerialFormat.
+  // A stored entry: in use, named, with its SerialFormat. The project is set up with it (nothing
+  // unsaved); the entry selected before is selected again.
   void storeEntry(std::size_t index, std::uint8_t serialFormat) const {
-    const auto r = state().table.record(index);
-    r[kpx::rec::kInUse] = kpx::kInUseMark;
-    r[kpx::rec::kSerialFormat] = serialFormat;
-    r[kpx::rec::kRecordName] = 'K';
-    r[kpx::rec::kRecordName + 1] = 0;
+    const int selected = session().currentIndex();
+    setUp([&](kpx::session::ProjectContents& c) {
+      const auto r = c.table.record(index);
+      r[kpx::rec::kInUse] = kpx::kInUseMark;
+      r[kpx::rec::kSerialFormat] = serialFormat;
+      r[kpx::rec::kRecordName] = 'K';
+      r[kpx::rec::kRecordName + 1] = 0;
+    });
+    if (selected >= 0) form().nameFieldPressed(form().nameFields()[static_cast<std::size_t>(selected)], Qt::LeftButton);
   }
 };
 
@@ -178,7 +192,7 @@ void TestSettings::groupWritesSerialFormat() {
   auto* list = f.control<QComboBox>(chosen);
   choose(list, list->currentIndex());
   for (std::size_t i = 0; i < kpx::kEntryCount; ++i)
-    QCOMPARE(int(f.state().table.record(i)[kpx::rec::kSerialFormat]), format);
+    QCOMPARE(int(f.project().table().record(i)[kpx::rec::kSerialFormat]), format);
 }
 
 void TestSettings::groupRewritesByte3OfEntriesOnly() {
@@ -201,13 +215,13 @@ void TestSettings::groupFollowsTheUserNotTheProgram() {
   // Lists set by the program (an opened project brings its own) leave every entry's format alone.
   baud->setCurrentIndex(0);
   f.control<QComboBox>(QStringLiteral("ComboBox7"))->setCurrentIndex(0);
-  QCOMPARE(int(f.state().table.record(1)[kpx::rec::kSerialFormat]), 0x0A);
+  QCOMPARE(int(f.project().table().record(1)[kpx::rec::kSerialFormat]), 0x0A);
   // A key press in the list is a choice: 1800 (index 1), parity none, 8 bits, 2 bits.
   baud->setFocus();
   QTest::keyClick(baud, Qt::Key_Down);
   QCOMPARE(baud->currentIndex(), 1);
-  QCOMPARE(int(f.state().table.record(1)[kpx::rec::kSerialFormat]), 0x10);
-  QCOMPARE(int(f.state().table.record(40)[kpx::rec::kSerialFormat]), 0x10);
+  QCOMPARE(int(f.project().table().record(1)[kpx::rec::kSerialFormat]), 0x10);
+  QCOMPARE(int(f.project().table().record(40)[kpx::rec::kSerialFormat]), 0x10);
 }
 
 // --- EntrySerialDialog ---------------------------------------------------------------------------
@@ -278,12 +292,12 @@ void TestSettings::entryDialogWithoutBaudAsksForOne() {
   QCOMPARE(f.prompts.messages[0].text, QStringLiteral("请选择鲍率"));
   QCOMPARE(f.prompts.messages[0].caption, QStringLiteral("Error"));
   QVERIFY(dialog.isVisible());
-  QCOMPARE(int(f.state().table.record(3)[kpx::rec::kSerialFormat]), 0xFF);
+  QCOMPARE(int(f.project().table().record(3)[kpx::rec::kSerialFormat]), 0xFF);
 
   baud->setCurrentIndex(7);
   click(dialog, "Button1");
   QVERIFY(!dialog.isVisible());
-  QCOMPARE(int(f.state().table.record(3)[kpx::rec::kSerialFormat]), 0x7F);  // 19200, even, 7 bits, 1 bit
+  QCOMPARE(int(f.project().table().record(3)[kpx::rec::kSerialFormat]), 0x7F);  // 19200, even, 7 bits, 1 bit
 }
 
 void TestSettings::entryDialogCancelAndNoSelection() {
@@ -466,7 +480,7 @@ void TestSettings::advancedNv7142Loop6() {
   expected[unit + kpx::dev::kLedLoopHigh] = 0x01;
   expected[unit + kpx::dev::kLedLoopLow] = 0x00;
   QCOMPARE(f.record(kpx::kDeviceSettingsIndex), expected);
-  QCOMPARE(int(f.state().modified), 1);  // a change of record 63 is a change of the project
+  QVERIFY(f.project().isModified());  // a change of record 63 is a change of the project
 }
 
 void TestSettings::advancedRoundTrip() {
@@ -491,7 +505,7 @@ void TestSettings::advancedRoundTrip() {
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbLed1Id"))->currentText(), QStringLiteral("31 (1F)"));
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbIdSetting"))->currentText(), QStringLiteral("0 (00)"));
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbLockSetting"))->currentText(), QStringLiteral("啟動"));
-  const auto device = f.state().table.deviceSettings();
+  const auto device = f.project().table().deviceSettings();
   QCOMPARE(int(device[kpx::dev::kIdSetting]), 0);
   QCOMPARE(int(device[kpx::dev::kLockSetting]), 1);
   click(dialog, "btnCancel");
@@ -500,12 +514,14 @@ void TestSettings::advancedRoundTrip() {
 void TestSettings::advancedUnreachableMaskShowsNoLoop() {
   Fixture f;
   f.newProject();
-  const auto device = f.state().table.deviceSettings();
-  const std::size_t unit = kpx::dev::ledUnitOffset(0);
-  device[unit + kpx::dev::kLedModel] = 0x60;  // QL-A410T offers loop "1" only
-  device[unit + kpx::dev::kLedLoopHigh] = 0x01;
-  device[unit + kpx::dev::kLedLoopLow] = 0x00;
-  device[kpx::dev::kLedDisplay] = 0x07;  // no such display mode
+  f.setUp([](kpx::session::ProjectContents& c) {
+    const auto device = c.table.deviceSettings();
+    const std::size_t unit = kpx::dev::ledUnitOffset(0);
+    device[unit + kpx::dev::kLedModel] = 0x60;  // QL-A410T offers loop "1" only
+    device[unit + kpx::dev::kLedLoopHigh] = 0x01;
+    device[unit + kpx::dev::kLedLoopLow] = 0x00;
+    device[kpx::dev::kLedDisplay] = 0x07;  // no such display mode
+  });
   AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
   f.form().showAdvancedSettings();
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbLed1Model"))->currentText(), QStringLiteral("QL-A410T"));
@@ -525,7 +541,7 @@ void TestSettings::advancedLedFunctionShowsLabels() {
   f.in<QComboBox>(dialog, QStringLiteral("cmbLedFunc"))->setCurrentIndex(1);
   f.in<QComboBox>(dialog, QStringLiteral("cmbLed2Model"))->setCurrentIndex(1);
   click(dialog, "btnSave");
-  QCOMPARE(int(f.state().table.deviceSettings()[kpx::dev::kLedFunction]), 1);
+  QCOMPARE(int(f.project().table().deviceSettings()[kpx::dev::kLedFunction]), 1);
   for (const QString& name : names) QVERIFY2(!f.control<QLabel>(name)->isHidden(), qPrintable(name));
   QVERIFY(isRed(f.control<QLabel>(QStringLiteral("lblLed2"))));
   for (const char* free : {"lblLed1", "lblLed3", "lblLed4"})
@@ -536,17 +552,19 @@ void TestSettings::advancedDefaultsThenCancelOrSave() {
   Fixture f;
   f.newProject();
   // A configured device: every unit, the ID, lock, LED function and display set.
-  const auto device = f.state().table.deviceSettings();
-  for (std::size_t i = 0; i < kpx::dev::kLedUnitCount; ++i) {
-    const std::size_t unit = kpx::dev::ledUnitOffset(i);
-    device[unit + kpx::dev::kLedModel] = 0x4B;
-    device[unit + kpx::dev::kLedId] = static_cast<std::uint8_t>(i + 3);
-    device[unit + kpx::dev::kLedLoopHigh] = 0x00;
-    device[unit + kpx::dev::kLedLoopLow] = 0x10;
-  }
-  device[kpx::dev::kIdSetting] = 9;
-  device[kpx::dev::kLockSetting] = device[kpx::dev::kLedFunction] = device[kpx::dev::kLedDisplay] = 1;
-  device[kpx::dev::kJointSetting] = kpx::dev::kJointSwitch;
+  f.setUp([](kpx::session::ProjectContents& c) {
+    const auto device = c.table.deviceSettings();
+    for (std::size_t i = 0; i < kpx::dev::kLedUnitCount; ++i) {
+      const std::size_t unit = kpx::dev::ledUnitOffset(i);
+      device[unit + kpx::dev::kLedModel] = 0x4B;
+      device[unit + kpx::dev::kLedId] = static_cast<std::uint8_t>(i + 3);
+      device[unit + kpx::dev::kLedLoopHigh] = 0x00;
+      device[unit + kpx::dev::kLedLoopLow] = 0x10;
+    }
+    device[kpx::dev::kIdSetting] = 9;
+    device[kpx::dev::kLockSetting] = device[kpx::dev::kLedFunction] = device[kpx::dev::kLedDisplay] = 1;
+    device[kpx::dev::kJointSetting] = kpx::dev::kJointSwitch;
+  });
   const Bytes configured = f.record(kpx::kDeviceSettingsIndex);
 
   AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
@@ -593,10 +611,10 @@ void TestSettings::layoutTemplateAndPicture() {
   QVERIFY(QTest::qWaitForWindowActive(&f.form()));
   f.form().findChild<QAction*>(item)->trigger();  // the hidden menu item still runs its command
 
-  QCOMPARE(f.state().keyCount, keys);
+  QCOMPARE(f.project().keyCount(), keys);
   const auto layoutTemplate = kpx::layouts::templateFor(keys);
   QCOMPARE(f.record(kpx::kDeviceSettingsIndex), Bytes(layoutTemplate.begin(), layoutTemplate.end()));
-  const auto device = f.state().table.deviceSettings();
+  const auto device = f.project().table().deviceSettings();
   QCOMPARE(Bytes(device.begin() + kpx::dev::kKeyAreas, device.begin() + kpx::dev::kKeyAreas + 4), firstArea);
   const std::size_t afterLast = kpx::dev::kKeyAreas + kpx::dev::kKeyAreaGroupSize * static_cast<std::size_t>(keys);
   if (keys < 12) QCOMPARE(Bytes(device.begin() + afterLast, device.begin() + afterLast + 4), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
@@ -604,7 +622,7 @@ void TestSettings::layoutTemplateAndPicture() {
 
   for (const int n : kpx::layouts::kKeyCounts)
     QCOMPARE(f.control<QLabel>(QStringLiteral("p%1k").arg(n))->isHidden(), n != keys);
-  QCOMPARE(f.state().currentIndex, 0);
+  QCOMPARE(f.session().currentIndex(), 0);
   QCOMPARE(QApplication::focusWidget(), f.form().nameFields()[0]);
   // Key 1 is marked: the marker has the layout's size at key 1's offsets.
   const auto layout = kpx::layouts::layoutFor(keys);
@@ -650,7 +668,7 @@ void TestSettings::pictureClickSelects() {
   f.form().nameFieldPressed(f.form().nameFields()[20], Qt::LeftButton);
   auto* picture = f.control<QLabel>(QStringLiteral("p%1k").arg(keys));
   QTest::mouseClick(picture, Qt::LeftButton, {}, at);
-  QCOMPARE(f.state().currentIndex, record < 0 ? 20 : record);
+  QCOMPARE(f.session().currentIndex(), record < 0 ? 20 : record);
   // The marker follows, and a point inside it still reaches the picture.
   if (record >= 0) {
     auto* marker = f.control<QLabel>(QStringLiteral("Image3"));
@@ -667,7 +685,7 @@ void TestSettings::pictureRightClickOffersMenu() {
   auto* picture = f.control<QLabel>(QStringLiteral("p9k"));
   // Key 5 (k = 4): offsets (34, 55), so (76, 132) on the picture.
   QTest::mouseClick(picture, Qt::RightButton, {}, QPoint(80, 140));
-  QCOMPARE(f.state().currentIndex, 4);
+  QCOMPARE(f.session().currentIndex(), 4);
   auto* menu = f.form().findChild<QMenu*>(QStringLiteral("PopupMenu1"));
   QVERIFY(menu->isVisible());
   QVERIFY(menu->findChild<QAction*>(QStringLiteral("N4"))->isEnabled());
@@ -679,11 +697,11 @@ void TestSettings::newWithLayoutClearsFirst() {
   f.newProject();
   f.storeEntry(5, 0x0A);
   f.form().newProjectWithLayout(9);
-  QCOMPARE(int(f.state().modified), 0);
-  QCOMPARE(int(f.state().table.record(5)[kpx::rec::kInUse]), 0);
-  QCOMPARE(int(f.state().table.record(5)[kpx::rec::kSendMode]), int(kpx::rec::kDefaultSendMode));
-  QCOMPARE(f.state().fileName, std::string(kpx::kDefaultFileName));
-  QCOMPARE(f.state().keyCount, 9);
+  QVERIFY(!f.project().isModified());
+  QCOMPARE(int(f.project().table().record(5)[kpx::rec::kInUse]), 0);
+  QCOMPARE(int(f.project().table().record(5)[kpx::rec::kSendMode]), int(kpx::rec::kDefaultSendMode));
+  QCOMPARE(f.project().fileName().toStdString(), std::string(kpx::kDefaultFileName));
+  QCOMPARE(f.project().keyCount(), 9);
   const auto layoutTemplate = kpx::layouts::templateFor(9);
   QCOMPARE(f.record(kpx::kDeviceSettingsIndex), Bytes(layoutTemplate.begin(), layoutTemplate.end()));
   QVERIFY(f.form().messagePanel()->isHidden());
@@ -693,13 +711,13 @@ void TestSettings::newWithLayoutKeepsProjectWhenSaveCancelled() {
   Fixture f;
   f.newProject();
   f.storeEntry(5, 0x0A);
-  f.state().modified = 1;
+  f.project().markUnsaved();
   const Bytes before = f.table();
   f.form().newProjectWithLayout(3);  // the save dialog is cancelled: the unsaved work stays as it is
   QCOMPARE(f.table(), before);
-  QCOMPARE(f.state().keyCount, 0);
+  QCOMPARE(f.project().keyCount(), 0);
   QVERIFY(f.control<QLabel>(QStringLiteral("p3k"))->isHidden());
-  QCOMPARE(int(f.state().modified), 1);
+  QVERIFY(f.project().isModified());
 }
 
 void TestSettings::convertKeepsRecords() {
@@ -710,10 +728,10 @@ void TestSettings::convertKeepsRecords() {
   const Bytes entry5 = f.record(5);
   const Bytes entry62 = f.record(62);
   f.form().findChild<QAction*>(QStringLiteral("N3x42"))->trigger();
-  QCOMPARE(int(f.state().modified), 1);
+  QVERIFY(f.project().isModified());
   QCOMPARE(f.record(5), entry5);
   QCOMPARE(f.record(62), entry62);
-  QCOMPARE(f.state().keyCount, 12);
+  QCOMPARE(f.project().keyCount(), 12);
   const auto layoutTemplate = kpx::layouts::templateFor(12);
   QCOMPARE(f.record(kpx::kDeviceSettingsIndex), Bytes(layoutTemplate.begin(), layoutTemplate.end()));
 }
@@ -721,13 +739,15 @@ void TestSettings::convertKeepsRecords() {
 void TestSettings::convertAdvancedKeepsRecord63() {
   Fixture f;
   f.newProject();
-  f.state().advancedFlag = 1;  // as an opened advanced file leaves it
-  f.state().table.deviceSettings()[kpx::dev::kLedFunction] = 1;
+  f.setUp([](kpx::session::ProjectContents& c) {
+    c.advancedFlag = 1;  // as an opened advanced file leaves it
+    c.table.deviceSettings()[kpx::dev::kLedFunction] = 1;
+  });
   const Bytes device = f.record(kpx::kDeviceSettingsIndex);
   f.form().convertToLayout(6);
-  QCOMPARE(f.state().keyCount, 6);
+  QCOMPARE(f.project().keyCount(), 6);
   QCOMPARE(f.record(kpx::kDeviceSettingsIndex), device);
-  QCOMPARE(int(f.state().modified), 1);
+  QVERIFY(f.project().isModified());
   QVERIFY(!f.control<QLabel>(QStringLiteral("p6k"))->isHidden());
 }
 
