@@ -15,7 +15,12 @@
 #include "document/key_table.h"
 #include "document/project_file.h"
 #include "document/record_editing.h"
+#include "editor/cell_grid_view.h"
+#include "editor/device_panel_view.h"
 #include "editor/editor_host.h"
+#include "editor/key_area_view.h"
+#include "editor/message_panel_view.h"
+#include "editor/transfer_settings_view.h"
 #include "editor/prompts.h"
 #include "session/edit_session.h"
 #include "session/file_fingerprint.h"
@@ -56,8 +61,8 @@ struct ChannelMessage;
 inline constexpr int kClientWidth = 665;
 inline constexpr int kClientHeight = 549;
 // The key area's second column: entries 40..43, in use in the switch contact mode only.
-inline constexpr int kSecondColumnFirst = 40;
-inline constexpr int kSecondColumnCount = 4;
+using kpx::kSecondColumnCount;
+using kpx::kSecondColumnFirst;
 
 class MainWindow final : public QMainWindow, public kpx::EditorHost {
   Q_OBJECT
@@ -66,8 +71,8 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   // For tests: runs after each fixed wait of the test send, with its length, so a test can hold the
   // editor until a simulated device that a busy machine runs late has given its whole answer.
   void setAfterWaitForTests(std::function<void(int)> hook) { afterWait_ = std::move(hook); }
-  using NameFieldList = std::array<QLineEdit*, kpx::kRecordCount>;
-  using DataCellList = std::array<kpx::CellEdit*, kpx::cell::kCount>;
+  using NameFieldList = kpx::KeyAreaView::NameFieldList;
+  using DataCellList = kpx::CellGridView::DataCellList;
 
   // The channel must be closed when the window is created; the window opens it on COM1.
   MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, QWidget* parent = nullptr);
@@ -100,14 +105,14 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   void setCellText(int k, const QString& text) override;
 
   // Field i shows the name of record i; cell k shows byte 8 + k of the selected record.
-  const NameFieldList& nameFields() const { return nameFields_; }
-  const DataCellList& dataCells() const { return dataCells_; }
+  const NameFieldList& nameFields() const { return keyArea_->nameFields(); }
+  const DataCellList& dataCells() const { return cellGrid_->dataCells(); }
 
   // The widget that holds the controls, in the coordinates of the window's client area.
   QWidget* clientArea() const { return client_; }
   QScrollArea* scrollArea() const { return scrollArea_; }
   // Panel1: covers the whole client area while no project is open; only the menus stay usable.
-  QFrame* messagePanel() const { return messagePanel_; }
+  QFrame* messagePanel() const { return messagePanel_->panel(); }
 
   // The dialogs this window opens (main_window_dialogs.cpp). The window only shows them; they
   // reach the window through its EditorHost side.
@@ -249,28 +254,13 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
 
  private:
   // main_window_construction.cpp
+  // The views build their controls in the window's order of creation (tab order, stacking).
   void buildControls();
   void buildClientArea();
-  void buildKeyArea();
-  void buildTransmissionSettings();
-  void buildPictures();
-  void buildLinkArea();
-  void buildCellRows();
-  void buildScheduleAndButtons();
-  void buildBeyondRight();
-  void buildBeyondBelow();
-  void buildHidden();
-  void buildMessagePanel();
   void fitClientToControls();
   void finishCreation();
-  void setUpFieldLists();
-  // The controls that show a record's name and cell k, registered as they are built.
-  QLineEdit* addNameField(int number, QPoint at);
-  kpx::CellEdit* addDataCell(int number, QPoint at, int width);
   void selectStartItems();
-  void showStartPanel();
   void setRunTimeCaptions();
-  void fillParityList();
 
   // main_window_menus.cpp
   void buildMenus();
@@ -284,15 +274,8 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   kpx::editing::StoreInputs storeInputs() const;
   // Cell k's text as code page 950 bytes, as the store and the test send read it.
   std::string cellBytes(int k) const;
-  void showNames(int first, int last);
-  void showDraft();
-  void showDeviceState();
-  void showSettings();
-  void showLayout();
-  void showSelection();
-  // The controls of the entry changed by the user: only the draft changes.
-  void takeDraftFromControls();
-  bool showingDraft_ = false;
+  // The name typed in a rename goes into the draft.
+  void takeRenameIntoDraft();
 
   // main_window_entry.cpp
   void installEntryHandlers();
@@ -327,18 +310,15 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   bool closeWithoutQuestions_ = false;
   QAction* undoItem_ = nullptr;
   QAction* redoItem_ = nullptr;
-  // The name field being renamed ("改變名稱"), -1 when none.
-  int renamingField_ = -1;
   // The file as it was when opened or saved, to notice another program's change.
   kpx::session::FileFingerprint fileOnDisk_;
 
   // main_window_records.cpp
   void installRecordHandlers();
-  QCheckBox* optionBox(int n) const { return optionBoxes_[static_cast<std::size_t>(n - 1)]; }
-  QRadioButton* contactModeButton(int n) const { return contactModeButtons_[static_cast<std::size_t>(n - 1)]; }
+  QCheckBox* optionBox(int n) const { return cellGrid_->optionBox(n); }
+  QRadioButton* contactModeButton(int n) const { return keyArea_->contactModeButton(n); }
   bool optionBoxEvent(QObject* watched, QEvent* event);
   // Turns on the DI contact mode button for `jointSetting` (0..2), running its handler when it was off.
-  void showJointSetting(std::uint8_t jointSetting);
   void switchDisplayMode(int asciiMode);
   // Selects entry `t` as a press on its name field does; asks first (unless told not to) about
   // unsaved typing in another entry. False when the user cancelled.
@@ -390,16 +370,15 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   LoadReadiness readiness_;
   std::uint8_t portNumber_ = 1;
 
-  NameFieldList nameFields_{};
-  DataCellList dataCells_{};
-
   QScrollArea* scrollArea_ = nullptr;
   QWidget* client_ = nullptr;
-  QFrame* messagePanel_ = nullptr;
-  QLabel* devicePhoto_ = nullptr;
-  QLabel* panelMessage_ = nullptr;
-  QPushButton* clearButton_ = nullptr;
   QTimer* repeatTimer_ = nullptr;
+  // The views of the client area, each repainting what changed in the project and the session.
+  kpx::KeyAreaView* keyArea_ = nullptr;
+  kpx::CellGridView* cellGrid_ = nullptr;
+  kpx::TransferSettingsView* transferSettings_ = nullptr;
+  kpx::DevicePanelView* devicePanel_ = nullptr;
+  kpx::MessagePanelView* messagePanel_ = nullptr;
 
   QMenu* entryMenu_ = nullptr;
   QMenu* portMenu_ = nullptr;
@@ -407,24 +386,6 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   QAction* closeItem_ = nullptr;
   QAction* loadItem_ = nullptr;
 
-  // The controls the handlers read and write, filled where they are built; the object names in
-  // the comments are those tests and styling see.
-  QPushButton* storeButton_ = nullptr;                         // "儲存", Button1
-  QPushButton* sendButton_ = nullptr;                          // "發", Button3
-  std::array<QRadioButton*, 3> contactModeButtons_{};          // rbJointSetting1..3
-  std::array<QComboBox*, 4> transferLists_{};                  // baud, parity, data bits, stop bits: ComboBox8, 5, 6, 7
-  QComboBox* testBaudList_ = nullptr;                          // ComboBox1
-  QComboBox* relayList_ = nullptr;                             // ComboBox2
-  QComboBox* sendModeList_ = nullptr;                          // ComboBox3
-  QComboBox* readValueList_ = nullptr;                         // ComboBox4
-  std::array<QCheckBox*, kpx::editing::kCheckBoxCount> optionBoxes_{};  // CheckBox1..5
-  std::array<QLineEdit*, 3> valueFields_{};                    // 1 ON, OFF, 2 ON: Edit183..185
-  QLineEdit* serialFormatField_ = nullptr;                     // Edit98
-  QLineEdit* testResultField_ = nullptr;                       // "結果", Edit118
-  std::array<QLabel*, 2> entryNumberLabels_{};                 // Label7, Label8
-  std::array<QLabel*, 5> ledLabels_{};                         // lblLed1..4, lblLedS
-  std::array<QLabel*, 5> keypadPictures_{};                    // p3k, p6k, p8k, p9k, p12k
-  QLabel* keyMarker_ = nullptr;                                // Image3
 
   QAction* newFileItem_ = nullptr;
   QAction* advancedItem_ = nullptr;

@@ -64,26 +64,20 @@ bool isPrintable(const QString& text) {
 }  // namespace
 
 void MainWindow::installEntryHandlers() {
-  for (QLineEdit* field : nameFields_) {
+  for (QLineEdit* field : keyArea_->nameFields()) {
     field->installEventFilter(this);
     // The right button opens the entry menu instead of the field's own edit menu.
     field->setContextMenuPolicy(Qt::PreventContextMenu);
   }
   for (int k = 0; k < kpx::cell::kCount; ++k)
-    dataCells_[k]->installEventFilter(this);  // the hex cells have handlers; all take undo keys
-  for (QLineEdit* field : valueFields_) field->installEventFilter(this);
-  connect(storeButton_, &QPushButton::clicked, this, [this] { storeEntry(); });
+    cellGrid_->dataCells()[k]->installEventFilter(this);  // the hex cells have handlers; all take undo keys
+  for (QLineEdit* field : transferSettings_->valueFields()) field->installEventFilter(this);
+  connect(cellGrid_->storeButton(), &QPushButton::clicked, this, [this] { storeEntry(); });
 }
 
-int MainWindow::nameFieldIndex(const QObject* field) const {
-  const auto it = std::find(nameFields_.begin(), nameFields_.end(), field);
-  return it == nameFields_.end() ? -1 : static_cast<int>(it - nameFields_.begin());
-}
+int MainWindow::nameFieldIndex(const QObject* field) const { return keyArea_->fieldIndex(field); }
 
-int MainWindow::cellIndex(const QObject* cell) const {
-  const auto it = std::find(dataCells_.begin(), dataCells_.end(), cell);
-  return it == dataCells_.end() ? -1 : static_cast<int>(it - dataCells_.begin());
-}
+int MainWindow::cellIndex(const QObject* cell) const { return cellGrid_->cellIndex(cell); }
 
 bool MainWindow::entryEvent(QObject* watched, QEvent* event) {
   const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
@@ -92,25 +86,25 @@ bool MainWindow::entryEvent(QObject* watched, QEvent* event) {
     // Record 63 holds the device settings and is never an entry; a disabled field is not
     // selectable either, though its presses still reach this filter.
     if (press && !selectableField(field)) return true;
-    if (press) nameFieldPressed(nameFields_[field], static_cast<QMouseEvent*>(event)->button());
-    else nameFieldKeyPressed(nameFields_[field], virtualKeyOf(static_cast<QKeyEvent*>(event)));
+    if (press) nameFieldPressed(keyArea_->nameFields()[field], static_cast<QMouseEvent*>(event)->button());
+    else nameFieldKeyPressed(keyArea_->nameFields()[field], virtualKeyOf(static_cast<QKeyEvent*>(event)));
     return false;
   }
   const int k = cellIndex(watched);
   if (!kpx::cell::isHex(k)) return false;
   if (press) {
-    cellPressed(dataCells_[k]);
+    cellPressed(cellGrid_->dataCells()[k]);
     return false;
   }
   auto* key = static_cast<QKeyEvent*>(event);
   const int virtualKey = virtualKeyOf(key);
   if (session_.asciiMode() == 0) {
-    cellKeyPressed(dataCells_[k], virtualKey);
+    cellKeyPressed(cellGrid_->dataCells()[k], virtualKey);
     return false;  // the cell takes the typing itself
   }
   // ASCII mode: the handler writes key names and moves on; any other key's character becomes the
   // emptied cell's whole text.
-  kpx::CellEdit* cell = dataCells_[k];
+  kpx::CellEdit* cell = cellGrid_->dataCells()[k];
   const bool named = kpx::cells::keyNameForVirtualKey(virtualKey).has_value();
   cellKeyPressed(cell, virtualKey);
   if (!named && isPrintable(key->text())) cell->setText(key->text());
@@ -119,7 +113,7 @@ bool MainWindow::entryEvent(QObject* watched, QEvent* event) {
 
 bool MainWindow::selectableField(int index) const {
   return index >= 0 && index < static_cast<int>(kpx::kEntryCount) &&
-         nameFields_[static_cast<std::size_t>(index)]->isEnabled();
+         keyArea_->nameFields()[static_cast<std::size_t>(index)]->isEnabled();
 }
 
 void MainWindow::focusAndReveal(QWidget* control) {
@@ -135,34 +129,16 @@ void MainWindow::nameFieldPressed(QLineEdit* field, Qt::MouseButton button) {
 
 bool MainWindow::selectEntry(int t, Qt::MouseButton button, bool askFirst) {
   // A press into the name being typed places the cursor; the rename goes on.
-  if (t == renamingField_ && button == Qt::LeftButton) return true;
+  if (t == keyArea_->renamingField() && button == Qt::LeftButton) return true;
   // Leaving an entry with unsaved typing asks first.
   if (askFirst && t != session_.currentIndex() && !settleDraft()) return false;
-  QLineEdit* field = nameFields_[static_cast<std::size_t>(t)];
-  if (renamingField_ >= 0) {
-    nameFields_[static_cast<std::size_t>(renamingField_)]->setReadOnly(true);
-    renamingField_ = -1;
-    showNames(0, static_cast<int>(kpx::kEntryCount) - 1);
-  }
-  const QColor window = palette().color(QPalette::Base);
-  for (QLineEdit* name : nameFields_) {
-    kpx::setFieldColour(name, window);
-    name->setReadOnly(true);
-  }
-  const bool switchMode = contactModeButton(3)->isChecked();
-  for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i)
-    kpx::setFieldColour(nameFields_[i], switchMode ? window : palette().color(QPalette::Button));
+  keyArea_->endRename();
+  keyArea_->showSelectionColours(-1);
   const QPoint pointer = QCursor::pos();
 
   const bool right = button == Qt::RightButton;
-  const bool prepared = session_.select(t, right, testBaudList_->currentIndex());
-  kpx::setFieldColour(field, QColor(Qt::cyan));
-  QPoint marker(kpx::layouts::kHiddenMarkerLeft, kpx::layouts::kHiddenMarkerTop);
-  if (const auto layout = kpx::layouts::layoutFor(project_.keyCount());
-      layout && t < static_cast<int>(kpx::kKeypadKeyCount) && t < layout->keys)
-    marker = {layout->x[static_cast<std::size_t>(t)] + kpx::layouts::kMarkerLeft,
-              layout->y[static_cast<std::size_t>(t)] + kpx::layouts::kMarkerTop};
-  keyMarker_->move(marker);
+  const bool prepared = session_.select(t, right, cellGrid_->testBaudList()->currentIndex());
+  keyArea_->showSelectionColours(t);
 
   if (right) {
     const bool inUse = project_.table().inUse(static_cast<std::size_t>(t));
@@ -170,12 +146,11 @@ bool MainWindow::selectEntry(int t, Qt::MouseButton button, bool askFirst) {
     // The chosen command runs from the event loop, after this handler has finished.
     entryMenu_->popup(pointer);
   } else if (prepared) {
-    const auto record = project_.record(t);
-    serialFormatField_->setText(QString::fromStdString(kpx::cells::hexByte(record[kpx::rec::kSerialFormat])));
+    cellGrid_->showPreparedFormat();
   }
   session_.setCurrentCell(0);
-  dataCells_[0]->setFocus(Qt::MouseFocusReason);
-  scrollArea_->ensureWidgetVisible(dataCells_[0]);
+  cellGrid_->dataCells()[0]->setFocus(Qt::MouseFocusReason);
+  scrollArea_->ensureWidgetVisible(cellGrid_->dataCells()[0]);
   return true;
 }
 
@@ -183,7 +158,7 @@ void MainWindow::nameFieldKeyPressed(QLineEdit* field, int key) {
   if (key != kVkReturn) return;
   // Only the field being renamed ("改變名稱") ends a rename; Enter elsewhere does nothing.
   const int index = nameFieldIndex(field);
-  if (index < 0 || index != renamingField_ || index != session_.currentIndex()) return;
+  if (index < 0 || index != keyArea_->renamingField() || index != session_.currentIndex()) return;
   // Names are kept in code page 950: a name it cannot hold is refused and stays in the field.
   const std::optional<std::string> name = kpx::text::toCp950(field->text().toStdString());
   if (!name) {
@@ -191,16 +166,14 @@ void MainWindow::nameFieldKeyPressed(QLineEdit* field, int key) {
                      QStringLiteral("錯誤"), kpx::PromptIcon::Error);
     return;
   }
-  renamingField_ = -1;
   kpx::session::Draft draft = session_.draft();
   draft.pendingName.reset();
   session_.setDraft(draft);
+  keyArea_->endRename();
   kpx::session::commands::renameEntry(project_, index, kpx::text::cutCp950(*name, kpx::rec::kRecordNameMaxLength));
-  showNames(index, index);
   kpx::setFieldColour(field, palette().color(QPalette::Base));
-  field->setReadOnly(true);
   session_.setCurrentCell(kFirstNameCell);
-  focusAndReveal(dataCells_[kFirstNameCell]);
+  focusAndReveal(cellGrid_->dataCells()[kFirstNameCell]);
 }
 
 void MainWindow::cellPressed(QWidget* cell) {
@@ -224,8 +197,8 @@ void MainWindow::moveToNextCell() {
   const int next = session_.currentCell() + 1;
   session_.setCurrentCell(next);
   if (next >= kpx::cell::kChainLength || next < 0) {
-    focusAndReveal(storeButton_);
+    focusAndReveal(cellGrid_->storeButton());
     return;
   }
-  focusAndReveal(dataCells_[next]);
+  focusAndReveal(cellGrid_->dataCells()[next]);
 }

@@ -96,19 +96,15 @@ bool MainWindow::openProjectFile(const QString& path) {
   readiness_.projectReady = false;
   project_.replace(opened.contents, path, false);
   rememberFileOnDisk();
-  messagePanel_->hide();
   readiness_.modelTagMatch = true;
-  if (project_.advancedFileOpen()) {
-    panelMessage_->setText(QStringLiteral("進階檔已開啟"));
-    messagePanel_->show();
-  } else {
-    panelMessage_->setText(QStringLiteral("檔案已開啟"));
-  }
+  // An advanced file keeps the panel over the window, with its message.
+  if (project_.advancedFileOpen())
+    messagePanel_->showMessage(QStringLiteral("進階檔已開啟"), true);
+  else
+    messagePanel_->showMessage(QStringLiteral("檔案已開啟"), false);
   readiness_.projectReady = true;
   loadItem_->setEnabled(!closeItem_->isChecked());
   advancedItem_->setEnabled(true);
-  panelMessage_->adjustSize();
-  panelMessage_->move((messagePanel_->width() - panelMessage_->width()) / 2, (messagePanel_->height() - panelMessage_->height()) / 2);
   return true;
 }
 

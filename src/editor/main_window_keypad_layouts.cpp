@@ -37,9 +37,9 @@ class KeypadMouseFilter final : public QObject {
 
 void MainWindow::connectLayoutCommands() {
   auto* filter = new KeypadMouseFilter(*this);
-  for (QLabel* picture : keypadPictures_) picture->installEventFilter(filter);
+  for (QLabel* picture : devicePanel_->keypadPictures()) picture->installEventFilter(filter);
   // The marker lies over the selected key; a click on it is a click on that key of the picture.
-  keyMarker_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  devicePanel_->keyMarker()->setAttribute(Qt::WA_TransparentForMouseEvents);
 
   // The items of "開新檔案(&N)" and "轉換為...(&T)", in the order of the layouts' key counts.
   for (std::size_t i = 0; i < kpx::layouts::kKeyCounts.size(); ++i) {
@@ -49,35 +49,18 @@ void MainWindow::connectLayoutCommands() {
   }
 }
 
-void MainWindow::showLayout() {
-  const int keys = project_.keyCount();
-  const auto layout = kpx::layouts::layoutFor(keys);
-  for (QLabel* picture : keypadPictures_) picture->hide();
-  if (!layout) return;
-  // The keypad stands in front of the device picture, the marker in front of the keypad.
-  const auto* known = std::find(kpx::layouts::kKeyCounts.begin(), kpx::layouts::kKeyCounts.end(), keys);
-  if (known != kpx::layouts::kKeyCounts.end()) {
-    QLabel* picture = keypadPictures_[static_cast<std::size_t>(known - kpx::layouts::kKeyCounts.begin())];
-    if (picture->pixmap().isNull()) picture->setPixmap(kpx::pictures::keypad(keys));
-    picture->show();
-    picture->raise();
-  }
-  keyMarker_->resize(layout->markerWidth, layout->markerHeight);
-  keyMarker_->raise();
-}
-
 void MainWindow::applyLayout(int keys) {
   if (!kpx::layouts::layoutFor(keys)) return;
-  showLayout();
+  devicePanel_->showLayout();
   selectEntry(0, Qt::LeftButton);
-  nameFields_[0]->setFocus(Qt::OtherFocusReason);
+  keyArea_->nameFields()[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::keypadPicturePressed(Qt::MouseButton button, int x, int y) {
   const auto layout = kpx::layouts::layoutFor(project_.keyCount());
   if (!layout) return;
   if (const auto key = kpx::layouts::keyAt(*layout, x, y))
-    nameFieldPressed(nameFields_[static_cast<std::size_t>(*key)], button);
+    nameFieldPressed(keyArea_->nameFields()[static_cast<std::size_t>(*key)], button);
 }
 
 void MainWindow::newProjectWithLayout(int keys) {

@@ -25,7 +25,7 @@ void MainWindow::installRecordHandlers() {
     connect(contactModeButton(n), &QRadioButton::clicked, this, [this, n] { chooseContactMode(n); });
   for (int n = 1; n <= kOptionBoxCount; ++n)
     optionBox(n)->installEventFilter(this);
-  connect(clearButton_, &QPushButton::clicked, this, [this] { clearEntry(); });
+  connect(cellGrid_->clearButton(), &QPushButton::clicked, this, [this] { clearEntry(); });
   connect(clearDataItem_, &QAction::triggered, this, [this] { clearEntryData(); });
   connect(entrySerialItem_, &QAction::triggered, this, [this] { showEntrySerialDialog(); });
   connect(renameItem_, &QAction::triggered, this, [this] { renameEntry(); });
@@ -75,13 +75,10 @@ void MainWindow::clearEntryData() {
 void MainWindow::renameEntry() {
   const int index = session_.currentIndex();
   if (index < 0) return;
-  QLineEdit* field = nameFields_[static_cast<std::size_t>(index)];
-  kpx::setFieldColour(field, QColor(Qt::cyan));
-  field->setReadOnly(false);
-  renamingField_ = index;
-  field->setFocus(Qt::OtherFocusReason);
+  keyArea_->startRename(index);
+  keyArea_->nameFields()[static_cast<std::size_t>(index)]->setFocus(Qt::OtherFocusReason);
   // Starting a rename changes nothing yet; the name typed is part of the entry's draft.
-  takeDraftFromControls();
+  takeRenameIntoDraft();
 }
 
 void MainWindow::copyEntry() { session_.copy(session_.currentIndex()); }
@@ -100,19 +97,7 @@ void MainWindow::chooseContactMode(int n) {
   if (n < 1 || n > 3) return;
   kpx::session::commands::setContactMode(project_, static_cast<std::uint8_t>(n - 1));
   // A click on the button already on changes nothing; its fields still follow it.
-  showJointSetting(static_cast<std::uint8_t>(n - 1));
-}
-
-void MainWindow::showJointSetting(std::uint8_t jointSetting) {
-  if (jointSetting > kpx::dev::kJointSwitch) return;  // names no button: none is turned on
-  contactModeButton(jointSetting + 1)->setChecked(true);
-  const bool switchMode = jointSetting == kpx::dev::kJointSwitch;
-  for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i) {
-    QLineEdit* field = nameFields_[i];
-    field->setEnabled(switchMode);
-    if (i != session_.currentIndex())
-      kpx::setFieldColour(field, switchMode ? QColor(Qt::white) : palette().color(QPalette::Button));
-  }
+  keyArea_->showJointSetting(static_cast<std::uint8_t>(n - 1));
 }
 
 void MainWindow::clearOtherOptionBoxes(int n) {
@@ -144,5 +129,5 @@ void MainWindow::switchDisplayMode(int asciiMode) {
   project_.replace(contents, QString::fromLatin1(kVtqFileName), true);
   hexItem_->setChecked(asciiMode == 0);
   asciiItem_->setChecked(asciiMode != 0);
-  for (int k = 0; k < kpx::cell::kChainLength; ++k) dataCells_[k]->setUpperCase(asciiMode == 0);
+  cellGrid_->setHexMode(asciiMode == 0);
 }

@@ -32,7 +32,7 @@ bool MainWindow::restoreRecovery(const kpx::session::RecoverySnapshot& snapshot)
   contents.keyCount = snapshot.keyCount;
   contents.advancedFileOpen = snapshot.advancedFileOpen;
   session_.setAsciiMode(snapshot.asciiMode);
-  for (int k = 0; k < kpx::cell::kChainLength; ++k) dataCells_[k]->setUpperCase(snapshot.asciiMode == 0);
+  cellGrid_->setHexMode(snapshot.asciiMode == 0);
   hexItem_->setChecked(snapshot.asciiMode == 0);
   asciiItem_->setChecked(snapshot.asciiMode != 0);
   project_.replace(contents, snapshot.fileName, snapshot.untitled);
@@ -50,10 +50,8 @@ bool MainWindow::restoreRecovery(const kpx::session::RecoverySnapshot& snapshot)
       selectEntry(snapshot.draftEntry, Qt::LeftButton, false);
       session_.restoreDraft(snapshot.draftEntry, *draft);
       if (draft->pendingName) {
-        QLineEdit* field = nameFields_[static_cast<std::size_t>(snapshot.draftEntry)];
-        renamingField_ = snapshot.draftEntry;
-        field->setReadOnly(false);
-        field->setText(*draft->pendingName);
+        keyArea_->startRename(snapshot.draftEntry);
+        keyArea_->nameFields()[static_cast<std::size_t>(snapshot.draftEntry)]->setText(*draft->pendingName);
       }
     }
   }

@@ -9,7 +9,7 @@
 void MainWindow::connectDeviceSettings() {
   // Only a choice by the user rewrites the records: opening a project sets these lists from the
   // file and must leave every entry's own SerialFormat as the file holds it.
-  for (QComboBox* list : transferLists_)
+  for (QComboBox* list : transferSettings_->transferLists())
     connect(list, &QComboBox::activated, this, [this] { applyTransferSettings(); });
   connectLayoutCommands();
 }

@@ -24,12 +24,12 @@ constexpr std::uint8_t kNormalDataBits = 8;
 }  // namespace
 
 void MainWindow::installTestSendHandlers() {
-  sendButton_->installEventFilter(this);
+  cellGrid_->sendButton()->installEventFilter(this);
   connect(repeatTimer_, &QTimer::timeout, this, [this] { repeatTestSend(); });
 }
 
 bool MainWindow::testSendEvent(QObject* watched, QEvent* event) {
-  if (watched != sendButton_) return false;
+  if (watched != cellGrid_->sendButton()) return false;
   // The second press of a double click comes as a double-click event: it is a press all the same,
   // or its release would reopen the port after a press that sent nothing.
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) startTestSend();
@@ -75,10 +75,10 @@ void MainWindow::startTestSend() {
   // No parity chosen gives the code FF, which the port refuses.
   const auto parityCode = static_cast<std::uint8_t>(lists.parity);
   const std::uint8_t stopCode = lists.stopBits == 0 ? kpx::serial::kStopTwo : kpx::serial::kStopOne;
-  if (const auto baud = proto::baudOfItem(testBaudList_->currentIndex()))
+  if (const auto baud = proto::baudOfItem(cellGrid_->testBaudList()->currentIndex()))
     openPort(*baud, byteSize, parityCode, stopCode);
 
-  const proto::RepeatPlan plan = proto::repeatPlan(sendModeList_->currentIndex());
+  const proto::RepeatPlan plan = proto::repeatPlan(cellGrid_->sendModeList()->currentIndex());
   if (!plan.sendNow) {
     if (plan.periodMs > 0) {
       repeatTimer_->setInterval(plan.periodMs);
@@ -106,9 +106,9 @@ void MainWindow::sendOnce(bool press) {
 }
 
 QLineEdit* MainWindow::clearedResult() {
-  testResultField_->clear();
-  testResultField_->setToolTip(QString());
-  return testResultField_;
+  cellGrid_->testResultField()->clear();
+  cellGrid_->testResultField()->setToolTip(QString());
+  return cellGrid_->testResultField();
 }
 
 void MainWindow::singleSend() {
@@ -152,7 +152,7 @@ void MainWindow::valueStepSend(bool press) {
   channel_.flush();
 
   const bool up = optionBox(4)->isChecked();
-  const auto step = proto::valueStep(reply, up, readValueList_->currentIndex());
+  const auto step = proto::valueStep(reply, up, cellGrid_->readValueList()->currentIndex());
   if (!step) {
     // Nine reply bytes are needed for the write-back: nothing is sent back.
     result->setText(QStringLiteral("無效"));
@@ -176,7 +176,7 @@ void MainWindow::finishTestSend() {
     keyPressSent_ = false;
     waitMs(proto::kKeyFrameWaitMs);
   }
-  testResultField_->clear();
+  cellGrid_->testResultField()->clear();
   // After "Close" the press already said the port is closed; it stays closed.
   if (portClosedByUser_) return;
   closePort();

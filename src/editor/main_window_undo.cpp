@@ -102,12 +102,8 @@ bool MainWindow::settleDraft() {
       tr("按鍵 %1 尚未儲存，是否儲存?").arg(index + 1), QStringLiteral("訊息"));
   if (answer == kpx::Answer::Cancel) return false;
   if (answer == kpx::Answer::Discard) {
-    if (renamingField_ >= 0) {
-      nameFields_[static_cast<std::size_t>(renamingField_)]->setReadOnly(true);
-      renamingField_ = -1;
-    }
     session_.revertDraft();
-    showNames(index, index);
+    keyArea_->endRename();
     return true;
   }
   // "儲存": the name being typed, then the entry's cells and choices.
@@ -120,10 +116,7 @@ bool MainWindow::settleDraft() {
     }
     kpx::session::commands::renameEntry(project_, index, kpx::text::cutCp950(*bytes, kpx::rec::kRecordNameMaxLength));
   }
-  if (renamingField_ >= 0) {
-    nameFields_[static_cast<std::size_t>(renamingField_)]->setReadOnly(true);
-    renamingField_ = -1;
-  }
+  keyArea_->endRename();
   kpx::session::Draft draft = session_.draft();
   draft.pendingName.reset();
   session_.setDraft(draft);
@@ -135,11 +128,11 @@ bool MainWindow::settleDraft() {
 
 void MainWindow::showUndoneOrRedone(int entry) {
   // The change is shown where it happened: its entry selected and scrolled into view.
-  if (entry >= 0 && entry < static_cast<int>(kpx::kEntryCount) && nameFields_[static_cast<std::size_t>(entry)]->isEnabled()) {
+  if (entry >= 0 && entry < static_cast<int>(kpx::kEntryCount) && keyArea_->nameFields()[static_cast<std::size_t>(entry)]->isEnabled()) {
     // The draft was settled before the undo or redo began.
     if (entry != session_.currentIndex()) selectEntry(entry, Qt::LeftButton, false);
     else session_.revertDraft();
-    scrollArea_->ensureWidgetVisible(nameFields_[static_cast<std::size_t>(entry)]);
+    scrollArea_->ensureWidgetVisible(keyArea_->nameFields()[static_cast<std::size_t>(entry)]);
   } else if (session_.currentIndex() >= 0) {
     session_.revertDraft();
   }
