@@ -372,10 +372,10 @@ void TestEditing::storeReadsListsAndValueFields() {
   EditorFixture f;
   f.newProject();
   f.select(6);
-  f.control<QComboBox>("ComboBox8")->setCurrentIndex(8);  // 38400
-  f.control<QComboBox>("ComboBox5")->setCurrentIndex(2);  // even
-  f.control<QComboBox>("ComboBox6")->setCurrentIndex(1);  // 7 bits
-  f.control<QComboBox>("ComboBox7")->setCurrentIndex(0);  // 2 bits
+  f.choose("ComboBox8", 8);  // 38400
+  f.choose("ComboBox5", 2);  // even
+  f.choose("ComboBox6", 1);  // 7 bits
+  f.choose("ComboBox7", 0);  // 2 bits
   f.control<QComboBox>("ComboBox3")->setCurrentIndex(22);  // 125 ms repeat
   f.control<QCheckBox>("CheckBox1")->setChecked(true);
   f.control<QCheckBox>("CheckBox4")->setChecked(true);
