@@ -15,10 +15,10 @@
 #include "document/key_table.h"
 #include "document/project_file.h"
 #include "document/record_editing.h"
-#include "editor/editor_host.h"
-#include "editor/prompts.h"
+#include "controls/prompts.h"
 #include "session/edit_session.h"
 #include "session/file_fingerprint.h"
+#include "session/port_access.h"
 #include "session/project.h"
 
 class QAction;
@@ -41,6 +41,9 @@ namespace kpx {
 namespace print {
 struct SheetInput;
 }  // namespace print
+namespace picker {
+struct PickerKey;
+}  // namespace picker
 class CellEdit;
 class PortDiscoveryMenu;
 namespace session {
@@ -59,7 +62,7 @@ inline constexpr int kClientHeight = 549;
 inline constexpr int kSecondColumnFirst = 40;
 inline constexpr int kSecondColumnCount = 4;
 
-class MainWindow final : public QMainWindow, public kpx::EditorHost {
+class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   Q_OBJECT
 
  public:
@@ -73,11 +76,11 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  kpx::session::Project& project() override { return project_; }
+  kpx::session::Project& project() { return project_; }
   const kpx::session::Project& project() const { return project_; }
-  kpx::session::EditSession& session() override { return session_; }
+  kpx::session::EditSession& session() { return session_; }
   const kpx::session::EditSession& session() const { return session_; }
-  kpx::UserPrompts& prompts() override { return prompts_; }
+  kpx::UserPrompts& prompts() { return prompts_; }
   // "載入" is offered once a project is ready and its model tag matches, while a port is open.
   struct LoadReadiness {
     bool projectReady = true;
@@ -96,8 +99,10 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
     int stopBits = -1;
   };
   TransferListIndexes transferListIndexes() const;
-  QString testBaudText() const override;
-  void setCellText(int k, const QString& text) override;
+  // The text of the test baud list's chosen item; empty when none is chosen.
+  QString testBaudText() const;
+  // Writes `text` into data cell k (the keyboard picker's key): it joins the draft.
+  void setCellText(int k, const QString& text);
 
   // Field i shows the name of record i; cell k shows byte 8 + k of the selected record.
   const NameFieldList& nameFields() const { return nameFields_; }
@@ -109,12 +114,15 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   // Panel1: covers the whole client area while no project is open; only the menus stay usable.
   QFrame* messagePanel() const { return messagePanel_; }
 
-  // The dialogs this window opens (main_window_dialogs.cpp). The window only shows them; they
-  // reach the window through its EditorHost side.
+  // The dialogs this window opens (main_window_dialogs.cpp). The window only shows them, handing
+  // some of them values first; they use the window's port through its PortAccess side and give
+  // their values back by signals.
   void setPasswordDialog(QDialog* dialog);
   void setLoadDialog(QDialog* dialog);
-  void setConsole(QDialog* dialog);
-  void setEntrySerialDialog(QDialog* dialog);
+  // The console takes the test baud list's text and the display mode (true: ASCII) before each showing.
+  void setConsole(QDialog* dialog, std::function<void(const QString& testBaudText, bool asciiMode)> prepareConsole);
+  // The entry serial dialog takes the selected entry and its SerialFormat before each showing.
+  void setEntrySerialDialog(QDialog* dialog, std::function<void(int index, std::uint8_t serialFormat)> setEntry);
   void setKeyboardPicker(QDialog* dialog);
   // The advanced settings dialog takes a copy of the device settings before each showing.
   void setAdvancedSettingsDialog(QDialog* dialog, std::function<void(kpx::ConstRecordSpan)> loadDeviceSettings);
@@ -444,7 +452,9 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   QPointer<QDialog> passwordDialog_;
   QPointer<QDialog> loadDialog_;
   QPointer<QDialog> console_;
+  std::function<void(const QString&, bool)> prepareConsole_;
   QPointer<QDialog> entrySerialDialog_;
+  std::function<void(int, std::uint8_t)> setSerialDialogEntry_;
   QPointer<QDialog> keyboardPicker_;
   QPointer<QDialog> advancedSettingsDialog_;
   std::function<void(kpx::ConstRecordSpan)> loadAdvancedSettings_;
@@ -455,6 +465,9 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   void showTestConsole();
   // Shows the keyboard picker, not modally, with the picture it had.
   void showKeyboardPicker();
+  // A key picked on the keyboard picker: its text or code into the current cell, which then moves
+  // on to the next TX or RX cell.
+  void writePickedKey(const kpx::picker::PickerKey& key, bool lowerCasePicture);
 
  private:
   void connectToolItems();
