@@ -28,10 +28,10 @@
 
 #include "app/forms.h"
 #include "app/startup.h"
+#include "controls/prompts.h"
 #include "editor/keyboard_picker.h"
 #include "editor/main_window.h"
 #include "editor/picture_drawing.h"
-#include "editor/prompts.h"
 #include "pty_pair.h"
 #include "serial/serial_channel.h"
 

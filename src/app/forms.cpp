@@ -12,22 +12,31 @@ std::unique_ptr<Form> ApplicationForms::create(Args&&... args) {
   return form;
 }
 
+// The dialogs get the project, the main window's port (its PortAccess side) and the prompts; they
+// never see the main window itself.
 ApplicationForms::ApplicationForms(UserPrompts& prompts, serial::SerialChannel& channel)
     : mainWindow_(create<MainWindow>(prompts, channel)),
-      loadDialog_(create<LoadDialog>(*mainWindow_)),
-      console_(create<TestConsole>(*mainWindow_)),
-      entrySerialDialog_(create<EntrySerialDialog>(*mainWindow_)),
+      loadDialog_(create<LoadDialog>(mainWindow_->project(), *mainWindow_)),
+      console_(create<TestConsole>(mainWindow_->project(), *mainWindow_, prompts)),
+      entrySerialDialog_(create<EntrySerialDialog>(prompts)),
       baudDialog_(create<BaudDialog>(*mainWindow_)),
-      keyboardPicker_(create<KeyboardPicker>(*mainWindow_)),
+      keyboardPicker_(create<KeyboardPicker>()),
       passwordDialog_(create<PasswordDialog>()),
-      advancedSettingsDialog_(create<AdvancedSettingsDialog>(*mainWindow_)),
+      advancedSettingsDialog_(create<AdvancedSettingsDialog>()),
       forms_{*mainWindow_, *loadDialog_, *console_, *entrySerialDialog_, *baudDialog_, *keyboardPicker_, *passwordDialog_, *advancedSettingsDialog_} {
   mainWindow_->setPasswordDialog(passwordDialog_.get());
   mainWindow_->setLoadDialog(loadDialog_.get());
-  mainWindow_->setConsole(console_.get());
-  mainWindow_->setEntrySerialDialog(entrySerialDialog_.get());
+  mainWindow_->setConsole(console_.get(), [console = console_.get()](const QString& testBaudText, bool asciiMode) {
+    console->setTestBaudText(testBaudText);
+    console->setAsciiMode(asciiMode);
+  });
+  mainWindow_->setEntrySerialDialog(entrySerialDialog_.get(),
+                                    [dialog = entrySerialDialog_.get()](int index, std::uint8_t serialFormat) {
+                                      dialog->setEntry(index, serialFormat);
+                                    });
   console_->setBaudDialog(baudDialog_.get());
   mainWindow_->setKeyboardPicker(keyboardPicker_.get());
+  QObject::connect(keyboardPicker_.get(), &KeyboardPicker::keyPicked, mainWindow_.get(), &MainWindow::writePickedKey);
   mainWindow_->setAdvancedSettingsDialog(advancedSettingsDialog_.get(),
                                          [dialog = advancedSettingsDialog_.get()](ConstRecordSpan deviceSettings) {
                                            dialog->loadDeviceSettings(deviceSettings);

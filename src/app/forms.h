@@ -19,7 +19,7 @@ namespace serial {
 class SerialChannel;
 }
 
-// One reference per form, through which the forms reach each other.
+// One reference per form: start-up shows the main window, tests reach every form.
 struct Forms {
   MainWindow& mainWindow;
   LoadDialog& loadDialog;

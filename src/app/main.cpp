@@ -11,7 +11,7 @@
 #include "app/forms.h"
 #include "app/shutdown_signals.h"
 #include "app/startup.h"
-#include "editor/prompts.h"
+#include "controls/prompts.h"
 #include "serial/serial_channel.h"
 #include "session/recovery_file.h"
 #include "session/recovery_writer.h"

@@ -10,7 +10,7 @@
 
 #include "document/cell_rules.h"
 #include "editor/cell_edit.h"
-#include "editor/form_controls.h"
+#include "controls/form_controls.h"
 #include "editor/window_controls.h"
 #include "session/edit_session.h"
 #include "session/project.h"

@@ -7,7 +7,7 @@
 #include "document/editor_state.h"
 #include "document/layouts.h"
 #include "document/record_editing.h"
-#include "editor/form_controls.h"
+#include "controls/form_controls.h"
 #include "editor/pictures.h"
 #include "session/edit_session.h"
 #include "session/project.h"

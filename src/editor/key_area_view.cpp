@@ -7,7 +7,7 @@
 
 #include "document/cp950.h"
 #include "editor/cell_edit.h"
-#include "editor/form_controls.h"
+#include "controls/form_controls.h"
 #include "editor/pictures.h"
 #include "editor/window_controls.h"
 #include "session/edit_session.h"

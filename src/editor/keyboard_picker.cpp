@@ -1,22 +1,17 @@
-// KeyboardPicker: the keyboard pictures, the case toggle and the picking of a key into the current cell.
+// KeyboardPicker: the keyboard pictures, the case toggle and the picking of a key.
 #include "editor/keyboard_picker.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "session/edit_session.h"
-#include "document/entry_texts.h"
+#include "controls/form_controls.h"
 #include "document/picker_keys.h"
-#include "editor/cell_edit.h"
-#include "editor/editor_host.h"
-#include "editor/form_controls.h"
 #include "editor/pictures.h"
 
-KeyboardPicker::KeyboardPicker(kpx::EditorHost& host, QWidget* parent)
+KeyboardPicker::KeyboardPicker(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus),
-      host_(host) {
+                          Qt::WindowDoesNotAcceptFocus) {
   setObjectName(QStringLiteral("KeyboardPicker"));
   setWindowTitle(QStringLiteral("ASCII鍵盤設定"));
   // Clicking keys must leave the input focus where it is in the main window.
@@ -68,17 +63,7 @@ void KeyboardPicker::toggleCase() {
 
 void KeyboardPicker::pickKey(Qt::MouseButton, int x, int y) {
   const kpx::picker::PickerKey* key = kpx::picker::keyAt(x, y);
-  if (!key) return;
-  kpx::session::EditSession& session = host_.session();
-  // Key codes go into the TX and RX cells only: the decimal schedule and delay cells are passed
-  // over, and after the last RX cell the picker writes nothing more.
-  int cell = session.currentCell();
-  if (!kpx::cell::isHex(cell)) return;
-  const std::string text = kpx::picker::cellTextFor(*key, session.asciiMode() == 1, shiftPicture_ == 1);
-  host_.setCellText(cell, QString::fromStdString(text));
-  ++cell;
-  while (cell < kpx::cell::kCount && !kpx::cell::isHex(cell)) ++cell;
-  session.setCurrentCell(cell);
+  if (key) emit keyPicked(*key, shiftPicture_ == 1);
 }
 
 bool KeyboardPicker::eventFilter(QObject* watched, QEvent* event) {

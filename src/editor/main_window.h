@@ -15,15 +15,15 @@
 #include "document/key_table.h"
 #include "document/project_file.h"
 #include "document/record_editing.h"
+#include "controls/prompts.h"
 #include "editor/cell_grid_view.h"
 #include "editor/device_panel_view.h"
-#include "editor/editor_host.h"
 #include "editor/key_area_view.h"
 #include "editor/message_panel_view.h"
 #include "editor/transfer_settings_view.h"
-#include "editor/prompts.h"
 #include "session/edit_session.h"
 #include "session/file_fingerprint.h"
+#include "session/port_access.h"
 #include "session/project.h"
 
 class QAction;
@@ -46,6 +46,9 @@ namespace kpx {
 namespace print {
 struct SheetInput;
 }  // namespace print
+namespace picker {
+struct PickerKey;
+}  // namespace picker
 class CellEdit;
 class PortDiscoveryMenu;
 namespace session {
@@ -64,7 +67,7 @@ inline constexpr int kClientHeight = 549;
 using kpx::kSecondColumnCount;
 using kpx::kSecondColumnFirst;
 
-class MainWindow final : public QMainWindow, public kpx::EditorHost {
+class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   Q_OBJECT
 
  public:
@@ -78,11 +81,11 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  kpx::session::Project& project() override { return project_; }
+  kpx::session::Project& project() { return project_; }
   const kpx::session::Project& project() const { return project_; }
-  kpx::session::EditSession& session() override { return session_; }
+  kpx::session::EditSession& session() { return session_; }
   const kpx::session::EditSession& session() const { return session_; }
-  kpx::UserPrompts& prompts() override { return prompts_; }
+  kpx::UserPrompts& prompts() { return prompts_; }
   // "載入" is offered once a project is ready and its model tag matches, while a port is open.
   struct LoadReadiness {
     bool projectReady = true;
@@ -101,8 +104,10 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
     int stopBits = -1;
   };
   TransferListIndexes transferListIndexes() const;
-  QString testBaudText() const override;
-  void setCellText(int k, const QString& text) override;
+  // The text of the test baud list's chosen item; empty when none is chosen.
+  QString testBaudText() const;
+  // Writes `text` into data cell k (the keyboard picker's key): it joins the draft.
+  void setCellText(int k, const QString& text);
 
   // Field i shows the name of record i; cell k shows byte 8 + k of the selected record.
   const NameFieldList& nameFields() const { return keyArea_->nameFields(); }
@@ -114,12 +119,15 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   // Panel1: covers the whole client area while no project is open; only the menus stay usable.
   QFrame* messagePanel() const { return messagePanel_->panel(); }
 
-  // The dialogs this window opens (main_window_dialogs.cpp). The window only shows them; they
-  // reach the window through its EditorHost side.
+  // The dialogs this window opens (main_window_dialogs.cpp). The window only shows them, handing
+  // some of them values first; they use the window's port through its PortAccess side and give
+  // their values back by signals.
   void setPasswordDialog(QDialog* dialog);
   void setLoadDialog(QDialog* dialog);
-  void setConsole(QDialog* dialog);
-  void setEntrySerialDialog(QDialog* dialog);
+  // The console takes the test baud list's text and the display mode (true: ASCII) before each showing.
+  void setConsole(QDialog* dialog, std::function<void(const QString& testBaudText, bool asciiMode)> prepareConsole);
+  // The entry serial dialog takes the selected entry and its SerialFormat before each showing.
+  void setEntrySerialDialog(QDialog* dialog, std::function<void(int index, std::uint8_t serialFormat)> setEntry);
   void setKeyboardPicker(QDialog* dialog);
   // The advanced settings dialog takes a copy of the device settings before each showing.
   void setAdvancedSettingsDialog(QDialog* dialog, std::function<void(kpx::ConstRecordSpan)> loadDeviceSettings);
@@ -405,7 +413,9 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   QPointer<QDialog> passwordDialog_;
   QPointer<QDialog> loadDialog_;
   QPointer<QDialog> console_;
+  std::function<void(const QString&, bool)> prepareConsole_;
   QPointer<QDialog> entrySerialDialog_;
+  std::function<void(int, std::uint8_t)> setSerialDialogEntry_;
   QPointer<QDialog> keyboardPicker_;
   QPointer<QDialog> advancedSettingsDialog_;
   std::function<void(kpx::ConstRecordSpan)> loadAdvancedSettings_;
@@ -416,6 +426,9 @@ class MainWindow final : public QMainWindow, public kpx::EditorHost {
   void showTestConsole();
   // Shows the keyboard picker, not modally, with the picture it had.
   void showKeyboardPicker();
+  // A key picked on the keyboard picker: its text or code into the current cell, which then moves
+  // on to the next TX or RX cell.
+  void writePickedKey(const kpx::picker::PickerKey& key, bool lowerCasePicture);
 
  private:
   void connectToolItems();

@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include "controls/form_controls.h"
 #include "editor/cell_edit.h"
-#include "editor/form_controls.h"
 #include "editor/main_window.h"
 #include "editor/pictures.h"
 #include "document/layouts.h"

@@ -8,10 +8,10 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "controls/form_controls.h"
 #include "document/cell_rules.h"
 #include "document/project_file.h"
 #include "editor/cell_edit.h"
-#include "editor/form_controls.h"
 #include "editor/main_window.h"
 #include "session/file_fingerprint.h"
 #include "session/project_commands.h"

@@ -20,8 +20,11 @@ void MainWindow::applyTransferSettings() {
 }
 
 void MainWindow::showEntrySerialDialog() {
-  if (!entrySerialDialog_ || session_.currentIndex() < 0) return;
-  // Modal, without a nested event loop; the dialog refreshes its lists from the entry when shown.
+  const int index = session_.currentIndex();
+  if (!entrySerialDialog_ || index < 0) return;
+  if (setSerialDialogEntry_ && index < static_cast<int>(kpx::kRecordCount))
+    setSerialDialogEntry_(index, project_.record(index)[kpx::rec::kSerialFormat]);
+  // Modal, without a nested event loop; the dialog sets its lists from the entry when shown.
   entrySerialDialog_->show();
 }
 

@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "controls/form_controls.h"
 #include "document/cell_rules.h"
 #include "document/cp950.h"
 #include "session/project_commands.h"
 #include "document/record_editing.h"
 #include "editor/cell_edit.h"
-#include "editor/form_controls.h"
 #include "editor/main_window.h"
 
 void MainWindow::connectViews() {

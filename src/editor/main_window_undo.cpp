@@ -13,8 +13,8 @@
 #include <QUndoStack>
 #include <QWheelEvent>
 
+#include "controls/form_controls.h"
 #include "document/cp950.h"
-#include "editor/form_controls.h"
 #include "session/project_commands.h"
 #include "editor/main_window.h"
 

@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "editor/form_controls.h"
+#include "controls/form_controls.h"
 
 namespace {
 

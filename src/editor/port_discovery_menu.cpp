@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QSettings>
 
-#include "editor/prompts.h"
+#include "controls/prompts.h"
 
 namespace kpx {
 

@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "editor/form_controls.h"
+#include "controls/form_controls.h"
 #include "editor/window_controls.h"
 #include "session/project.h"
 

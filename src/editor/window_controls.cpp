@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "editor/form_controls.h"
+#include "controls/form_controls.h"
 
 namespace kpx::window {
 

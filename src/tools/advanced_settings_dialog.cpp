@@ -6,8 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "editor/editor_host.h"
-#include "editor/form_controls.h"
+#include "controls/form_controls.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ QStringList modelItems() {
 
 }  // namespace
 
-AdvancedSettingsDialog::AdvancedSettingsDialog(kpx::EditorHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+AdvancedSettingsDialog::AdvancedSettingsDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AdvancedSettingsDialog"));
   setWindowTitle(QStringLiteral("進階設定"));
   setFixedSize(kClientSize);

@@ -5,8 +5,6 @@
 #include <array>
 #include <cstdint>
 
-#include "editor/editor_host.h"
-
 #include "document/advanced_settings.h"
 #include "document/key_table.h"
 
@@ -19,8 +17,7 @@ class AdvancedSettingsDialog final : public QDialog {
  public:
   static constexpr std::size_t kUnits = kpx::dev::kLedUnitCount;
 
-  // `host` holds the key table whose record 63 "儲存" replaces.
-  explicit AdvancedSettingsDialog(kpx::EditorHost& host, QWidget* parent = nullptr);
+  explicit AdvancedSettingsDialog(QWidget* parent = nullptr);
 
   // Copies record 63 into the private buffer and sets every list from it.
   void loadDeviceSettings(kpx::ConstRecordSpan deviceSettings);
@@ -46,7 +43,6 @@ class AdvancedSettingsDialog final : public QDialog {
   static void applyLoopRule(QComboBox* loopList, const QString& modelText);
   kpx::advanced::AdvancedItems itemsOfLists() const;
 
-  kpx::EditorHost& host_;
   std::array<std::uint8_t, kpx::kRecordSize> buffer_{};
   // The list positions right after Load: "儲存" writes only the lists that moved from them.
   kpx::advanced::AdvancedItems shownItems_{};

@@ -6,13 +6,11 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "controls/form_controls.h"
+#include "controls/prompts.h"
 #include "document/record_editing.h"
-#include "editor/editor_host.h"
-#include "session/edit_session.h"
-#include "session/project.h"
-#include "editor/form_controls.h"
-#include "editor/prompts.h"
 #include "serial/posix_port.h"
+#include "session/port_access.h"
 
 namespace kpx {
 namespace {
@@ -73,15 +71,20 @@ SerialSettingsForm::SerialSettingsForm(const char* objectName, QWidget* parent) 
 
 // --- EntrySerialDialog ---------------------------------------------------------------------------
 
-EntrySerialDialog::EntrySerialDialog(kpx::EditorHost& host, QWidget* parent) : SerialSettingsForm("EntrySerialDialog", parent), host_(host) {
+EntrySerialDialog::EntrySerialDialog(kpx::UserPrompts& prompts, QWidget* parent)
+    : SerialSettingsForm("EntrySerialDialog", parent), prompts_(prompts) {
   baudList()->setCurrentIndex(kpx::kBaud19200);
   connect(saveButton(), &QPushButton::clicked, this, [this] { saveEntryFormat(); });
   connect(cancelButton(), &QPushButton::clicked, this, [this] { cancel(); });
 }
 
+void EntrySerialDialog::setEntry(int index, std::uint8_t serialFormat) {
+  index_ = index;
+  serialFormat_ = serialFormat;
+}
+
 int EntrySerialDialog::selectedRecord() const {
-  const std::int32_t index = host_.session().currentIndex();
-  return index >= 0 && index < static_cast<std::int32_t>(kpx::kRecordCount) ? index : -1;
+  return index_ >= 0 && index_ < static_cast<int>(kpx::kRecordCount) ? index_ : -1;
 }
 
 void EntrySerialDialog::showEvent(QShowEvent* event) {
@@ -93,8 +96,7 @@ void EntrySerialDialog::showEvent(QShowEvent* event) {
 void EntrySerialDialog::showEntryFormat() {
   const int record = selectedRecord();
   if (record < 0) return;
-  const auto items =
-      kpx::editing::serialFormatItemsOf(host_.project().record(record)[kpx::rec::kSerialFormat]);
+  const auto items = kpx::editing::serialFormatItemsOf(serialFormat_);
   kpx::forms::selectItem(baudList(), items.baudIndex);
   // Parity code 1 is never written; the list then keeps what it showed.
   if (items.parityIndex) kpx::forms::selectItem(parityList(), *items.parityIndex);
@@ -105,7 +107,7 @@ void EntrySerialDialog::showEntryFormat() {
 
 void EntrySerialDialog::saveEntryFormat() {
   if (baudList()->currentIndex() < 0) {
-    host_.prompts().message(QStringLiteral("请选择鲍率"), QStringLiteral("Error"), kpx::PromptIcon::None);
+    prompts_.message(QStringLiteral("请选择鲍率"), QStringLiteral("Error"), kpx::PromptIcon::None);
     return;
   }
   const int record = selectedRecord();
@@ -121,8 +123,8 @@ void EntrySerialDialog::cancel() { reject(); }
 
 // --- BaudDialog ----------------------------------------------------------------------------------
 
-BaudDialog::BaudDialog(kpx::EditorHost& host, QWidget* parent)
-    : SerialSettingsForm("BaudDialog", parent), host_(host) {
+BaudDialog::BaudDialog(kpx::session::PortAccess& port, QWidget* parent)
+    : SerialSettingsForm("BaudDialog", parent), port_(port) {
   baudList()->setCurrentIndex(kpx::kBaud19200);
   parityList()->setCurrentIndex(0);
   dataBitsList()->setCurrentIndex(0);
@@ -135,7 +137,7 @@ void BaudDialog::applyBaud() {
   const int baudIndex = baudList()->currentIndex();
   const QString baudText = baudIndex >= 0 ? baudList()->currentText() : QString();
   emit baudTextChosen(baudText);
-  host_.closePort();
+  port_.closePort();
 
   const std::uint8_t byteSize = dataBitsList()->currentIndex() == kpx::kDataBitsSeven ? 7 : 8;
   // The parity list is in the port's order: none, odd, even.
@@ -144,7 +146,7 @@ void BaudDialog::applyBaud() {
   const std::uint8_t stopBits =
       stopBitsList()->currentIndex() == kpx::kStopBitsTwo ? kpx::serial::kStopTwo : kpx::serial::kStopOne;
   if (baudIndex >= 0 && baudIndex < static_cast<int>(kpx::editing::kBaudRates.size()))
-    host_.openPort(kpx::editing::kBaudRates[static_cast<std::size_t>(baudIndex)], byteSize, parity, stopBits);
+    port_.openPort(kpx::editing::kBaudRates[static_cast<std::size_t>(baudIndex)], byteSize, parity, stopBits);
   accept();
 }
 

@@ -2,15 +2,18 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
-
-#include "editor/editor_host.h"
+#include <cstdint>
 
 class QComboBox;
 class QPushButton;
 class QShowEvent;
 
 namespace kpx {
+
+class UserPrompts;
+namespace session {
+class PortAccess;
+}  // namespace session
 
 // The layout both dialogs share: baud, parity, data-bit and stop-bit lists, "储存" and "取消".
 class SerialSettingsForm : public QDialog {
@@ -43,10 +46,12 @@ class EntrySerialDialog final : public kpx::SerialSettingsForm {
   Q_OBJECT
 
  public:
-  // `host` holds the key table and the selection.
-  explicit EntrySerialDialog(kpx::EditorHost& host, QWidget* parent = nullptr);
+  // `prompts` says why "储存" refuses.
+  explicit EntrySerialDialog(kpx::UserPrompts& prompts, QWidget* parent = nullptr);
 
-  // Sets the lists from the selected entry's SerialFormat; runs each time the dialog is shown.
+  // The entry the next showing edits and its SerialFormat; set before each showing.
+  void setEntry(int index, std::uint8_t serialFormat);
+  // Sets the lists from the entry's SerialFormat; runs each time the dialog is shown.
   void showEntryFormat();
   // "储存": gives out the lists' SerialFormat for the selected entry and closes.
   void saveEntryFormat();
@@ -61,10 +66,12 @@ class EntrySerialDialog final : public kpx::SerialSettingsForm {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // The selected entry, or -1 when no record is selected.
+  // The entry set, or -1 when none is or it is no record.
   int selectedRecord() const;
 
-  kpx::EditorHost& host_;
+  kpx::UserPrompts& prompts_;
+  int index_ = -1;
+  std::uint8_t serialFormat_ = 0;
 };
 
 // The baud-rate dialog of the test console: reopens the PC's port with the chosen settings.
@@ -72,8 +79,8 @@ class BaudDialog final : public kpx::SerialSettingsForm {
   Q_OBJECT
 
  public:
-  // `host` owns the port.
-  explicit BaudDialog(kpx::EditorHost& host, QWidget* parent = nullptr);
+  // `port` is the main window's port, which "储存" reopens.
+  explicit BaudDialog(kpx::session::PortAccess& port, QWidget* parent = nullptr);
 
   // "储存": the baud text to the console (baudTextChosen), port closed and, with a baud rate chosen,
   // opened again.
@@ -86,5 +93,5 @@ class BaudDialog final : public kpx::SerialSettingsForm {
   void baudTextChosen(const QString& text);
 
  private:
-  kpx::EditorHost& host_;
+  kpx::session::PortAccess& port_;
 };

@@ -18,13 +18,12 @@
 #include <span>
 #include <thread>
 
-#include "session/edit_session.h"
-#include "session/project.h"
-#include "editor/editor_host.h"
-#include "editor/form_controls.h"
-#include "editor/prompts.h"
+#include "controls/form_controls.h"
+#include "controls/prompts.h"
 #include "protocol/console_match.h"
 #include "serial/serial_channel.h"
+#include "session/port_access.h"
+#include "session/project.h"
 #include "tools/serial_settings_dialogs.h"
 
 namespace {
@@ -173,9 +172,12 @@ void ConsoleWorker::run() {
 
 // --- TestConsole ---------------------------------------------------------------------------------
 
-TestConsole::TestConsole(kpx::EditorHost& host, QWidget* parent)
+TestConsole::TestConsole(const kpx::session::Project& project, kpx::session::PortAccess& port,
+                         kpx::UserPrompts& prompts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      host_(host) {
+      project_(project),
+      port_(port),
+      prompts_(prompts) {
   setObjectName(QStringLiteral("TestConsole"));
   setWindowTitle(QStringLiteral("测试-回传资料"));
   // Modal: while the console runs, no other part of the program uses the port.
@@ -239,24 +241,24 @@ void TestConsole::hideEvent(QHideEvent* event) {
 }
 
 void TestConsole::startListening() {
-  const QString text = host_.testBaudText();
+  const QString text = testBaudText_;
   bool ok = false;
   const std::uint32_t baud = text.toUInt(&ok, 10);
   if (!ok) {
     // No usable test baud rate: the field, the port and the worker stay as they are.
-    host_.prompts().message(QStringLiteral("'%1' is not a valid integer value").arg(text),
-                             QString::fromUtf8(kpx::kApplicationTitle.data(),
-                                               static_cast<qsizetype>(kpx::kApplicationTitle.size())),
-                             kpx::PromptIcon::Error);
+    prompts_.message(QStringLiteral("'%1' is not a valid integer value").arg(text),
+                     QString::fromUtf8(kpx::kApplicationTitle.data(),
+                                       static_cast<qsizetype>(kpx::kApplicationTitle.size())),
+                     kpx::PromptIcon::Error);
     return;
   }
   baudField_->setText(text);
   // After "Close" in the port menu the console does not reopen the port; it says so once.
-  if (host_.portClosedByUser()) {
-    host_.tellPortClosed();
-  } else if (baud != host_.channel().baudRate()) {
-    host_.closePort();
-    host_.openPort(baud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  if (port_.portClosedByUser()) {
+    port_.tellPortClosed();
+  } else if (baud != port_.channel().baudRate()) {
+    port_.closePort();
+    port_.openPort(baud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
   }
   // Never two workers: a running one goes on; one that was asked to stop is replaced once it ended.
   if (workerAlive()) {
@@ -271,19 +273,19 @@ void TestConsole::stopListening() {
   if (worker_) worker_->stop();
   // The port goes back to the load's settings whenever any of them differs (the baud dialog may
   // have changed parity, data or stop bits at 19200 too), unless the user had closed it.
-  const kpx::serial::LineSettings& now = host_.channel().settings();
+  const kpx::serial::LineSettings& now = port_.channel().settings();
   const bool loadSettings = now.baud == kRestoredBaud && now.byteSize == kTestByteSize &&
                             now.parity == kpx::serial::kParityNone && now.stopBits == kpx::serial::kStopOne;
-  if (!host_.portClosedByUser() && !loadSettings) {
-    host_.closePort();
-    host_.openPort(kRestoredBaud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  if (!port_.portClosedByUser() && !loadSettings) {
+    port_.closePort();
+    port_.openPort(kRestoredBaud, kTestByteSize, kpx::serial::kParityNone, kpx::serial::kStopOne);
   }
 }
 
 bool TestConsole::workerAlive() const { return worker_ && !worker_->isFinished(); }
 
 void TestConsole::startWorker() {
-  auto* worker = new ConsoleWorker(*this, host_.channel());
+  auto* worker = new ConsoleWorker(*this, port_.channel());
   connect(worker, &QThread::finished, worker, &QObject::deleteLater);
   connect(worker, &QThread::finished, this, [this] { workerEnded(); });
   worker_ = worker;
@@ -321,21 +323,21 @@ void TestConsole::showBaudDialog() {
 void TestConsole::showGrowingBlock(std::int32_t blockLength) {
   std::array<std::uint8_t, kpx::protocol::kShowWorkArea> area{};
   const auto wanted = static_cast<std::size_t>(std::max<std::int32_t>(blockLength, 0));
-  const std::size_t count = host_.channel().copyReceived(std::span(area).first(std::min(wanted, area.size())));
+  const std::size_t count = port_.channel().copyReceived(std::span(area).first(std::min(wanted, area.size())));
   // The count can have gone back to 0 with a reopened port: then there is no block to show.
   if (count == 0) return;
   keyField_->clear();
   answerField_->clear();
-  receivedBox_->setPlainText(displayText(std::span(area).first(count), host_.session().asciiMode() != 0));
+  receivedBox_->setPlainText(displayText(std::span(area).first(count), asciiMode_));
 }
 
 std::optional<std::uint32_t> TestConsole::answerBlock(std::int32_t blockLength, bool answerPending) {
   std::array<std::uint8_t, kpx::protocol::kMatchWorkArea> area{};
   const auto wanted = static_cast<std::size_t>(std::max<std::int32_t>(blockLength, 0));
-  const std::size_t count = host_.channel().copyReceived(std::span(area).first(std::min(wanted, area.size())));
+  const std::size_t count = port_.channel().copyReceived(std::span(area).first(std::min(wanted, area.size())));
   if (count == 0) return std::nullopt;
   const std::span<const std::uint8_t> block(area.data(), count);
-  const bool asciiMode = host_.session().asciiMode() != 0;
+  const bool asciiMode = asciiMode_;
 
   QString received;
   if (answerPending) {
@@ -349,7 +351,7 @@ std::optional<std::uint32_t> TestConsole::answerBlock(std::int32_t blockLength, 
   received += displayText(block, asciiMode);
   receivedBox_->setPlainText(received);
 
-  const kpx::protocol::BlockMatch match = kpx::protocol::matchBlock(host_.project().table(), block, answerPending);
+  const kpx::protocol::BlockMatch match = kpx::protocol::matchBlock(project_.table(), block, answerPending);
   if (match.entry < 0) {
     answerField_->setText(kNoMatchText);
     return std::nullopt;
@@ -357,12 +359,12 @@ std::optional<std::uint32_t> TestConsole::answerBlock(std::int32_t blockLength, 
   keyField_->setText(QString::number(match.entry));
   if (answerPending || match.answer.empty()) return std::nullopt;
   answerField_->setText(answerField_->text() + displayText(match.answer, asciiMode));
-  host_.sendBytes(match.answer);
+  port_.sendBytes(match.answer);
   return consoleTickCount();
 }
 
-void TestConsole::flushChannel() { host_.channel().flush(); }
+void TestConsole::flushChannel() { port_.channel().flush(); }
 
-void TestConsole::resetReceived() { host_.channel().resetReceived(); }
+void TestConsole::resetReceived() { port_.channel().resetReceived(); }
 
-void TestConsole::discardReceivedThrough(std::uint64_t timeMs) { host_.channel().discardReceivedThrough(timeMs); }
+void TestConsole::discardReceivedThrough(std::uint64_t timeMs) { port_.channel().discardReceivedThrough(timeMs); }

@@ -4,14 +4,13 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QString>
 #include <QThread>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <cstdint>
 #include <optional>
-
-#include "editor/editor_host.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,9 +19,16 @@ class QTextEdit;
 class TestConsole;
 class BaudDialog;
 
-namespace kpx::serial {
+namespace kpx {
+class UserPrompts;
+namespace serial {
 class ByteChannel;
-}  // namespace kpx::serial
+}  // namespace serial
+namespace session {
+class Project;
+class PortAccess;
+}  // namespace session
+}  // namespace kpx
 
 // The console's worker. It polls the receive count, cuts the received bytes into blocks and has the
 // console show and answer them on the user-interface thread, waiting for each step; it never
@@ -70,8 +76,16 @@ class TestConsole final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TestConsole(kpx::EditorHost& host, QWidget* parent = nullptr);
+  // Blocks are matched with `project`'s entries and answered over `port`; `prompts` says when the
+  // test baud rate is no number.
+  TestConsole(const kpx::session::Project& project, kpx::session::PortAccess& port, kpx::UserPrompts& prompts,
+              QWidget* parent = nullptr);
   ~TestConsole() override;
+
+  // Set before each showing: the text of the main window's test baud list (empty when none is
+  // chosen), and whether blocks are shown as ASCII text rather than hex.
+  void setTestBaudText(const QString& text) { testBaudText_ = text; }
+  void setAsciiMode(bool asciiMode) { asciiMode_ = asciiMode; }
 
   // The baud-rate dialog, created after the console at start-up.
   void setBaudDialog(BaudDialog* dialog);
@@ -110,7 +124,11 @@ class TestConsole final : public QDialog {
   void startWorker();
   void workerEnded();
 
-  kpx::EditorHost& host_;
+  const kpx::session::Project& project_;
+  kpx::session::PortAccess& port_;
+  kpx::UserPrompts& prompts_;
+  QString testBaudText_;
+  bool asciiMode_ = false;
   QPointer<BaudDialog> baudDialog_;
   QPointer<ConsoleWorker> worker_;
   // Shown again while the stopped worker of the last showing still winds down: start the next

@@ -13,11 +13,10 @@
 
 #include "document/cell_rules.h"
 #include "document/editor_state.h"
-#include "editor/editor_host.h"
+#include "serial/serial_channel.h"
+#include "session/port_access.h"
 #include "session/project.h"
 #include "session/project_commands.h"
-#include "editor/prompts.h"
-#include "serial/serial_channel.h"
 
 namespace {
 
@@ -61,7 +60,8 @@ QTimer* addTimer(QObject* parent, const QString& name) {
 
 }  // namespace
 
-LoadDialog::LoadDialog(kpx::EditorHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+LoadDialog::LoadDialog(kpx::session::Project& project, kpx::session::PortAccess& port, QWidget* parent)
+    : QDialog(parent), project_(project), port_(port) {
   setObjectName(QStringLiteral("LoadDialog"));
   setWindowTitle(QStringLiteral("訊息"));
   // Single fixed border, system menu and close box only.
@@ -121,7 +121,7 @@ void LoadDialog::showEvent(QShowEvent* event) {
 }
 
 void LoadDialog::beginExchange() {
-  const std::string& identity = host_.project().deviceIdentity();
+  const std::string& identity = project_.deviceIdentity();
   expectedIdentity_ = identity.substr(0, std::min(identity.size(), kpx::dev::kIdentityLength));
   handshakeDone_ = false;
   outcomeShown_ = false;
@@ -142,8 +142,8 @@ void LoadDialog::startHandshake() {
   // The values are read once: the dialog is modal, so the fields cannot change during the load.
   // The engine writes the device's reply into the device settings of its own copy; the project
   // takes them as one change once the handshake is through.
-  table_ = host_.project().table();
-  engine_.emplace(host_.channel(), table_, expectedIdentity_, writeValues(host_.project()));
+  table_ = project_.table();
+  engine_.emplace(port_.channel(), table_, expectedIdentity_, writeValues(project_));
   // Flushes the output, resets the received count and sends the identity request; the 2000 ms
   // pause starts now.
   engine_->start(nowMs());
@@ -169,7 +169,7 @@ void LoadDialog::runDueSteps() {
     kpx::session::RecordBytes device{};
     const auto reported = table_.deviceSettings();
     std::copy(reported.begin(), reported.end(), device.begin());
-    kpx::session::commands::setDeviceSettings(host_.project(), device);
+    kpx::session::commands::setDeviceSettings(project_, device);
     setStatusText(kLoadingText);
   }
   if (!due) {

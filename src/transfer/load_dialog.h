@@ -7,8 +7,6 @@
 #include <string>
 
 #include "document/key_table.h"
-#include "editor/editor_host.h"
-
 #include "protocol/load_engine.h"
 
 class QLabel;
@@ -16,6 +14,7 @@ class QPushButton;
 class QTimer;
 namespace kpx::session {
 class Project;
+class PortAccess;
 }  // namespace kpx::session
 
 // Shown modally by the main window's "載入". Each showing asks the device for its identity, checks
@@ -30,8 +29,9 @@ class LoadDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  // The dialog reads the main window's table, identity, value fields and port.
-  explicit LoadDialog(kpx::EditorHost& host, QWidget* parent = nullptr);
+  // The dialog sends `project`'s table, identity and values over `port`, and stores the device's
+  // reply as the project's device settings (a change that can be undone).
+  LoadDialog(kpx::session::Project& project, kpx::session::PortAccess& port, QWidget* parent = nullptr);
   ~LoadDialog() override;
 
   // The values that go with every record write: the project's three values (low 8 bits sent) and
@@ -61,7 +61,8 @@ class LoadDialog final : public QDialog {
   void showProgress();
   std::uint64_t nowMs() const;
 
-  kpx::EditorHost& host_;
+  kpx::session::Project& project_;
+  kpx::session::PortAccess& port_;
   QLabel* statusLabel_ = nullptr;
   QLabel* progress_ = nullptr;  // "n / 64" beside Label1 while the records go out
   QPushButton* okButton_ = nullptr;

@@ -101,8 +101,9 @@ struct Fixture {
     for (int port = 1; port <= 8; ++port)
       qputenv(QStringLiteral("KPX_COM%1").arg(port).toLatin1(), QByteArrayLiteral("/nonexistent/kpx-picker-com"));
     window = std::make_unique<MainWindow>(prompts, channel);
-    picker = std::make_unique<KeyboardPicker>(*window);
+    picker = std::make_unique<KeyboardPicker>();
     window->setKeyboardPicker(picker.get());
+    QObject::connect(picker.get(), &KeyboardPicker::keyPicked, window.get(), &MainWindow::writePickedKey);
   }
 
   QLabel* picture(const char* name) const { return picker->findChild<QLabel*>(QString::fromLatin1(name)); }

@@ -58,7 +58,7 @@ struct Rig {
     device->start();
     qputenv("KPX_COM1", QByteArray::fromStdString(pty.slavePath()));
     main = std::make_unique<MainWindow>(prompts, channel);
-    dialog = std::make_unique<LoadDialog>(*main);
+    dialog = std::make_unique<LoadDialog>(main->project(), *main);
     main->setLoadDialog(dialog.get());
 
     setUp([](kpx::session::ProjectContents&) {});

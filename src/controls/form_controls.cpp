@@ -1,4 +1,5 @@
-#include "editor/form_controls.h"
+// The small control factories the forms share: each control gets its object name and its place.
+#include "controls/form_controls.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-// The one seam through which the editor talks to the user: messages, questions, file dialogs.
+// The one seam through which the windows talk to the user: messages, questions, file dialogs.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,5 @@
 // Qt implementation of the user prompts: message boxes and file dialogs.
-#include "editor/prompts.h"
+#include "controls/prompts.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
