@@ -246,9 +246,11 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   void showEntrySerialDialog();
 
   // Keypad layouts (main_window_keypad_layouts.cpp).
-  // Shows the layout's picture, sets the marker offsets, selects record 0 and, unless the project
-  // is an advanced file, copies the layout's template over record 63. `keys` is 3, 6, 8, 9 or 12.
+  // Applies the layout to the project as one change (its template over record 63 unless the
+  // project is an advanced file), shows its picture and selects record 0. `keys` is 3, 6, 8, 9 or 12.
   void applyLayout(int keys);
+  // Shows the project's layout and selects record 0, as applying a layout ends.
+  void selectFirstKey();
   // A mouse button pressed on a keypad picture at (x, y) in picture coordinates.
   void keypadPicturePressed(Qt::MouseButton button, int x, int y);
   // "開新檔案(&N)" with a layout: clear the project, then apply the layout.

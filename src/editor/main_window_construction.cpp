@@ -78,7 +78,6 @@ MainWindow::MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& ch
   connectDeviceSettings();
   connectToolItems();
   installWheelGuards();
-  connectViews();
   // The project at start: the start-up table and the transfer settings the lists start with.
   kpx::session::ProjectContents start = project_.contents();
   const TransferListIndexes lists = transferListIndexes();
@@ -87,6 +86,8 @@ MainWindow::MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& ch
   start.settings.dataBitsIndex = lists.dataBits;
   start.settings.stopBitsIndex = lists.stopBits;
   project_.replace(start, project_.fileName(), true);
+  // The views listen from here on: at start the controls keep what the creation gave them.
+  connectViews();
   // Opens with the designed client area under the menu bar, and grows at most until every
   // control shows.
   const QSize menuRoom = sizeHint() - QSize(kClientWidth, kClientHeight);

@@ -1,5 +1,6 @@
 // MainWindow: the keypad layouts: pictures, key marker, clicks on picture keys, templates and their menus.
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -50,9 +51,14 @@ void MainWindow::connectLayoutCommands() {
 }
 
 void MainWindow::applyLayout(int keys) {
-  if (!kpx::layouts::layoutFor(keys)) return;
+  if (!kpx::layouts::layoutFor(keys) || !settleDraft()) return;
+  kpx::session::commands::applyLayout(project_, keys, session_.currentIndex(), cellGrid_->testBaudList()->currentIndex());
+  selectFirstKey();
+}
+
+void MainWindow::selectFirstKey() {
   devicePanel_->showLayout();
-  selectEntry(0, Qt::LeftButton);
+  selectEntry(0, Qt::LeftButton, false);
   keyArea_->nameFields()[0]->setFocus(Qt::OtherFocusReason);
 }
 
@@ -66,11 +72,11 @@ void MainWindow::keypadPicturePressed(Qt::MouseButton button, int x, int y) {
 void MainWindow::newProjectWithLayout(int keys) {
   // A save that did not happen leaves the project as it was, and so without the new layout.
   if (!clearProjectTo(keys)) return;
-  applyLayout(keys);
+  selectFirstKey();
 }
 
 void MainWindow::convertToLayout(int keys) {
-  if (!settleDraft()) return;
-  kpx::session::commands::convertLayout(project_, keys);
-  applyLayout(keys);
+  if (!kpx::layouts::layoutFor(keys) || !settleDraft()) return;
+  kpx::session::commands::convertLayout(project_, keys, session_.currentIndex(), cellGrid_->testBaudList()->currentIndex());
+  selectFirstKey();
 }

@@ -67,7 +67,14 @@ EditSession::EditSession(Project& project, QObject* parent) : QObject(parent), p
   connect(&project_, &Project::recordsChanged, this, [this](int first, int last) {
     if (currentIndex_ >= first && currentIndex_ <= last) storedRecordChanged();
   });
-  connect(&project_, &Project::reset, this, [this] { clearSelection(); });
+  // A project replaced as a whole keeps the selection and the cell cursor; the entry shows the
+  // new project's record.
+  connect(&project_, &Project::reset, this, [this] {
+    stored_ = draftOfRecord(project_.table(), currentIndex_, asciiMode_);
+    draft_ = stored_;
+    emit draftReplaced();
+    updatePending();
+  });
 }
 
 bool EditSession::select(int index, bool rightButton, int testBaudItem) {

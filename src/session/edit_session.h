@@ -47,7 +47,7 @@ class EditSession final : public QObject {
   // zeroed, an empty one selected with any but the right button is prepared. True when it was
   // prepared.
   bool select(int index, bool rightButton, int testBaudItem);
-  // No entry selected (a new or opened project).
+  // No entry selected.
   void clearSelection();
 
   // The cell the cursor is in (0..83 while typing moves on).

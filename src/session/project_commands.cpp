@@ -149,12 +149,26 @@ bool setEntrySerialFormat(Project& project, int index, std::uint8_t format) {
   return pushEdit(project, QStringLiteral("改變鮑率"), index, after);
 }
 
-bool convertLayout(Project& project, int keys) {
+namespace {
+
+bool pushLayout(Project& project, const QString& text, int keys, int selected, int testBaudItem, bool thisModelsTag) {
   if (!layouts::layoutFor(keys)) return false;
   ProjectContents after = project.contents();
-  applyLayout(after, keys);
-  after.fileModelTag = {};
-  return pushEdit(project, QStringLiteral("轉換"), -1, after);
+  applyLayoutTemplate(after, keys);
+  if (thisModelsTag) after.fileModelTag = {};
+  if (validEntry(selected) && selected != 0) editing::discardUnusedRecord(recordOf(after, selected));
+  editing::prepareRecord(recordOf(after, 0), testBaudItem);
+  return pushEdit(project, text, -1, after);
+}
+
+}  // namespace
+
+bool applyLayout(Project& project, int keys, int selected, int testBaudItem) {
+  return pushLayout(project, QStringLiteral("按鍵配置"), keys, selected, testBaudItem, false);
+}
+
+bool convertLayout(Project& project, int keys, int selected, int testBaudItem) {
+  return pushLayout(project, QStringLiteral("轉換"), keys, selected, testBaudItem, true);
 }
 
 bool setValues(Project& project, std::int32_t onValue1, std::int32_t offValue, std::int32_t onValue2) {
@@ -165,7 +179,7 @@ bool setValues(Project& project, std::int32_t onValue1, std::int32_t offValue, s
   return pushEdit(project, QStringLiteral("1 ON / OFF / 2 ON"), -1, after);
 }
 
-void applyLayout(ProjectContents& contents, int keys) {
+void applyLayoutTemplate(ProjectContents& contents, int keys) {
   if (!layouts::layoutFor(keys)) return;
   contents.keyCount = keys;
   // An advanced file keeps the device settings it came with.
@@ -181,7 +195,7 @@ ProjectContents newProjectContents(const ProjectContents& current, std::string_v
   contents.keyCount = current.keyCount;
   project::clearTable(contents.table);
   project::fillNewDeviceSettings(contents.table, deviceIdentity);
-  applyLayout(contents, keys);
+  applyLayoutTemplate(contents, keys);
   return contents;
 }
 

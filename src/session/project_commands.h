@@ -74,9 +74,12 @@ bool setTransferSettings(Project& project, int baudIndex, int parityIndex, int d
 bool setDeviceSettings(Project& project, const RecordBytes& device);
 // The entry serial dialog's result: the entry's SerialFormat.
 bool setEntrySerialFormat(Project& project, int index, std::uint8_t format);
-// "轉換為...": the layout, its device-settings template (not for an advanced file) and this
-// model's tag.
-bool convertLayout(Project& project, int keys);
+// Applying a layout selects entry 0: as part of the change the entry selected before (`selected`)
+// is discarded when unused and entry 0 prepared, so that undo gives the bytes from before back.
+// The layout with `keys`, its device-settings template (not for an advanced file).
+bool applyLayout(Project& project, int keys, int selected, int testBaudItem);
+// "轉換為...": the same, and the project takes this model's tag.
+bool convertLayout(Project& project, int keys, int selected, int testBaudItem);
 // The three value fields "1 ON", "OFF", "2 ON" as the settings block holds them.
 bool setValues(Project& project, std::int32_t onValue1, std::int32_t offValue, std::int32_t onValue2);
 
@@ -85,7 +88,7 @@ bool setValues(Project& project, std::int32_t onValue1, std::int32_t offValue, s
 // `keys` (3, 6, 8, 9, 12) that layout is applied too.
 ProjectContents newProjectContents(const ProjectContents& current, std::string_view deviceIdentity, int keys = 0);
 // Applies a layout to contents: key count and, unless it is an advanced file, the template.
-void applyLayout(ProjectContents& contents, int keys);
+void applyLayoutTemplate(ProjectContents& contents, int keys);
 
 }  // namespace commands
 }  // namespace kpx::session

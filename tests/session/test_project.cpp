@@ -173,8 +173,8 @@ TEST(Project, CommandsTable) {
        {{63, 96, 1}}, -1},
       {"entry serial format", [](Fixture& f) { return commands::setEntrySerialFormat(f.project, kEntry, 0x87); },
        {{kEntry, 3, 0x87}}, kEntry},
-      {"convert to 6 keys", [](Fixture& f) { return commands::convertLayout(f.project, 6); },
-       {}, -1, false, true},
+      {"convert to 6 keys", [](Fixture& f) { return commands::convertLayout(f.project, 6, kEntry, kTestBaudItem); },
+       {{kEntry, 0, 0}, {kEntry, 5, 0}, {0, 2, 0xFF}, {0, 3, kTestBaudItem}}, -1, false, true},
       {"values", [](Fixture& f) { return commands::setValues(f.project, 10, 20, 300); }, {}, -1, true},
   };
 
@@ -226,7 +226,7 @@ TEST(Project, ConvertLayoutKeepsItsKeyCountTemplateAndTagForUndo) {
   f.project.replace(opened, QStringLiteral("door.kpx"), false);
   const auto deviceBefore = recordOf(f.project, 63);
 
-  ASSERT_TRUE(commands::convertLayout(f.project, 6));
+  ASSERT_TRUE(commands::convertLayout(f.project, 6, kEntry, kTestBaudItem));
   EXPECT_EQ(f.project.keyCount(), 6);
   EXPECT_EQ(f.project.fileModelTag(), (ModelTag{0, 0, 0, 0}));
   EXPECT_NE(recordOf(f.project, 63), deviceBefore);
