@@ -21,6 +21,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -131,8 +132,9 @@ int runEditor(int argc, char** argv) {
 using Steps = std::vector<std::pair<std::string, double>>;
 
 // Starts this program as a child in `mode` and returns launch-to-first-paint in milliseconds, or a
-// negative number when the child printed no paint. The child's marks go to `steps`, if given.
-double launchToFirstPaint(const char* self, const char* mode, Steps* steps = nullptr) {
+// negative number when the child printed no paint. The child's marks go to `steps`, its peak
+// resident memory in KiB (the kernel's high-water mark) to `peakKiB`, if given.
+double launchToFirstPaint(const char* self, const char* mode, Steps* steps = nullptr, long* peakKiB = nullptr) {
   int out[2];
   if (pipe(out) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -160,7 +162,9 @@ double launchToFirstPaint(const char* self, const char* mode, Steps* steps = nul
   }
   close(out[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  if (peakKiB) *peakKiB = usage.ru_maxrss;
   if (steps) {
     steps->clear();
     for (std::size_t at = text.find("MARK "); at != std::string::npos; at = text.find("MARK ", at + 5)) {
@@ -227,24 +231,30 @@ int main(int argc, char** argv) {
   // One launch of each first, not counted: it fills the disk cache and the font cache.
   launchToFirstPaint(self, "bare");
   launchToFirstPaint(self, "editor");
-  std::vector<double> bare, editor;
+  std::vector<double> bare, editor, barePeak, editorPeak;
   std::vector<Steps> editorSteps;
   for (int i = 0; i < runs; ++i) {
-    const double b = launchToFirstPaint(self, "bare");
+    long bareKiB = 0, editorKiB = 0;
+    const double b = launchToFirstPaint(self, "bare", nullptr, &bareKiB);
     Steps steps;
-    const double e = launchToFirstPaint(self, "editor", &steps);
+    const double e = launchToFirstPaint(self, "editor", &steps, &editorKiB);
     if (b < 0 || e < 0) {
       std::fprintf(stderr, "a child showed no paint\n");
       return 1;
     }
     bare.push_back(b);
     editor.push_back(e);
+    barePeak.push_back(static_cast<double>(bareKiB) / 1024);
+    editorPeak.push_back(static_cast<double>(editorKiB) / 1024);
     steps.emplace_back("paint", e);
     editorSteps.push_back(steps);
-    std::printf("  run %d: bare QMainWindow %7.1f ms   editor %7.1f ms\n", i + 1, b, e);
+    std::printf("  run %d: bare QMainWindow %7.1f ms %6.1f MiB   editor %7.1f ms %6.1f MiB\n", i + 1, b,
+                barePeak.back(), e, editorPeak.back());
   }
   const double b = median(bare), e = median(editor);
-  std::printf("median:   bare QMainWindow %7.1f ms   editor %7.1f ms   ratio %.2fx (goal 1.5x)\n", b, e, e / b);
+  std::printf("median:   bare QMainWindow %7.1f ms   editor %7.1f ms   ratio %.2fx (goal 1.4x)\n", b, e, e / b);
+  std::printf("peak resident memory, median: bare QMainWindow %.1f MiB   editor %.1f MiB\n", median(barePeak),
+              median(editorPeak));
   // Where the editor's time went: the median length of each step, from the previous mark.
   std::printf("editor, median of each step:");
   for (std::size_t k = 0; k < editorSteps.front().size(); ++k) {
