@@ -182,10 +182,9 @@ int CellGridView::cellIndex(const QObject* cell) const {
 void CellGridView::showDraft() {
   const session::Draft& draft = session_.draft();
   showingDraft_ = true;
-  for (int k = 0; k < cell::kCount; ++k) {
-    CellEdit* cell = dataCells_[static_cast<std::size_t>(k)];
-    if (cell->text() != draft.cells[static_cast<std::size_t>(k)]) cell->setText(draft.cells[static_cast<std::size_t>(k)]);
-  }
+  // Setting the text also ends each cell's own undo history: typing that was stored or dropped is
+  // no longer the cell's to take back, so Ctrl+Z reaches the project's history.
+  for (int k = 0; k < cell::kCount; ++k) dataCells_[static_cast<std::size_t>(k)]->setText(draft.cells[static_cast<std::size_t>(k)]);
   if (session_.currentIndex() >= 0) {
     for (int i = 0; i < editing::kCheckBoxCount; ++i) optionBoxes_[static_cast<std::size_t>(i)]->setChecked(draft.checks[static_cast<std::size_t>(i)]);
     // An entry number beyond a list leaves it without a selection.

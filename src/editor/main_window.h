@@ -20,6 +20,7 @@
 #include "editor/device_panel_view.h"
 #include "editor/key_area_view.h"
 #include "editor/message_panel_view.h"
+#include "editor/record_controller.h"
 #include "editor/transfer_settings_view.h"
 #include "session/edit_session.h"
 #include "session/file_fingerprint.h"
@@ -281,7 +282,6 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
 
   // main_window_show.cpp
   void connectViews();
-  kpx::editing::StoreInputs storeInputs() const;
   // Cell k's text as code page 950 bytes, as the store and the test send read it.
   std::string cellBytes(int k) const;
   // The name typed in a rename goes into the draft.
@@ -315,8 +315,6 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   // Wheel events over value controls without keyboard focus scroll the window instead.
   bool wheelEventToScrollArea(QObject* watched, QEvent* event);
   void installWheelGuards();
-  // True while the history is being undone or redone: nothing may push a change then.
-  bool inUndoRedo_ = false;
   bool closeWithoutQuestions_ = false;
   QAction* undoItem_ = nullptr;
   QAction* redoItem_ = nullptr;
@@ -389,6 +387,8 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   kpx::TransferSettingsView* transferSettings_ = nullptr;
   kpx::DevicePanelView* devicePanel_ = nullptr;
   kpx::MessagePanelView* messagePanel_ = nullptr;
+  // The controllers: what the handlers do, without widgets.
+  kpx::RecordController* records_ = nullptr;
 
   QMenu* entryMenu_ = nullptr;
   QMenu* portMenu_ = nullptr;

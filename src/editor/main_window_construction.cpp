@@ -124,6 +124,11 @@ void MainWindow::buildControls() {
   transferSettings_ = new kpx::TransferSettingsView(client_, project_, this);
   devicePanel_ = new kpx::DevicePanelView(client_, project_, session_, this);
   messagePanel_ = new kpx::MessagePanelView(this);
+  records_ = new kpx::RecordController(project_, session_, prompts_, this);
+  records_->setValueTexts([this] {
+    const auto& fields = transferSettings_->valueFields();
+    return kpx::RecordController::ValueTexts{fields[0]->text(), fields[1]->text(), fields[2]->text()};
+  });
 
   keyArea_->buildKeyArea();
   transferSettings_->buildTransferLists();

@@ -159,18 +159,8 @@ void MainWindow::nameFieldKeyPressed(QLineEdit* field, int key) {
   // Only the field being renamed ("改變名稱") ends a rename; Enter elsewhere does nothing.
   const int index = nameFieldIndex(field);
   if (index < 0 || index != keyArea_->renamingField() || index != session_.currentIndex()) return;
-  // Names are kept in code page 950: a name it cannot hold is refused and stays in the field.
-  const std::optional<std::string> name = kpx::text::toCp950(field->text().toStdString());
-  if (!name) {
-    prompts_.message(QStringLiteral("名稱中有 Big5 (code page 950) 無法表示的字元，名稱未儲存。請修改後再按 Enter。"),
-                     QStringLiteral("錯誤"), kpx::PromptIcon::Error);
-    return;
-  }
-  kpx::session::Draft draft = session_.draft();
-  draft.pendingName.reset();
-  session_.setDraft(draft);
-  keyArea_->endRename();
-  kpx::session::commands::renameEntry(project_, index, kpx::text::cutCp950(*name, kpx::rec::kRecordNameMaxLength));
+  // A name code page 950 cannot hold is refused and stays in the field.
+  if (!records_->rename(index, field->text())) return;
   kpx::setFieldColour(field, palette().color(QPalette::Base));
   session_.setCurrentCell(kFirstNameCell);
   focusAndReveal(cellGrid_->dataCells()[kFirstNameCell]);

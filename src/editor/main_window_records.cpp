@@ -49,28 +49,8 @@ bool MainWindow::optionBoxEvent(QObject* watched, QEvent* event) {
   return false;
 }
 
-// The clear commands replace the whole entry, the typing in its cells included.
-void MainWindow::clearEntry() {
-  const int index = session_.currentIndex();
-  if (index < 0) return;
-  if (session_.cellsEdited()) {
-    if (!prompts_.askYesNo(QStringLiteral("確定要清除按鍵資料?"), QStringLiteral("訊息"))) return;
-    kpx::session::commands::clearEntry(project_, index, true);
-    session_.revertDraft();
-    session_.setCellsEdited(false);
-    return;
-  }
-  kpx::session::commands::clearEntry(project_, index, false);
-  session_.revertDraft();
-}
-
-void MainWindow::clearEntryData() {
-  const int index = session_.currentIndex();
-  if (index < 0) return;
-  if (!prompts_.askYesNo(QStringLiteral("確定要清除按鍵資料?"), QStringLiteral("訊息"))) return;
-  kpx::session::commands::clearEntryData(project_, index);
-  session_.revertDraft();
-}
+void MainWindow::clearEntry() { records_->clearEntry(); }
+void MainWindow::clearEntryData() { records_->clearEntryData(); }
 
 void MainWindow::renameEntry() {
   const int index = session_.currentIndex();
@@ -81,21 +61,12 @@ void MainWindow::renameEntry() {
   takeRenameIntoDraft();
 }
 
-void MainWindow::copyEntry() { session_.copy(session_.currentIndex()); }
-
-void MainWindow::pasteEntry() {
-  const int index = session_.currentIndex();
-  if (index < 0) return;
-  if (project_.table().inUse(static_cast<std::size_t>(index)) &&
-      !prompts_.askYesNo(QStringLiteral("目標按鍵已有資料存在，是否覆蓋?"), QStringLiteral("訊息")))
-    return;
-  kpx::session::commands::pasteEntry(project_, index, session_.clipboard());
-  session_.revertDraft();
-}
+void MainWindow::copyEntry() { records_->copyEntry(); }
+void MainWindow::pasteEntry() { records_->pasteEntry(); }
 
 void MainWindow::chooseContactMode(int n) {
   if (n < 1 || n > 3) return;
-  kpx::session::commands::setContactMode(project_, static_cast<std::uint8_t>(n - 1));
+  records_->chooseContactMode(n);
   // A click on the button already on changes nothing; its fields still follow it.
   keyArea_->showJointSetting(static_cast<std::uint8_t>(n - 1));
 }

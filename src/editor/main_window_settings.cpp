@@ -16,7 +16,7 @@ void MainWindow::connectDeviceSettings() {
 
 void MainWindow::applyTransferSettings() {
   const TransferListIndexes lists = transferListIndexes();
-  kpx::session::commands::setTransferSettings(project_, lists.baud, lists.parity, lists.dataBits, lists.stopBits);
+  records_->applyTransferSettings(lists.baud, lists.parity, lists.dataBits, lists.stopBits);
 }
 
 void MainWindow::showEntrySerialDialog() {

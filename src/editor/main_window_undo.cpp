@@ -57,10 +57,7 @@ void MainWindow::undo() {
     field->undo();
     return;
   }
-  if (!project_.undoStack()->canUndo() || !settleDraft()) return;
-  inUndoRedo_ = true;
-  project_.undoStack()->undo();
-  inUndoRedo_ = false;
+  records_->undo();
 }
 
 void MainWindow::redo() {
@@ -69,10 +66,7 @@ void MainWindow::redo() {
     field->redo();
     return;
   }
-  if (!project_.undoStack()->canRedo() || !settleDraft()) return;
-  inUndoRedo_ = true;
-  project_.undoStack()->redo();
-  inUndoRedo_ = false;
+  records_->redo();
 }
 
 bool MainWindow::undoKeyEvent(QObject* watched, QEvent* event) {
@@ -93,38 +87,7 @@ bool MainWindow::undoKeyEvent(QObject* watched, QEvent* event) {
   return true;
 }
 
-bool MainWindow::settleDraft() {
-  const int index = session_.currentIndex();
-  // A value being typed becomes the project's first (a refused one says why and stops).
-  if (!commitValueFields()) return false;
-  if (!session_.draftPending()) return true;
-  const kpx::Answer answer = prompts_.askSaveDiscardCancel(
-      tr("按鍵 %1 尚未儲存，是否儲存?").arg(index + 1), QStringLiteral("訊息"));
-  if (answer == kpx::Answer::Cancel) return false;
-  if (answer == kpx::Answer::Discard) {
-    session_.revertDraft();
-    keyArea_->endRename();
-    return true;
-  }
-  // "儲存": the name being typed, then the entry's cells and choices.
-  if (const std::optional<QString> name = session_.draft().pendingName; name && *name != session_.storedName()) {
-    const std::optional<std::string> bytes = kpx::text::toCp950(name->toStdString());
-    if (!bytes) {
-      prompts_.message(QStringLiteral("名稱中有 Big5 (code page 950) 無法表示的字元，名稱未儲存。請修改後再按 Enter。"),
-                       QStringLiteral("錯誤"), kpx::PromptIcon::Error);
-      return false;
-    }
-    kpx::session::commands::renameEntry(project_, index, kpx::text::cutCp950(*bytes, kpx::rec::kRecordNameMaxLength));
-  }
-  keyArea_->endRename();
-  kpx::session::Draft draft = session_.draft();
-  draft.pendingName.reset();
-  session_.setDraft(draft);
-  if (!session_.draftPending()) return true;
-  storeEntry();
-  // A refused store has said why; the flow stops and the typing stays.
-  return !session_.draftPending();
-}
+bool MainWindow::settleDraft() { return records_->settleDraft(); }
 
 void MainWindow::showUndoneOrRedone(int entry) {
   // The change is shown where it happened: its entry selected and scrolled into view.
