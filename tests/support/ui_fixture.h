@@ -37,12 +37,14 @@ class ScriptedPrompts final : public UserPrompts {
   std::deque<std::optional<QString>> openNames;   // nullopt cancels; cancelled when none is left
   std::deque<std::optional<QString>> saveNames;
   std::deque<std::optional<QString>> texts;  // answers to text questions; cancelled when none is left
+  std::vector<QString> asked;                      // every yes/no and three-way question, in the order asked
 
   void message(const QString& text, const QString& caption, PromptIcon icon) override {
     messages.push_back({text, caption, icon});
   }
   bool askYesNo(const QString& text, const QString& caption) override {
     questions.push_back({text, caption, PromptIcon::None});
+    asked.push_back(text);
     if (answers.empty()) return true;
     const bool answer = answers.front();
     answers.pop_front();
@@ -50,6 +52,7 @@ class ScriptedPrompts final : public UserPrompts {
   }
   Answer askSaveDiscardCancel(const QString& text, const QString& caption) override {
     threeWayQuestions.push_back({text, caption, PromptIcon::None});
+    asked.push_back(text);
     if (threeWayAnswers.empty()) return Answer::Save;
     const Answer answer = threeWayAnswers.front();
     threeWayAnswers.pop_front();
