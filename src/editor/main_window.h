@@ -20,6 +20,8 @@
 #include "editor/device_panel_view.h"
 #include "editor/key_area_view.h"
 #include "editor/message_panel_view.h"
+#include "editor/file_controller.h"
+#include "editor/layout_controller.h"
 #include "editor/record_controller.h"
 #include "editor/transfer_settings_view.h"
 #include "session/edit_session.h"
@@ -300,11 +302,7 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   int cellIndex(const QObject* cell) const;
 
   // main_window_file.cpp
-  // Asks before a save writes over an existing file that is not the project's own, or over the
-  // project's own file when another program changed it.
-  bool confirmOverwrite(const QString& path);
-  // What the project's file was when it was last opened or saved.
-  void rememberFileOnDisk();
+  void connectFileCommands();
 
   // main_window_undo.cpp
   void buildEditMenu(QWidget* bar);
@@ -318,8 +316,6 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   bool closeWithoutQuestions_ = false;
   QAction* undoItem_ = nullptr;
   QAction* redoItem_ = nullptr;
-  // The file as it was when opened or saved, to notice another program's change.
-  kpx::session::FileFingerprint fileOnDisk_;
 
   // main_window_records.cpp
   void installRecordHandlers();
@@ -328,6 +324,8 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   bool optionBoxEvent(QObject* watched, QEvent* event);
   // Turns on the DI contact mode button for `jointSetting` (0..2), running its handler when it was off.
   void switchDisplayMode(int asciiMode);
+  // The menu marks and the cells' case follow the edit session's display mode.
+  void showDisplayMode();
   // Selects entry `t` as a press on its name field does; asks first (unless told not to) about
   // unsaved typing in another entry. False when the user cancelled.
   bool selectEntry(int t, Qt::MouseButton button, bool askFirst = true);
@@ -389,6 +387,8 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   kpx::MessagePanelView* messagePanel_ = nullptr;
   // The controllers: what the handlers do, without widgets.
   kpx::RecordController* records_ = nullptr;
+  kpx::FileController* files_ = nullptr;
+  kpx::LayoutController* layouts_ = nullptr;
 
   QMenu* entryMenu_ = nullptr;
   QMenu* portMenu_ = nullptr;

@@ -88,6 +88,7 @@ MainWindow::MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& ch
   project_.replace(start, project_.fileName(), true);
   // The views listen from here on: at start the controls keep what the creation gave them.
   connectViews();
+  connectFileCommands();
   // Opens with the designed client area under the menu bar, and grows at most until every
   // control shows.
   const QSize menuRoom = sizeHint() - QSize(kClientWidth, kClientHeight);
@@ -125,6 +126,8 @@ void MainWindow::buildControls() {
   devicePanel_ = new kpx::DevicePanelView(client_, project_, session_, this);
   messagePanel_ = new kpx::MessagePanelView(this);
   records_ = new kpx::RecordController(project_, session_, prompts_, this);
+  files_ = new kpx::FileController(project_, session_, prompts_, *records_, this);
+  layouts_ = new kpx::LayoutController(project_, session_, *records_, *files_, this);
   records_->setValueTexts([this] {
     const auto& fields = transferSettings_->valueFields();
     return kpx::RecordController::ValueTexts{fields[0]->text(), fields[1]->text(), fields[2]->text()};

@@ -37,6 +37,7 @@ class KeypadMouseFilter final : public QObject {
 }  // namespace
 
 void MainWindow::connectLayoutCommands() {
+  connect(layouts_, &kpx::LayoutController::applied, this, [this] { selectFirstKey(); });
   auto* filter = new KeypadMouseFilter(*this);
   for (QLabel* picture : devicePanel_->keypadPictures()) picture->installEventFilter(filter);
   // The marker lies over the selected key; a click on it is a click on that key of the picture.
@@ -50,11 +51,7 @@ void MainWindow::connectLayoutCommands() {
   }
 }
 
-void MainWindow::applyLayout(int keys) {
-  if (!kpx::layouts::layoutFor(keys) || !settleDraft()) return;
-  kpx::session::commands::applyLayout(project_, keys, session_.currentIndex(), cellGrid_->testBaudList()->currentIndex());
-  selectFirstKey();
-}
+void MainWindow::applyLayout(int keys) { layouts_->apply(keys, cellGrid_->testBaudList()->currentIndex()); }
 
 void MainWindow::selectFirstKey() {
   devicePanel_->showLayout();
@@ -69,14 +66,6 @@ void MainWindow::keypadPicturePressed(Qt::MouseButton button, int x, int y) {
     nameFieldPressed(keyArea_->nameFields()[static_cast<std::size_t>(*key)], button);
 }
 
-void MainWindow::newProjectWithLayout(int keys) {
-  // A save that did not happen leaves the project as it was, and so without the new layout.
-  if (!clearProjectTo(keys)) return;
-  selectFirstKey();
-}
+void MainWindow::newProjectWithLayout(int keys) { layouts_->newProject(keys); }
 
-void MainWindow::convertToLayout(int keys) {
-  if (!kpx::layouts::layoutFor(keys) || !settleDraft()) return;
-  kpx::session::commands::convertLayout(project_, keys, session_.currentIndex(), cellGrid_->testBaudList()->currentIndex());
-  selectFirstKey();
-}
+void MainWindow::convertToLayout(int keys) { layouts_->convert(keys, cellGrid_->testBaudList()->currentIndex()); }

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kOptionBoxCount = kpx::editing::kCheckBoxCount;
-const char* const kVtqFileName = "NU.vtq";
 
 }  // namespace
 
@@ -84,21 +83,14 @@ void MainWindow::chooseHexMode() { switchDisplayMode(0); }
 void MainWindow::chooseAsciiMode() { switchDisplayMode(1); }
 
 void MainWindow::switchDisplayMode(int asciiMode) {
-  // A triggered checkable item has already changed its own mark; the marks follow the mode below.
-  hexItem_->setChecked(session_.asciiMode() == 0);
-  asciiItem_->setChecked(session_.asciiMode() != 0);
-  // Yes and then a save that did not happen keeps the project and the mode as they were.
-  if (!settleDraft()) return;
-  if (project_.isModified() && prompts_.askYesNo(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息")) &&
-      !saveToChosenFile())
-    return;
-  // The cleared project gets the device settings of a new project.
-  kpx::session::ProjectContents contents =
-      kpx::session::commands::newProjectContents(project_.contents(), project_.deviceIdentity());
-  contents.advancedFileOpen = project_.advancedFileOpen();
-  session_.setAsciiMode(asciiMode);
-  project_.replace(contents, QString::fromLatin1(kVtqFileName), true);
-  hexItem_->setChecked(asciiMode == 0);
-  asciiItem_->setChecked(asciiMode != 0);
-  cellGrid_->setHexMode(asciiMode == 0);
+  // A triggered checkable item has already changed its own mark; the marks follow the mode.
+  files_->switchDisplayMode(asciiMode);
+  showDisplayMode();
+}
+
+void MainWindow::showDisplayMode() {
+  const bool hex = session_.asciiMode() == 0;
+  hexItem_->setChecked(hex);
+  asciiItem_->setChecked(!hex);
+  cellGrid_->setHexMode(hex);
 }
