@@ -149,9 +149,10 @@ void EditSession::storedRecordChanged() {
 
 bool EditSession::draftPending() const {
   if (currentIndex_ < 0) return false;
-  Draft fields = draft_;
-  fields.pendingName.reset();
-  if (fields != stored_) return true;
+  const bool sameFields = draft_.cells == stored_.cells && draft_.relayItem == stored_.relayItem &&
+                          draft_.sendModeItem == stored_.sendModeItem && draft_.readValueItem == stored_.readValueItem &&
+                          draft_.checks == stored_.checks;
+  if (!sameFields) return true;
   return draft_.pendingName && *draft_.pendingName != storedName();
 }
 
