@@ -23,6 +23,7 @@
 #include "editor/file_controller.h"
 #include "editor/layout_controller.h"
 #include "editor/record_controller.h"
+#include "editor/test_send_controller.h"
 #include "editor/transfer_settings_view.h"
 #include "session/edit_session.h"
 #include "session/file_fingerprint.h"
@@ -76,7 +77,7 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
  public:
   // For tests: runs after each fixed wait of the test send, with its length, so a test can hold the
   // editor until a simulated device that a busy machine runs late has given its whole answer.
-  void setAfterWaitForTests(std::function<void(int)> hook) { afterWait_ = std::move(hook); }
+  void setAfterWaitForTests(std::function<void(int)> hook) { testSend_->setAfterWaitForTests(std::move(hook)); }
   using NameFieldList = kpx::KeyAreaView::NameFieldList;
   using DataCellList = kpx::CellGridView::DataCellList;
 
@@ -96,7 +97,7 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   };
   LoadReadiness& loadReadiness() { return readiness_; }
   // True from a key-press entry's test send until the release frame went out.
-  bool keyPressSent() const { return keyPressSent_; }
+  bool keyPressSent() const { return testSend_->keyPressSent(); }
   kpx::serial::SerialChannel& channel() override { return channel_; }
 
   // The positions of the four transfer-setting lists: baud, parity, data bits, stop bits.
@@ -338,19 +339,6 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   // main_window_test_send.cpp
   void installTestSendHandlers();
   bool testSendEvent(QObject* watched, QEvent* event);
-  void waitMs(int ms);
-  std::function<void(int)> afterWait_;
-  std::vector<std::uint8_t> testBytes() const;
-  void sendOnce(bool press);
-  void singleSend();
-  void valueStepSend(bool press);
-  std::vector<std::uint8_t> receivedBytes() const;
-  // True from a press of "發" until its release; no tick sends anything outside it.
-  bool buttonHeld_ = false;
-  // Empties the result field before a send and returns it.
-  QLineEdit* clearedResult();
-  bool testSendBusy_ = false;
-  bool keyPressSent_ = false;
 
   // main_window_port.cpp
   void installChannelSinks();
@@ -378,7 +366,6 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
 
   QScrollArea* scrollArea_ = nullptr;
   QWidget* client_ = nullptr;
-  QTimer* repeatTimer_ = nullptr;
   // The views of the client area, each repainting what changed in the project and the session.
   kpx::KeyAreaView* keyArea_ = nullptr;
   kpx::CellGridView* cellGrid_ = nullptr;
@@ -389,6 +376,7 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   kpx::RecordController* records_ = nullptr;
   kpx::FileController* files_ = nullptr;
   kpx::LayoutController* layouts_ = nullptr;
+  kpx::TestSendController* testSend_ = nullptr;
 
   QMenu* entryMenu_ = nullptr;
   QMenu* portMenu_ = nullptr;

@@ -128,6 +128,7 @@ void MainWindow::buildControls() {
   records_ = new kpx::RecordController(project_, session_, prompts_, this);
   files_ = new kpx::FileController(project_, session_, prompts_, *records_, this);
   layouts_ = new kpx::LayoutController(project_, session_, *records_, *files_, this);
+  testSend_ = new kpx::TestSendController(session_, *this, this);
   records_->setValueTexts([this] {
     const auto& fields = transferSettings_->valueFields();
     return kpx::RecordController::ValueTexts{fields[0]->text(), fields[1]->text(), fields[2]->text()};
@@ -149,8 +150,6 @@ void MainWindow::buildControls() {
   fitClientToControls();
   static_assert(kpx::pictures::kDevicePhotoSize == QSize(kClientWidth, kClientHeight));
   messagePanel_->build(centralWidget(), qobject_cast<QGridLayout*>(centralWidget()->layout()));
-  repeatTimer_ = new QTimer(this);
-  repeatTimer_->setObjectName(QStringLiteral("Timer1"));
   cellGrid_->clearButton()->installEventFilter(this);
 }
 
