@@ -285,8 +285,6 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
 
   // main_window_show.cpp
   void connectViews();
-  // Cell k's text as code page 950 bytes, as the store and the test send read it.
-  std::string cellBytes(int k) const;
   // The name typed in a rename goes into the draft.
   void takeRenameIntoDraft();
 

@@ -133,7 +133,6 @@ bool MainWindow::selectEntry(int t, Qt::MouseButton button, bool askFirst) {
   // Leaving an entry with unsaved typing asks first.
   if (askFirst && t != session_.currentIndex() && !settleDraft()) return false;
   keyArea_->endRename();
-  keyArea_->showSelectionColours(-1);
   const QPoint pointer = QCursor::pos();
 
   const bool right = button == Qt::RightButton;

@@ -76,10 +76,6 @@ void MainWindow::takeRenameIntoDraft() {
   session_.setDraft(draft);
 }
 
-std::string MainWindow::cellBytes(int k) const {
-  return kpx::text::cellBytes(cellGrid_->dataCells()[static_cast<std::size_t>(k)]->text().toStdString());
-}
-
 
 MainWindow::TransferListIndexes MainWindow::transferListIndexes() const {
   return {transferSettings_->transferLists()[0]->currentIndex(), transferSettings_->transferLists()[1]->currentIndex(), transferSettings_->transferLists()[2]->currentIndex(),

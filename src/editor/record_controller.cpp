@@ -36,6 +36,12 @@ editing::StoreInputs storeInputsOf(const session::Project& project, const sessio
   return in;
 }
 
+// The one message for a decimal cell or value field outside 0..255.
+QString outOfRangeText(int field) {
+  return QStringLiteral("「%1」的數值必須在 0 至 255 之間，資料未儲存。請修正後再按「儲存」。")
+      .arg(QString::fromStdString(editing::cellLabel(field)));
+}
+
 }  // namespace
 
 RecordController::RecordController(session::Project& project, session::EditSession& session, UserPrompts& prompts,
@@ -48,7 +54,6 @@ editing::StoreResult RecordController::store() {
   if (!commitValues()) return {editing::StoreOutcome::DecimalOutOfRange};
   const editing::StoreResult result = session::commands::store(project_, session_.currentIndex(), session_.asciiMode(),
                                                                storeInputsOf(project_, session_.draft()));
-  const QString label = QString::fromStdString(editing::cellLabel(result.cell));
   switch (result.outcome) {
     case editing::StoreOutcome::NoSelection:
       break;
@@ -56,13 +61,13 @@ editing::StoreResult RecordController::store() {
       prompts_.message(QStringLiteral("總位元組數錯誤，請輸入正確的數值"), QStringLiteral("錯誤"), PromptIcon::Error);
       break;
     case editing::StoreOutcome::MalformedHexCell:
-      prompts_.message(QStringLiteral("「%1」的內容不是十六進位數值 (00 至 FF)，資料未儲存。請修正後再按「儲存」。").arg(label),
+      prompts_.message(QStringLiteral("「%1」的內容不是十六進位數值 (00 至 FF)，資料未儲存。請修正後再按「儲存」。")
+                           .arg(QString::fromStdString(editing::cellLabel(result.cell))),
                        QStringLiteral("錯誤"), PromptIcon::Error);
       emit refusedAt(result.cell);
       break;
     case editing::StoreOutcome::DecimalOutOfRange:
-      prompts_.message(QStringLiteral("「%1」的數值必須在 0 至 255 之間，資料未儲存。請修正後再按「儲存」。").arg(label),
-                       QStringLiteral("錯誤"), PromptIcon::Error);
+      prompts_.message(outOfRangeText(result.cell), QStringLiteral("錯誤"), PromptIcon::Error);
       emit refusedAt(result.cell);
       break;
     case editing::StoreOutcome::Stored:
@@ -85,9 +90,8 @@ bool RecordController::commitValues() {
     if (texts[i] == QString::number(*targets[i])) continue;
     const std::int64_t value = cells::readDecimalNumber(texts[i].toStdString());
     if (value < 0 || value > 0xFF) {
-      const QString label = QString::fromStdString(editing::cellLabel(editing::kOnValue1Field + static_cast<int>(i)));
-      prompts_.message(QStringLiteral("「%1」的數值必須在 0 至 255 之間，資料未儲存。請修正後再按「儲存」。").arg(label),
-                       QStringLiteral("錯誤"), PromptIcon::Error);
+      prompts_.message(outOfRangeText(editing::kOnValue1Field + static_cast<int>(i)), QStringLiteral("錯誤"),
+                       PromptIcon::Error);
       emit valueRefused(static_cast<int>(i));
       return false;
     }

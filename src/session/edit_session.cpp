@@ -91,16 +91,6 @@ bool EditSession::select(int index, bool rightButton, int testBaudItem) {
   return prepared;
 }
 
-void EditSession::clearSelection() {
-  currentIndex_ = -1;
-  currentCell_ = 0;
-  stored_ = Draft{};
-  draft_ = Draft{};
-  emit selectionChanged(-1);
-  emit draftReplaced();
-  updatePending();
-}
-
 void EditSession::setAsciiMode(int asciiMode) {
   if (asciiMode_ == asciiMode) return;
   asciiMode_ = asciiMode;

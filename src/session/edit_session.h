@@ -47,8 +47,6 @@ class EditSession final : public QObject {
   // zeroed, an empty one selected with any but the right button is prepared. True when it was
   // prepared.
   bool select(int index, bool rightButton, int testBaudItem);
-  // No entry selected.
-  void clearSelection();
 
   // The cell the cursor is in (0..83 while typing moves on).
   int currentCell() const { return currentCell_; }

@@ -77,6 +77,15 @@ class ScriptedPrompts final : public UserPrompts {
   }
 };
 
+// Replaces the project by its contents with `change` applied, under the same file name: a fresh
+// history, nothing unsaved, the selection kept, as if a file holding them had been opened.
+template <typename Change>
+void replaceProject(session::Project& project, Change&& change) {
+  session::ProjectContents contents = project.contents();
+  change(contents);
+  project.replace(contents, project.fileName(), false);
+}
+
 struct EditorFixture {
   ScriptedPrompts prompts;
   serial::SerialChannel channel;
@@ -95,13 +104,9 @@ struct EditorFixture {
 
   session::Project& project() { return form->project(); }
   session::EditSession& session() { return form->session(); }
-  // Replaces the project by its contents with `change` applied, under the same file name: a fresh
-  // history, nothing unsaved, no entry selected, as if a file holding them had been opened.
   template <typename Change>
   void setUp(Change&& change) {
-    session::ProjectContents contents = project().contents();
-    change(contents);
-    project().replace(contents, project().fileName(), false);
+    replaceProject(project(), std::forward<Change>(change));
   }
   QAction* item(const char* name) const { return form->findChild<QAction*>(QString::fromLatin1(name)); }
   template <typename T = QWidget>

@@ -46,12 +46,9 @@ struct Fixture {
   MainWindow& form() const { return app->forms().mainWindow; }
   kpx::session::Project& project() const { return form().project(); }
   kpx::session::EditSession& session() const { return form().session(); }
-  // Replaces the project by its contents with `change` applied: a fresh history, nothing unsaved.
   template <typename Change>
   void setUp(Change&& change) const {
-    kpx::session::ProjectContents contents = project().contents();
-    change(contents);
-    project().replace(contents, project().fileName(), false);
+    kpx::test::replaceProject(project(), std::forward<Change>(change));
   }
   template <typename T = QWidget>
   T* control(const char* name) const {

@@ -67,16 +67,16 @@ struct Rig {
   // opened file would leave it.
   template <typename Change>
   void setUp(Change&& change) const {
-    kpx::session::ProjectContents contents = main->project().contents();
-    kpx::project::clearTable(contents.table);
-    for (std::size_t i : kRecordsInUse) {
-      auto record = contents.table.record(i);
-      record[kpx::rec::kInUse] = kpx::kInUseMark;
-      for (std::size_t b = kpx::rec::kDeviceFirst; b <= kpx::rec::kDeviceLast; ++b)
-        record[b] = static_cast<std::uint8_t>(3 * i + b);
-    }
-    change(contents);
-    main->project().replace(contents, main->project().fileName(), false);
+    kpx::test::replaceProject(main->project(), [&change](kpx::session::ProjectContents& contents) {
+      kpx::project::clearTable(contents.table);
+      for (std::size_t i : kRecordsInUse) {
+        auto record = contents.table.record(i);
+        record[kpx::rec::kInUse] = kpx::kInUseMark;
+        for (std::size_t b = kpx::rec::kDeviceFirst; b <= kpx::rec::kDeviceLast; ++b)
+          record[b] = static_cast<std::uint8_t>(3 * i + b);
+      }
+      change(contents);
+    });
   }
   // The project's three values and AdvancedFileOpen, as an opened file brings them.
   void setValues(bool advancedFileOpen, std::int32_t onValue1, std::int32_t offValue, std::int32_t onValue2) const {

@@ -44,13 +44,9 @@ struct Fixture {
   MainWindow& form() const { return app->forms().mainWindow; }
   kpx::session::Project& project() const { return form().project(); }
   kpx::session::EditSession& session() const { return form().session(); }
-  // Replaces the project by its contents with `change` applied: a fresh history, nothing unsaved,
-  // as if a file holding them had been opened.
   template <typename Change>
   void setUp(Change&& change) const {
-    kpx::session::ProjectContents contents = project().contents();
-    change(contents);
-    project().replace(contents, project().fileName(), false);
+    kpx::test::replaceProject(project(), std::forward<Change>(change));
   }
   template <typename T>
   T* control(const QString& name) const {
