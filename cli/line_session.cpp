@@ -24,11 +24,8 @@ bool openLine(serial::SerialChannel& channel, const std::string& device, const s
   return static_cast<bool>(opened);
 }
 
-std::uint64_t nowMs() {
-  static const auto origin = std::chrono::steady_clock::now();
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - origin).count());
-}
+// The channel's clock, so that arrival stamps and the end of a send compare with it.
+std::uint64_t nowMs() { return serial::monotonicMs(); }
 
 void pauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

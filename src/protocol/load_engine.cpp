@@ -31,8 +31,13 @@ void LoadEngine::start(std::uint64_t nowMs) {
   channel_.resetReceived();
   channel_.send(request);
   ++framesSent_;
-  due_ = nowMs + kHandshakePauseMs;
+  due_ = pauseStart(nowMs) + kHandshakePauseMs;
   step_ = Step::HandshakeWait;
+}
+
+std::uint64_t LoadEngine::pauseStart(std::uint64_t nowMs) const {
+  // A send returns once its frame has left the line; the pause after it starts there.
+  return std::max(nowMs, channel_.lastSendEndMs());
 }
 
 void LoadEngine::finish(LoadOutcome outcome) {
@@ -90,7 +95,7 @@ std::optional<std::uint64_t> LoadEngine::advance(std::uint64_t nowMs) {
         const LoadFrame frame = recordWrite(table_, static_cast<std::size_t>(recordIndex_), values_);
         channel_.send(frame);
         ++framesSent_;
-        due_ = nowMs + kRecordPauseMs;
+        due_ = pauseStart(nowMs) + kRecordPauseMs;
         step_ = Step::RecordPause;
         continue;
       }

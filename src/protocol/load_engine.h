@@ -45,6 +45,7 @@ class LoadEngine {
  private:
   enum class Step { Idle, HandshakeWait, SendRecord, RecordPause, RecordWait, Done };
   void finish(LoadOutcome outcome);
+  std::uint64_t pauseStart(std::uint64_t nowMs) const;
   bool identityMatches(const std::uint8_t* reply, std::size_t length) const;
   void acceptHandshake(const std::uint8_t* reply, std::size_t length);
 

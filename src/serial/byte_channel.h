@@ -19,6 +19,9 @@ class ByteChannel {
   virtual bool send(std::span<const std::uint8_t> bytes) = 0;
   // Returns when everything queued for output has been sent.
   virtual void flush() = 0;
+  // When the last accepted send had left the line, on the monotonicMs() clock; 0 before any send.
+  // Every pause that follows a frame starts from here, not from when the caller last looked.
+  virtual std::uint64_t lastSendEndMs() const { return 0; }
   // Number of bytes received since the last reset; never more than the buffer holds.
   virtual std::int32_t receivedLength() const = 0;
   virtual void resetReceived() = 0;

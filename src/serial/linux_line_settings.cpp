@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "serial/posix_port.h"
 
@@ -100,6 +101,24 @@ std::optional<std::uint32_t> readBaudRate(int fd) {
   struct termios2 tio {};
   if (fd < 0 || ioctl(fd, TCGETS2, &tio) != 0) return std::nullopt;
   return tio.c_ospeed;
+}
+
+SavedTerminal saveTerminal(int fd) {
+  static_assert(sizeof(termios2) <= sizeof(SavedTerminal::raw), "termios2 must fit the saved block");
+  SavedTerminal saved;
+  struct termios2 tio {};
+  if (fd >= 0 && ioctl(fd, TCGETS2, &tio) == 0) {
+    std::memcpy(saved.raw.data(), &tio, sizeof tio);
+    saved.valid = true;
+  }
+  return saved;
+}
+
+bool restoreTerminal(int fd, const SavedTerminal& saved) {
+  if (fd < 0 || !saved.valid) return false;
+  struct termios2 tio {};
+  std::memcpy(&tio, saved.raw.data(), sizeof tio);
+  return ioctl(fd, TCSETS2, &tio) == 0;
 }
 
 }  // namespace kpx::serial

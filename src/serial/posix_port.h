@@ -1,6 +1,7 @@
 // The platform layer under the serial channel: a tty device, its line settings and a wake-up event.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,15 @@ std::optional<TerminalSettings> readTerminalSettings(int fd);
 bool applyLineSettings(int fd, const LineSettings& settings);
 // Reads back the baud rate the tty holds; nullopt when it cannot be read.
 std::optional<std::uint32_t> readBaudRate(int fd);
+
+// Everything a tty's termios2 holds (custom speeds included), kept opaque so that no caller needs
+// the kernel header; put back with the same termios2 call on the same open descriptor.
+struct SavedTerminal {
+  alignas(8) std::array<std::uint8_t, 64> raw{};
+  bool valid = false;
+};
+SavedTerminal saveTerminal(int fd);
+bool restoreTerminal(int fd, const SavedTerminal& saved);
 
 // A file descriptor that can wake a poll from another thread.
 class WakeEvent {

@@ -35,11 +35,14 @@ PortResult SerialChannel::open(const std::string& devicePath, const std::string&
     report(ChannelMessageKind::CannotOpen, opened.error);
     return opened;
   }
+  savedTerminal_ = restoreOnClose_ ? saveTerminal(port_.fd()) : SavedTerminal{};
   port_.purge();
   errno = 0;
   if (!port_.configure(settings_)) {
     // Refused settings fail the open without a message of the channel's own.
     const int code = errno != 0 ? errno : EINVAL;
+    restoreTerminal(port_.fd(), savedTerminal_);
+    savedTerminal_ = {};
     port_.close();
     return PortError{PortErrorKind::UnsupportedSetting, code};
   }
@@ -79,6 +82,8 @@ void SerialChannel::close() {
       port_.setDtr(false);
       port_.purge();
     }
+    restoreTerminal(port_.fd(), savedTerminal_);
+    savedTerminal_ = {};
     port_.close();
   }
 }
@@ -196,6 +201,7 @@ bool SerialChannel::send(std::span<const std::uint8_t> bytes) {
   if (perByte != 0) timeout = std::chrono::milliseconds(std::uint64_t{perByte} * bytes.size());
   PortError error;
   const std::size_t written = port_.writeAll(bytes, timeout, error);
+  lastSendEnd_.store(monotonicMs(), std::memory_order_release);
   if (!error.ok() && written == 0) {
     // Nothing went out: the write did not start (the device is gone or refuses writes).
     debug("\n<CE-" + std::to_string(error.code) + ">");

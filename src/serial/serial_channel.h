@@ -54,6 +54,9 @@ class SerialChannel final : public ByteChannel {
   // Reports go here; the receive thread may report too, so the sink must be thread-safe.
   void setMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
   void setDebugSink(DebugSink sink) { debugSink_ = std::move(sink); }
+  // When set before open(), the tty's settings as found are saved at the open and put back at the
+  // close, on the same descriptor (a command-line program leaves a port as it found it).
+  void setRestoreSettingsOnClose(bool restore) { restoreOnClose_ = restore; }
 
   // Opens `devicePath` (shown to the user as `displayName`) and starts the receive thread.
   // Fails on a missing device, refused settings or a thread that cannot start, and says why.
@@ -78,6 +81,7 @@ class SerialChannel final : public ByteChannel {
   std::int32_t receivedBy(std::uint64_t timeMs) const override;
   void discardReceivedThrough(std::uint64_t timeMs) override;
   std::optional<std::uint64_t> arrivalTime(std::size_t index) const override;
+  std::uint64_t lastSendEndMs() const override { return lastSendEnd_.load(std::memory_order_acquire); }
 
   // The receive thread's append, stamped with the time the bytes were read; public so tests can
   // drive the buffer rules without a device, on a clock of their own.
@@ -103,6 +107,10 @@ class SerialChannel final : public ByteChannel {
   std::array<std::uint64_t, kReceiveBufferSize> arrived_{};  // arrival time of each buffered byte
   std::atomic<std::int32_t> length_{0};
   std::atomic<std::uint64_t> dropped_{0};
+
+  bool restoreOnClose_ = false;
+  SavedTerminal savedTerminal_{};
+  std::atomic<std::uint64_t> lastSendEnd_{0};
 
   MessageSink messageSink_;
   DebugSink debugSink_;
