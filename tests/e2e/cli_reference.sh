@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# The reference project tests/data/reference.kpx through dump and sheet: each field of the JSON, and
+# each value of the sheet in its entry's row and its own column (word positions from pdftotext),
+# against the values written out here from the file's layout.
+set -euo pipefail
+cli="$1"; source_dir="$2"; work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+reference="$source_dir/tests/data/reference.kpx"
+
+"$cli" dump "$reference" > "$work/reference.json"
+python3 - "$work/reference.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1], encoding='utf-8'))
+failures = []
+def check(path, actual, expected):
+    if actual != expected:
+        failures.append(f'{path}: {actual!r}, expected {expected!r}')
+
+entries = {e['index']: e for e in d['entries']}
+check('entries in use', sorted(entries), [0, 2, 5, 40, 62])
+# index: name, tx, rx1, rx2, send mode (value, text), serial format, relay (value, text), option,
+# read value, links (rx1, rx2, schedule, delay), schedule time, delay time
+expected = {
+    0: ('大門開啟', '50 57 52 4F 4E', '4F 4B', '4E 47', (12, '55ms連續碼'),
+        {'byte': '7A', 'baud': '19200', 'parity': 'odd', 'data_bits': 8, 'stop_bits': 1},
+        (5, '一 ON 二 OFF'), 1, None, (3, 4, 6, 7), 15, 25),
+    2: ('投影機電源', '4C 47 54', '41 43 4B', '42 55 53 59', (36, '175ms連續碼'),
+        {'byte': '23', 'baud': '2400', 'parity': 'even', 'data_bits': 8, 'stop_bits': 2},
+        (8, '連動式 OFF'), 2, None, (8, 9, 11, 12), 30, 40),
+    5: ('窗簾下降', '43 55 52 54 3D 31', '55 50', '44 4E', (0, 'DBCLICK'),
+        {'byte': '8C', 'baud': '38400', 'parity': 'none', 'data_bits': 7, 'stop_bits': 1},
+        (7, '連動式 ON'), 3, None, (13, 14, 16, 17), 45, 50),
+    40: ('音量增加', '56 4F 4C 3F', '56 3D 37 46', '', (201, '1000ms連續碼'),
+         {'byte': '47', 'baud': '7200', 'parity': 'even', 'data_bits': 7, 'stop_bits': 2},
+         (6, '一 OFF 二 ON'), 4, 16, (18, None, 21, 22), 60, 70),
+    62: ('ALL OFF 全關', '41 4C 4C 20 4F 46 46 20 23 30 31 0D', '44 4F 4E 45 0D', '45 52 52', (17, '80ms連續碼'),
+         {'byte': '6E', 'baud': '14400', 'parity': 'odd', 'data_bits': 7, 'stop_bits': 1},
+         (2, '一 OFF'), 5, 9, (23, 24, 26, 27), 80, 90),
+}
+# The cells that hold more than the shown fields: second TX strings and the cells beyond the
+# designed area, as "cell: byte".
+cells = {
+    0: {16: '04', 17: '50', 20: '3F', 21: 'FF'},
+    2: {31: 'FF', 32: '03', 35: '3F', 36: 'FF'},
+    62: {46: '5A', 47: '5B', 64: '64', 82: '65', 86: '66', 88: '67', 93: '6C', 95: '6D', 99: '71'},
+}
+for index, (name, tx, rx1, rx2, send_mode, serial_format, relay, option, read_value, links,
+            schedule_time, delay_time) in expected.items():
+    e = entries.get(index, {})
+    p = f'entries[index {index}]'
+    check(p + '.number', e.get('number'), index + 1)
+    check(p + '.name', e.get('name'), name)
+    check(p + '.tx', e.get('tx'), tx)
+    check(p + '.rx1', e.get('rx1'), rx1)
+    check(p + '.rx2', e.get('rx2'), rx2)
+    check(p + '.send_mode', e.get('send_mode'), {'value': send_mode[0], 'text': send_mode[1]})
+    check(p + '.serial_format', e.get('serial_format'), serial_format)
+    check(p + '.relay', e.get('relay'), {'value': relay[0], 'text': relay[1]})
+    check(p + '.option', e.get('option'), option)
+    check(p + '.read_value', e.get('read_value'), read_value)
+    check(p + '.links', e.get('links'), dict(zip(('rx1', 'rx2', 'schedule', 'delay'), links)))
+    check(p + '.schedule_time', e.get('schedule_time'), schedule_time)
+    check(p + '.delay_time', e.get('delay_time'), delay_time)
+    check(p + '.other_bytes', e.get('other_bytes'), '21 %02X 21 2C 37 FF 2C 37' % index)
+    shown = e.get('cells', '').split(' ')
+    check(p + '.cells count', len(shown), 100)
+    for k, byte in cells.get(index, {}).items():
+        check(f'{p}.cells[{k}]', shown[k] if k < len(shown) else None, byte)
+
+unused = {r['index']: r['bytes'] for r in d['unused_records']}
+check('unused record 1', unused.get(1), '00 21 01 58 00 01 00 FF 03 4C 47 54 FF*44 01 21 FF*50 21 2C 37 FF 2C 37 4F 4B 00*98')
+check('unused record 3', unused.get(3), '00 00 FF*107 00*105')
+check('unused record 4', unused.get(4), '00*5 01 00*208')
+check('unused records', sorted(unused), [i for i in range(63) if i not in expected])
+
+s = d['device_settings']
+check('device_settings.in_use', s['in_use'], True)
+check('device_settings.device_block', s['device_block'],
+      '3F 58 02 01 07 FF 0A 4B 53 56 20 52 2D 37 42 35 32 1E 4B 53 56 21')
+check('device_settings.identity', s['identity'], 'KSV R-7B52')
+check('device_settings.key_areas', s['key_areas'], '4D BF BF EE 4D 76 BF 9F 4D 26 BF 5A' + ' FF' * 36)
+check('device_settings.led_units', s['led_units'],
+      [{'model': '60', 'id': 3, 'loop_mask': '0004'}, {'model': '4B', 'id': 17, 'loop_mask': '0200'},
+       {'model': '2B', 'id': 31, 'loop_mask': '1000'}, {'model': 'FF', 'id': None, 'loop_mask': 'FFFF'}])
+for key, value in (('id', 12), ('lock', 1), ('led_function', 0), ('led_display', 1), ('joint_setting', 2),
+                   ('model_name', '7B52K')):
+    check('device_settings.' + key, s[key], value)
+check('device_settings.other_bytes', s['other_bytes'], '01 21' + ' FF' * 19 + ' 2C 37')
+check('transfer_settings', d['transfer_settings'],
+      {'baud_index': 3, 'parity_index': 2, 'data_bits_index': 1, 'stop_bits_index': 0})
+check('values', d['values'], {'on1': 33, 'off': 44, 'on2': 55})
+check('advanced_flag', d['advanced_flag'], 0)
+check('advanced_file', d['advanced_file'], False)
+check('model_tag', d['model_tag'], '7B52')
+if failures:
+    print('dump of the reference project:\n  ' + '\n  '.join(failures))
+    sys.exit(1)
+PY
+
+"$cli" sheet "$reference" -o "$work/reference.pdf" 2>/dev/null
+pdftotext -tsv "$work/reference.pdf" "$work/reference.tsv"
+python3 - "$work/reference.tsv" <<'PY'
+import csv, re, sys
+words = []  # (page, top, left, text)
+with open(sys.argv[1], encoding='utf-8') as f:
+    for row in csv.DictReader(f, delimiter='\t', quoting=csv.QUOTE_NONE):
+        if row['level'] == '5' and row['text'].strip():
+            words.append((int(row['page_num']), float(row['top']), float(row['left']), row['text']))
+failures = []
+def squeeze(text):
+    return re.sub(r'\s+', '', text)
+
+# The settings: each label's line holds its value, in the value column (right of the labels).
+lines = {}
+for page, top, left, text in words:
+    lines.setdefault((page, round(top)), []).append((left, text))
+label_column_end = None
+settings = {
+    '型號': 'KSV R-7B52K (7B52K)', '設備識別': 'KSV R-7B52', 'ID': '12', '按鍵鎖定': '啟動', 'DI 模式': '開關式',
+    'LED 功能': '關閉', 'LED 顯示': '反向燈', 'LED 單元 1': 'QL-A410T, ID 3, 迴路 3',
+    'LED 單元 2': 'NV-7142, ID 17, 迴路 7', 'LED 單元 3': 'MV-3307, ID 31, 迴路 10', 'LED 單元 4': '無',
+    '傳輸設定': '鮑率 4800, 檢查 偶數 (Even), 資料 7 bits, 停止 2 bits', '1 ON / OFF / 2 ON': '33 / 44 / 55',
+    '進階檔': '否',
+}
+value_left = None
+for key, ws in sorted(lines.items()):
+    ws.sort()
+    if ws[0][1] == '設備識別':
+        value_left = ws[1][0]  # where the values start
+if value_left is None:
+    failures.append('no settings table')
+else:
+    found = {}
+    for key, ws in sorted(lines.items()):
+        ws.sort()
+        label = ' '.join(t for l, t in ws if l < value_left - 1)
+        value = ' '.join(t for l, t in ws if value_left - 1 <= l < value_left + 300)
+        if label in settings and label not in found:
+            found[label] = value
+    for label, value in settings.items():
+        if squeeze(found.get(label, '')) != squeeze(value):
+            failures.append(f'setting {label}: {found.get(label)!r}, expected {value!r}')
+if not any('按鍵配置（3' in t for _, _, _, t in words):
+    failures.append('the keypad drawing is not announced with its 3 keys')
+
+# The entries table: column starts from the header row, one row per entry number.
+heads = ['編號', '名稱', 'TX', 'RX1', 'RX2', '發射方式', '格式', '繼電器', '選項', '連結', '排程', '延遲']
+header = next((k for k, ws in sorted(lines.items()) if any(t == '編號' for _, t in ws)), None)
+if header is None:
+    failures.append('no entries table')
+else:
+    starts = []
+    for head in heads:
+        lefts = [l for l, t in sorted(lines[header]) if t == head]
+        if not lefts:
+            failures.append(f'header {head} missing')
+            lefts = [0.0]
+        starts.append(lefts[0])
+    number_column = (starts[0] - 1, starts[1] - 1)
+    row_tops = sorted((top, text) for page, top, left, text in words
+                      if (page, round(top)) > header and number_column[0] <= left < number_column[1])
+    rows = {}
+    for i, (top, number) in enumerate(row_tops):
+        bottom = row_tops[i + 1][0] if i + 1 < len(row_tops) else float('inf')
+        cellsof = []
+        for c in range(len(heads)):
+            end = starts[c + 1] - 1 if c + 1 < len(heads) else float('inf')
+            part = sorted((t, l, x) for p, t, l, x in words
+                          if p == header[0] and top - 1 <= t < bottom - 1 and starts[c] - 1 <= l < end)
+            cellsof.append(' '.join(x for _, _, x in part))
+        rows[number] = cellsof
+    expected = {
+        '1': ['1', '大門開啟', '50 57 52 4F 4E “PWRON”', '4F 4B “OK”', '4E 47 “NG”', '55ms連續碼', '19200 8O1',
+              '一 ON 二 OFF', 'TX 16', '3 / 4', '15 / 6', '25 / 7'],
+        '3': ['3', '投影機電源', '4C 47 54 “LGT”', '41 43 4B “ACK”', '42 55 53 59 “BUSY”', '175ms連續碼', '2400 8E2',
+              '連動式 OFF', 'TX 32', '8 / 9', '30 / 11', '40 / 12'],
+        '6': ['6', '窗簾下降', '43 55 52 54 3D 31 “CURT=1”', '55 50 “UP”', '44 4E “DN”', 'DBCLICK', '38400 7N1',
+              '連動式 ON', 'RX / UP', '13 / 14', '45 / 16', '50 / 17'],
+        '41': ['41', '音量增加', '56 4F 4C 3F “VOL?”', '56 3D 37 46 “V=7F”', '—', '1000ms連續碼', '7200 7E2',
+               '一 OFF 二 ON', '讀取值 + 16', '18 / —', '60 / 21', '70 / 22'],
+        '63': ['63', 'ALL OFF 全關', '41 4C 4C 20 4F 46 46 20 23 30 31 0D “ALL OFF #01·”', '44 4F 4E 45 0D “DONE·”',
+               '45 52 52 “ERR”', '80ms連續碼', '14400 7O1', '一 OFF', '讀取值 - 9', '23 / 24', '80 / 26', '90 / 27'],
+    }
+    if sorted(rows) != sorted(expected):
+        failures.append(f'rows {sorted(rows)}, expected {sorted(expected)}')
+    for number, want in expected.items():
+        got = rows.get(number, [''] * len(heads))
+        for head, g, w in zip(heads, got, want):
+            if squeeze(g) != squeeze(w):
+                failures.append(f'entry {number}, column {head}: {g!r}, expected {w!r}')
+if failures:
+    print('sheet of the reference project:\n  ' + '\n  '.join(failures))
+    sys.exit(1)
+PY
+echo "cli reference dump and sheet: ok"
