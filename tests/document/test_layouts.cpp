@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <string>
 
 #include "document/advanced_settings.h"
 
@@ -59,6 +61,52 @@ TEST(Layouts, MarkerOffsetsAndPictureKeys) {
   // Key 12 (k = 11): X = 35 x 2, Y = 35 x 3.
   EXPECT_EQ(layouts::keyAt(*twelve, 70 + 42 + 10, 105 + 77 + 10), 11);
   EXPECT_EQ(layouts::keyAt(*twelve, 5, 5), std::nullopt);
+}
+
+// Every key's marker offset of every layout, written out: X[k] and Y[k] for k = 0..11 and the
+// marker's size, as the layout table gives them.
+struct LayoutPositions {
+  int keys;
+  std::array<std::int32_t, 12> x;
+  std::array<std::int32_t, 12> y;
+  int width;
+  int height;
+};
+
+const LayoutPositions kPositions[] = {
+    {3, {11, 11, 11, 62, 62, 62, 113, 113, 113, 164, 164, 164}, {11, 54, 97, 11, 54, 97, 11, 54, 97, 11, 54, 97}, 82, 32},
+    {6, {5, 5, 5, 56, 56, 56, 107, 107, 107, 158, 158, 158}, {11, 54, 97, 11, 54, 97, 11, 54, 97, 11, 54, 97}, 42, 32},
+    {8, {5, 5, 5, 5, 56, 56, 56, 56, 107, 107, 107, 107}, {8, 41, 74, 107, 8, 41, 74, 107, 8, 41, 74, 107}, 42, 28},
+    {9, {0, 0, 0, 34, 34, 34, 68, 68, 68, 102, 102, 102}, {11, 55, 99, 11, 55, 99, 11, 55, 99, 11, 55, 99}, 34, 32},
+    {12, {0, 0, 0, 0, 35, 35, 35, 35, 70, 70, 70, 70}, {0, 35, 70, 105, 0, 35, 70, 105, 0, 35, 70, 105}, 35, 35},
+};
+
+TEST(Layouts, EveryKeyPositionOfEveryLayout) {
+  for (const LayoutPositions& want : kPositions) {
+    SCOPED_TRACE(std::to_string(want.keys) + " keys");
+    const auto layout = layouts::layoutFor(want.keys);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->keys, want.keys);
+    EXPECT_EQ(layout->x, want.x);
+    EXPECT_EQ(layout->y, want.y);
+    EXPECT_EQ(layout->markerWidth, want.width);
+    EXPECT_EQ(layout->markerHeight, want.height);
+  }
+}
+
+// A click just inside each key's top-left corner on the picture, (X[k] + 43, Y[k] + 78), selects
+// that key, and one just inside its bottom-right corner too, for every key the layout has.
+TEST(Layouts, EveryKeyOfEveryLayoutIsFoundOnItsPicture) {
+  for (const LayoutPositions& want : kPositions) {
+    const auto layout = layouts::layoutFor(want.keys);
+    ASSERT_TRUE(layout);
+    for (int k = 0; k < want.keys; ++k) {
+      const int left = want.x[static_cast<std::size_t>(k)] + 42, top = want.y[static_cast<std::size_t>(k)] + 77;
+      EXPECT_EQ(layouts::keyAt(*layout, left + 1, top + 1), k) << want.keys << " keys, key " << k;
+      EXPECT_EQ(layouts::keyAt(*layout, left + want.width - 1, top + want.height - 1), k)
+          << want.keys << " keys, key " << k;
+    }
+  }
 }
 
 TEST(AdvancedSettings, Mappings) {
