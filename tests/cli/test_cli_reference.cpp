@@ -5,8 +5,12 @@
 // second after an answer. Every expected byte is written out from the file's layout.
 #include <gtest/gtest.h>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "cli_child.h"
 #include "device_simulator.h"
 #include "pty_pair.h"
+#include "serial/posix_port.h"
 
 namespace {
 
@@ -23,17 +28,35 @@ constexpr auto kLimit = 20s;  // generous: the machine may be busy
 const std::string kReference = KPX_TEST_DATA "/reference.kpx";
 
 // The simulated device on the master end of a pseudo-terminal; the command opens the slave.
+// The master end also stays open for reading the line's settings: a pseudo-terminal's master
+// reports the settings of its slave, which the command holds exclusively.
 struct Line {
   kpx::test::PtyPair pty;
   std::unique_ptr<kpx::sim::DeviceSimulator> device;
+  int observer = -1;
   explicit Line(kpx::sim::SimulatorOptions options) {
     options.pace = false;
     device = std::make_unique<kpx::sim::DeviceSimulator>(::dup(pty.masterFd()), options);
+    observer = ::dup(pty.masterFd());
     pty.closeMaster();
     device->start();
   }
-  ~Line() { device->stop(); }
+  ~Line() {
+    device->stop();
+    if (observer >= 0) ::close(observer);
+  }
+  // Baud rate, frame and modes of the slave as the command left it; all zero when unreadable.
+  termios settings() const {
+    termios t{};
+    if (::tcgetattr(observer, &t) != 0) t = termios{};
+    return t;
+  }
 };
+
+bool sameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
 
 // One entry of the reference project as the file holds it.
 struct Entry {
@@ -130,9 +153,15 @@ INSTANTIATE_TEST_SUITE_P(
 // The keypad's side of `answer`: sends blocks and looks at what came back for each.
 class AnswerSession {
  public:
-  AnswerSession() : line_({}), cli_(KPX_CLI, {"answer", kReference, "--port", line_.pty.slavePath(), "--baud", "9600"}) {}
+  AnswerSession()
+      : line_({}), before_(line_.settings()),
+        cli_(KPX_CLI, {"answer", kReference, "--port", line_.pty.slavePath(), "--baud", "9600"}) {}
+  const termios& settingsBefore() const { return before_; }
 
   bool ready() { return cli_.started() && cli_.waitForText("Ctrl+C ends", kLimit); }
+  termios lineSettings() const { return line_.settings(); }
+  // The rate itself: the line may carry it as a custom rate, which termios alone does not show.
+  std::optional<std::uint32_t> lineBaud() const { return kpx::serial::readBaudRate(line_.observer); }
 
   // Sends a block and waits until the command printed `printed` after it; returns the
   // command's output from the block on.
@@ -160,6 +189,7 @@ class AnswerSession {
 
  private:
   Line line_;
+  termios before_;  // taken before the command starts
   kpx::test::ChildProcess cli_;
   std::size_t blocks_ = 0;
 };
@@ -186,6 +216,11 @@ TEST(ReferenceAnswer, EachEntrysTxGetsItsRx1CellsAndSecondStringsGetNothing) {
   };
   AnswerSession session;
   ASSERT_TRUE(session.ready()) << session.cli().text();
+  // The command set the line to 9600 baud, 8 data bits, no parity, one stop bit.
+  const termios during = session.lineSettings();
+  EXPECT_EQ(session.lineBaud(), std::optional<std::uint32_t>(9600));
+  EXPECT_EQ(during.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(during.c_cflag & (PARENB | CSTOPB), 0u);
   for (const AnswerCase& c : cases) {
     const Entry& e = *c.entry;
     SCOPED_TRACE(std::string("entry ") + e.number);
@@ -213,6 +248,9 @@ TEST(ReferenceAnswer, EachEntrysTxGetsItsRx1CellsAndSecondStringsGetNothing) {
 
   session.cli().interrupt();
   EXPECT_EQ(session.cli().waitForExit(kLimit), 0) << session.cli().text();
+  // Its settings given back: those the line had before the command opened it.
+  EXPECT_TRUE(sameSettings(session.settingsBefore(), session.lineSettings()));
+  EXPECT_FALSE(sameSettings(session.settingsBefore(), during)) << "the line had 9600 8N1 before: nothing to observe";
 }
 
 }  // namespace

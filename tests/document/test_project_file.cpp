@@ -188,6 +188,10 @@ TEST(ProjectFileIo, AFailedSaveKeepsThePreviousFile) {
   EXPECT_FALSE(error.empty());
   // A folder that is missing.
   EXPECT_FALSE(project::writeFileAtomically((dir.path / "missing" / "x.kpx").string(), std::vector<std::uint8_t>(10, 1), error));
+  // A path through a regular file: refused for every user, root included.
+  error.clear();
+  EXPECT_FALSE(project::writeFileAtomically((path / "x.kpx").string(), std::vector<std::uint8_t>(10, 1), error));
+  EXPECT_FALSE(error.empty());
   // A read-only folder (root ignores permissions, so only check when they apply).
   fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
   if (::access(dir.path.c_str(), W_OK) != 0) {

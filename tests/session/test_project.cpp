@@ -293,7 +293,7 @@ TEST(Project, DraftSurvivesStoredChangesAndRoundTripsAsBytes) {
 
 // Opening and saving every reference project gives its bytes back unchanged.
 TEST(Project, ReferenceFilesRoundTrip) {
-  for (const char* name : {"door.kpx", "advanced.kpx", "saved.kpx"}) {
+  for (const char* name : {"door.kpx", "advanced.kpx", "saved.kpx", "reference.kpx"}) {
     SCOPED_TRACE(name);
     QFile file(QStringLiteral(KPX_TEST_DATA "/") + QString::fromLatin1(name));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -307,6 +307,28 @@ TEST(Project, ReferenceFilesRoundTrip) {
     const std::vector<std::uint8_t> saved = project.fileBytes();
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(saved.data()), static_cast<qsizetype>(saved.size())), bytes);
   }
+}
+
+// The reference project's file fields, opened: each of the seven numbers from its own place.
+TEST(Project, ReferenceFileSettingsBlock) {
+  QFile file(QStringLiteral(KPX_TEST_DATA "/reference.kpx"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  Project project;
+  const OpenedFile opened = contentsOfFile(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
+      project.contents(), kDeviceIdentity);
+  ASSERT_EQ(opened.status, OpenStatus::Ok);
+  const project::SettingsBlock& s = opened.contents.settings;
+  EXPECT_EQ(s.baudIndex, 3);      // 4800
+  EXPECT_EQ(s.dataBitsIndex, 1);  // 7 bits
+  EXPECT_EQ(s.parityIndex, 2);    // even
+  EXPECT_EQ(s.stopBitsIndex, 0);  // 2 bits
+  EXPECT_EQ(s.onValue1, 33);
+  EXPECT_EQ(s.offValue, 44);
+  EXPECT_EQ(s.onValue2, 55);
+  EXPECT_EQ(opened.contents.advancedFlag, 0);
+  EXPECT_FALSE(opened.contents.advancedFileOpen);
 }
 
 TEST(Project, RefusedFilesSayWhy) {
