@@ -85,6 +85,29 @@ INSTANTIATE_TEST_SUITE_P(Signals, LoadSignal,
                                            SignalCase{"sighup", SIGHUP, 129, "SIGHUP"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(LoadCli, CtrlCStopsEveryPortOfASeveralPortLoadAndEachSaysWhere) {
+  const std::string project = writeProject(tempPath("two.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
+  Line first({}), second({});
+  const termios before = settingsOf(second.pty.slavePath());
+  Child cli({"load", project, "--port", first.pty.slavePath(), "--port", second.pty.slavePath()});
+  ASSERT_TRUE(waitFor([&] { return first.device->recordWrites() >= 3 && second.device->recordWrites() >= 3; }, kLimit))
+      << cli.text();
+  cli.interrupt();
+  ASSERT_EQ(cli.waitForExit(), 130) << cli.text();
+  for (const Line* line : {&first, &second}) {
+    const std::string prefix = "[" + line->pty.slavePath() + "] 載入中斷!! (SIGINT: stopped after record ";
+    const auto at = cli.standardError().find(prefix);
+    ASSERT_NE(at, std::string::npos) << cli.text();
+    const int record = std::stoi(cli.standardError().substr(at + prefix.size()));
+    EXPECT_TRUE(waitFor([&] { return line->device->recordWrites() == record; }, kLimit)) << cli.text();
+    // Its row in the table of outcomes carries the signal's code.
+    const std::regex row(line->pty.slavePath() + " +載入中斷 +[ 0-9]{2}/64 +[0-9.]+ +130\n");
+    EXPECT_TRUE(std::regex_search(cli.standardOutput(), row)) << cli.text();
+  }
+  EXPECT_TRUE(sameSettings(before, settingsOf(second.pty.slavePath())));
+  std::filesystem::remove(project);
+}
+
 TEST(SendCli, InterruptedKeyPressStillSendsTheReleaseFrame) {
   const std::string project = writeProject(tempPath("press.kpx"), {{0, true, kKeyPress, {0x02, 0x4F, 0x4B}, {}}});
   Line line({});
