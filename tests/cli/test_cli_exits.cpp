@@ -11,15 +11,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using kpx::test::Bytes;
-using kpx::test::Child;
-using kpx::test::Line;
-using kpx::test::sameSettings;
-using kpx::test::settingsOf;
-using kpx::test::tempPath;
-using kpx::test::waitFor;
-using kpx::test::writeProject;
-constexpr auto kLimit = kpx::test::kChildLimit;
+using namespace kpx::test;  // the child process, the project and the line
+constexpr auto kLimit = kChildLimit;
 
 const Bytes kKeyPress{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFE, 0x03};  // TX cells 0..7
 const Bytes kKeyRelease{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFC, 0x00, 0xFF};

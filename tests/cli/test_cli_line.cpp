@@ -8,14 +8,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using kpx::test::Bytes;
-using kpx::test::Child;
-using kpx::test::Line;
-using kpx::test::sameSettings;
-using kpx::test::settingsOf;
-using kpx::test::tempPath;
-using kpx::test::writeProject;
-constexpr auto kLimit = kpx::test::kChildLimit;
+using namespace kpx::test;  // the child process, the project and the line
+constexpr auto kLimit = kChildLimit;
 
 const Bytes kPowerTx{0x03, 0x50, 0x57, 0x52};  // cell 0 (the count) goes out like the others
 
