@@ -16,7 +16,8 @@ constexpr const char* kBuildHelp =
     "Makes the project file that FILE.json describes (\"-\" reads standard input); the JSON is the form\n"
     "`dump` prints, so `dump` then `build` gives the file back byte for byte. A bad value is reported\n"
     "with its JSON path (e.g. entries[2].send_mode.value) and nothing is written.\n"
-    "  -o, --output FILE.kpx  the project file to write (replaced only when the build succeeds)\n";
+    "  -o, --output FILE.kpx  the project file to write (replaced only when the build succeeds);\n"
+    "                         \"-\" writes it to standard output\n";
 
 }  // namespace
 
@@ -51,6 +52,11 @@ int buildCommand(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\nNothing was written.\n", input == "-" ? "standard input" : input.c_str(),
                  error.c_str());
     return kBadJson;
+  }
+  if (output == "-") {
+    // A write error shows when standard output is closed at the end (exit code 11).
+    std::fwrite(bytes->data(), 1, bytes->size(), stdout);
+    return kSuccess;
   }
   if (!project::writeFileAtomically(output, *bytes, error)) {
     std::fprintf(stderr, "%s: cannot be written: %s\n", output.c_str(), error.c_str());

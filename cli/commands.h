@@ -23,7 +23,9 @@ enum Exit : int {
   kBadJson = 8,         // build: the JSON does not describe a project
   kWriteFailed = 9,     // build, sheet: the output file cannot be written
   kEntryNotUsable = 10, // send: the entry is not in use or has no TX bytes
+  kOutputFailed = 11,   // standard output could not be written (closed pipe, full disk, ...)
 };
+// A command that SIGINT, SIGTERM or SIGHUP ended exits with 128 plus the signal's number.
 
 // The exit codes as --help lists them.
 extern const char* const kExitCodesHelp;
@@ -39,6 +41,11 @@ struct Arguments {
 // False (with a message on stderr) on an unknown option or a missing value.
 bool parseArguments(int argc, char** argv, int first, const std::vector<std::string>& valued,
                     const std::vector<std::string>& flags, Arguments& out);
+
+// Ends the use of standard output: flushes and closes it and checks that everything written
+// arrived. When it did not, says so on standard error and turns a success into kOutputFailed; a
+// command that failed keeps its own code.
+int finishStandardOutput(int code);
 
 // Reads and checks a project file the way the editor's open does; prints why on failure.
 bool readProject(const std::string& path, KeyTable& table, project::Decoded& decoded);

@@ -9,15 +9,15 @@
 
 namespace kpx::cli {
 
-bool openLine(serial::SerialChannel& channel, const std::string& device, const serial::LineSettings& settings,
-              std::string& message) {
+bool openLine(serial::SerialChannel& channel, const std::string& device, const std::string& shownName,
+              const serial::LineSettings& settings, std::string& message) {
   std::string reported;
   channel.setMessageSink([&](const serial::ChannelMessage& m) { reported = serial::channelMessageText(m); });
-  const serial::PortResult opened = channel.open(device, device, settings);
+  const serial::PortResult opened = channel.open(device, shownName, settings);
   channel.setMessageSink({});
   if (!opened) {
     // The channel's own text first, then why and what to do, as the editor shows it.
-    message = reported.empty() ? "Can't open " + device + "!" : reported;
+    message = reported.empty() ? "Can't open " + shownName + "!" : reported;
     message += '\n';
     message += serial::failureReason(opened.error, device);
   }

@@ -11,8 +11,13 @@
 namespace kpx::cli {
 
 // Opens the device with the settings; false with the channel's message (or a plain one).
-bool openLine(serial::SerialChannel& channel, const std::string& device, const serial::LineSettings& settings,
-              std::string& message);
+// Messages call the port `shownName` ("COM1 (/dev/ttyS0)").
+bool openLine(serial::SerialChannel& channel, const std::string& device, const std::string& shownName,
+              const serial::LineSettings& settings, std::string& message);
+inline bool openLine(serial::SerialChannel& channel, const std::string& device, const serial::LineSettings& settings,
+                     std::string& message) {
+  return openLine(channel, device, device, settings, message);
+}
 
 // Milliseconds on a monotonic clock since the first call.
 std::uint64_t nowMs();

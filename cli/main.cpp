@@ -1,11 +1,13 @@
 // r7b52k-cli: the project and the keypad without the editor window: load, dump and build, the
 // commissioning sheet, and the keypad's exchanges on the line (send, answer).
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "commands.h"
+#include "interrupts.h"
 #include "document/cell_rules.h"
 #include "document/editor_state.h"
 #include "document/project_file.h"
@@ -27,7 +29,11 @@ const char* const kExitCodesHelp =
     "  7  load: a record refused twice\n"
     "  8  build: the JSON does not describe a project\n"
     "  9  build, sheet: the output file cannot be written\n"
-    "  10 send: the entry is not in use or has no TX bytes\n";
+    "  10 send: the entry is not in use or has no TX bytes\n"
+    "  11 standard output could not be written (a closed pipe, a full disk); the command's own\n"
+    "     failure code, when it failed, comes first\n"
+    "  130 load, send: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the\n"
+    "     signal's number), after the frame on the line went out whole; the port's settings restored\n";
 
 bool parseArguments(int argc, char** argv, int first, const std::vector<std::string>& valued,
                     const std::vector<std::string>& flags, Arguments& out) {
@@ -55,6 +61,24 @@ bool parseArguments(int argc, char** argv, int first, const std::vector<std::str
     }
   }
   return true;
+}
+
+int finishStandardOutput(int code) {
+  bool failed = std::ferror(stdout) != 0;
+  errno = 0;
+  failed = std::fflush(stdout) != 0 || failed;
+  int reason = errno;
+  // The close reports what only the last write or the device can tell (a full disk, a lost pipe).
+  if (std::fclose(stdout) != 0 && !failed) {
+    failed = true;
+    reason = errno;
+  }
+  if (!failed) return code;
+  if (reason != 0)
+    std::fprintf(stderr, "r7b52k-cli: standard output could not be written: %s\n", std::strerror(reason));
+  else
+    std::fprintf(stderr, "r7b52k-cli: standard output could not be written\n");
+  return code == kSuccess ? kOutputFailed : code;
 }
 
 bool readProject(const std::string& path, kpx::KeyTable& table, kpx::project::Decoded& decoded) {
@@ -94,7 +118,10 @@ constexpr const char* kLoadHelp =
     "bit), as the editor's \"載入\" does, all ports at once, and prints the progress; with several\n"
     "ports each line names its port and a table of the outcomes follows. The exit code is 0 only\n"
     "when every keypad took all 64 records, otherwise the first failing port's code.\n"
-    "  --port PORT  a device path (/dev/ttyUSB0), a name under /dev/serial/by-id, or COM1..COM8\n";
+    "Ctrl+C, SIGTERM or SIGHUP stop it after the frame on the line; it says after which record it\n"
+    "stopped, restores the port's settings and exits with 128 + the signal's number.\n"
+    "  --port PORT  a device path (/dev/ttyUSB0), a name under /dev/serial/by-id, or COM1..COM8;\n"
+    "               naming one device twice is a usage error\n";
 constexpr const char* kPortsHelp =
     "usage: r7b52k-cli ports [--json]\n"
     "Lists the serial ports of this machine: device, stable name under /dev/serial/by-id, vendor,\n"
@@ -118,6 +145,8 @@ int loadCommand(int argc, char** argv) {
     std::fputs(kLoadHelp, stderr);
     return kUsage;
   }
+  // From here a signal stops the load after the frame on the line, and the port is restored.
+  installInterruptHandlers();
   return load(args.positional[0], args.repeated["--port"]);
 }
 
@@ -178,9 +207,7 @@ int usage(FILE* out) {
   return out == stdout ? kpx::cli::kSuccess : kpx::cli::kUsage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc < 2) return usage(stderr);
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) return usage(stdout);
   if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0) {
@@ -191,4 +218,13 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc, argv);
   std::fprintf(stderr, "r7b52k-cli: unknown command %s\n", argv[1]);
   return usage(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything opens a file: a closed standard descriptor must not become the port.
+  if (!kpx::cli::reserveStandardDescriptors()) return kpx::cli::kOutputFailed;
+  kpx::cli::ignoreBrokenPipe();
+  return kpx::cli::finishStandardOutput(run(argc, argv));
 }

@@ -9,13 +9,14 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "document/editor_state.h"
 #include "commands.h"
+#include "interrupts.h"
+#include "ports.h"
 #include "protocol/load_engine.h"
-#include "serial/port_discovery.h"
 #include "serial/port_messages.h"
-#include "serial/port_names.h"
 #include "serial/serial_channel.h"
 
 namespace kpx::cli {
@@ -57,14 +58,14 @@ class Output {
   bool prefixed_;
 };
 
-// The device a --port names; a name that leads nowhere is kept as given, so the open says why.
-std::string deviceFor(const std::string& name) {
-  if (auto device = serial::resolvePortName(name)) return *device;
-  if (name.size() > 3 && name.rfind("COM", 0) == 0 && name.find('/') == std::string::npos) {
-    const int number = std::atoi(name.c_str() + 3);
-    if (number >= serial::kFirstPort && number <= serial::kLastPort) return serial::devicePathForPort(number);
-  }
-  return name;
+// What the user learns when a signal stopped the load: after which record, and how many the
+// keypad acknowledged.
+std::string interruptedText(int signal, int lastSentRecord, int acknowledged) {
+  std::string text = std::string("載入中斷!! (") + signalName(signal);
+  if (lastSentRecord == 0)
+    return text + " before the first record: the keypad's records were not changed)";
+  return text + ": stopped after record " + std::to_string(lastSentRecord) + " of 64, " +
+         std::to_string(acknowledged) + " acknowledged; the keypad holds a partial load)";
 }
 
 void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Output& out, bool counterLine) {
@@ -74,8 +75,9 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
     run.result = std::move(result);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   };
-  run.device = deviceFor(run.name);
   serial::SerialChannel channel;
+  // The port goes back to the settings it had, also when a signal ends the load.
+  channel.setRestoreSettingsOnClose(true);
   const std::string shownName = run.device == run.name ? run.name : run.name + " (" + run.device + ")";
   if (const serial::PortResult opened = channel.open(run.device, shownName, serial::LineSettings{19200, 8, 0, 0, 0});
       !opened) {
@@ -89,13 +91,19 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
   const protocol::WriteValues values{low8(decoded.block.onValue1), low8(decoded.block.offValue),
                                      low8(decoded.block.onValue2), decoded.advancedFlag == 1};
   protocol::LoadEngine engine(channel, table, std::string(kDeviceIdentity), values);
-  // The channel stamps received bytes on the steady clock in milliseconds; the engine runs on it too.
-  const std::chrono::steady_clock::time_point origin{};
+  // The engine runs on the channel's clock, the one that stamps received bytes.
   auto now = [] { return serial::monotonicMs(); };
   out.line(stdout, run.name, "硬體設備連線中...");
   engine.start(now());
   int shown = -1;
+  int framesSeen = engine.framesSent();
+  int lastSentRecord = 0;  // 1..64: the last record whose frame went out
+  int signal = 0;
   while (auto due = engine.advance(now())) {
+    if (engine.framesSent() != framesSeen) {
+      framesSeen = engine.framesSent();
+      if (engine.phase() == protocol::LoadPhase::Download) lastSentRecord = engine.currentRecord() + 1;
+    }
     if (engine.phase() == protocol::LoadPhase::Download && engine.currentRecord() != shown) {
       shown = engine.currentRecord();
       const std::string progress = "載入中... record " + std::to_string(shown + 1) + " of 64";
@@ -105,9 +113,23 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
       else if (shown % 8 == 0)
         out.line(stdout, run.name, progress);
     }
-    std::this_thread::sleep_until(origin + std::chrono::milliseconds(*due));
+    const std::uint64_t at = now();
+    if (waitUnlessInterrupted(*due > at ? static_cast<long long>(*due - at) : 0)) {
+      signal = interruptSignal();
+      break;
+    }
   }
   if (shown >= 0 && counterLine) out.counter("\n");
+  if (signal != 0) {
+    // The frame that went out last leaves the line whole before the port is closed and restored;
+    // its acknowledgement is not awaited.
+    channel.flush();
+    channel.close();
+    run.records = engine.recordsDone();
+    out.line(stderr, run.name, interruptedText(signal, lastSentRecord, engine.recordsDone()));
+    finish(interruptedExitCode(signal), "載入中斷");
+    return;
+  }
   channel.close();
   run.records = engine.recordsDone();
   switch (engine.outcome()) {
@@ -167,7 +189,18 @@ void printSummary(const std::vector<PortRun>& runs) {
 
 int loadPorts(const KeyTable& table, const project::Decoded& decoded, const std::vector<std::string>& ports) {
   std::vector<PortRun> runs(ports.size());
-  for (std::size_t i = 0; i < ports.size(); ++i) runs[i].name = ports[i];
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    runs[i].name = ports[i];
+    runs[i].device = portDevice(ports[i]);
+  }
+  // One keypad named twice would get two loads at once with their frames interleaved.
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    for (std::size_t j = i + 1; j < runs.size(); ++j)
+      if (sameDevice(runs[i].device, runs[j].device).value_or(false)) {
+        std::fprintf(stderr, "r7b52k-cli: --port %s and --port %s are the same device (%s)\n", runs[i].name.c_str(),
+                     runs[j].name.c_str(), runs[i].device.c_str());
+        return kUsage;
+      }
   const bool several = ports.size() > 1;
   Output out(several);
   const bool counterLine = !several && ::isatty(STDOUT_FILENO) != 0;
@@ -190,6 +223,9 @@ int loadPorts(const KeyTable& table, const project::Decoded& decoded, const std:
   } else {
     runPort(runs[0], table, decoded, out, counterLine);
   }
+  // A load that a signal stopped decides over every other outcome.
+  for (const PortRun& run : runs)
+    if (run.code >= interruptedExitCode(0)) return run.code;
   for (const PortRun& run : runs)
     if (run.code != kSuccess) return run.code;
   return kSuccess;

@@ -1,10 +1,14 @@
-// r7b52k-cli ports: lists what port discovery finds, with the stable name to give to --port.
+// r7b52k-cli ports: lists what port discovery finds, with the stable name to give to --port; and
+// how a --port name becomes a device.
 #include "ports.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 
 #include "commands.h"
 #include "serial/port_discovery.h"
+#include "serial/port_names.h"
 
 namespace kpx::cli {
 
@@ -24,6 +28,25 @@ int listPorts(bool json) {
     if (!port.driver.empty()) std::printf("%-16s   driver %s\n", "", port.driver.c_str());
   }
   return kSuccess;
+}
+
+std::string portDevice(const std::string& name) {
+  if (auto device = serial::resolvePortName(name)) return *device;
+  if (name.size() > 3 && name.size() <= 5 && name.rfind("COM", 0) == 0 && name.find('/') == std::string::npos) {
+    const std::string digits = name.substr(3);
+    if (digits.find_first_not_of("0123456789") == std::string::npos) {
+      const int number = std::stoi(digits);
+      if (number >= serial::kFirstPort && number <= serial::kLastPort) return serial::devicePathForPort(number);
+    }
+  }
+  return name;
+}
+
+std::optional<bool> sameDevice(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return std::nullopt;
+  if (S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode)) return sa.st_rdev == sb.st_rdev;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace kpx::cli

@@ -11,8 +11,9 @@
 #include "document/cell_rules.h"
 #include "document/cp950.h"
 #include "document/entry_texts.h"
+#include "interrupts.h"
 #include "line_session.h"
-#include "port_state.h"
+#include "ports.h"
 #include "protocol/console_match.h"
 #include "protocol/test_send.h"
 
@@ -34,7 +35,10 @@ constexpr const char* kSendHelp =
     "with the expected bytes. A reply matches when it equals the RX bytes, or the RX cells from the\n"
     "count cell on (what the test console and `answer` send back).\n"
     "  --entry N     entry number 1..63 (as `dump` numbers them)\n"
-    "  --port DEVICE the serial device\n"
+    "Ctrl+C, SIGTERM or SIGHUP stop it (after the key-release frame when a key-press frame went out),\n"
+    "restore the port's settings and exit with 128 + the signal's number; a port that goes away\n"
+    "(adapter unplugged) ends it with exit code 4.\n"
+    "  --port DEVICE a device path (/dev/ttyUSB0), a name under /dev/serial/by-id, or COM1..COM8\n"
     "  --repeat K    send K times, each after the previous one's replies (default 1)\n"
     "  --wait MS     how long to wait for replies after each send (default 1000)\n"
     "  --baud B      baud rate instead of the entry's (needed when its serial format is empty)\n";
@@ -84,10 +88,15 @@ struct Reply {
   std::uint64_t latencyMs = 0;
 };
 
+// Why collecting replies stopped before its wait was over, if it did.
+enum class Cut { None, Interrupted, LineLost };
+
 // Collects the replies to one send: a reply ends when the line stays quiet for the console's settle
-// pause. Waits until a reply matched and ended, or the wait is over.
+// pause. Waits until a reply matched and ended, or the wait is over, a signal came or the device
+// went away (`cut` says which).
 std::vector<Reply> collectReplies(serial::SerialChannel& channel, std::uint64_t sentAt, int waitMs,
-                                  const Expected& rx1, const Expected& rx2) {
+                                  const Expected& rx1, const Expected& rx2, Cut& cut) {
+  cut = Cut::None;
   std::vector<Reply> replies;
   std::vector<std::uint8_t> all(serial::kReceiveBufferSize);
   std::size_t taken = 0, seen = 0;
@@ -110,7 +119,14 @@ std::vector<Reply> collectReplies(serial::SerialChannel& channel, std::uint64_t 
       if (rx1.matches(b) || rx2.matches(b)) break;
     }
     if (now - sentAt >= static_cast<std::uint64_t>(waitMs) && (seen == taken || quiet)) break;
-    pauseMs(kPollMs);
+    if (!channel.receiving()) {  // unplugged, hung up: nothing more will come
+      cut = Cut::LineLost;
+      break;
+    }
+    if (waitUnlessInterrupted(kPollMs)) {
+      cut = Cut::Interrupted;
+      break;
+    }
   }
   if (seen > taken) {  // cut off by the end of the wait
     const std::size_t copied = channel.copyReceived(std::span(all).first(seen));
@@ -166,29 +182,40 @@ int sendCommand(int argc, char** argv) {
 
   serial::LineSettings settings = entrySettings(record[rec::kSerialFormat]);
   if (baud > 0) settings.baud = static_cast<std::uint32_t>(baud);
-  const std::string device = option("--port");
-  SavedPortState saved(device);
+  const std::string portName = option("--port");
+  const std::string device = portDevice(portName);
+  const std::string shownName = device == portName ? portName : portName + " (" + device + ")";
+  // From here a signal ends the sends; the port goes back to the settings it had in every case.
+  installInterruptHandlers();
   serial::SerialChannel channel;
+  channel.setRestoreSettingsOnClose(true);
   std::string message;
-  if (!openLine(channel, device, settings, message)) {
+  if (!openLine(channel, device, shownName, settings, message)) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return kPortError;
   }
-  std::printf("entry %ld \"%s\" on %s at %s\n", number, name.c_str(), device.c_str(), settingsText(settings).c_str());
+  std::printf("entry %ld \"%s\" on %s at %s\n", number, name.c_str(), shownName.c_str(), settingsText(settings).c_str());
   int matched = 0, replied = 0;
-  for (long n = 1; n <= repeat; ++n) {
+  long sent = 0;
+  Cut cut = interruptSignal() != 0 ? Cut::Interrupted : Cut::None;
+  for (long n = 1; n <= repeat && cut == Cut::None; ++n) {
     channel.resetReceived();  // each send shows the replies to that send
     const std::uint64_t sentAt = nowMs();
-    channel.send(bytes);
+    if (!channel.send(bytes)) {
+      cut = Cut::LineLost;
+      break;
+    }
+    sent = n;
     std::printf("send %ld: TX %s\n", n, bytesText(bytes).c_str());
     std::fflush(stdout);
-    const std::vector<Reply> replies = collectReplies(channel, sentAt, static_cast<int>(waitMs), rx1, rx2);
+    const std::vector<Reply> replies = collectReplies(channel, sentAt, static_cast<int>(waitMs), rx1, rx2, cut);
     Verdict verdict = replies.empty() ? Verdict::NoReply : Verdict::NoMatch;
     for (const Reply& r : replies) {
       std::printf("  reply after %llu ms: %s\n", static_cast<unsigned long long>(r.latencyMs), bytesText(r.bytes).c_str());
       if (verdict == Verdict::NoMatch && rx1.matches(r.bytes)) verdict = Verdict::Rx1;
       if (verdict == Verdict::NoMatch && rx2.matches(r.bytes)) verdict = Verdict::Rx2;
     }
+    if (cut != Cut::None && verdict != Verdict::Rx1 && verdict != Verdict::Rx2) break;  // no verdict on a cut wait
     switch (verdict) {
       case Verdict::Rx1: std::printf("  matches RX1\n"); break;
       case Verdict::Rx2: std::printf("  matches RX2\n"); break;
@@ -201,14 +228,28 @@ int sendCommand(int argc, char** argv) {
     matched += verdict == Verdict::Rx1 || verdict == Verdict::Rx2;
     replied += verdict != Verdict::NoReply;
   }
-  if (keyPress) {
+  if (cut == Cut::LineLost) {
+    channel.close();
+    std::fprintf(stderr, "r7b52k-cli: %s went away (unplugged or hung up) after send %ld of %ld; stopped\n",
+                 shownName.c_str(), sent, repeat);
+    return kPortError;
+  }
+  // A key that was pressed is released, also when a signal ends the sends: the keypad's key or
+  // relay must not stay on.
+  const bool released = keyPress && sent > 0;
+  if (released) {
     channel.send(proto::kKeyReleaseFrame);
     channel.flush();
     pauseMs(proto::kKeyFrameWaitMs);
   }
   channel.flush();
   channel.close();
-  saved.restore();
+  if (cut == Cut::Interrupted) {
+    const int signal = interruptSignal();
+    std::fprintf(stderr, "r7b52k-cli: %s after send %ld of %ld%s; %s closed and its settings restored\n",
+                 signalName(signal), sent, repeat, released ? ", key-release frame sent" : "", shownName.c_str());
+    return interruptedExitCode(signal);
+  }
   std::printf("%d of %ld sends matched\n", matched, repeat);
   if (matched == repeat) return kSuccess;
   return replied > 0 ? kNoMatch : kNoAnswer;

@@ -1,0 +1,150 @@
+// r7b52k-cli's ways out against the simulated keypad on a pseudo-terminal: a load with standard
+// output closed puts nothing but frames on the line; SIGINT, SIGTERM and SIGHUP stop a load after a
+// whole frame, name the record, restore the port and exit 128 + the signal; an interrupted send of
+// a key press still releases the key; a port pulled during a send ends it with the port failure.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "cli_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace kpx::test;  // the child process, the project and the line
+constexpr auto kLimit = kChildLimit;
+
+const Bytes kKeyPress{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFE, 0x03};  // TX cells 0..7
+const Bytes kKeyRelease{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFC, 0x00, 0xFF};
+const Bytes kPowerTx{0x03, 0x50, 0x57, 0x52};
+
+TEST(LoadCli, WithStandardOutputClosedPutsOnlyFramesOnTheLine) {
+  const std::string project = writeProject(tempPath("closed.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
+  Line line({});
+  Child cli({"load", project, "--port", line.pty.slavePath()}, Child::Stdout::Closed);
+  ASSERT_TRUE(cli.started());
+  EXPECT_EQ(cli.waitForExit(), 0) << cli.text();
+  EXPECT_EQ(line.device->identityRequests(), 1);
+  EXPECT_EQ(line.device->recordWrites(), 64);
+  // No progress text, no other bytes between the frames.
+  EXPECT_EQ(line.device->otherBytes(), Bytes{});
+  EXPECT_TRUE(line.device->keyFrames().empty());
+  EXPECT_EQ(cli.standardError(), "");
+  std::filesystem::remove(project);
+}
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  int exitCode;
+  const char* shownName;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(LoadSignal, StopsAfterAWholeFrameNamesTheRecordAndRestoresThePort) {
+  const SignalCase& c = GetParam();
+  const std::string project = writeProject(tempPath("signal.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
+  Line line({});
+  const termios before = settingsOf(line.pty.slavePath());
+  Child cli({"load", project, "--port", line.pty.slavePath()});
+  ASSERT_TRUE(cli.started());
+  // A few records acknowledged: the load is well under way.
+  ASSERT_TRUE(waitFor([&] { return line.device->recordWrites() >= 3; }, kLimit)) << cli.text();
+  EXPECT_FALSE(sameSettings(before, settingsOf(line.pty.slavePath()))) << "the load set the port up";
+  cli.signal(c.signal);
+  ASSERT_EQ(cli.waitForExit(), c.exitCode) << cli.text();
+
+  // The record named is the last one the keypad received, and it arrived whole.
+  const std::regex stopped(std::string("載入中斷!! \\(") + c.shownName + ": stopped after record ([0-9]+) of 64, ([0-9]+) acknowledged");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(cli.standardError(), found, stopped)) << cli.text();
+  const int record = std::stoi(found[1]);
+  EXPECT_TRUE(waitFor([&] { return line.device->recordWrites() == record; }, kLimit))
+      << record << " named, " << line.device->recordWrites() << " received";
+  EXPECT_GE(record, 3);
+  EXPECT_LT(record, 64);
+  EXPECT_TRUE(std::stoi(found[2]) == record || std::stoi(found[2]) == record - 1) << cli.text();
+  EXPECT_EQ(line.device->otherBytes(), Bytes{}) << "a frame was cut";
+  EXPECT_TRUE(sameSettings(before, settingsOf(line.pty.slavePath())));
+  std::filesystem::remove(project);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, LoadSignal,
+                         ::testing::Values(SignalCase{"sigint", SIGINT, 130, "SIGINT"},
+                                           SignalCase{"sigterm", SIGTERM, 143, "SIGTERM"},
+                                           SignalCase{"sighup", SIGHUP, 129, "SIGHUP"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadCli, CtrlCStopsEveryPortOfASeveralPortLoadAndEachSaysWhere) {
+  const std::string project = writeProject(tempPath("two.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
+  Line first({}), second({});
+  const termios before = settingsOf(second.pty.slavePath());
+  Child cli({"load", project, "--port", first.pty.slavePath(), "--port", second.pty.slavePath()});
+  ASSERT_TRUE(waitFor([&] { return first.device->recordWrites() >= 3 && second.device->recordWrites() >= 3; }, kLimit))
+      << cli.text();
+  cli.interrupt();
+  ASSERT_EQ(cli.waitForExit(), 130) << cli.text();
+  for (const Line* line : {&first, &second}) {
+    const std::string prefix = "[" + line->pty.slavePath() + "] 載入中斷!! (SIGINT: stopped after record ";
+    const auto at = cli.standardError().find(prefix);
+    ASSERT_NE(at, std::string::npos) << cli.text();
+    const int record = std::stoi(cli.standardError().substr(at + prefix.size()));
+    EXPECT_TRUE(waitFor([&] { return line->device->recordWrites() == record; }, kLimit)) << cli.text();
+    // Its row in the table of outcomes carries the signal's code.
+    const std::regex row(line->pty.slavePath() + " +載入中斷 +[ 0-9]{2}/64 +[0-9.]+ +130\n");
+    EXPECT_TRUE(std::regex_search(cli.standardOutput(), row)) << cli.text();
+  }
+  EXPECT_TRUE(sameSettings(before, settingsOf(second.pty.slavePath())));
+  std::filesystem::remove(project);
+}
+
+TEST(SendCli, InterruptedKeyPressStillSendsTheReleaseFrame) {
+  const std::string project = writeProject(tempPath("press.kpx"), {{0, true, kKeyPress, {0x02, 0x4F, 0x4B}, {}}});
+  Line line({});
+  const termios before = settingsOf(line.pty.slavePath());
+  // The keypad does not answer key frames: each send waits the whole minute.
+  Child cli({"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--repeat", "5", "--wait", "60000"});
+  ASSERT_TRUE(waitFor([&] { return line.device->keyFrames().size() == 1; }, kLimit)) << cli.text();
+  cli.interrupt();
+  EXPECT_EQ(cli.waitForExit(), 130) << cli.text();
+  ASSERT_TRUE(waitFor([&] { return line.device->keyFrames().size() == 2; }, kLimit));
+  EXPECT_EQ(line.device->keyFrames()[0], (Bytes{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFE, 0x03, 0xFF}));
+  EXPECT_EQ(line.device->keyFrames().back(), kKeyRelease);
+  EXPECT_NE(cli.standardError().find("SIGINT after send 1 of 5, key-release frame sent"), std::string::npos)
+      << cli.text();
+  EXPECT_TRUE(sameSettings(before, settingsOf(line.pty.slavePath())));
+  std::filesystem::remove(project);
+}
+
+TEST(SendCli, SigtermBeforeAnyReplyEndsWithoutAKeyFrame) {
+  const std::string project = writeProject(tempPath("term.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
+  kpx::sim::SimulatorOptions options;
+  options.replies.push_back({kPowerTx, {}, 20ms});  // heard, never answered
+  Line line(options);
+  const termios before = settingsOf(line.pty.slavePath());
+  Child cli({"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--wait", "60000"});
+  ASSERT_TRUE(waitFor([&] { return line.device->otherBytes() == kPowerTx; }, kLimit)) << cli.text();
+  cli.signal(SIGTERM);
+  EXPECT_EQ(cli.waitForExit(), 143) << cli.text();
+  EXPECT_TRUE(line.device->keyFrames().empty());
+  EXPECT_EQ(line.device->otherBytes(), kPowerTx);
+  EXPECT_TRUE(sameSettings(before, settingsOf(line.pty.slavePath())));
+  std::filesystem::remove(project);
+}
+
+TEST(SendCli, APortPulledDuringTheWaitIsAPortFailure) {
+  const std::string project = writeProject(tempPath("pulled.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
+  Line line({});
+  Child cli({"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--repeat", "3", "--wait", "60000"});
+  ASSERT_TRUE(waitFor([&] { return line.device->otherBytes() == kPowerTx; }, kLimit)) << cli.text();
+  line.unplug();
+  EXPECT_EQ(cli.waitForExit(), 4) << cli.text();
+  EXPECT_NE(cli.standardError().find("went away (unplugged or hung up) after send 1 of 3"), std::string::npos)
+      << cli.text();
+  std::filesystem::remove(project);
+}
+
+}  // namespace
