@@ -82,6 +82,10 @@ int main(int argc, char* argv[]) {
   if (line.action != kpx::app::CommandLine::Action::Run) return printHelpOrVersion(line);
   kpx::app::setUpApplication(app);
   try {
+    // SIGTERM, SIGHUP and SIGINT are caught from before the port opens (the main window opens it as
+    // it is built): one that arrives during start-up waits in the pair until the message loop runs,
+    // and then ends the editor through its normal shutdown, which closes the port.
+    kpx::app::ShutdownSignals shutdownSignals;
     kpx::serial::SerialChannel channel;  // the one port, for the whole run
     kpx::QtUserPrompts prompts;
     kpx::ApplicationForms forms(prompts, channel);
@@ -109,7 +113,6 @@ int main(int argc, char* argv[]) {
     };
     // SIGTERM, SIGHUP and SIGINT end the editor as closing does, without questions: the work
     // stays in the recovery file for the next start.
-    kpx::app::ShutdownSignals shutdownSignals;
     QObject::connect(&shutdownSignals, &kpx::app::ShutdownSignals::requested, &window, [&window, flushRecovery] {
       flushRecovery();
       window.closeWithoutQuestions();

@@ -7,6 +7,7 @@
 #include "editor/main_window.h"
 #include "editor/port_diagnostics.h"
 #include "editor/port_discovery_menu.h"
+#include "editor/port_holder_lookup.h"
 #include "serial/port_discovery.h"
 #include "serial/port_messages.h"
 #include "serial/port_names.h"
@@ -54,9 +55,20 @@ std::string MainWindow::currentPortName() const {
 void MainWindow::openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits) {
   const kpx::serial::LineSettings settings{baud, byteSize, parity, stopBits, 0};
   const std::string device = currentDevicePath();
-  if (const kpx::serial::PortResult opened = channel_.open(device, currentPortName(), settings); !opened)
+  const kpx::serial::PortResult opened = channel_.open(device, currentPortName(), settings);
+  if (!opened && opened.error.kind == kpx::serial::PortErrorKind::Busy) {
+    // Who holds it is looked up in /proc off this thread; the box follows when that is known.
+    auto* lookup = new kpx::PortHolderLookup(this);
+    lookup->find(device, [this, lookup, shown = currentPortName(), device, error = opened.error](
+                             const kpx::serial::HolderSearch& holders) {
+      lookup->deleteLater();
+      prompts_.message(kpx::openFailureText(shown, device, error, holders), QStringLiteral("錯誤"),
+                       kpx::PromptIcon::Error);
+    });
+  } else if (!opened) {
     prompts_.message(kpx::openFailureText(currentPortName(), device, opened.error), QStringLiteral("錯誤"),
                      kpx::PromptIcon::Error);
+  }
   showPortState();
 }
 

@@ -6,13 +6,18 @@
 namespace kpx {
 
 QString openFailureText(const std::string& shownName, const std::string& devicePath, const serial::PortError& error) {
+  return openFailureText(shownName, devicePath, error, serial::HolderSearch{});
+}
+
+QString openFailureText(const std::string& shownName, const std::string& devicePath, const serial::PortError& error,
+                        const serial::HolderSearch& holders) {
   QString text;
   if (error.kind != serial::PortErrorKind::UnsupportedSetting)
     text = QString::fromStdString(
                serial::channelMessageText({serial::ChannelMessageKind::CannotOpen, error, shownName})) +
            QLatin1Char('\n');
   text += QStringLiteral("無法開啟 COM 連接埠");
-  const std::string reason = serial::failureReason(error, devicePath);
+  const std::string reason = serial::failureReason(error, devicePath, holders);
   if (!reason.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(reason);
   return text;
 }

@@ -1,6 +1,7 @@
 // The serial ports of this machine: discovery, their stable names, and who holds a port.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 namespace kpx::serial {
 
 inline constexpr const char* kStableNameFolder = "/dev/serial/by-id";
+inline constexpr const char* kSysfsRoot = "/sys";
+inline constexpr const char* kProcRoot = "/proc";
 
 struct PortInfo {
   std::string devicePath;    // "/dev/ttyUSB0"
@@ -19,8 +22,17 @@ struct PortInfo {
 };
 
 // The serial ports present now, sorted by device path. Built-in UARTs with no device behind them
-// are left out. Empty where the platform has no device database.
+// are left out. Empty where the platform has no device database. Opens no tty.
 std::vector<PortInfo> discoverPorts();
+
+// Whether the tty `ttyName` ("ttyS0") has a device behind it, as sysfs tells without opening it:
+// a UART slot whose driver found no chip there (type 0, "unknown"; or neither an I/O port nor a
+// memory address) has none. A tty that is no UART slot, or that sysfs does not describe, counts
+// as present.
+bool uartPresent(const std::string& ttyName, const std::string& sysfsRoot = kSysfsRoot);
+// The ttys under <sysfsRoot>/class/tty with a device behind them, sorted by device path, empty UART
+// slots left out; the driver is the one the device's driver link names. Opens no tty.
+std::vector<PortInfo> sysfsPorts(const std::string& sysfsRoot = kSysfsRoot);
 
 // "ttyUSB0" for "/dev/ttyUSB0".
 std::string shortName(const std::string& devicePath);
@@ -47,7 +59,20 @@ struct PortHolder {
   int pid = 0;
   std::string command;  // its short command name
 };
-// The processes that hold `devicePath` open (this one included), as far as /proc lets us see.
-std::vector<PortHolder> portHolders(const std::string& devicePath);
+// What a search for holders found, and whether it ran out of time before it looked at every process.
+struct HolderSearch {
+  std::vector<PortHolder> holders;
+  bool cutOff = false;
+};
+// Long enough for a busy machine's /proc; short enough that a hung entry is given up soon.
+inline constexpr std::chrono::milliseconds kHolderSearchLimit{2000};
+// The processes that hold `devicePath` open (this one included), as far as `procRoot` lets us see,
+// looking until `limit` has passed. The far end of a pseudo-terminal (the process that holds its
+// master, such as the simulator) is the device side of the line and not listed, unless it holds
+// the port's flock itself. Nothing here follows a descriptor's link into its file system, so a
+// file on a dead network mount cannot stall the search; the search may still take as long as one
+// slow /proc entry, so callers with a window run it on a thread of its own.
+HolderSearch portHolders(const std::string& devicePath, std::chrono::milliseconds limit = kHolderSearchLimit,
+                         const std::string& procRoot = kProcRoot);
 
 }  // namespace kpx::serial

@@ -1,9 +1,6 @@
-// Port discovery through libudev: every tty with a device behind it, and what udev knows of it.
-#include <fcntl.h>
+// Port discovery through libudev: every tty with a device behind it, and what udev knows of it;
+// no tty is opened.
 #include <libudev.h>
-#include <linux/serial.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -51,17 +48,6 @@ std::string describedName(udev_device* device, const std::string& key) {
   return name;
 }
 
-// A built-in 8250 UART slot is listed whether or not a chip answers behind it; the driver says
-// which type it found, unknown for an empty slot.
-bool uartPresent(const std::string& devicePath) {
-  const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return true;  // cannot look (no permission, busy): list it, an open will say why
-  serial_struct info{};
-  const bool known = ::ioctl(fd, TIOCGSERIAL, &info) != 0 || info.type != PORT_UNKNOWN;
-  ::close(fd);
-  return known;
-}
-
 }  // namespace
 
 std::vector<PortInfo> discoverPorts() {
@@ -86,7 +72,11 @@ std::vector<PortInfo> discoverPorts() {
     port.devicePath = node;
     const char* driver = udev_device_get_driver(parent);
     port.driver = driver ? driver : property(device.get(), "ID_USB_DRIVER");
-    if (port.driver == "serial8250" && !uartPresent(port.devicePath)) continue;
+    // A built-in UART slot is listed whether or not a chip answers behind it; sysfs tells which
+    // type the driver found, without opening the port (an open would pulse DTR and RTS on
+    // whatever is attached).
+    const char* sysname = udev_device_get_sysname(device.get());
+    if (sysname && !uartPresent(sysname)) continue;
     port.vendor = describedName(device.get(), "ID_VENDOR");
     port.model = describedName(device.get(), "ID_MODEL");
     port.serialNumber = property(device.get(), "ID_SERIAL_SHORT");

@@ -4,8 +4,11 @@
 #include <grp.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 
+#include "serial/port_claim.h"
 #include "serial/port_discovery.h"
 
 namespace kpx::serial {
@@ -28,7 +31,28 @@ static std::string owningGroup(const std::string& devicePath) {
   return std::to_string(st.st_gid);
 }
 
+HolderSearch busyPortHolders(const std::string& devicePath, std::chrono::milliseconds limit) {
+  HolderSearch search = portHolders(devicePath, limit);
+  if (const auto pid = lockFileHolder(devicePath, lockFolder())) {
+    const bool listed = std::any_of(search.holders.begin(), search.holders.end(),
+                                    [&](const PortHolder& h) { return h.pid == *pid; });
+    if (!listed) {
+      PortHolder holder;
+      holder.pid = *pid;
+      std::ifstream comm(std::string(kProcRoot) + "/" + std::to_string(*pid) + "/comm");
+      std::getline(comm, holder.command);
+      search.holders.insert(search.holders.begin(), std::move(holder));
+    }
+  }
+  return search;
+}
+
 std::string failureReason(const PortError& error, const std::string& devicePath) {
+  if (error.kind == PortErrorKind::Busy) return failureReason(error, devicePath, busyPortHolders(devicePath));
+  return failureReason(error, devicePath, HolderSearch{});
+}
+
+std::string failureReason(const PortError& error, const std::string& devicePath, const HolderSearch& holders) {
   switch (error.kind) {
     case PortErrorKind::None: return {};
     case PortErrorKind::Permission: {
@@ -39,7 +63,7 @@ std::string failureReason(const PortError& error, const std::string& devicePath)
     }
     case PortErrorKind::Busy: {
       std::string who;
-      for (const PortHolder& holder : portHolders(devicePath)) {
+      for (const PortHolder& holder : holders.holders) {
         if (!who.empty()) who += "、";
         who += holder.command + "（PID " + std::to_string(holder.pid) + "）";
       }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "serial/port_discovery.h"
 #include "serial/port_error.h"
 #include "serial/serial_channel.h"
 
@@ -14,8 +15,14 @@ std::string channelMessageText(const ChannelMessage& message);
 
 // Two lines, "原因：..." and "處理：...", for a port at `devicePath` that failed with `error`.
 // Looks at the machine to be specific: the group that owns the device, the program that holds
-// it, the ports that are present.
+// it, the ports that are present. The search for holders may take up to its time limit: a
+// program with a window finds them on another thread and passes them in.
 std::string failureReason(const PortError& error, const std::string& devicePath);
+std::string failureReason(const PortError& error, const std::string& devicePath, const HolderSearch& holders);
+
+// The programs that a busy port's reason names: the live process its lock file names, then the
+// processes that hold it open (see portHolders), each once.
+HolderSearch busyPortHolders(const std::string& devicePath, std::chrono::milliseconds limit = kHolderSearchLimit);
 
 // Told once when the device left the line while the port was open.
 std::string deviceGoneText(const std::string& portName);

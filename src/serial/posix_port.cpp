@@ -4,12 +4,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include "serial/port_claim.h"
+#include "serial/port_discovery.h"
 
 namespace kpx::serial {
 
@@ -44,29 +49,62 @@ void WakeEvent::clear() {
 
 PortResult PosixPort::open(const std::string& path) {
   close();
+  // A regular file, a fifo or a folder is refused before it is opened: an open for writing could
+  // block on a fifo, or count as its writer.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errorFromErrno(errno);
+  if (!S_ISCHR(st.st_mode)) return errorFromErrno(ENOTTY);
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errorFromErrno(errno);
-  if (!::isatty(fd)) {
+  // The path may have been replaced between the look and the open: the descriptor decides.
+  if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || !::isatty(fd)) {
     ::close(fd);
     return errorFromErrno(ENOTTY);
   }
-  // The kernel refuses a second open of an exclusive tty with EBUSY, except to root; a port that
-  // another program holds is not taken from it in either case.
-  int exclusive = 0;
-  if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
+  // The claim: a flock on the device, which ends with the process however it ends, so a killed
+  // program never leaves the port unusable. Every descriptor is its own claimant, even within
+  // one program.
+  int locked = 0;
+  while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
     ::close(fd);
     return errorFromErrno(EBUSY);
   }
-  // Not shared: a second open of the device by another program is refused while we hold it.
-  ::ioctl(fd, TIOCEXCL);
+  // The lock file that other serial programs look for; a dead holder's file is taken over.
+  const LockFileClaim lockFile = takeLockFile(path, lockFolder());
+  if (!lockFile.error.ok()) {
+    ::close(fd);
+    return lockFile.error;
+  }
+  // The exclusive mark of a program that locks neither way. The kernel lets only root open such a
+  // tty; the mark counts while a program other than this one (and other than the far end of a
+  // pseudo-terminal) holds the device, and is a dead program's leftover otherwise. When the search
+  // cannot finish, the port is left to whoever may hold it.
+  int exclusive = 0;
+  if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
+    const HolderSearch search = portHolders(path);
+    const bool held = search.cutOff || std::any_of(search.holders.begin(), search.holders.end(),
+                                                   [](const PortHolder& h) { return h.pid != ::getpid(); });
+    if (held) {
+      releaseLockFile(lockFile.path);
+      ::close(fd);
+      return errorFromErrno(EBUSY);
+    }
+    ::ioctl(fd, TIOCNXCL);
+  }
+  // No exclusive mark of our own: the kernel would keep it after a kill while any other process
+  // (the far end of a pseudo-terminal, a getty) holds the tty, and refuse every later non-root open.
   fd_ = fd;
+  lockFilePath_ = lockFile.path;
   return {};
 }
 
 void PosixPort::close() {
   if (fd_ < 0) return;
-  ::ioctl(fd_, TIOCNXCL);
-  ::close(fd_);
+  releaseLockFile(lockFilePath_);
+  lockFilePath_.clear();
+  ::close(fd_);  // ends the flock
   fd_ = -1;
 }
 

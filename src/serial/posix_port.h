@@ -92,9 +92,13 @@ class PosixPort {
   PosixPort(const PosixPort&) = delete;
   PosixPort& operator=(const PosixPort&) = delete;
 
-  // Opens for reading and writing, not as controlling terminal, exclusive. A tty that another
-  // program already holds exclusively is refused as busy, also for root, whom the kernel lets in.
+  // Opens a character device for reading and writing, not as controlling terminal, and claims it:
+  // a flock on the descriptor and a lock file in the lock folder (see port_claim.h). Anything but
+  // a tty is refused as NotATty, a regular file or fifo before it is opened. A port that a running
+  // program holds (its flock, a live lock file, or an exclusive mark while it holds the device) is
+  // refused as Busy. A killed program's claim ends with it.
   PortResult open(const std::string& path);
+  // Removes the lock file and closes the device, which ends the flock.
   void close();
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
@@ -120,6 +124,7 @@ class PosixPort {
 
  private:
   int fd_ = -1;
+  std::string lockFilePath_;  // the lock file this port wrote, empty when none
 };
 
 }  // namespace kpx::serial

@@ -1,13 +1,15 @@
-// Port names and reasons: labels, stable names through a by-id folder, remembering, and the
-// error kinds and reason texts for real failing opens.
+// Port names and reasons: labels, stable names through a by-id folder, remembering, the error
+// kinds and reason texts for real failing opens, UARTs from sysfs and holders from /proc.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -142,7 +144,7 @@ TEST(PortErrors, OpeningRealFilesGivesEachKindAndItsReason) {
   const std::string missing = folder / "ttyUSB9";
   kpx::test::PtyPair held;
   ASSERT_TRUE(held.ok());
-  kpx::serial::PosixPort holder;  // holds the tty exclusively, as the editor or any terminal program does
+  kpx::serial::PosixPort holder;  // claims the tty, as the editor or the command line does
   ASSERT_TRUE(holder.open(held.slavePath()));
 
   struct Case {
@@ -206,4 +208,126 @@ TEST(ChannelMessages, TheChannelsOwnTexts) {
   EXPECT_EQ(kpx::serial::channelMessageText({ChannelMessageKind::CommError, {PortErrorKind::Io, EIO}, "COM1"}), "<CE-5>");
   EXPECT_EQ(kpx::serial::channelMessageText({ChannelMessageKind::CannotCreateThread, {PortErrorKind::ThreadStart, EAGAIN}, "COM1"}),
             "Can't Create Watch Thread!");
+}
+
+namespace {
+
+void writeText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+}  // namespace
+
+// UART slots are judged from what sysfs says of them; no tty of the tree exists, so nothing could
+// have been opened to find out.
+TEST(SysfsPorts, UartsWithARealTypeListedEmptySlotsLeftOut) {
+  TempFolder sys;
+  const fs::path tty = sys.path / "class" / "tty";
+  const fs::path drivers = sys.path / "bus" / "platform" / "drivers";
+  fs::create_directories(drivers / "serial8250");
+  fs::create_directories(drivers / "ftdi_sio");
+  struct Slot {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> attributes;
+    const char* driver;  // nullptr: no device behind the tty
+  };
+  const Slot slots[] = {
+      {"ttyKPX0", {{"type", "4\n"}, {"port", "0x3F8\n"}}, "serial8250"},         // a 16550A
+      {"ttyKPX1", {{"type", "0\n"}, {"port", "0x2F8\n"}}, "serial8250"},         // the driver found no chip
+      {"ttyKPX2", {{"port", "0x0\n"}, {"iomem_base", "0x0\n"}}, "serial8250"},   // no type, no address
+      {"ttyKPX3", {{"port", "0x2E8\n"}}, "serial8250"},                          // no type, an I/O port
+      {"ttyKPXUSB0", {}, "ftdi_sio"},                                             // no UART slot
+      {"tty7", {}, nullptr},                                                      // a virtual terminal
+      {"ptmx", {}, nullptr},
+  };
+  for (const Slot& slot : slots) {
+    fs::create_directories(tty / slot.name);
+    for (const auto& [name, value] : slot.attributes) writeText(tty / slot.name / name, value);
+    if (slot.driver) {
+      fs::create_directories(tty / slot.name / "device");
+      fs::create_directory_symlink(drivers / slot.driver, tty / slot.name / "device" / "driver");
+    }
+  }
+  const std::pair<const char*, bool> present[] = {
+      {"ttyKPX0", true}, {"ttyKPX1", false}, {"ttyKPX2", false}, {"ttyKPX3", true},
+      {"ttyKPXUSB0", true}, {"ttyKPX9", true},  // sysfs knows nothing of it: an open will tell
+  };
+  for (const auto& [name, expected] : present) EXPECT_EQ(kpx::serial::uartPresent(name, sys.path), expected) << name;
+
+  const std::vector<PortInfo> ports = kpx::serial::sysfsPorts(sys.path);
+  ASSERT_EQ(ports.size(), 3u);
+  const std::pair<const char*, const char*> listed[] = {
+      {"/dev/ttyKPX0", "serial8250"}, {"/dev/ttyKPX3", "serial8250"}, {"/dev/ttyKPXUSB0", "ftdi_sio"}};
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    EXPECT_EQ(ports[i].devicePath, listed[i].first);
+    EXPECT_EQ(ports[i].driver, listed[i].second);
+  }
+  EXPECT_TRUE(kpx::serial::sysfsPorts((sys / "absent")).empty());
+}
+
+// Holders from a /proc tree of the test's own: the process at the far end of the pseudo-terminal
+// (its master, tty-index the slave's number) is the device side, unless it holds the flock.
+TEST(PortHolders, FromAProcTreeWithTheFarEndLeftOutAndATimeLimit) {
+  kpx::test::PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  const std::string device = fs::canonical(pty.slavePath()).string();
+  const std::string index = device.substr(std::string("/dev/pts/").size());
+  const std::string otherIndex = std::to_string(std::stoi(index) + 1000);
+  struct stat st {};
+  ASSERT_EQ(::stat(device.c_str(), &st), 0);
+  char lockedFile[64];
+  std::snprintf(lockedFile, sizeof lockedFile, "%02x:%02x:%lu", ::major(st.st_dev), ::minor(st.st_dev),
+                static_cast<unsigned long>(st.st_ino));
+
+  TempFolder proc;
+  struct Fd {
+    const char* number;
+    std::string target;
+    std::string ttyIndex;  // for a pty master
+  };
+  struct Process {
+    const char* pid;
+    const char* command;
+    std::vector<Fd> fds;
+  };
+  const Process processes[] = {
+      {"100", "r7b52k-editor", {{"0", "/dev/null", ""}, {"7", device, ""}}},
+      {"200", "r7b52k-sim", {{"4", "/dev/ptmx", index}, {"5", device, ""}}},        // the far end
+      {"250", "old-sim", {{"4", "/dev/pts/ptmx", index}, {"5", device, ""}}},       // the same, other name
+      {"300", "other-sim", {{"4", "/dev/ptmx", otherIndex}, {"5", device, ""}}},    // another line's far end
+      {"400", "bash", {{"0", "/dev/pts/999999", ""}}},
+      {"500", "far-end-only", {{"3", "/dev/ptmx", index}}},
+      {"600", "claimant", {{"3", "/dev/ptmx", index}, {"4", device, ""}}},         // holds the flock too
+  };
+  for (const Process& p : processes) {
+    writeText(proc.path / p.pid / "comm", std::string(p.command) + "\n");
+    fs::create_directories(proc.path / p.pid / "fd");
+    for (const Fd& fd : p.fds) {
+      fs::create_symlink(fd.target, proc.path / p.pid / "fd" / fd.number);
+      writeText(proc.path / p.pid / "fdinfo" / fd.number,
+                "pos:\t0\nflags:\t0100002\nmnt_id:\t25\n" + (fd.ttyIndex.empty() ? "" : "tty-index:\t" + fd.ttyIndex + "\n"));
+    }
+  }
+  fs::create_directories(proc.path / "sys" / "fd");  // not a process
+  fs::create_directory_symlink(proc.path / "100", proc.path / "self");
+  writeText(proc.path / "locks", std::string("1: POSIX  ADVISORY  WRITE 300 ") + lockedFile + " 0 EOF\n" +
+                                     "2: FLOCK  ADVISORY  WRITE 600 " + lockedFile + " 0 EOF\n" +
+                                     "2: -> FLOCK  ADVISORY  WRITE 200 " + lockedFile + " 0 EOF\n" +
+                                     "3: FLOCK  ADVISORY  WRITE 250 00:00:1 0 EOF\n");
+
+  const kpx::serial::HolderSearch found = kpx::serial::portHolders(pty.slavePath(), std::chrono::seconds(60), proc.path);
+  EXPECT_FALSE(found.cutOff);
+  std::vector<std::pair<int, std::string>> holders;
+  for (const auto& h : found.holders) holders.emplace_back(h.pid, h.command);
+  EXPECT_EQ(holders, (std::vector<std::pair<int, std::string>>{{100, "r7b52k-editor"}, {300, "other-sim"}, {600, "claimant"}}));
+
+  // No time at all: cut off before the first process, nothing found.
+  const kpx::serial::HolderSearch hurried = kpx::serial::portHolders(pty.slavePath(), std::chrono::milliseconds(0), proc.path);
+  EXPECT_TRUE(hurried.cutOff);
+  EXPECT_TRUE(hurried.holders.empty());
+  // A tree that cannot be read is no holder and no time-out.
+  const kpx::serial::HolderSearch none = kpx::serial::portHolders(pty.slavePath(), std::chrono::seconds(60), proc / "absent");
+  EXPECT_FALSE(none.cutOff);
+  EXPECT_TRUE(none.holders.empty());
 }

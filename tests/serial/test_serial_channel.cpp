@@ -303,10 +303,9 @@ TEST(SerialChannelOpen, CustomBaudRatesAreReallySetOnTheLine) {
   for (std::uint32_t baud : {1800u, 7200u, 14400u, 38400u}) {
     SerialChannel channel;
     ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {baud, 8, 0, 0, 0}));
-    // A second look at the tty the channel holds exclusively: a plain open, which the kernel
-    // grants to root only (the port layer refuses a held tty as busy for everyone).
+    // A second look at the tty the channel holds: a plain open, which the channel's claim (a flock
+    // and a lock file, no exclusive mark) does not stand in the way of.
     const int probe = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (probe < 0 && errno == EBUSY) GTEST_SKIP() << "a held tty cannot be opened a second time by a non-root user";
     ASSERT_GE(probe, 0);
     EXPECT_EQ(kpx::serial::readBaudRate(probe), baud);
     ::close(probe);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "editor/port_discovery_menu.h"
+#include "serial/posix_port.h"
 #include "pty_pair.h"
 #include "ui_fixture.h"
 
@@ -23,10 +24,12 @@ class TestPortMenu : public QObject {
   void choosingADetectedPortOpensChecksAndRemembersIt();
   void otherPortTakesAnyPath();
   void failedOpenIsOneBoxWithTheReason();
+  void busyPortIsOneBoxNamingTheHolderOnceTheSearchEnds();
   void unpluggedWhileOpenIsToldOnceAndReChoosingWorks();
 
  private:
   QTemporaryDir config_;
+  QTemporaryDir locks_;
 };
 
 namespace {
@@ -48,6 +51,9 @@ void TestPortMenu::initTestCase() {
   QVERIFY(config_.isValid());
   qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+  // Lock files of the ports this test opens go to a folder of its own.
+  QVERIFY(locks_.isValid());
+  qputenv("KPX_LOCK_DIR", locks_.path().toLocal8Bit());
 }
 
 void TestPortMenu::init() { kpx::forgetPort(); }
@@ -159,6 +165,36 @@ void TestPortMenu::failedOpenIsOneBoxWithTheReason() {
   QCOMPARE(box.caption, QStringLiteral("錯誤"));
   QVERIFY(f.item("N14")->isChecked());
   QVERIFY(QSettings().value(QStringLiteral("serial/port")).toString().isEmpty());  // not remembered
+}
+
+// A port that another program holds (here this test, through a port of its own): the open fails
+// at once, and the box with the holder's PID follows when the search for holders, which runs off
+// the window's thread, has ended.
+void TestPortMenu::busyPortIsOneBoxNamingTheHolderOnceTheSearchEnds() {
+  PtyPair pty;
+  QVERIFY(pty.ok());
+  kpx::serial::PosixPort holder;
+  QVERIFY(holder.open(pty.slavePath()));
+  EditorFixture f;
+  emit f.form->findChild<QMenu*>(QStringLiteral("PopupMenu2"))->aboutToShow();
+  f.prompts.texts.push_back(QString::fromStdString(pty.slavePath()));
+  f.item("otherPortItem")->trigger();
+  QVERIFY(!f.channel.running());
+  QVERIFY(f.item("N14")->isChecked());
+  // The search's result comes back through the event loop, which has not run yet.
+  QVERIFY(f.prompts.messages.empty());
+  QTRY_COMPARE_WITH_TIMEOUT(f.prompts.messages.size(), std::size_t{1}, 30000);
+  const kpx::test::Prompt& box = f.prompts.messages.front();
+  const QStringList lines = box.text.split(QLatin1Char('\n'));
+  QCOMPARE(lines.size(), 5);
+  const QString path = QString::fromStdString(pty.slavePath());
+  const QString shortName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+  QCOMPARE(lines[0], QStringLiteral("Can't open %1 (%2)!").arg(shortName, path));
+  QCOMPARE(lines[1], QStringLiteral("無法開啟 COM 連接埠"));
+  QVERIFY2(lines[3].startsWith(QStringLiteral("原因：%1 正由其他程式使用中：").arg(path)), qPrintable(lines[3]));
+  QVERIFY2(lines[3].contains(QStringLiteral("（PID %1）").arg(QCoreApplication::applicationPid())), qPrintable(lines[3]));
+  QCOMPARE(lines[4], QStringLiteral("處理：請關閉該程式後再試。"));
+  QCOMPARE(box.caption, QStringLiteral("錯誤"));
 }
 
 void TestPortMenu::unpluggedWhileOpenIsToldOnceAndReChoosingWorks() {
