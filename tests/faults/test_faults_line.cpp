@@ -253,7 +253,7 @@ struct Line {
   // The release, and everything it does (the release frame, its wait, the reopening) done.
   void release() const {
     QTest::mouseRelease(sendButton(), Qt::LeftButton);
-    QTest::qWaitFor([this] { return window().findChild<kpx::TestSendController*>()->idle(); }, 20000);
+    (void)QTest::qWaitFor([this] { return window().findChild<kpx::TestSendController*>()->idle(); }, 20000);
   }
   QString result() const { return control<QLineEdit>("Edit118")->text(); }
 };
@@ -321,7 +321,7 @@ void TestFaultsLine::deviceVanishesDuringATestSend() {
   line.device->vanish();
   // Three more ticks, all into a port whose other end is gone.
   QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 10000);
-  QVERIFY(line.window().keyPressSent());
+  QTRY_VERIFY(line.window().keyPressSent());  // set again 30 ms after each key frame
   line.release();
 
   QCOMPARE(line.result(), QString());

@@ -58,7 +58,7 @@ struct DeviceFixture : EditorFixture {
   }
   kpx::TestSendController* controller() const { return form->findChild<kpx::TestSendController*>(); }
   // Waits until the test send has done everything it had to do (the repeat, if any, stopped).
-  bool settled() const { return kpx::test::waitFor([&] { return controller()->idle(); }, 20000ms); }
+  bool settled() const { return QTest::qWaitFor([&] { return controller()->idle(); }, 20000); }
   // The release, and everything it does (the release frame, its wait, the reopening) done.
   void release() {
     QTest::mouseRelease(sendButton(), Qt::LeftButton);
