@@ -7,12 +7,14 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "commands.h"
 #include "document/cp950.h"
 #include "line_session.h"
 #include "port_state.h"
+#include "protocol/console_engine.h"
 #include "protocol/console_match.h"
 
 namespace kpx::cli {
@@ -21,7 +23,7 @@ namespace {
 namespace proto = protocol;
 
 constexpr std::uint32_t kDefaultBaud = 9600;  // the test baud list's start value
-constexpr int kPollMs = 5;
+constexpr std::uint64_t kPollMs = 5;
 
 constexpr const char* kAnswerHelp =
     "usage: r7b52k-cli answer FILE.kpx --port DEVICE [--baud B]\n"
@@ -77,53 +79,42 @@ int answerCommand(int argc, char** argv) {
               settingsText(settings).c_str());
   std::fflush(stdout);
 
-  bool answerPending = false;
-  std::uint32_t answerTick = 0;
-  std::int32_t seen = 0;
-  std::uint64_t lastGrowth = nowMs();
-  std::vector<std::uint8_t> block(proto::kMatchWorkArea);
+  // The console's own engine: the same blocks, matches, answers and answer window as the editor's
+  // test console, on the real clock. It asks to be called again at its next step; the loop also
+  // looks at the stop request and the line at least every few milliseconds.
+  proto::ConsoleEngine engine(channel, table);
+  engine.start(nowMs());
   bool lineLost = false;
   while (!stopRequested) {
     if (!channel.receiving()) {  // the device went away (adapter pulled, other end closed)
       lineLost = true;
       break;
     }
-    const std::uint64_t now = nowMs();
-    if (answerPending && proto::answerWindowOver(static_cast<std::uint32_t>(now), answerTick)) answerPending = false;
-    const std::int32_t length = channel.receivedLength();
-    if (length != seen) {
-      seen = length;
-      lastGrowth = now;
-    } else if (length > 0 && now - lastGrowth >= static_cast<std::uint64_t>(proto::kSettlePauseMs)) {
-      // The block is complete once the line was quiet for the settle pause; it is compared in the
-      // console's work area, and what lies beyond it is dropped with the rest of the buffer.
-      const std::size_t n = channel.copyReceived(block);
-      channel.resetReceived();
-      seen = 0;
-      const std::span<const std::uint8_t> received(block.data(), n);
-      std::printf("%s RX %s%s\n", clockText().c_str(), bytesText(received).c_str(),
-                  static_cast<std::size_t>(length) > n ? " (cut to the first 96 bytes)" : "");
-      const proto::BlockMatch match = proto::matchBlock(table, received, answerPending);
-      if (match.entry < 0) {
-        std::printf("             no entry in use matches%s\n", answerPending ? " (second strings)" : "");
+    const std::optional<std::uint64_t> due = engine.advance(nowMs());
+    for (const proto::ConsoleShow& show : engine.takeShows()) {
+      if (show.growing) continue;  // a block is printed once, when it is complete
+      std::printf("%s RX %s%s\n", clockText().c_str(), bytesText(show.block).c_str(),
+                  show.blockLength > show.block.size() ? " (cut to the first 96 bytes)" : "");
+      const bool second = show.withinAnswerWindow;
+      if (show.entry < 0) {
+        std::printf("             no entry in use matches%s\n", second ? " (second strings)" : "");
       } else {
-        const auto index = static_cast<std::size_t>(match.entry);
+        const auto index = static_cast<std::size_t>(show.entry);
         std::printf("             entry %zu \"%s\"%s\n", index + 1,
                     text::fromCp950(recordName(table.record(index))).c_str(),
-                    answerPending ? ", second string within 1 s of the last answer: not answered" : "");
-        if (!answerPending && !match.answer.empty()) {
-          channel.send(match.answer);
-          answerPending = true;
-          answerTick = static_cast<std::uint32_t>(nowMs());
-          std::printf("%s TX %s\n", clockText().c_str(), bytesText(match.answer).c_str());
-        } else if (!answerPending) {
+                    second ? ", second string within 1 s of the last answer: not answered" : "");
+        if (!show.answer.empty())
+          std::printf("%s TX %s\n", clockText().c_str(), bytesText(show.answer).c_str());
+        else if (!second)
           std::printf("             its RX1 cells are empty: nothing answered\n");
-        }
       }
       std::fflush(stdout);
     }
-    pauseMs(kPollMs);
+    const std::uint64_t now = nowMs();
+    const std::uint64_t wait = due && *due > now ? *due - now : 0;
+    pauseMs(static_cast<int>(std::clamp<std::uint64_t>(wait, 1, kPollMs)));
   }
+  engine.stop();
   channel.flush();
   channel.close();
   saved.restore();

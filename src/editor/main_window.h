@@ -75,9 +75,6 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   Q_OBJECT
 
  public:
-  // For tests: runs after each fixed wait of the test send, with its length, so a test can hold the
-  // editor until a simulated device that a busy machine runs late has given its whole answer.
-  void setAfterWaitForTests(std::function<void(int)> hook) { testSend_->setAfterWaitForTests(std::move(hook)); }
   using NameFieldList = kpx::KeyAreaView::NameFieldList;
   using DataCellList = kpx::CellGridView::DataCellList;
 
@@ -236,7 +233,6 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   // Test transmission with the "發" button (main_window_test_send.cpp).
   void startTestSend();
   void finishTestSend();
-  void repeatTestSend();
 
   // Load into the device (main_window_load.cpp).
   void startLoad();

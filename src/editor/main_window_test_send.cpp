@@ -14,7 +14,7 @@ void MainWindow::installTestSendHandlers() {
   });
   connect(testSend_, &kpx::TestSendController::resultShown, this, [this](const QString& text, const QString& toolTip) {
     cellGrid_->testResultField()->setText(text);
-    if (!toolTip.isEmpty()) cellGrid_->testResultField()->setToolTip(toolTip);
+    cellGrid_->testResultField()->setToolTip(toolTip);
   });
 }
 
@@ -31,7 +31,5 @@ void MainWindow::startTestSend() {
   const TransferListIndexes lists = transferListIndexes();
   testSend_->press({cellGrid_->testBaudList()->currentIndex(), lists.dataBits, lists.parity, lists.stopBits});
 }
-
-void MainWindow::repeatTestSend() { testSend_->repeat(); }
 
 void MainWindow::finishTestSend() { testSend_->release(); }

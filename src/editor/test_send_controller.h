@@ -1,12 +1,14 @@
-// The test send controller: "發" pressed, its repeat ticks and its release, on the port through
-// the port access and on the selected entry's draft. No widgets: the result goes out as signals.
+// The test send controller: "發" pressed, its repeat and its release, on the port through the port
+// access and on the selected entry's draft. It runs the test send engine from a single-shot timer
+// at the engine's due times; no widgets: the result goes out as signals.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
-#include <functional>
-#include <vector>
+#include <optional>
+
+#include "protocol/test_send_engine.h"
 
 class QTimer;
 
@@ -17,7 +19,7 @@ class EditSession;
 class PortAccess;
 }  // namespace session
 
-class TestSendController final : public QObject {
+class TestSendController final : public QObject, private protocol::TestSendOwner {
   Q_OBJECT
 
  public:
@@ -35,37 +37,35 @@ class TestSendController final : public QObject {
   // "發" pressed: the port reopens at the test settings and the entry goes out once, or repeats
   // while the button is held, as its send mode says.
   void press(const LineChoice& line);
-  // A repeat tick while the button is held.
-  void repeat();
   // "發" released: the release frame after a key press, the port back at its normal settings.
   void release();
 
   // True from a key-press entry's test send until the release frame went out.
-  bool keyPressSent() const { return keyPressSent_; }
-  // For tests: runs after each fixed wait of the test send, with its length, so a test can hold the
-  // editor until a simulated device that a busy machine runs late has given its whole answer.
-  void setAfterWaitForTests(std::function<void(int)> hook) { afterWait_ = std::move(hook); }
+  bool keyPressSent() const { return engine_.keyPressSent(); }
+  // True while the repeat runs.
+  bool repeating() const { return engine_.repeating(); }
+  // True when nothing is under way or due.
+  bool idle() const { return engine_.idle(); }
 
  signals:
   void resultCleared();
   void resultShown(const QString& text, const QString& toolTip);
 
  private:
-  void waitMs(int ms);
-  std::vector<std::uint8_t> testBytes() const;
-  std::vector<std::uint8_t> receivedBytes() const;
-  void sendOnce(bool press);
-  void singleSend();
-  void valueStepSend(bool press);
+  void runDueSteps();
+  void showResult();
+  // TestSendOwner
+  void reopenLine(const std::optional<serial::LineSettings>& settings) override;
+  bool lineOpen() const override;
+  protocol::TestSendInput currentInput() const override;
 
   session::EditSession& session_;
   session::PortAccess& port_;
-  QTimer* repeatTimer_;  // Timer1
-  std::function<void(int)> afterWait_;
-  // True from a press of "發" until its release; no tick sends anything outside it.
-  bool buttonHeld_ = false;
-  bool busy_ = false;
-  bool keyPressSent_ = false;
+  protocol::TestSendEngine engine_;
+  QTimer* stepTimer_;
+  std::uint64_t shownRevision_ = 0;
+  bool stepping_ = false;
+  bool stepAgain_ = false;
 };
 
 }  // namespace kpx

@@ -2,6 +2,7 @@
 // each received byte stamped with its arrival time.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,16 @@ class ByteChannel {
   virtual void discardReceivedThrough(std::uint64_t /*timeMs*/) { resetReceived(); }
   // When received byte `index` arrived; nothing when there is no such byte.
   virtual std::optional<std::uint64_t> arrivalTime(std::size_t /*index*/) const { return std::nullopt; }
+  // Drops the first `count` received bytes (all of them when fewer are there) in one step with
+  // respect to the receiver, so bytes that arrive meanwhile stay; later ones move to index 0.
+  // This fallback is only as exact as the arrival stamps allow; a channel that can should do better.
+  virtual void dropReceived(std::size_t count) {
+    const auto length = static_cast<std::size_t>(std::max<std::int32_t>(receivedLength(), 0));
+    if (count == 0) return;
+    const auto last = count < length ? arrivalTime(count - 1) : std::nullopt;
+    if (last) discardReceivedThrough(*last);
+    else resetReceived();
+  }
 };
 
 }  // namespace kpx::serial

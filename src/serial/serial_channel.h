@@ -81,6 +81,7 @@ class SerialChannel final : public ByteChannel {
   std::int32_t receivedBy(std::uint64_t timeMs) const override;
   void discardReceivedThrough(std::uint64_t timeMs) override;
   std::optional<std::uint64_t> arrivalTime(std::size_t index) const override;
+  void dropReceived(std::size_t count) override;
   std::uint64_t lastSendEndMs() const override { return lastSendEnd_.load(std::memory_order_acquire); }
 
   // The receive thread's append, stamped with the time the bytes were read; public so tests can

@@ -52,20 +52,6 @@ constexpr int kTestBaudItem38400 = 8;
 constexpr int kTestBaudItem19200 = 7;
 constexpr int kRepeatEvery100Ms = 3;
 
-// Counts the queued calls that reach an object: the console worker's steps, one or more a turn.
-struct StepCounter : QObject {
-  explicit StepCounter(QObject& target) : target_(target) { target_.installEventFilter(this); }
-  ~StepCounter() override { target_.removeEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::MetaCall) ++count;
-    return false;
-  }
-  int count = 0;
-
- private:
-  QObject& target_;
-};
-
 // The entries of the project, each with TX cells and an answer in its first RX row.
 struct Entry {
   std::size_t index;
@@ -239,11 +225,11 @@ struct Line {
     return texts;
   }
 
-  // The console, open and waiting, its worker running.
+  // The console, open and watching the line.
   bool openConsole() const {
     window().showTestConsole();
     if (!QTest::qWaitForWindowActive(&console())) return false;
-    return QTest::qWaitFor([this] { return console().worker() && console().worker()->isRunning(); });
+    return QTest::qWaitFor([this] { return console().listening(); });
   }
   QString consoleField(const char* name) const {
     return console().findChild<QLineEdit*>(QString::fromLatin1(name))->text();
@@ -264,7 +250,11 @@ struct Line {
     window().scrollArea()->ensureWidgetVisible(sendButton());
     QTest::mousePress(sendButton(), Qt::LeftButton);
   }
-  void release() const { QTest::mouseRelease(sendButton(), Qt::LeftButton); }
+  // The release, and everything it does (the release frame, its wait, the reopening) done.
+  void release() const {
+    QTest::mouseRelease(sendButton(), Qt::LeftButton);
+    (void)QTest::qWaitFor([this] { return window().findChild<kpx::TestSendController*>()->idle(); }, 20000);
+  }
   QString result() const { return control<QLineEdit>("Edit118")->text(); }
 };
 
@@ -331,7 +321,7 @@ void TestFaultsLine::deviceVanishesDuringATestSend() {
   line.device->vanish();
   // Three more ticks, all into a port whose other end is gone.
   QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 10000);
-  QVERIFY(line.window().keyPressSent());
+  QTRY_VERIFY(line.window().keyPressSent());  // set again 30 ms after each key frame
   line.release();
 
   QCOMPARE(line.result(), QString());
@@ -365,7 +355,7 @@ void TestFaultsLine::deviceVanishesDuringATestSend() {
   line.control<QComboBox>("ComboBox3")->setCurrentIndex(1);
   line.selectWithTx(6, {"31", "32", ""});  // cell 2 emptied: two bytes go out
   line.press();
-  QCOMPARE(line.result(), QStringLiteral("61626364656637460D"));  // "abcdef", 7F as two digits, CR
+  QTRY_COMPARE(line.result(), QStringLiteral("61626364656637460D"));  // "abcdef", 7F as two digits, CR
   line.release();
   QCOMPARE(line.result(), QString());
   QCOMPARE(line.device->sim->otherBytes(), (Bytes{0x31, 0x32}));
@@ -430,12 +420,12 @@ void TestFaultsLine::floodWhileTheConsoleIsOpen() {
   flood.join();
   QCOMPARE(flood.written(), kFloodSize);
   QVERIFY(line.channel.droppedBytes() > 0);
-  // The flood is handled and gone: the worker took the last block and reset the count.
+  // The flood is handled and gone: the console took the last block and dropped it.
   QTRY_COMPARE_WITH_TIMEOUT(line.channel.receivedLength(), 0, 10000);
   QCOMPARE(line.consoleField("Edit9"), QStringLiteral("测试数据正确     "));
   QVERIFY(line.consoleReceived().startsWith(QStringLiteral("55 55 55 ")));
   QVERIFY(line.consoleReceived().size() <= 3 * static_cast<int>(proto::kMatchWorkArea) + 2);
-  QVERIFY(line.console().worker() && line.console().worker()->isRunning());
+  QVERIFY(line.console().listening());
 
   // No flood block matched, so nothing was answered and no answer window is open: the next block
   // is a first string however soon it comes.
@@ -446,14 +436,14 @@ void TestFaultsLine::floodWhileTheConsoleIsOpen() {
   QCOMPARE(line.consoleField("Edit9"), QStringLiteral("02 4F 4B "));
 
   line.console().close();
-  QTRY_VERIFY(!line.console().worker());
+  QVERIFY(!line.console().listening());
   QCOMPARE(line.channel.baudRate(), 19200u);
   QVERIFY(line.channel.running());
   QCOMPARE(line.messages(), QStringList());
   QVERIFY(line.entriesKept());
 }
 
-// The device goes while the console waits for a block: the worker keeps waiting on a silent port,
+// The device goes while the console waits for a block: the console keeps watching the silent port,
 // the console closes normally, and with a device back it answers again.
 void TestFaultsLine::deviceVanishesWhileTheConsoleWaits() {
   Line line;
@@ -466,16 +456,18 @@ void TestFaultsLine::deviceVanishesWhileTheConsoleWaits() {
   QTRY_VERIFY(!line.channel.receiving());
   QTRY_COMPARE(line.messages().size(), 1);  // the editor says once that the device is gone
   QVERIFY2(isDeviceGoneNotice(line.messages()[0]), qPrintable(line.messages()[0]));
-  // The worker goes on polling the silent port: its steps keep coming to the console.
-  StepCounter steps(line.console());
-  QTRY_VERIFY_WITH_TIMEOUT(steps.count >= 3, 10000);
-  QVERIFY(line.console().worker() && line.console().worker()->isRunning());
+  // The console goes on watching the silent port: its steps keep coming.
+  auto* stepTimer = line.console().findChild<QTimer*>(QStringLiteral("consoleStepTimer"));
+  QVERIFY(stepTimer);
+  QSignalSpy steps(stepTimer, &QTimer::timeout);
+  QTRY_VERIFY_WITH_TIMEOUT(steps.count() >= 3, 10000);
+  QVERIFY(line.console().listening());
   QCOMPARE(line.consoleField("Edit1"), QStringLiteral("6"));
   QCOMPARE(line.messages().size(), 1);
   line.prompts.messages.clear();
 
   line.console().close();
-  QTRY_VERIFY(!line.console().worker());
+  QVERIFY(!line.console().listening());
   QCOMPARE(line.messages(), QStringList());  // 19200 already: the port is not reopened
   QVERIFY(line.entriesKept());
 
@@ -485,7 +477,7 @@ void TestFaultsLine::deviceVanishesWhileTheConsoleWaits() {
   QVERIFY(line.device->sim->sendEntryTx(2));
   QTRY_COMPARE(line.answerTo(0), (Bytes{0x02, 0x4F, 0x4B}));
   line.console().close();
-  QTRY_VERIFY(!line.console().worker());
+  QVERIFY(!line.console().listening());
   QCOMPARE(line.messages(), QStringList());
 }
 

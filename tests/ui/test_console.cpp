@@ -1,5 +1,6 @@
 // The test console over a pseudo-terminal against the device simulator: blocks shown, matched and
-// answered, the answer window, "清除", the baud rate on activation and close, and the worker's end.
+// answered, the answer window, "清除", the baud rate on activation and close, and the end of the
+// console's watch.
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -118,11 +119,11 @@ struct Bench {
   QString received() const { return console().findChild<QTextEdit*>(QStringLiteral("RichEdit1"))->toPlainText(); }
   QString shown() const { return view(key(), received(), answer()); }
 
-  // "Test" in the main menu; the console is active and its worker runs.
+  // "Test" in the main menu; the console is active and watches the line.
   bool open() const {
     window().findChild<QAction*>(QStringLiteral("N9"))->trigger();
     if (!QTest::qWaitForWindowActive(&console())) return false;
-    return QTest::qWaitFor([this] { return console().worker() && console().worker()->isRunning(); });
+    return QTest::qWaitFor([this] { return console().listening(); });
   }
 
   std::size_t blocksSent() const { return device->exchanges().size(); }
@@ -131,7 +132,7 @@ struct Bench {
     return block < exchanges.size() ? exchanges[block].answer : Bytes{};
   }
   // Waits until the line is quiet, without a fixed pause: the device sends a probe block that no
-  // entry holds; once the console has handled it (one worker handles blocks in order, so every
+  // entry holds; once the console has handled it (one watch handles blocks in order, so every
   // answer to an earlier block has gone out), the editor sends a marker, and once the device has
   // the marker, everything the console sent before is in. The probe's answer is the marker alone.
   bool drained() {
@@ -173,14 +174,13 @@ class ConsoleTest : public QObject {
   void longBlockIsCutToTheWorkAreas();
   void baudOnActivationAndClose_data();
   void baudOnActivationAndClose();
-  void baudDialogClosingReactivatesWithOneWorker();
-  void reopenedRightAfterCloseRunsOneWorker();
+  void baudDialogClosingReactivatesWithOneWatch();
+  void reopenedRightAfterCloseRunsOneWatch();
   void nothingHandledAfterClose();
   void noTestBaudSelected();
   void destroyedWhileABlockArrives();
   void entriesNotInUseAreNotAnswered();
   void afterCloseItemThePortStaysClosed();
-  void blocksThatCameApartStayApartWhenLookedAtLate();
 };
 
 void ConsoleTest::formShape() {
@@ -207,7 +207,7 @@ void ConsoleTest::formShape() {
   QVERIFY(c.findChild<QTextEdit*>(QStringLiteral("RichEdit1"))->isReadOnly());
   QCOMPARE(c.findChild<QPushButton*>(QStringLiteral("Button1"))->text(), QStringLiteral("清除"));
   QCOMPARE(c.findChild<QPushButton*>(QStringLiteral("Button2"))->text(), QStringLiteral("更改鲍率"));
-  QVERIFY(!c.worker());
+  QVERIFY(!c.listening());
 }
 
 // Entry 2 holds TX 03 41 42 43 and RX 02 4F 4B; entries 0 and 1 are empty.
@@ -353,17 +353,6 @@ void ConsoleTest::longBlockIsCutToTheWorkAreas() {
   QTRY_COMPARE(b.channel.receivedLength(), 0);
   QVERIFY(b.drained());
   QVERIFY(b.answerTo(0).empty());
-
-  // The steps themselves, with the whole block in the receive buffer.
-  b.console().close();
-  b.channel.appendReceived(block);
-  b.console().showGrowingBlock(static_cast<std::int32_t>(block.size()));
-  QCOMPARE(b.received(), text(kpx::protocol::kShowWorkArea));
-  QVERIFY(!b.console().answerBlock(static_cast<std::int32_t>(block.size()), false));
-  QCOMPARE(b.received(), text(kpx::protocol::kMatchWorkArea));
-  QVERIFY(!b.console().answerBlock(100000, true));
-  QCOMPARE(b.received(), text(kpx::protocol::kMatchWorkArea) + QStringLiteral("\n,\n") +
-                             text(kpx::protocol::kMatchWorkArea));
 }
 
 // The baud dialog's choice: its four list items, or no dialog at all.
@@ -448,11 +437,10 @@ void ConsoleTest::baudOnActivationAndClose() {
 }
 
 // The baud dialog reopens the port at another rate; when it closes, the console is active again,
-// puts the test rate back and keeps its one worker.
-void ConsoleTest::baudDialogClosingReactivatesWithOneWorker() {
+// puts the test rate back and keeps its one watch.
+void ConsoleTest::baudDialogClosingReactivatesWithOneWatch() {
   Bench b;
   QVERIFY(b.open());
-  const QPointer<ConsoleWorker> worker = b.console().worker();
   QTest::mouseClick(b.console().findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
   BaudDialog& dialog = b.app->forms().baudDialog;
   QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -462,29 +450,23 @@ void ConsoleTest::baudDialogClosingReactivatesWithOneWorker() {
   QVERIFY(QTest::qWaitForWindowActive(&b.console()));
   QTRY_COMPARE(b.baud(), QStringLiteral("9600"));
   QVERIFY(b.settingsAre(9600, 8, kpx::serial::kParityNone, kpx::serial::kStopOne));
-  QCOMPARE(b.console().worker(), worker.data());
-  QVERIFY(worker->workerRunning());
-  // One worker: the block is answered once.
+  QVERIFY(b.console().listening());
+  // One watch: the block is answered once.
   QVERIFY(b.device->sendEntryTx(2));
   QTRY_COMPARE(b.answerTo(0), (Bytes{0x02, 0x4F, 0x4B}));
   QVERIFY(b.drained());
   QCOMPARE(b.answerTo(0), (Bytes{0x02, 0x4F, 0x4B}));
 }
 
-// Shown again while the worker of the last showing is still winding down: that one ends first,
-// then exactly one new worker runs.
-void ConsoleTest::reopenedRightAfterCloseRunsOneWorker() {
+// Shown again right after a close: the watch stopped at the close and one new watch runs.
+void ConsoleTest::reopenedRightAfterCloseRunsOneWatch() {
   Bench b;
   QVERIFY(b.open());
-  const QPointer<ConsoleWorker> first = b.console().worker();
   b.console().close();
-  QVERIFY(first && !first->workerRunning());
+  QVERIFY(!b.console().listening());
   b.window().showTestConsole();
   QVERIFY(QTest::qWaitForWindowActive(&b.console()));
-  // The stopped worker is not brought back, and the next starts only when it has ended.
-  QTRY_VERIFY(b.console().worker() && b.console().worker() != first.data());
-  QVERIFY(!first || first->isFinished());
-  QVERIFY(b.console().worker()->workerRunning());
+  QTRY_VERIFY(b.console().listening());
   QVERIFY(b.device->sendEntryTx(2));
   QTRY_COMPARE(b.answerTo(0), (Bytes{0x02, 0x4F, 0x4B}));
   QVERIFY(b.drained());
@@ -500,15 +482,13 @@ void ConsoleTest::nothingHandledAfterClose() {
   const QString shown = b.received();
   QVERIFY(b.device->sendEntryTx(2));
   QTRY_COMPARE(b.channel.receivedLength(), 4);
-  // The worker has ended; only then can nothing more be handled.
-  QTRY_VERIFY(!b.console().worker());
+  QVERIFY(!b.console().listening());
   QCoreApplication::processEvents();
   // Neither shown, matched nor answered, and the bytes are still counted.
   QCOMPARE(b.received(), shown);
   QCOMPARE(b.key(), QStringLiteral("5"));
   QCOMPARE(b.channel.receivedLength(), 4);
   QVERIFY(b.answerTo(1).empty());
-  QTRY_VERIFY(!b.console().worker());
 }
 
 // Without a selected test baud rate the activation stops with a conversion error.
@@ -525,20 +505,17 @@ void ConsoleTest::noTestBaudSelected() {
   QCOMPARE(b.prompts.messages[0].text, QStringLiteral("'' is not a valid integer value"));
   QCOMPARE(b.prompts.messages[0].caption, QStringLiteral("KSV R-7B52K"));
   QVERIFY(b.baud().isEmpty());
-  QVERIFY(!b.console().worker());
+  QVERIFY(!b.console().listening());
   QVERIFY(b.settingsAre(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne));
 }
 
-// The program ends while the worker is following a block: the console stops it and lets a step it
-// waits for run (doing nothing) before the worker and the console go.
+// The program ends while the console is following a block: the console and its watch go at once.
 void ConsoleTest::destroyedWhileABlockArrives() {
   Bench b;
   QVERIFY(b.open());
-  const QPointer<ConsoleWorker> worker = b.console().worker();
   b.device->sendBlock(Bytes(300, 0x41), true);
   QTRY_VERIFY(b.channel.receivedLength() > 0);
   b.app.reset();
-  QVERIFY(!worker);
   // The device is still there and the line still carries bytes to nobody.
   QVERIFY(b.device->online());
 }
@@ -575,26 +552,6 @@ void ConsoleTest::afterCloseItemThePortStaysClosed() {
   // Choosing the port again opens it as before.
   b.window().choosePort(1);
   QVERIFY(b.settingsAre(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne));
-}
-
-// Two blocks that arrived well apart but are both in the buffer when the worker looks (a busy
-// machine) are handled one by one, as the worker watching in real time would have.
-void ConsoleTest::blocksThatCameApartStayApartWhenLookedAtLate() {
-  Bench b;
-  b.testBaudList()->setCurrentIndex(kTestBaudItem19200);  // the port is not reopened on activation
-  QVERIFY(b.open());
-  b.console().close();
-  QTRY_VERIFY(!b.console().worker());
-  const std::uint64_t t = kpx::serial::monotonicMs();
-  b.channel.appendReceived(Bytes{0x03, 0x41, 0x42, 0x43}, t);  // entry 2
-  b.channel.appendReceived(Bytes{0x09, 0x11, 0x22}, t + 200);  // entry 7, 200 ms later
-  QVERIFY(b.open());
-  // Entry 2 is answered; entry 7 came within the second after that answer: shown below ",", not
-  // answered. As one block of seven bytes it would have matched nothing.
-  QTRY_COMPARE(b.shown(), view("7", "03 41 42 43 \n,\n09 11 22 ", "02 4F 4B "));
-  QTRY_COMPARE(b.device->otherBytes(), (Bytes{0x02, 0x4F, 0x4B}));
-  QVERIFY(b.drained());
-  QCOMPARE(b.device->otherBytes(), (Bytes{0x02, 0x4F, 0x4B, 0xEE}));  // and the drain's marker
 }
 
 QTEST_MAIN(ConsoleTest)

@@ -14,6 +14,7 @@
 #include "pty_pair.h"
 #include "protocol/test_send.h"
 #include "device_simulator.h"
+#include "editor/test_send_controller.h"
 #include "ui_fixture.h"
 
 using namespace std::chrono_literals;
@@ -55,16 +56,27 @@ struct DeviceFixture : EditorFixture {
     form->scrollArea()->ensureWidgetVisible(sendButton());
     QTest::mousePress(sendButton(), Qt::LeftButton);
   }
-  void release() { QTest::mouseRelease(sendButton(), Qt::LeftButton); }
+  kpx::TestSendController* controller() const { return form->findChild<kpx::TestSendController*>(); }
+  // Waits until the test send has done everything it had to do (the repeat, if any, stopped).
+  bool settled() const { return QTest::qWaitFor([&] { return controller()->idle(); }, 20000); }
+  // The release, and everything it does (the release frame, its wait, the reopening) done.
+  void release() {
+    QTest::mouseRelease(sendButton(), Qt::LeftButton);
+    settled();
+  }
   QString result() const { return control<QLineEdit>("Edit118")->text(); }
-  // The editor reads the answer to a value request after a fixed wait; a busy machine may run the
-  // simulator later than that. Holds the editor at the end of that wait until `length` bytes of
-  // answer are in, so what the editor does with a whole (or a short) answer is what is tested.
-  void holdForValueReply(std::size_t length) {
-    form->setAfterWaitForTests([this, length](int ms) {
-      if (ms == kpx::protocol::kValueStepReplyWaitMs)
-        kpx::test::waitFor([&] { return static_cast<std::size_t>(channel.receivedLength()) >= length; }, 20000ms);
-    });
+  // Presses until a press's reply was in before its wait ended: on a busy machine the simulator
+  // may answer later than that, and then the press shows what it had (nothing, or too little).
+  // The rules about late replies are the engine's, tested on a fake clock.
+  template <typename Complete>
+  bool pressUntil(Complete complete, int attempts = 10) {
+    for (int i = 0; i < attempts; ++i) {
+      if (i > 0) release();
+      press();
+      if (!settled()) return false;
+      if (complete()) return true;
+    }
+    return false;
   }
   // Waits until the simulator saw `count` bytes of no frame.
   Bytes otherBytes(std::size_t count) {
@@ -84,7 +96,6 @@ struct DeviceFixture : EditorFixture {
         },
         20000ms);
   }
-  QTimer* timer1() const { return form->findChild<QTimer*>(QStringLiteral("Timer1")); }
   // Waits with the event loop running, so the repeat timer ticks.
   template <typename Condition>
   bool waitTicking(Condition condition) {
@@ -353,8 +364,14 @@ void TestRecordCommands::cellLimitAndResult() {
   QTest::mouseClick(f.control<QCheckBox>("CheckBox2"), Qt::LeftButton);
   f.press();
   QCOMPARE(f.channel.baudRate(), 9600u);
-  QCOMPARE(hexTexts(f.otherBytes(16)), cells.mid(0, 16));
-  QCOMPARE(f.result(), QStringLiteral("6134420D"));  // the reply "a4B\r" as hex
+  QCOMPARE(hexTexts(f.otherBytes(16)).mid(0, 16), cells.mid(0, 16));
+  QVERIFY(f.settled());
+  // The reply "a4B\r" as hex.
+  if (f.result() != QStringLiteral("6134420D")) QVERIFY(f.pressUntil([&] { return f.result() == "6134420D"; }));
+  // Every press sent the first 16 cells, no more.
+  const QStringList sent = hexTexts(f.device->otherBytes());
+  QCOMPARE(sent.size() % 16, 0);
+  for (qsizetype i = 0; i < sent.size(); i += 16) QCOMPARE(sent.mid(i, 16), cells.mid(0, 16));
   f.release();
   QVERIFY(f.result().isEmpty());
 }
@@ -366,7 +383,7 @@ void TestRecordCommands::inertPressStillReopensThePort() {
   f.control<QComboBox>("ComboBox3")->setCurrentIndex(12);  // "55ms連續碼"
   f.press();
   QCOMPARE(f.channel.baudRate(), 38400u);
-  QVERIFY(!f.timer1()->isActive());  // no repeat to come
+  QVERIFY(!f.controller()->repeating());  // no repeat to come
   QVERIFY(f.drained());
   QCOMPARE(f.device->otherBytes(), Bytes{DeviceFixture::kMarker});  // nothing sent at the press
   f.release();
@@ -406,7 +423,7 @@ void TestRecordCommands::nothingFollowsTheRelease() {
     QVERIFY(f.waitTicking([&] { return f.device->keyFrames().size() > before; }));
     QTest::qWait(holdMs - 100);
     f.release();
-    QVERIFY(!f.timer1()->isActive());
+    QVERIFY(!f.controller()->repeating());
     QVERIFY(f.drained());
     const auto all = f.device->keyFrames();
     const std::vector<Bytes> frames(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
@@ -429,6 +446,7 @@ void TestRecordCommands::doubleClickSendsTwice() {
                      Qt::NoModifier);
   QApplication::sendEvent(button, &second);
   QTest::mouseRelease(button, Qt::LeftButton, {}, at);
+  QVERIFY(f.settled());
   QVERIFY(f.drained());
   QCOMPARE(f.device->keyFrames(), (std::vector<Bytes>{kPressFrame, kReleaseFrame, kPressFrame, kReleaseFrame}));
   QCOMPARE(f.channel.baudRate(), 19200u);
@@ -525,11 +543,10 @@ void TestRecordCommands::valueStep() {
   options.valueReplyLength = 12;
   options.value = static_cast<std::uint8_t>(value);
   DeviceFixture f(options);
-  f.holdForValueReply(12);
   f.enter(6, {"52"});
   f.control<QCheckBox>(up ? "CheckBox4" : "CheckBox5")->setChecked(true);
   f.control<QComboBox>("ComboBox4")->setCurrentIndex(step);
-  f.press();
+  QVERIFY(f.pressUntil([&] { return f.result() != QStringLiteral("無效"); }));
   QCOMPARE(f.result(), shown);
   QVERIFY(kpx::test::waitFor([&] { return f.device->writeBacks().size() == 1; }, 3000ms));
   const Bytes frame = f.device->writeBacks().front();
@@ -547,8 +564,8 @@ void TestRecordCommands::valueStep() {
   const std::size_t awaited = clamps ? 2 : 3;
   QVERIFY(f.waitTicking([&] { return f.device->writeBacks().size() >= awaited; }));
   // The repeat stopped itself after the clamped write-back: no tick can come any more.
-  if (clamps) QTRY_VERIFY(!f.timer1()->isActive());
-  else QVERIFY(f.timer1()->isActive());
+  if (clamps) QTRY_VERIFY(!f.controller()->repeating());
+  else QVERIFY(f.controller()->repeating());
   f.release();
   QVERIFY(f.drained());
   const std::size_t writeBacks = f.device->writeBacks().size();
@@ -561,16 +578,20 @@ void TestRecordCommands::shortValueReplyWritesNothingBack() {
     kpx::sim::SimulatorOptions options;
     options.valueReplyLength = length;
     DeviceFixture f(options);
-    f.holdForValueReply(static_cast<std::size_t>(length));
     f.enter(6, {"52"});
     f.control<QCheckBox>("CheckBox4")->setChecked(true);
-    f.press();
+    int presses = 0;
+    QVERIFY(f.pressUntil([&] {
+      ++presses;
+      return f.control<QLineEdit>("Edit118")->toolTip().contains(QString::number(length));
+    }));
     QCOMPARE(f.result(), QStringLiteral("無效"));
-    QVERIFY(f.control<QLineEdit>("Edit118")->toolTip().contains(QString::number(length)));
     f.release();
     QVERIFY(f.drained());
-    // The request only, nothing written back (and the marker).
-    QCOMPARE(f.device->otherBytes(), (Bytes{0x52, DeviceFixture::kMarker}));
+    // The requests only, nothing written back (and the marker).
+    Bytes expected(static_cast<std::size_t>(presses), 0x52);
+    expected.push_back(DeviceFixture::kMarker);
+    QCOMPARE(f.device->otherBytes(), expected);
   }
 }
 
