@@ -1,8 +1,6 @@
 // r7b52k-cli answer: the equipment side of the line, as the test console plays it, without a
 // window: each block from the keypad is printed, matched against the entries and answered with
 // the entry's RX bytes, until Ctrl+C.
-#include <signal.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -13,7 +11,8 @@
 #include "commands.h"
 #include "document/cp950.h"
 #include "line_session.h"
-#include "port_state.h"
+#include "interrupts.h"
+#include "ports.h"
 #include "protocol/console_engine.h"
 #include "protocol/console_match.h"
 
@@ -30,13 +29,10 @@ constexpr const char* kAnswerHelp =
     "Plays the equipment the keypad talks to, like the editor's test console: prints each block\n"
     "received with a timestamp, the entry in use whose TX bytes it matches (or none), and the bytes\n"
     "answered (the entry's RX1 cells). Within one second after an answer the next block is compared\n"
-    "with the entries' second TX strings and not answered. Runs until Ctrl+C (or SIGTERM), then\n"
-    "closes the port and gives it back its previous settings.\n"
-    "  --port DEVICE the serial device\n"
+    "with the entries' second TX strings and not answered. Runs until Ctrl+C (or SIGTERM, SIGHUP),\n"
+    "then closes the port, gives it back its previous settings and exits 128 + the signal's number.\n"
+    "  --port DEVICE the serial device: a path, a name in /dev/serial/by-id, or COM1..COM8\n"
     "  --baud B      baud rate, 8 data bits, no parity, one stop bit (default 9600)\n";
-
-volatile sig_atomic_t stopRequested = 0;
-void onStopSignal(int) { stopRequested = 1; }
 
 }  // namespace
 
@@ -61,21 +57,20 @@ int answerCommand(int argc, char** argv) {
   project::Decoded decoded;
   if (!readProject(args.positional[0], table, decoded)) return kBadFile;
 
-  const std::string device = args.options["--port"];
-  SavedPortState saved(device);
+  const std::string portName = args.options["--port"];
+  const std::string device = portDevice(portName);
+  const std::string shownName = device == portName ? portName : portName + " (" + device + ")";
+  installInterruptHandlers();
   serial::SerialChannel channel;
+  // The close gives the port back the settings it had, on the same descriptor.
+  channel.setRestoreSettingsOnClose(true);
   const serial::LineSettings settings{static_cast<std::uint32_t>(baud), 8, serial::kParityNone, serial::kStopOne, 0};
   std::string message;
-  if (!openLine(channel, device, settings, message)) {
+  if (!openLine(channel, device, shownName, settings, message)) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return kPortError;
   }
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGTERM, &action, nullptr);
-  std::printf("%s answering on %s at %s; Ctrl+C ends\n", clockText().c_str(), device.c_str(),
+  std::printf("%s answering on %s at %s; Ctrl+C ends\n", clockText().c_str(), shownName.c_str(),
               settingsText(settings).c_str());
   std::fflush(stdout);
 
@@ -85,7 +80,7 @@ int answerCommand(int argc, char** argv) {
   proto::ConsoleEngine engine(channel, table);
   engine.start(nowMs());
   bool lineLost = false;
-  while (!stopRequested) {
+  while (interruptSignal() == 0) {
     if (!channel.receiving()) {  // the device went away (adapter pulled, other end closed)
       lineLost = true;
       break;
@@ -112,18 +107,19 @@ int answerCommand(int argc, char** argv) {
     }
     const std::uint64_t now = nowMs();
     const std::uint64_t wait = due && *due > now ? *due - now : 0;
-    pauseMs(static_cast<int>(std::clamp<std::uint64_t>(wait, 1, kPollMs)));
+    waitUnlessInterrupted(static_cast<long long>(std::clamp<std::uint64_t>(wait, 1, kPollMs)));
   }
   engine.stop();
   channel.flush();
   channel.close();
-  saved.restore();
   if (lineLost) {
-    std::printf("%s %s went away; stopped\n", clockText().c_str(), device.c_str());
+    std::printf("%s %s went away; stopped\n", clockText().c_str(), shownName.c_str());
     return kPortError;
   }
-  std::printf("%s stopped; %s closed and its settings restored\n", clockText().c_str(), device.c_str());
-  return kSuccess;
+  const int signal = interruptSignal();
+  std::printf("%s stopped by %s; %s closed and its settings restored\n", clockText().c_str(), signalName(signal),
+              shownName.c_str());
+  return interruptedExitCode(signal);
 }
 
 }  // namespace kpx::cli

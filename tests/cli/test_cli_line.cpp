@@ -111,8 +111,8 @@ TEST(AnswerCli, AnswersEntriesInUseOnlyAndEndsCleanlyOnCtrlC) {
   EXPECT_NE(cli.text().find("entry 2 \"投影機電源\""), std::string::npos) << cli.text();
 
   cli.interrupt();
-  EXPECT_EQ(cli.waitForExit(), 0) << cli.text();
-  EXPECT_NE(cli.text().find("stopped;"), std::string::npos) << cli.text();
+  EXPECT_EQ(cli.waitForExit(), 130) << cli.text();  // 128 + SIGINT
+  EXPECT_NE(cli.text().find("stopped by SIGINT;"), std::string::npos) << cli.text();
   EXPECT_TRUE(sameSettings(before, settingsOf(line.pty.slavePath())));
   std::filesystem::remove(project);
 }

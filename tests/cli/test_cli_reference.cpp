@@ -247,7 +247,7 @@ TEST(ReferenceAnswer, EachEntrysTxGetsItsRx1CellsAndSecondStringsGetNothing) {
   EXPECT_EQ(session.lastAnswer(0), Bytes{});
 
   session.cli().interrupt();
-  EXPECT_EQ(session.cli().waitForExit(kLimit), 0) << session.cli().text();
+  EXPECT_EQ(session.cli().waitForExit(kLimit), 130) << session.cli().text();  // 128 + SIGINT
   // Its settings given back: those the line had before the command opened it.
   EXPECT_TRUE(sameSettings(session.settingsBefore(), session.lineSettings()));
   EXPECT_FALSE(sameSettings(session.settingsBefore(), during)) << "the line had 9600 8N1 before: nothing to observe";
