@@ -2,6 +2,8 @@
 // kinds and reason texts for real failing opens, UARTs from sysfs and holders from /proc.
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -179,26 +181,54 @@ TEST(PortErrors, NoPermissionNamesTheGroupAndTheCommand) {
   const std::string device = folder / "ttyUSB0";
   std::ofstream(device) << "";
   ASSERT_EQ(::chmod(device.c_str(), 0600), 0);
-  // The reason names the group that owns the device: give it one that is not the user's own.
+  // The reason names the group that owns the device, and falls back to dialout for root's group.
+  // Root can give the file any group; another user keeps its own, so both runs see a real name.
   const group* dialout = ::getgrnam("dialout");
-  if (dialout && ::geteuid() == 0) {
+  if (::geteuid() == 0 && dialout) {
     ASSERT_EQ(::chown(device.c_str(), 0, dialout->gr_gid), 0);
   }
-  const std::string reason =
-      kpx::serial::failureReason({PortErrorKind::Permission, EACCES}, device);
-  const std::string group = dialout && ::geteuid() == 0 ? "dialout" : "";
-  EXPECT_TRUE(contains(reason, "原因：沒有開啟 " + device + " 的權限")) << reason;
-  if (!group.empty()) {
-    EXPECT_TRUE(contains(reason, "sudo usermod -aG dialout $USER")) << reason;
+  struct stat st {};
+  ASSERT_EQ(::stat(device.c_str(), &st), 0);
+  const group* owner = ::getgrgid(st.st_gid);
+  ASSERT_NE(owner, nullptr);
+  const std::string expected = std::string(owner->gr_name) == "root" ? "dialout" : owner->gr_name;
+  std::string reason = kpx::serial::failureReason({PortErrorKind::Permission, EACCES}, device);
+  EXPECT_TRUE(contains(reason, "原因：沒有開啟 " + device + " 的權限（裝置屬於群組 " + expected + "）")) << reason;
+  EXPECT_TRUE(contains(reason, "sudo usermod -aG " + expected + " $USER")) << reason;
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(device.c_str(), 0, 0), 0);
+    reason = kpx::serial::failureReason({PortErrorKind::Permission, EACCES}, device);
+    EXPECT_TRUE(contains(reason, "（裝置屬於群組 dialout）")) << reason;
   }
 
-  if (::geteuid() == 0) GTEST_SKIP() << "root opens a file without permission bits, so EACCES needs a non-root user";
+  // The open is refused with EACCES. Root opens a file without permission bits, so as root the
+  // open runs in a child that became an ordinary user.
   ASSERT_EQ(::chmod(device.c_str(), 0000), 0);
-  kpx::serial::PosixPort port;
-  const kpx::serial::PortResult opened = port.open(device);
-  ASSERT_FALSE(opened);
-  EXPECT_EQ(opened.error.kind, PortErrorKind::Permission);
-  EXPECT_EQ(opened.error.code, EACCES);
+  auto openAsIs = [&] {
+    kpx::serial::PosixPort port;
+    const kpx::serial::PortResult opened = port.open(device);
+    return opened ? 0 : (opened.error.kind == PortErrorKind::Permission ? opened.error.code : -1);
+  };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(openAsIs(), EACCES);
+    return;
+  }
+  // The folder stays open to everyone, so the refusal comes from the device's own bits.
+  ASSERT_EQ(::chmod(folder.path.c_str(), 0755), 0);
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
+        ::setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0)
+      ::_exit(100);
+    ::_exit(openAsIs() == EACCES ? 0 : 101);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "100: could not become nobody, 101: the open was not refused with EACCES";
 }
 
 TEST(ChannelMessages, TheChannelsOwnTexts) {
