@@ -201,20 +201,21 @@ TEST(PortErrors, NoPermissionNamesTheGroupAndTheCommand) {
     EXPECT_TRUE(contains(reason, "（裝置屬於群組 dialout）")) << reason;
   }
 
-  // The open is refused with EACCES. Root opens a file without permission bits, so as root the
-  // open runs in a child that became an ordinary user.
-  ASSERT_EQ(::chmod(device.c_str(), 0000), 0);
+  // The open of a serial device without permission bits is refused with EACCES. Root opens it
+  // all the same, so as root the open runs in a child that became an ordinary user.
+  kpx::test::PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  const std::string tty = pty.slavePath();
+  ASSERT_EQ(::chmod(tty.c_str(), 0000), 0);
   auto openAsIs = [&] {
     kpx::serial::PosixPort port;
-    const kpx::serial::PortResult opened = port.open(device);
+    const kpx::serial::PortResult opened = port.open(tty);
     return opened ? 0 : (opened.error.kind == PortErrorKind::Permission ? opened.error.code : -1);
   };
   if (::geteuid() != 0) {
     EXPECT_EQ(openAsIs(), EACCES);
     return;
   }
-  // The folder stays open to everyone, so the refusal comes from the device's own bits.
-  ASSERT_EQ(::chmod(folder.path.c_str(), 0755), 0);
   const passwd* nobody = ::getpwnam("nobody");
   ASSERT_NE(nobody, nullptr);
   const pid_t child = ::fork();
