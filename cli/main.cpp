@@ -32,7 +32,7 @@ const char* const kExitCodesHelp =
     "  10 send: the entry is not in use or has no TX bytes\n"
     "  11 standard output could not be written (a closed pipe, a full disk); the command's own\n"
     "     failure code, when it failed, comes first\n"
-    "  130 load, send: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the\n"
+    "  130 load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the\n"
     "     signal's number), after the frame on the line went out whole; the port's settings restored\n";
 
 bool parseArguments(int argc, char** argv, int first, const std::vector<std::string>& valued,
