@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -36,6 +39,23 @@ bool catchStopSignals() {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP})
     if (::sigaction(signal, &action, nullptr) != 0) return false;
   return true;
+}
+
+// What a real port's driver made of the settings, when it took another rate or frame format: the
+// settings asked for and those held, as "1200 8N1". A pseudo-terminal carries neither: nothing.
+std::optional<std::pair<std::string, std::string>> substitutedSettings(int fd, const kpx::serial::LineSettings& line) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || kpx::serial::isPseudoTerminalMajor(major(st.st_rdev))) return std::nullopt;
+  const auto held = kpx::serial::readTerminalSettings(fd);
+  const auto asked = held ? kpx::serial::terminalSettings(line, *held) : std::nullopt;
+  if (!held || !asked) return std::nullopt;
+  const kpx::serial::SettingsReadBack readBack = kpx::serial::compareReadBack(*asked, *held);
+  if (readBack.matches()) return std::nullopt;
+  const auto text = [](std::uint32_t rate, const std::array<char, 4>& format) {
+    return std::to_string(rate) + " " + format.data();
+  };
+  return std::pair{text(readBack.change.askedRate, readBack.change.askedFormat),
+                   text(readBack.change.takenRate, readBack.change.takenFormat)};
 }
 
 // "8N1", "7E2", "8O1": data bits 5..8, parity N, O or E, stop bits 1 or 2.
@@ -247,6 +267,14 @@ int main(int argc, char** argv) {
     if (!kpx::serial::applyLineSettings(fd, options.line())) {
       std::fprintf(stderr, "%s: cannot set %u baud %s\n", tty.c_str(), static_cast<unsigned>(options.baud),
                    "with the frame format asked for");
+      kpx::serial::restoreTerminal(fd, saved);
+      ::close(fd);
+      return 1;
+    }
+    if (const auto taken = substitutedSettings(fd, options.line())) {
+      std::fprintf(stderr, "%s: the driver took %s instead of %s\n", tty.c_str(), taken->second.c_str(),
+                   taken->first.c_str());
+      kpx::serial::restoreTerminal(fd, saved);
       ::close(fd);
       return 1;
     }

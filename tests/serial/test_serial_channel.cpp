@@ -218,71 +218,48 @@ TEST(SerialChannelOpen, AFileThatIsNotATerminalIsRefused) {
   EXPECT_EQ(messages[0].error.kind, kpx::serial::PortErrorKind::NotATty);
 }
 
+// What a pseudo-terminal takes and refuses. It runs with eight data bits and no parity whatever is
+// asked, and carries no rate: the open goes on and says once what was asked and what it holds.
 TEST(SerialChannelOpen, LineSettingsTheTerminalTakesAndRefuses) {
   struct Case {
     LineSettings settings;
-    bool accepted;
+    const char* asked;  // nullptr: refused
+    const char* held;
   };
   const Case cases[] = {
-      {{1200, 8, 0, 0, 0}, true},   {{1800, 8, 0, 0, 0}, true},  {{2400, 7, 1, 2, 0}, true},
-      {{4800, 8, 2, 0, 0}, true},   {{7200, 8, 0, 0, 0}, true},  {{9600, 8, 0, 2, 0}, true},
-      {{14400, 8, 0, 0, 0}, true},  {{19200, 8, 0, 0, 0}, true}, {{38400, 7, 2, 2, 0}, true},
-      {{9600, 8, 0, 1, 0}, false},  // one and a half stop bits
-      {{9600, 8, 0xFF, 0, 0}, false},  // no parity chosen
-      {{9600, 9, 0, 0, 0}, false},
+      {{1200, 8, 0, 0, 0}, "8N1", "8N1"},   {{1800, 8, 0, 0, 0}, "8N1", "8N1"},
+      {{2400, 7, 1, 2, 0}, "7O2", "8N2"},   {{4800, 8, 2, 0, 0}, "8E1", "8N1"},
+      {{7200, 8, 0, 0, 0}, "8N1", "8N1"},   {{9600, 8, 0, 2, 0}, "8N2", "8N2"},
+      {{14400, 8, 0, 0, 0}, "8N1", "8N1"},  {{19200, 8, 0, 0, 0}, "8N1", "8N1"},
+      {{38400, 7, 2, 2, 0}, "7E2", "8N2"},
+      {{9600, 8, 0, 1, 0}, nullptr, nullptr},     // one and a half stop bits
+      {{9600, 8, 0xFF, 0, 0}, nullptr, nullptr},  // no parity chosen
+      {{9600, 9, 0, 0, 0}, nullptr, nullptr},
   };
   PtyPair pty;
   ASSERT_TRUE(pty.ok());
   for (const Case& c : cases) {
+    const bool accepted = c.asked != nullptr;
     SerialChannel channel;
     std::vector<ChannelMessage> messages;
     channel.setMessageSink([&](const ChannelMessage& m) { messages.push_back(m); });
     const kpx::serial::PortResult opened = channel.open(pty.slavePath(), "COM1", c.settings);
-    EXPECT_EQ(static_cast<bool>(opened), c.accepted) << c.settings.baud;
-    if (!c.accepted) {
+    EXPECT_EQ(static_cast<bool>(opened), accepted) << c.settings.baud;
+    EXPECT_EQ(channel.running(), accepted);
+    if (!accepted) {
       EXPECT_EQ(opened.error.kind, kpx::serial::PortErrorKind::UnsupportedSetting);
-    }
-    EXPECT_EQ(channel.running(), c.accepted);
-    if (c.accepted) {
-      // Taken on a pseudo-terminal, which carries no line: said once.
-      ASSERT_EQ(messages.size(), 1u) << c.settings.baud;
-      EXPECT_EQ(messages[0].kind, ChannelMessageKind::SettingsNotApplied);
-    } else {
       EXPECT_TRUE(messages.empty()) << "settings refused without a message of the channel's own";
+      continue;
     }
-  }
-}
-
-// A pseudo-terminal runs with eight data bits and no parity whatever is asked, and carries no rate:
-// the open goes on and says once what was asked and what the terminal holds.
-TEST(SerialChannelOpen, OnAPseudoTerminalTheSettingsAreReportedOnceAndTheOpenGoesOn) {
-  struct Case {
-    LineSettings settings;
-    std::uint32_t takenRate;
-    const char* asked;
-    const char* taken;
-  };
-  const Case cases[] = {
-      {{2400, 7, 2, 2, 0}, 2400, "7E2", "8N2"},
-      {{1200, 8, 1, 0, 0}, 1200, "8O1", "8N1"},
-      {{19200, 8, 0, 0, 0}, 19200, "8N1", "8N1"},
-  };
-  PtyPair pty;
-  ASSERT_TRUE(pty.ok());
-  for (const Case& c : cases) {
-    SerialChannel channel;
-    std::vector<ChannelMessage> messages;
-    channel.setMessageSink([&](const ChannelMessage& m) { messages.push_back(m); });
-    ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", c.settings)) << c.asked;
     ASSERT_EQ(messages.size(), 1u) << c.asked;
     EXPECT_EQ(messages[0].kind, ChannelMessageKind::SettingsNotApplied);
     EXPECT_EQ(messages[0].error.change.askedRate, c.settings.baud);
-    EXPECT_EQ(messages[0].error.change.takenRate, c.takenRate);
+    EXPECT_EQ(messages[0].error.change.takenRate, c.settings.baud) << "a pseudo-terminal keeps the number";
     EXPECT_STREQ(messages[0].error.change.askedFormat.data(), c.asked);
-    EXPECT_STREQ(messages[0].error.change.takenFormat.data(), c.taken);
+    EXPECT_STREQ(messages[0].error.change.takenFormat.data(), c.held);
     // The line works all the same.
     EXPECT_TRUE(channel.send(std::vector<std::uint8_t>{0x31}));
-    EXPECT_EQ(pty.read(1, 10s), std::vector<std::uint8_t>{0x31});
+    EXPECT_EQ(pty.read(1, 10s), std::vector<std::uint8_t>{0x31}) << c.asked;
   }
 }
 
