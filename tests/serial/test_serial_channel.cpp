@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include <atomic>
+#include <mutex>
 #include <numeric>
 #include <random>
 #include <thread>
@@ -46,13 +47,18 @@ std::vector<std::uint8_t> sequence(std::size_t count, std::uint8_t start = 0) {
 struct OpenChannel : ::testing::Test {
   PtyPair pty;
   SerialChannel channel;
+  std::mutex mutex;  // the receive thread reports too; tests read the messages after the close
   std::vector<ChannelMessage> messages;
 
   void SetUp() override {
     ASSERT_TRUE(pty.ok());
-    channel.setMessageSink([this](const ChannelMessage& m) { messages.push_back(m); });
+    channel.setMessageSink([this](const ChannelMessage& m) {
+      std::lock_guard lock(mutex);
+      messages.push_back(m);
+    });
     ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", k19200));
     // A pseudo-terminal carries no rate: said once by the open, which goes on.
+    std::lock_guard lock(mutex);
     ASSERT_EQ(messages.size(), 1u);
     ASSERT_EQ(messages[0].kind, ChannelMessageKind::SettingsNotApplied);
     messages.clear();
