@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "protocol/frames.h"
+#include "serial/wire_time.h"
 
 namespace kpx::sim {
 
@@ -179,19 +180,43 @@ std::vector<std::vector<std::uint8_t>> DeviceSimulator::writeBacks() const {
 }
 
 void DeviceSimulator::sendPaced(const std::vector<std::uint8_t>& bytes, bool pace) {
-  // Ten bits a byte (start, 8 data, stop) at the simulated baud rate.
-  const auto perByte = std::chrono::microseconds(pace && options_.baud ? 10'000'000 / options_.baud : 0);
+  // Byte i leaves when the i bytes before it have had their time on the line, counted from the
+  // first: no drift from one sleep per byte.
+  const serial::LineSettings line = options_.line();
+  pace = pace && line.baud != 0;
+  const auto start = Clock::now();
   for (std::size_t i = 0; i < bytes.size() && online_;) {
+    if (pace) std::this_thread::sleep_until(start + std::chrono::milliseconds(serial::wireTimeMs(i, line)));
     const ssize_t n = ::write(fd_, bytes.data() + i, pace ? 1 : bytes.size() - i);
     if (n > 0) {
       i += static_cast<std::size_t>(n);
-      if (pace) std::this_thread::sleep_for(perByte);
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
       pollfd p{fd_, POLLOUT, 0};
       ::poll(&p, 1, 50);
     } else {
       return;
     }
+  }
+}
+
+void DeviceSimulator::receive(std::span<const std::uint8_t> bytes, Clock::time_point now) {
+  const serial::LineSettings line = options_.line();
+  if (!firstPendingArrival_) firstPendingArrival_ = now;
+  // A frame is complete once its bytes have had their time on the line from its first byte's
+  // arrival (and not before the frame ahead of it was); over a pseudo-terminal a whole frame
+  // arrives at once, and the answer still waits for the time a cable would have taken.
+  for (const Frame& frame : parser_.feed(bytes)) {
+    const auto start = std::max(*firstPendingArrival_, lineComplete_);
+    lineComplete_ = start + std::chrono::milliseconds(serial::wireTimeMs(frame.bytes.size(), line));
+    handle(frame, std::max(lineComplete_, now));
+    // What follows in the same read started on the line when this frame ended.
+    firstPendingArrival_ = lineComplete_;
+  }
+  if (parser_.pending() == 0) {
+    firstPendingArrival_.reset();
+  } else if (parser_.pending() <= bytes.size()) {
+    // The bytes still waiting for the rest of their frame all came with this read.
+    firstPendingArrival_ = std::max(now, lineComplete_);
   }
 }
 
@@ -225,10 +250,11 @@ void DeviceSimulator::run() {
       const ssize_t n = ::read(fd_, chunk.data(), chunk.size());
       if (n > 0) {
         lastByte = now;
-        for (const Frame& frame : parser_.feed(std::span(chunk.data(), static_cast<std::size_t>(n)))) handle(frame, now);
+        receive(std::span(chunk.data(), static_cast<std::size_t>(n)), now);
       }
     } else if (parser_.pending() > 0 && now - lastByte > kFrameGiveUp) {
       for (const Frame& frame : parser_.expire()) handle(frame, now);
+      firstPendingArrival_.reset();
     }
     // Send what is due, outside the lock so readers of the records are never held up.
     for (;;) {

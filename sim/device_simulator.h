@@ -14,6 +14,7 @@
 
 #include "document/key_table.h"
 #include "frame_parser.h"
+#include "serial/posix_port.h"
 
 namespace kpx::sim {
 
@@ -39,8 +40,15 @@ inline constexpr std::uint32_t kDefaultBaud = 19200;
 
 struct SimulatorOptions {
   std::string identity{kSimulatedIdentity};
-  std::uint32_t baud = kDefaultBaud;  // pace what is sent at this line rate
+  // The line: its rate and frame format (codes as the editor's: parity 0 none, 1 odd, 2 even; stop
+  // bits 0 one, 2 two). What is sent is paced at it, and a frame counts as received only once its
+  // time on this line has passed since its first byte came, however fast the bytes arrived.
+  std::uint32_t baud = kDefaultBaud;
+  std::uint8_t dataBits = 8;
+  std::uint8_t parity = serial::kParityNone;
+  std::uint8_t stopBits = serial::kStopOne;
   bool pace = true;
+  serial::LineSettings line() const { return {baud, dataBits, parity, stopBits, 0}; }
   // How long after a frame the answer starts. The editor takes an acknowledgement that starts more
   // than 30 ms after its frame and is complete within 1000 ms; 100 ms keeps well clear of both ends.
   std::chrono::milliseconds acknowledgeDelay{kDefaultAcknowledgeDelayMs};
@@ -137,6 +145,11 @@ class DeviceSimulator {
   std::atomic<bool> online_{true};
   std::thread thread_;
   int wakeFd_ = -1;
+  // The line thread's view of the incoming bytes: when the first byte not yet taken into a frame
+  // arrived, and when the last frame taken was complete on the line.
+  std::optional<std::chrono::steady_clock::time_point> firstPendingArrival_;
+  std::chrono::steady_clock::time_point lineComplete_{};
+  void receive(std::span<const std::uint8_t> bytes, std::chrono::steady_clock::time_point now);
 
   mutable std::mutex mutex_;
   std::array<std::optional<StoredRecord>, kRecordSlots> records_;

@@ -2,32 +2,89 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "device_simulator.h"
+#include "serial/posix_port.h"
 
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;
-void onSignal(int) { stopRequested = 1; }
+// SIGTERM, SIGINT and SIGHUP only write a byte here; the main loop sees it and ends normally.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+bool catchStopSignals() {
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    if (::sigaction(signal, &action, nullptr) != 0) return false;
+  return true;
+}
+
+// What a real port's driver made of the settings, when it took another rate or frame format: the
+// settings asked for and those held, as "1200 8N1". A pseudo-terminal carries neither: nothing.
+std::optional<std::pair<std::string, std::string>> substitutedSettings(int fd, const kpx::serial::LineSettings& line) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || kpx::serial::isPseudoTerminalMajor(major(st.st_rdev))) return std::nullopt;
+  const auto held = kpx::serial::readTerminalSettings(fd);
+  const auto asked = held ? kpx::serial::terminalSettings(line, *held) : std::nullopt;
+  if (!held || !asked) return std::nullopt;
+  const kpx::serial::SettingsReadBack readBack = kpx::serial::compareReadBack(*asked, *held);
+  if (readBack.matches()) return std::nullopt;
+  const auto text = [](std::uint32_t rate, const std::array<char, 4>& format) {
+    return std::to_string(rate) + " " + format.data();
+  };
+  return std::pair{text(readBack.change.askedRate, readBack.change.askedFormat),
+                   text(readBack.change.takenRate, readBack.change.takenFormat)};
+}
+
+// "8N1", "7E2", "8O1": data bits 5..8, parity N, O or E, stop bits 1 or 2.
+bool parseFormat(const std::string& text, kpx::sim::SimulatorOptions& options) {
+  if (text.size() != 3 || text[0] < '5' || text[0] > '8') return false;
+  options.dataBits = static_cast<std::uint8_t>(text[0] - '0');
+  switch (text[1]) {
+    case 'N': options.parity = kpx::serial::kParityNone; break;
+    case 'O': options.parity = kpx::serial::kParityOdd; break;
+    case 'E': options.parity = kpx::serial::kParityEven; break;
+    default: return false;
+  }
+  if (text[2] != '1' && text[2] != '2') return false;
+  options.stopBits = text[2] == '2' ? kpx::serial::kStopTwo : kpx::serial::kStopOne;
+  return true;
+}
 
 void usage(std::FILE* out) {
   std::fprintf(out,
-               "usage: r7b52k-sim [--tty DEVICE] [--baud N] [--no-pace] [--answer-delay MS] [--records FILE]\n"
+               "usage: r7b52k-sim [--tty DEVICE] [--baud N] [--format 8N1] [--no-pace] [--answer-delay MS]\n"
+               "                  [--records FILE]\n"
                "                  [--identity TEXT]\n"
                "                  [--fault KIND]... [--console] [--reply HEX=HEX]...\n"
                "       r7b52k-sim --help | --version\n"
                "Without --tty a pseudo-terminal is created and its path printed as \"PTY <path>\".\n"
-               "Defaults: --baud %u (what is sent goes out at that line rate unless --no-pace),\n"
+               "With --tty the device (a serial port on a null-modem cable) is set to --baud and --format,\n"
+               "raw, ignoring the modem lines, and its settings are put back when the simulator ends.\n"
+               "Defaults: --baud %u --format 8N1 (what is sent goes out at that line rate unless\n"
+               "          --no-pace; a frame is taken only once its time on that line has passed),\n"
                "          --answer-delay %d (ms from a frame to the start of its answer; the editor takes\n"
                "          answers that start more than 30 ms after the frame and end within 1000 ms),\n"
                "          --identity \"%s\", no faults, records kept in memory only.\n"
@@ -142,7 +199,12 @@ int main(int argc, char** argv) {
     };
     if (arg == "--tty") tty = value();
     else if (arg == "--baud") options.baud = static_cast<std::uint32_t>(std::strtoul(value().c_str(), nullptr, 10));
-    else if (arg == "--no-pace") options.pace = false;
+    else if (arg == "--format") {
+      if (!parseFormat(value(), options)) {
+        usage(stderr);
+        return 2;
+      }
+    } else if (arg == "--no-pace") options.pace = false;
     else if (arg == "--answer-delay")
       options.acknowledgeDelay = std::chrono::milliseconds(std::strtoul(value().c_str(), nullptr, 10));
     else if (arg == "--records") options.recordsFile = value();
@@ -173,8 +235,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!catchStopSignals()) {
+    std::perror("signals");
+    return 1;
+  }
+
   int fd = -1;
   int slave = -1;
+  kpx::serial::SavedTerminal saved;
   if (tty.empty()) {
     char name[256] = {};
     if (::openpty(&fd, &slave, name, nullptr, nullptr) != 0) {
@@ -188,32 +256,50 @@ int main(int argc, char** argv) {
     // The slave stays open here too, so the line survives the editor closing and reopening it.
     std::printf("PTY %s\n", name);
   } else {
-    fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY);
+    // Not blocking: without CLOCAL a serial port's open waits for a carrier a cable never brings.
+    fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
       std::perror(tty.c_str());
       return 1;
     }
-    termios raw{};
-    ::tcgetattr(fd, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(fd, TCSANOW, &raw);
+    saved = kpx::serial::saveTerminal(fd);
+    // Raw, CLOCAL and CREAD, the rate and frame format through termios2.
+    if (!kpx::serial::applyLineSettings(fd, options.line())) {
+      std::fprintf(stderr, "%s: cannot set %u baud %s\n", tty.c_str(), static_cast<unsigned>(options.baud),
+                   "with the frame format asked for");
+      kpx::serial::restoreTerminal(fd, saved);
+      ::close(fd);
+      return 1;
+    }
+    if (const auto taken = substitutedSettings(fd, options.line())) {
+      std::fprintf(stderr, "%s: the driver took %s instead of %s\n", tty.c_str(), taken->second.c_str(),
+                   taken->first.c_str());
+      kpx::serial::restoreTerminal(fd, saved);
+      ::close(fd);
+      return 1;
+    }
+    ::tcflush(fd, TCIOFLUSH);
     std::printf("TTY %s\n", tty.c_str());
   }
   std::fflush(stdout);
 
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
-  kpx::sim::DeviceSimulator simulator(fd, options);
-  simulator.start();
-  while (!stopRequested && simulator.online()) {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (consoleCommands && ::poll(&input, 1, 50) > 0)
-      consoleCommands = runConsoleCommand(simulator);
-    else if (!consoleCommands)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  {
+    // The simulator closes its own descriptor; ours stays open to put the tty's settings back.
+    kpx::sim::DeviceSimulator simulator(::dup(fd), options);
+    simulator.start();
+    bool stop = false;
+    while (!stop && simulator.online()) {
+      pollfd fds[2] = {{signalPipe[0], POLLIN, 0}, {consoleCommands ? STDIN_FILENO : -1, POLLIN, 0}};
+      // A device that left the line (a fault) is noticed at the next look.
+      if (::poll(fds, 2, 100) < 0 && errno != EINTR) break;
+      if (fds[0].revents & POLLIN) stop = true;
+      else if (fds[1].revents & (POLLIN | POLLHUP)) consoleCommands = runConsoleCommand(simulator);
+    }
+    simulator.stop();
+    if (!options.recordsFile.empty()) simulator.writeRecords(options.recordsFile);
   }
-  simulator.stop();
-  if (!options.recordsFile.empty()) simulator.writeRecords(options.recordsFile);
+  if (saved.valid) kpx::serial::restoreTerminal(fd, saved);
+  ::close(fd);
   if (slave >= 0) ::close(slave);
   return 0;
 }

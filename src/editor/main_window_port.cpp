@@ -38,6 +38,10 @@ void MainWindow::showChannelMessage(const kpx::serial::ChannelMessage& message) 
     case Kind::CannotCreateThread: icon = kpx::PromptIcon::Error; break;
     case Kind::CannotCreateEvent: icon = kpx::PromptIcon::Warning; break;
     case Kind::CommError: icon = kpx::PromptIcon::Information; break;
+    case Kind::SettingsNotApplied:
+      // A pseudo-terminal (a simulator on the other side): nothing the user must act on.
+      qCInfo(lcSerial).noquote() << QString::fromStdString(kpx::serial::channelMessageText(message));
+      return;
   }
   // The channel's messages carry no caption of their own.
   prompts_.message(QString::fromStdString(kpx::serial::channelMessageText(message)), QString(), icon);

@@ -12,7 +12,8 @@ QString openFailureText(const std::string& shownName, const std::string& deviceP
 QString openFailureText(const std::string& shownName, const std::string& devicePath, const serial::PortError& error,
                         const serial::HolderSearch& holders) {
   QString text;
-  if (error.kind != serial::PortErrorKind::UnsupportedSetting)
+  // Settings the port refused or replaced are told by the reason alone, not as a failed open.
+  if (error.kind != serial::PortErrorKind::UnsupportedSetting && error.kind != serial::PortErrorKind::SettingSubstituted)
     text = QString::fromStdString(
                serial::channelMessageText({serial::ChannelMessageKind::CannotOpen, error, shownName})) +
            QLatin1Char('\n');

@@ -3,6 +3,7 @@
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -71,6 +72,57 @@ TerminalSettings fromKernel(const termios2& tio) {
 }
 
 }  // namespace
+
+std::uint32_t heldRate(const TerminalSettings& t) {
+  if ((t.cflag & CBAUD) == BOTHER || t.ospeed != 0) return t.ospeed;
+  // A driver that named a standard rate in c_cflag only.
+  struct Code {
+    std::uint32_t code, rate;
+  };
+  static constexpr Code kCodes[] = {
+      {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},     {B200, 200},
+      {B300, 300},     {B600, 600},       {B1200, 1200},     {B1800, 1800},     {B2400, 2400},   {B4800, 4800},
+      {B9600, 9600},   {B19200, 19200},   {B38400, 38400},   {B57600, 57600},   {B115200, 115200},
+      {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+  };
+  for (const Code& c : kCodes)
+    if ((t.cflag & CBAUD) == c.code) return c.rate;
+  return 0;
+}
+
+namespace {
+
+// "8N1", "7E2", "8O1"; M and S for mark and space parity.
+std::array<char, 4> formatText(std::uint32_t cflag) {
+  std::array<char, 4> text{};
+  switch (cflag & CSIZE) {
+    case CS5: text[0] = '5'; break;
+    case CS6: text[0] = '6'; break;
+    case CS7: text[0] = '7'; break;
+    default: text[0] = '8'; break;
+  }
+  const bool odd = (cflag & PARODD) != 0;
+  if (!(cflag & PARENB)) text[1] = 'N';
+  else if (cflag & CMSPAR) text[1] = odd ? 'M' : 'S';
+  else text[1] = odd ? 'O' : 'E';
+  text[2] = (cflag & CSTOPB) ? '2' : '1';
+  return text;
+}
+
+}  // namespace
+
+SettingsReadBack compareReadBack(const TerminalSettings& asked, const TerminalSettings& held) {
+  SettingsReadBack result;
+  result.change.askedRate = heldRate(asked);
+  result.change.takenRate = heldRate(held);
+  result.change.askedFormat = formatText(asked.cflag);
+  result.change.takenFormat = formatText(held.cflag);
+  const std::uint64_t a = result.change.askedRate, h = result.change.takenRate;
+  const std::uint64_t off = a > h ? a - h : h - a;
+  result.rateSubstituted = off * 100 > a * kRateTolerancePercent;
+  result.formatChanged = result.change.askedFormat != result.change.takenFormat;
+  return result;
+}
 
 std::optional<TerminalSettings> readTerminalSettings(int fd) {
   struct termios2 tio {};

@@ -33,6 +33,7 @@ const char* errorKindName(PortErrorKind kind) {
     case PortErrorKind::UnsupportedSetting: return "unsupported setting";
     case PortErrorKind::Io: return "I/O";
     case PortErrorKind::ThreadStart: return "thread start";
+    case PortErrorKind::SettingSubstituted: return "setting substituted";
   }
   return "I/O";
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 
@@ -13,6 +14,24 @@
 
 namespace kpx::serial {
 
+namespace {
+
+// "1200 8N1": a rate and a frame format as the user chose them.
+std::string lineText(std::uint32_t rate, const std::array<char, 4>& format) {
+  return std::to_string(rate) + " " + std::string(format.data());
+}
+
+std::string settingsNotAppliedText(const ChannelMessage& message) {
+  const SettingChange& c = message.error.change;
+  std::string text = "連接埠 " + message.port + " 是虛擬終端機，沒有實體線路：所選的 " +
+                     lineText(c.askedRate, c.askedFormat) + " 不會套用到線路上";
+  if (c.takenRate != c.askedRate || c.takenFormat != c.askedFormat)
+    text += "（終端機保留 " + lineText(c.takenRate, c.takenFormat) + "）";
+  return text + "。";
+}
+
+}  // namespace
+
 std::string channelMessageText(const ChannelMessage& message) {
   switch (message.kind) {
     case ChannelMessageKind::CannotOpen: return "Can't open " + message.port + "!";
@@ -20,6 +39,7 @@ std::string channelMessageText(const ChannelMessage& message) {
     case ChannelMessageKind::CannotCreateEvent: return "Failed to create event for thread!";
     case ChannelMessageKind::CommError: return "<CE-" + std::to_string(static_cast<unsigned>(message.error.code)) + ">";
     case ChannelMessageKind::DeviceGone: return deviceGoneText(message.port);
+    case ChannelMessageKind::SettingsNotApplied: return settingsNotAppliedText(message);
   }
   return {};
 }
@@ -84,6 +104,11 @@ std::string failureReason(const PortError& error, const std::string& devicePath,
       return "原因：" + devicePath + " 不是序列埠裝置。\n處理：請選擇序列埠裝置，例如 /dev/ttyUSB0。";
     case PortErrorKind::UnsupportedSetting:
       return "原因：" + devicePath + " 不支援所選的傳輸設定。\n處理：請改用其他鮑率、資料位元、同位檢查或停止位元。";
+    case PortErrorKind::SettingSubstituted:
+      return "原因：" + devicePath + " 的驅動程式沒有採用所選的設定：要求 " +
+             lineText(error.change.askedRate, error.change.askedFormat) + "，實際為 " +
+             lineText(error.change.takenRate, error.change.takenFormat) + "。\n" +
+             "處理：請改用此轉接器支援的鮑率與資料格式，或換用其他轉接器。";
     case PortErrorKind::ThreadStart:
       return "原因：無法啟動接收執行緒（" + std::string(std::strerror(error.code)) + "）。\n" +
              "處理：請關閉其他程式以釋放系統資源後再試。";

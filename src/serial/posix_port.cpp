@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +18,38 @@
 #include "serial/port_discovery.h"
 
 namespace kpx::serial {
+
+// ---- Waits --------------------------------------------------------------------
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until `until`, rounded up so that a wait never ends before it; 0 when past.
+int msLeft(SteadyTime until) {
+  const auto left = until - Clock::now();
+  if (left <= Clock::duration::zero()) return 0;
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+  return static_cast<int>(std::min<long long>(ms, 60'000));
+}
+
+// Waits up to `ms`, or less when the stop descriptor wakes it; false when the wait was stopped.
+bool pollStop(const WaitStop& stop, int ms) {
+  pollfd p{stop.fd, POLLIN, 0};  // a negative descriptor is skipped: then it is a plain timed wait
+  ::poll(&p, 1, ms);
+  return !stop.requested();
+}
+
+}  // namespace
+
+bool sleepUntil(SteadyTime until, const WaitStop& stop) {
+  for (;;) {
+    if (stop.requested()) return false;
+    const int ms = msLeft(until);
+    if (ms == 0) return true;
+    if (!pollStop(stop, ms)) return false;
+  }
+}
 
 // ---- WakeEvent ----------------------------------------------------------------
 
@@ -119,10 +152,30 @@ void PosixPort::purge() {
   if (fd_ >= 0) ::tcflush(fd_, TCIOFLUSH);
 }
 
-void PosixPort::drain() {
-  if (fd_ < 0) return;
-  while (::tcdrain(fd_) != 0 && errno == EINTR) {
+bool PosixPort::drain(SteadyTime deadline, const WaitStop& stop) {
+  // The kernel tells no one when the queue runs empty: look in short real waits.
+  constexpr int kLookEveryMs = 2;
+  for (;;) {
+    const int queued = outputQueued();
+    if (queued <= 0) return queued == 0;
+    if (stop.requested()) return false;
+    const int ms = msLeft(deadline);
+    if (ms == 0) return false;
+    if (!pollStop(stop, std::min(ms, kLookEveryMs))) return false;
   }
+}
+
+int PosixPort::outputQueued() const {
+  if (fd_ < 0) return -1;
+  int count = 0;
+  if (::ioctl(fd_, TIOCOUTQ, &count) != 0) return -1;
+  return count;
+}
+
+bool PosixPort::isPseudoTerminal() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  return isPseudoTerminalMajor(major(st.st_rdev));
 }
 
 int PosixPort::inputQueued() const {
@@ -154,13 +207,17 @@ long PosixPort::readSome(std::span<std::uint8_t> out) {
 
 std::size_t PosixPort::writeAll(std::span<const std::uint8_t> bytes,
                                 std::optional<std::chrono::milliseconds> totalTimeout, PortError& error) {
-  using Clock = std::chrono::steady_clock;
+  const SteadyTime deadline = totalTimeout ? Clock::now() + *totalTimeout : SteadyTime::max();
+  return writeAll(bytes, deadline, WaitStop{}, error);
+}
+
+std::size_t PosixPort::writeAll(std::span<const std::uint8_t> bytes, SteadyTime deadline, const WaitStop& stop,
+                                PortError& error) {
   error = {};
   if (fd_ < 0) {
     error = errorFromErrno(EBADF);
     return 0;
   }
-  const auto deadline = totalTimeout ? Clock::now() + *totalTimeout : Clock::time_point::max();
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
@@ -173,21 +230,21 @@ std::size_t PosixPort::writeAll(std::span<const std::uint8_t> bytes,
       error = errorFromErrno(errno);
       return written;
     }
-    // The output queue is full: wait for room until the total time-out runs out.
+    // The output queue is full: wait for room until the deadline or a stop.
+    if (stop.requested()) return written;
     int waitMs = -1;
-    if (totalTimeout) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0) return written;
-      waitMs = static_cast<int>(left.count());
+    if (deadline != SteadyTime::max()) {
+      waitMs = msLeft(deadline);
+      if (waitMs == 0) return written;
     }
-    pollfd p{fd_, POLLOUT, 0};
-    const int r = ::poll(&p, 1, waitMs);
+    pollfd p[2] = {{fd_, POLLOUT, 0}, {stop.fd, POLLIN, 0}};
+    const int r = ::poll(p, 2, waitMs);
     if (r < 0 && errno != EINTR) {
       error = errorFromErrno(errno);
       return written;
     }
-    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
-      error = errorFromErrno((p.revents & POLLNVAL) ? EBADF : EIO);
+    if (r > 0 && (p[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
+      error = errorFromErrno((p[0].revents & POLLNVAL) ? EBADF : EIO);
       return written;
     }
   }

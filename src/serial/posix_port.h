@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,24 @@ std::optional<TerminalSettings> terminalSettings(const LineSettings& settings, c
 // The terminal fields an open tty holds now; nothing when they cannot be read.
 std::optional<TerminalSettings> readTerminalSettings(int fd);
 
+// What the read-back of the settings says against what was asked for. The rate counts as taken
+// when it lies within 3 % of the one asked for (a UART's divisor rarely hits a rate exactly).
+struct SettingsReadBack {
+  bool rateSubstituted = false;
+  bool formatChanged = false;  // data bits, stop bits, parity on/off or odd/even differ
+  SettingChange change;        // the rates and formats, asked for and held
+  bool matches() const { return !rateSubstituted && !formatChanged; }
+};
+inline constexpr std::uint32_t kRateTolerancePercent = 3;
+SettingsReadBack compareReadBack(const TerminalSettings& asked, const TerminalSettings& held);
+// The rate a terminal holds: its output speed, or the one its c_cflag names when that is 0.
+std::uint32_t heldRate(const TerminalSettings& t);
+// True when `majorNumber` is a pseudo-terminal slave's (the kernel's Unix98 range 136..143, or
+// the old BSD slaves on 3), where no line carries a rate or a frame format.
+constexpr bool isPseudoTerminalMajor(unsigned majorNumber) {
+  return (majorNumber >= 136 && majorNumber <= 143) || majorNumber == 3;
+}
+
 // Applies the settings to an open tty (any baud rate, including 1800, 7200 and 14400).
 // Parity checking is switched on in every case. False when the port refuses them.
 bool applyLineSettings(int fd, const LineSettings& settings);
@@ -59,6 +78,19 @@ struct SavedTerminal {
 };
 SavedTerminal saveTerminal(int fd);
 bool restoreTerminal(int fd, const SavedTerminal& saved);
+
+// The time base of the waits on the line.
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// What ends a wait on the line early: a flag its owner sets from another thread or a signal
+// handler, and a descriptor that is made readable at the same moment so a poll wakes at once.
+struct WaitStop {
+  const std::atomic<bool>* flag = nullptr;
+  int fd = -1;
+  bool requested() const { return flag != nullptr && flag->load(std::memory_order_acquire); }
+};
+// Sleeps until `until` in poll (a real wait, no spinning); false when stopped first.
+bool sleepUntil(SteadyTime until, const WaitStop& stop);
 
 // A file descriptor that can wake a poll from another thread.
 class WakeEvent {
@@ -106,7 +138,14 @@ class PosixPort {
   bool configure(const LineSettings& settings) { return applyLineSettings(fd_, settings); }
   void setDtr(bool raised);  // quietly ignored where the device has no modem lines
   void purge();              // discards both queues
-  void drain();              // waits until all output is sent
+  // Waits until the output queue is empty, the deadline passes or the wait is stopped; true when
+  // the queue emptied. (tcdrain has no deadline: a stalled adapter would hold it forever.)
+  bool drain(SteadyTime deadline, const WaitStop& stop);
+  // Bytes still waiting in the output queue, or -1 on error. A pseudo-terminal shows 0, and a USB
+  // adapter's own buffer is not counted.
+  int outputQueued() const;
+  // True when the open device is a pseudo-terminal slave.
+  bool isPseudoTerminal() const;
 
   // Bytes waiting in the input queue, or -1 on error.
   int inputQueued() const;
@@ -118,6 +157,9 @@ class PosixPort {
   // Returns the count written; `error` tells why the device failed, if it did.
   std::size_t writeAll(std::span<const std::uint8_t> bytes,
                        std::optional<std::chrono::milliseconds> totalTimeout, PortError& error);
+  // The same, ending at `deadline` or when `stop` is requested.
+  std::size_t writeAll(std::span<const std::uint8_t> bytes, SteadyTime deadline, const WaitStop& stop,
+                       PortError& error);
 
   // Blocks until the device has input, the event is signalled, or the device is gone.
   WaitResult waitReadable(const WakeEvent& wake) const;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "serial/wire_time.h"
+
 namespace kpx::serial {
 
 std::uint64_t monotonicMs() {
@@ -14,7 +16,17 @@ std::uint64_t monotonicMs() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+SerialChannel::SerialChannel() {
+  // Without the event a stop is still seen, only at the end of the current short wait.
+  stopEvent_.create();
+}
+
 SerialChannel::~SerialChannel() { close(); }
+
+void SerialChannel::cancelWaits() {
+  stopWaits_.store(true, std::memory_order_release);
+  stopEvent_.signal();
+}
 
 void SerialChannel::report(ChannelMessageKind kind, PortError error) const {
   if (messageSink_) messageSink_(ChannelMessage{kind, error, displayName_});
@@ -29,7 +41,9 @@ PortResult SerialChannel::open(const std::string& devicePath, const std::string&
   close();
   settings_ = settings;
   displayName_ = displayName;
-  length_.store(0, std::memory_order_release);
+  resetReceived();
+  stopWaits_.store(false, std::memory_order_release);
+  stopEvent_.clear();
 
   if (const PortResult opened = port_.open(devicePath); !opened) {
     report(ChannelMessageKind::CannotOpen, opened.error);
@@ -45,6 +59,12 @@ PortResult SerialChannel::open(const std::string& devicePath, const std::string&
     savedTerminal_ = {};
     port_.close();
     return PortError{PortErrorKind::UnsupportedSetting, code};
+  }
+  if (const PortResult readBack = checkReadBack(); !readBack) {
+    restoreTerminal(port_.fd(), savedTerminal_);
+    savedTerminal_ = {};
+    port_.close();
+    return readBack;
   }
   if (!wake_.create()) {
     // The port is open for writing, but nothing will be received.
@@ -70,6 +90,29 @@ PortResult SerialChannel::open(const std::string& devicePath, const std::string&
   return {};
 }
 
+PortResult SerialChannel::checkReadBack() {
+  const std::optional<TerminalSettings> held = readTerminalSettings(port_.fd());
+  const std::optional<TerminalSettings> asked = terminalSettings(settings_, held.value_or(TerminalSettings{}));
+  if (!held || !asked) return {};  // nothing to compare with; the settings were taken
+  const SettingsReadBack readBack = compareReadBack(*asked, *held);
+  if (port_.isPseudoTerminal()) {
+    // The pty driver carries no rate and keeps only eight data bits without parity; the bytes
+    // still pass, which is all a simulator on the other side needs.
+    report(ChannelMessageKind::SettingsNotApplied, PortError{PortErrorKind::None, 0, readBack.change});
+    return {};
+  }
+  if (readBack.matches()) return {};
+  return PortError{PortErrorKind::SettingSubstituted, 0, readBack.change};
+}
+
+bool SerialChannel::drainOutput() {
+  const int queued = port_.outputQueued();
+  if (queued <= 0) return queued == 0;
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(sendDeadlineMs(static_cast<std::size_t>(queued), settings_));
+  return port_.drain(deadline, waitStop());
+}
+
 void SerialChannel::close() {
   const bool wasRunning = running_.exchange(false, std::memory_order_acq_rel);
   wake_.signal();
@@ -79,6 +122,8 @@ void SerialChannel::close() {
   resetReceived();
   if (port_.isOpen()) {
     if (wasRunning) {
+      // The purge below would cut what is still on its way out (the release frame of a test send).
+      drainOutput();
       port_.setDtr(false);
       port_.purge();
     }
@@ -118,7 +163,7 @@ void SerialChannel::watch() {
           break;
         }
         if (n == 0) break;
-        appendReceived(std::span<const std::uint8_t>(chunk.data(), n));
+        store(std::span<const std::uint8_t>(chunk.data(), n), monotonicMs());
       }
     }
     // The device went away (adapter pulled, other side of a pseudo-terminal closed): stop quietly;
@@ -134,57 +179,39 @@ void SerialChannel::watch() {
     report(ChannelMessageKind::DeviceGone, errorFromErrno(EIO));
 }
 
-void SerialChannel::appendReceived(std::span<const std::uint8_t> bytes, std::uint64_t arrivedMs) {
+void SerialChannel::store(std::span<const std::uint8_t> bytes, std::uint64_t arrivedMs) {
   std::lock_guard lock(bufferMutex_);
-  const auto length = static_cast<std::size_t>(length_.load(std::memory_order_relaxed));
-  const std::size_t room = kReceiveBufferSize - std::min(length, kReceiveBufferSize);
-  const std::size_t take = std::min(room, bytes.size());
-  // Stamps along the buffer never go back in time, even from a caller with a clock of its own.
-  if (length > 0) arrivedMs = std::max(arrivedMs, arrived_[length - 1]);
-  if (take > 0) {
-    std::memcpy(buffer_.data() + length, bytes.data(), take);
-    std::fill_n(arrived_.begin() + static_cast<std::ptrdiff_t>(length), take, arrivedMs);
-  }
-  if (take < bytes.size()) dropped_.fetch_add(bytes.size() - take, std::memory_order_relaxed);
-  // The count is raised only after the bytes are in place.
-  length_.store(static_cast<std::int32_t>(length + take), std::memory_order_release);
+  buffer_.append(bytes, arrivedMs);
 }
 
-std::int32_t SerialChannel::receivedLength() const { return length_.load(std::memory_order_acquire); }
+std::int32_t SerialChannel::receivedLength() const {
+  std::lock_guard lock(bufferMutex_);
+  return static_cast<std::int32_t>(buffer_.length());
+}
+
+std::uint64_t SerialChannel::droppedBytes() const {
+  std::lock_guard lock(bufferMutex_);
+  return buffer_.dropped();
+}
 
 void SerialChannel::resetReceived() {
   std::lock_guard lock(bufferMutex_);
-  length_.store(0, std::memory_order_release);
+  buffer_.reset();
 }
 
 std::size_t SerialChannel::copyReceived(std::span<std::uint8_t> out) const {
   std::lock_guard lock(bufferMutex_);
-  const auto length = static_cast<std::size_t>(length_.load(std::memory_order_relaxed));
-  const std::size_t count = std::min(out.size(), length);
-  if (count > 0) std::memcpy(out.data(), buffer_.data(), count);  // an empty span may have no storage
-  return count;
+  return buffer_.copy(out);
 }
 
 std::int32_t SerialChannel::receivedBy(std::uint64_t timeMs) const {
   std::lock_guard lock(bufferMutex_);
-  const auto length = static_cast<std::size_t>(length_.load(std::memory_order_relaxed));
-  // Stamps never decrease along the buffer: count the leading ones not after `timeMs`.
-  const auto end = std::upper_bound(arrived_.begin(), arrived_.begin() + static_cast<std::ptrdiff_t>(length), timeMs);
-  return static_cast<std::int32_t>(end - arrived_.begin());
+  return static_cast<std::int32_t>(buffer_.receivedBy(timeMs));
 }
 
 void SerialChannel::discardReceivedThrough(std::uint64_t timeMs) {
   std::lock_guard lock(bufferMutex_);
-  const auto length = static_cast<std::size_t>(length_.load(std::memory_order_relaxed));
-  const auto first = std::upper_bound(arrived_.begin(), arrived_.begin() + static_cast<std::ptrdiff_t>(length), timeMs);
-  const auto drop = static_cast<std::size_t>(first - arrived_.begin());
-  const std::size_t keep = length - drop;
-  if (keep > 0 && drop > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + drop, keep);
-    std::copy(arrived_.begin() + static_cast<std::ptrdiff_t>(drop), arrived_.begin() + static_cast<std::ptrdiff_t>(length),
-              arrived_.begin());
-  }
-  length_.store(static_cast<std::int32_t>(keep), std::memory_order_release);
+  buffer_.discardThrough(timeMs);
 }
 
 void SerialChannel::dropReceived(std::size_t count) {
@@ -202,25 +229,39 @@ void SerialChannel::dropReceived(std::size_t count) {
 
 std::optional<std::uint64_t> SerialChannel::arrivalTime(std::size_t index) const {
   std::lock_guard lock(bufferMutex_);
-  if (index >= static_cast<std::size_t>(length_.load(std::memory_order_relaxed))) return std::nullopt;
-  return arrived_[index];
+  return buffer_.arrivalTime(index);
 }
 
 bool SerialChannel::send(std::span<const std::uint8_t> bytes) {
+  using std::chrono::milliseconds;
   if (!running_.load(std::memory_order_acquire) || !port_.isOpen()) return false;
   if (bytes.empty()) return true;
-  const std::uint32_t perByte = writeTimeoutMultiplier(settings_.baud);
-  std::optional<std::chrono::milliseconds> timeout;
-  if (perByte != 0) timeout = std::chrono::milliseconds(std::uint64_t{perByte} * bytes.size());
+  const SteadyTime start = std::chrono::steady_clock::now();
+  const SteadyTime deadline = start + milliseconds(sendDeadlineMs(bytes.size(), settings_));
+  // The write's own time-out (per byte, none at 38400 baud) within the send's deadline.
+  SteadyTime writeDeadline = deadline;
+  if (const std::uint32_t perByte = writeTimeoutMultiplier(settings_.baud); perByte != 0)
+    writeDeadline = std::min(deadline, start + milliseconds(std::uint64_t{perByte} * bytes.size()));
   PortError error;
-  const std::size_t written = port_.writeAll(bytes, timeout, error);
-  lastSendEnd_.store(monotonicMs(), std::memory_order_release);
+  const std::size_t written = port_.writeAll(bytes, writeDeadline, waitStop(), error);
   if (!error.ok() && written == 0) {
     // Nothing went out: the write did not start (the device is gone or refuses writes).
+    lastSendEnd_.store(monotonicMs(), std::memory_order_release);
     debug("\n<CE-" + std::to_string(error.code) + ">");
     return false;
   }
   if (!error.ok()) report(ChannelMessageKind::CommError, error);
+  // On the line: the queue empties, and no earlier than the bytes' time on the wire.
+  const bool drained = port_.drain(deadline, waitStop());
+  const SteadyTime emptied = std::chrono::steady_clock::now();
+  const SteadyTime onLine = start + milliseconds(wireTimeMs(written, settings_));
+  const bool waited = sleepUntil(onLine, waitStop());
+  // The end is when the bytes had left, not when this thread woke up: on a busy machine a late
+  // wake-up would otherwise push the pauses after the frame past an answer that came in time.
+  const SteadyTime end = drained && waited ? std::max(emptied, onLine) : std::chrono::steady_clock::now();
+  lastSendEnd_.store(
+      static_cast<std::uint64_t>(std::chrono::duration_cast<milliseconds>(end.time_since_epoch()).count()),
+      std::memory_order_release);
   if (written != bytes.size())
     debug("\nProbable Write Timeout: Total of " + std::to_string(written) + " bytes sent");
   else
@@ -229,7 +270,12 @@ bool SerialChannel::send(std::span<const std::uint8_t> bytes) {
 }
 
 void SerialChannel::flush() {
-  if (port_.isOpen()) port_.drain();
+  if (!port_.isOpen()) return;
+  // Only a queue that had to be waited for moves the end of the last send: the pauses after a
+  // flush start when the line went quiet.
+  if (port_.outputQueued() <= 0) return;
+  drainOutput();
+  lastSendEnd_.store(std::max(lastSendEnd_.load(std::memory_order_acquire), monotonicMs()), std::memory_order_release);
 }
 
 }  // namespace kpx::serial

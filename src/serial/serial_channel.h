@@ -13,10 +13,10 @@
 
 #include "serial/byte_channel.h"
 #include "serial/posix_port.h"
+#include "serial/receive_buffer.h"
 
 namespace kpx::serial {
 
-inline constexpr std::size_t kReceiveBufferSize = 4096;
 inline constexpr std::uint32_t kQueueSize = 4096;
 inline constexpr std::size_t kReadChunk = 80;  // the receive thread drains in chunks of at most 80 bytes
 inline constexpr std::uint32_t kWriteTimeoutBase = 19200;  // ms per byte = 19200 / baud
@@ -29,6 +29,9 @@ enum class ChannelMessageKind {
   CannotCreateEvent,
   CommError,
   DeviceGone,  // the receive thread ended because the device left the line (unplugged, hung up)
+  // The open went on on a pseudo-terminal, where no line carries the rate or the frame format
+  // asked for; error.change holds what was asked and what the terminal holds. Said once per open.
+  SettingsNotApplied,
 };
 struct ChannelMessage {
   ChannelMessageKind kind;
@@ -46,7 +49,7 @@ class SerialChannel final : public ByteChannel {
   using MessageSink = std::function<void(const ChannelMessage&)>;
   using DebugSink = std::function<void(const std::string&)>;
 
-  SerialChannel() = default;
+  SerialChannel();
   ~SerialChannel() override;
   SerialChannel(const SerialChannel&) = delete;
   SerialChannel& operator=(const SerialChannel&) = delete;
@@ -59,10 +62,16 @@ class SerialChannel final : public ByteChannel {
   void setRestoreSettingsOnClose(bool restore) { restoreOnClose_ = restore; }
 
   // Opens `devicePath` (shown to the user as `displayName`) and starts the receive thread.
-  // Fails on a missing device, refused settings or a thread that cannot start, and says why.
+  // Fails on a missing device, refused settings or a thread that cannot start, and says why. The
+  // settings are read back after they are set: a real port whose driver took another rate (beyond
+  // 3 %) or frame format fails with SettingSubstituted; a pseudo-terminal goes on and says so once.
   PortResult open(const std::string& devicePath, const std::string& displayName, const LineSettings& settings);
-  // Ends the receive thread, lowers DTR, discards both queues and closes the device. Harmless when closed.
+  // Ends the receive thread, lets what was written leave the line (bounded like a send), lowers
+  // DTR, discards both queues and closes the device. Harmless when closed.
   void close();
+  // Ends every wait for the line at once (a send, a flush, the drain of a close), from any thread
+  // or a signal handler (it only stores a flag and writes to an eventfd). Holds until the next open.
+  void cancelWaits();
 
   bool running() const { return running_.load(std::memory_order_acquire); }
   // True while the receive thread is alive; it ends on close or when the device goes away.
@@ -70,10 +79,16 @@ class SerialChannel final : public ByteChannel {
   const LineSettings& settings() const { return settings_; }
   std::uint32_t baudRate() const { return settings_.baud; }
   // Bytes thrown away because they arrived while the receive buffer was full.
-  std::uint64_t droppedBytes() const { return dropped_.load(std::memory_order_relaxed); }
+  std::uint64_t droppedBytes() const;
 
   // ByteChannel
+  // Returns once the bytes have left: the output queue is empty and their time on the line at the
+  // channel's settings has passed since the write began (a USB adapter's buffer and a
+  // pseudo-terminal cannot be seen, so that time is the floor). Bounded by twice that time and
+  // 500 ms more, and by cancelWaits(). lastSendEndMs() is then the moment the bytes had left (the
+  // later of the two), which is when the send returns unless the thread woke up late.
   bool send(std::span<const std::uint8_t> bytes) override;
+  // Returns when the output queue is empty, bounded like a send of what it holds.
   void flush() override;
   std::int32_t receivedLength() const override;
   void resetReceived() override;
@@ -84,12 +99,12 @@ class SerialChannel final : public ByteChannel {
   void dropReceived(std::size_t count) override;
   std::uint64_t lastSendEndMs() const override { return lastSendEnd_.load(std::memory_order_acquire); }
 
-  // The receive thread's append, stamped with the time the bytes were read; public so tests can
-  // drive the buffer rules without a device, on a clock of their own.
-  void appendReceived(std::span<const std::uint8_t> bytes) { appendReceived(bytes, monotonicMs()); }
-  void appendReceived(std::span<const std::uint8_t> bytes, std::uint64_t arrivedMs);
-
  private:
+  void store(std::span<const std::uint8_t> bytes, std::uint64_t arrivedMs);
+  WaitStop waitStop() const { return WaitStop{&stopWaits_, stopEvent_.fd()}; }
+  // Lets what the output queue holds leave the line, bounded like a send of it; true when it did.
+  bool drainOutput();
+  PortResult checkReadBack();
   void watch();
   void report(ChannelMessageKind kind, PortError error) const;
   void debug(const std::string& text) const;
@@ -104,10 +119,10 @@ class SerialChannel final : public ByteChannel {
   WakeEvent wake_;
 
   mutable std::mutex bufferMutex_;
-  std::array<std::uint8_t, kReceiveBufferSize> buffer_{};
-  std::array<std::uint64_t, kReceiveBufferSize> arrived_{};  // arrival time of each buffered byte
-  std::atomic<std::int32_t> length_{0};
-  std::atomic<std::uint64_t> dropped_{0};
+  ReceiveBuffer buffer_;  // guarded by bufferMutex_
+
+  std::atomic<bool> stopWaits_{false};
+  WakeEvent stopEvent_;  // lives as long as the channel, so a signal handler never writes to a closed one
 
   bool restoreOnClose_ = false;
   SavedTerminal savedTerminal_{};

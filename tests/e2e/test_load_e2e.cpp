@@ -53,6 +53,19 @@ class LoadOverPty : public ::testing::TestWithParam<FaultCase> {};
 // Shown by the test runner in place of the raw bytes of the case.
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
+// A key table with three records in use, the device settings of a new project.
+KeyTable fixtureTable() {
+  KeyTable table;
+  project::clearTable(table);
+  project::fillNewDeviceSettings(table, kDeviceIdentity);
+  for (std::size_t i : {0u, 7u, 62u}) {
+    auto r = table.record(i);
+    r[0] = 1;
+    for (std::size_t b = 2; b < 112; ++b) r[b] = static_cast<std::uint8_t>(i + b);
+  }
+  return table;
+}
+
 }  // namespace
 
 TEST_P(LoadOverPty, OutcomeAndWhatTheDeviceHolds) {
@@ -70,14 +83,7 @@ TEST_P(LoadOverPty, OutcomeAndWhatTheDeviceHolds) {
   serial::SerialChannel channel;
   ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {19200, 8, 0, 0, 0}));
 
-  KeyTable table;
-  project::clearTable(table);
-  project::fillNewDeviceSettings(table, kDeviceIdentity);
-  for (std::size_t i : {0u, 7u, 62u}) {
-    auto r = table.record(i);
-    r[0] = 1;
-    for (std::size_t b = 2; b < 112; ++b) r[b] = static_cast<std::uint8_t>(i + b);
-  }
+  KeyTable table = fixtureTable();
   const protocol::WriteValues values{0x11, 0x22, 0x33, false};
   protocol::LoadEngine engine(channel, table, std::string(kDeviceIdentity), values);
   // The engine runs on the clock the channel stamps arrivals with.
@@ -120,3 +126,72 @@ TEST_P(LoadOverPty, OutcomeAndWhatTheDeviceHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, LoadOverPty, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// The simulated device takes bytes as received only once they have had their time on its line,
+// counted from the first byte's arrival, even over a pseudo-terminal that hands them over at once:
+// an answer with no delay of its own arrives no earlier than the request's time on the line.
+TEST(SimulatedLine, AnswersOnlyAfterTheRequestsTimeOnTheLine) {
+  struct Case {
+    std::uint32_t baud;
+    std::size_t bytes;
+    std::uint64_t ms;
+  };
+  for (const Case c : {Case{1200, 12, 100}, Case{19200, 116, 61}, Case{2400, 30, 125}}) {
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    std::vector<std::uint8_t> request(c.bytes);
+    for (std::size_t i = 0; i < request.size(); ++i) request[i] = static_cast<std::uint8_t>(0x30 + i % 64);  // no frame
+    sim::SimulatorOptions options;
+    options.baud = c.baud;
+    options.replies.push_back({request, {0x4F, 0x4B}, 0ms});
+    sim::DeviceSimulator device(::dup(pty.masterFd()), options);
+    device.start();
+    serial::SerialChannel channel;
+    ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {c.baud, 8, 0, 0, 0}));
+    const std::uint64_t writeStart = serial::monotonicMs();  // the device's first byte comes no earlier
+    ASSERT_TRUE(channel.send(request));
+    ASSERT_TRUE(test::waitFor([&] { return channel.receivedLength() >= 2; }, 10s)) << c.baud;
+    const auto answered = channel.arrivalTime(0);
+    ASSERT_TRUE(answered);
+    EXPECT_GE(*answered, writeStart + c.ms) << c.baud << " x" << c.bytes;
+    channel.close();
+    device.stop();
+  }
+}
+
+// At 1200 baud a load frame takes 967 ms on the line, so a whole load would take more than a
+// minute: the handshake and the first records are enough to show the exchange holds at that rate
+// (the full load runs at 19200 above).
+TEST(SimulatedLine, TheLoadExchangeHoldsAt1200Baud) {
+  test::PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  sim::SimulatorOptions options;
+  options.baud = 1200;
+  sim::DeviceSimulator device(::dup(pty.masterFd()), options);
+  device.start();
+  serial::SerialChannel channel;
+  ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {1200, 8, 0, 0, 0}));
+  KeyTable table = fixtureTable();
+  protocol::LoadEngine engine(channel, table, std::string(kDeviceIdentity), {0x11, 0x22, 0x33, false});
+  const auto now = [] { return serial::monotonicMs(); };
+  constexpr int kRecords = 3;
+  engine.start(now());
+  while (auto due = engine.advance(now())) {
+    if (engine.recordsDone() >= kRecords) break;
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(*due));
+  }
+  EXPECT_EQ(engine.outcome(), protocol::LoadOutcome::Running);
+  EXPECT_EQ(engine.recordsDone(), kRecords);
+  EXPECT_EQ(engine.attempt(), 1) << "every record was taken at the first attempt";
+  EXPECT_EQ(device.identityRequests(), 1);
+  const auto records = device.records();
+  for (std::size_t i = 0; i < kRecords; ++i) {
+    ASSERT_TRUE(records[i]) << i;
+    EXPECT_EQ((*records[i])[0], i);
+  }
+  ASSERT_TRUE(records[0]);
+  EXPECT_EQ((*records[0])[1], 3) << "record 0 in use: its byte 3";
+  EXPECT_EQ((*records[1])[1], 0xFF) << "record 1 not in use: FF";
+  channel.close();
+  device.stop();
+}

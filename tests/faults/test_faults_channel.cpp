@@ -54,6 +54,13 @@ TEST_P(DeviceLeaves, WithoutALineErrorMessage) {
       });
     };
     ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", k19200));
+    {
+      // The open's one word on a pseudo-terminal, which carries no rate; not a line error.
+      std::lock_guard lock(mutex);
+      ASSERT_EQ(messages.size(), 1u);
+      ASSERT_EQ(messages[0].kind, kpx::serial::ChannelMessageKind::SettingsNotApplied);
+      messages.clear();
+    }
     if (!last.empty()) {
       ASSERT_TRUE(pty.write(last));
     }

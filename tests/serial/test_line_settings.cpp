@@ -150,3 +150,61 @@ TEST(TerminalSettings, EveryByteValueArrivesAsSent) {
       std::chrono::seconds(10)));
   EXPECT_EQ(got, all);
 }
+
+// The read-back after the settings are set, field by field: a rate off by more than 3 % or another
+// frame format is a substitution; the formats and rates come back as the user reads them.
+TEST(TerminalSettings, ReadBackComparedWithWhatWasAsked) {
+  auto terminal = [](std::uint32_t cflag, std::uint32_t speed) {
+    TerminalSettings t;
+    t.cflag = cflag;
+    t.ispeed = t.ospeed = speed;
+    return t;
+  };
+  struct Case {
+    const char* name;
+    TerminalSettings asked, held;
+    bool rateSubstituted, formatChanged;
+    std::uint32_t askedRate, takenRate;
+    const char *askedFormat, *takenFormat;
+  };
+  const std::uint32_t b = BOTHER | CREAD | CLOCAL;
+  const Case cases[] = {
+      {"as asked", terminal(b | CS8, 1200), terminal(b | CS8, 1200), false, false, 1200, 1200, "8N1", "8N1"},
+      {"adapter fell back to 9600", terminal(b | CS8, 1200), terminal(b | CS8, 9600), true, false, 1200, 9600, "8N1", "8N1"},
+      {"3 % above", terminal(b | CS8, 1200), terminal(b | CS8, 1236), false, false, 1200, 1236, "8N1", "8N1"},
+      {"just over 3 % above", terminal(b | CS8, 1200), terminal(b | CS8, 1237), true, false, 1200, 1237, "8N1", "8N1"},
+      {"3 % below", terminal(b | CS8, 19200), terminal(b | CS8, 18624), false, false, 19200, 18624, "8N1", "8N1"},
+      {"just over 3 % below", terminal(b | CS8, 19200), terminal(b | CS8, 18623), true, false, 19200, 18623, "8N1", "8N1"},
+      {"UART divisor for 14400", terminal(b | CS8, 14400), terminal(b | CS8, 14405), false, false, 14400, 14405, "8N1", "8N1"},
+      {"a standard code without a number", terminal(b | CS8, 9600), terminal(B9600 | CREAD | CS8, 0), false, false, 9600, 9600, "8N1", "8N1"},
+      {"a standard code for another rate", terminal(b | CS8, 7200), terminal(B4800 | CREAD | CS8, 0), true, false, 7200, 4800, "8N1", "8N1"},
+      {"seven bits dropped", terminal(b | CS7 | PARENB, 2400), terminal(b | CS8, 2400), false, true, 2400, 2400, "7E1", "8N1"},
+      {"odd made even", terminal(b | CS8 | PARENB | PARODD, 2400), terminal(b | CS8 | PARENB, 2400), false, true, 2400, 2400, "8O1", "8E1"},
+      {"two stop bits dropped", terminal(b | CS8 | CSTOPB, 4800), terminal(b | CS8, 4800), false, true, 4800, 4800, "8N2", "8N1"},
+      {"odd bit without parity is no change", terminal(b | CS8, 4800), terminal(b | CS8 | PARODD, 4800), false, false, 4800, 4800, "8N1", "8N1"},
+      {"mark parity", terminal(b | CS8 | PARENB | PARODD, 4800), terminal(b | CS8 | PARENB | PARODD | CMSPAR, 4800), false, true, 4800, 4800, "8O1", "8M1"},
+      {"both", terminal(b | CS7 | PARENB | CSTOPB, 1200), terminal(b | CS8, 9600), true, true, 1200, 9600, "7E2", "8N1"},
+  };
+  for (const Case& c : cases) {
+    const kpx::serial::SettingsReadBack r = kpx::serial::compareReadBack(c.asked, c.held);
+    EXPECT_EQ(r.rateSubstituted, c.rateSubstituted) << c.name;
+    EXPECT_EQ(r.formatChanged, c.formatChanged) << c.name;
+    EXPECT_EQ(r.matches(), !c.rateSubstituted && !c.formatChanged) << c.name;
+    EXPECT_EQ(r.change.askedRate, c.askedRate) << c.name;
+    EXPECT_EQ(r.change.takenRate, c.takenRate) << c.name;
+    EXPECT_STREQ(r.change.askedFormat.data(), c.askedFormat) << c.name;
+    EXPECT_STREQ(r.change.takenFormat.data(), c.takenFormat) << c.name;
+  }
+}
+
+TEST(TerminalSettings, PseudoTerminalsByTheirMajorNumber) {
+  const std::pair<unsigned, bool> table[] = {
+      {136, true}, {137, true}, {143, true}, {3, true},  // Unix98 slaves, old BSD slaves
+      {4, false},                                        // ttyS
+      {188, false},                                      // ttyUSB
+      {166, false},                                      // ttyACM
+      {128, false},                                      // a pty master
+      {144, false}, {5, false},
+  };
+  for (const auto& [majorNumber, pty] : table) EXPECT_EQ(kpx::serial::isPseudoTerminalMajor(majorNumber), pty) << majorNumber;
+}

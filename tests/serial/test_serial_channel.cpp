@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include <atomic>
+#include <mutex>
 #include <numeric>
 #include <random>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "pty_pair.h"
 #include "serial/port_messages.h"
 #include "serial/port_names.h"
+#include "serial/wire_time.h"
 
 using namespace std::chrono_literals;
 using kpx::serial::ChannelMessage;
@@ -44,12 +47,21 @@ std::vector<std::uint8_t> sequence(std::size_t count, std::uint8_t start = 0) {
 struct OpenChannel : ::testing::Test {
   PtyPair pty;
   SerialChannel channel;
+  std::mutex mutex;  // the receive thread reports too; tests read the messages after the close
   std::vector<ChannelMessage> messages;
 
   void SetUp() override {
     ASSERT_TRUE(pty.ok());
-    channel.setMessageSink([this](const ChannelMessage& m) { messages.push_back(m); });
+    channel.setMessageSink([this](const ChannelMessage& m) {
+      std::lock_guard lock(mutex);
+      messages.push_back(m);
+    });
     ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", k19200));
+    // A pseudo-terminal carries no rate: said once by the open, which goes on.
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages[0].kind, ChannelMessageKind::SettingsNotApplied);
+    messages.clear();
   }
 };
 
@@ -157,77 +169,21 @@ TEST_F(OpenChannel, ReceivedBytesAreStampedWhenTheyArrive) {
   EXPECT_EQ(channel.receivedBy(after), 2);
 }
 
-TEST(SerialChannelBuffer, NeverHoldsMoreThan4096BytesAndDropsTheRest) {
-  SerialChannel channel;
-  const auto first = sequence(4000);
-  channel.appendReceived(first);
-  channel.appendReceived(sequence(1000, 0xA0));
-  EXPECT_EQ(channel.receivedLength(), 4096);
-  EXPECT_EQ(channel.droppedBytes(), 904u);
-  const auto got = received(channel);
-  ASSERT_EQ(got.size(), 4096u);
-  EXPECT_TRUE(std::equal(first.begin(), first.end(), got.begin()));
-  EXPECT_EQ(got[4000], 0xA0);
-  EXPECT_EQ(got[4095], static_cast<std::uint8_t>(0xA0 + 95));
-
-  channel.appendReceived(sequence(10));
-  EXPECT_EQ(channel.receivedLength(), 4096);  // full until a reader resets
-  channel.resetReceived();
-  channel.appendReceived(sequence(3, 0x41));
-  EXPECT_EQ(received(channel), (std::vector<std::uint8_t>{0x41, 0x42, 0x43}));
-}
-
-// Arrival times on a clock of the test's own: the rules that go by them, however late a reader looks.
-TEST(SerialChannelArrival, CountsAndDiscardsByArrivalTime) {
-  SerialChannel channel;
-  channel.appendReceived(std::vector<std::uint8_t>{0xE1, 0xE2}, 1000);  // during a pause
-  channel.appendReceived(std::vector<std::uint8_t>{0xE3}, 1030);        // at its very end
-  channel.appendReceived(std::vector<std::uint8_t>{'O', 'K'}, 1031);    // just after it
-  channel.appendReceived(std::vector<std::uint8_t>{0x0D}, 2500);
-  struct Case {
-    std::uint64_t time;
-    std::int32_t count;
-  };
-  for (const Case c : {Case{999, 0}, Case{1000, 2}, Case{1029, 2}, Case{1030, 3}, Case{1031, 5}, Case{2499, 5},
-                       Case{2500, 6}, Case{99999, 6}})
-    EXPECT_EQ(channel.receivedBy(c.time), c.count) << c.time;
-
-  channel.discardReceivedThrough(1030);
-  EXPECT_EQ(received(channel), (std::vector<std::uint8_t>{'O', 'K', 0x0D}));
-  EXPECT_EQ(channel.arrivalTime(0), std::optional<std::uint64_t>(1031));
-  EXPECT_EQ(channel.arrivalTime(2), std::optional<std::uint64_t>(2500));
-  EXPECT_EQ(channel.receivedBy(2000), 2);
-
-  channel.discardReceivedThrough(500);  // nothing that early: all stays
-  EXPECT_EQ(channel.receivedLength(), 3);
-  channel.discardReceivedThrough(3000);
-  EXPECT_EQ(channel.receivedLength(), 0);
-}
-
-TEST(SerialChannelArrival, StampsNeverGoBackInTime) {
-  SerialChannel channel;
-  channel.appendReceived(std::vector<std::uint8_t>{1}, 500);
-  channel.appendReceived(std::vector<std::uint8_t>{2}, 400);  // a clock that stepped back
-  EXPECT_EQ(channel.arrivalTime(1), std::optional<std::uint64_t>(500));
-  EXPECT_EQ(channel.receivedBy(450), 0);
-}
-
-TEST(SerialChannelBuffer, AReaderResettingWhileBytesArriveNeverSeesTornState) {
-  // The writer appends a counting stream in chunks; after any reset the buffer must hold a run of
-  // whole chunks, so every copy a reader takes is a run of consecutive values.
-  SerialChannel channel;
+TEST_F(OpenChannel, AReaderResettingWhileBytesArriveNeverSeesTornState) {
+  // The device sends a counting stream; after any reset the buffer must hold a run of whole
+  // appends, so every copy a reader takes is a run of consecutive values.
   std::atomic<bool> stop{false};
-  std::thread writer([&] {
+  std::thread device([&] {
     std::uint8_t next = 0;
     while (!stop.load()) {
-      std::array<std::uint8_t, 13> chunk;
+      std::vector<std::uint8_t> chunk(13);
       for (auto& b : chunk) b = next++;
-      channel.appendReceived(chunk);
+      if (!pty.write(chunk)) return;
     }
   });
   std::vector<std::uint8_t> copy(kpx::serial::kReceiveBufferSize);
   int checks = 0;
-  // Enough rounds to meet the writer often; the limit only guards a machine that is very busy.
+  // Enough rounds to meet the receive thread often; the limit only guards a very busy machine.
   const auto end = std::chrono::steady_clock::now() + 30s;
   for (int round = 0; checks < 2000 && std::chrono::steady_clock::now() < end; ++round) {
     const std::int32_t length = channel.receivedLength();
@@ -240,7 +196,7 @@ TEST(SerialChannelBuffer, AReaderResettingWhileBytesArriveNeverSeesTornState) {
     if (round % 3 == 0) channel.resetReceived();
   }
   stop = true;
-  writer.join();
+  device.join();
   EXPECT_GE(checks, 100);
 }
 
@@ -268,33 +224,72 @@ TEST(SerialChannelOpen, AFileThatIsNotATerminalIsRefused) {
   EXPECT_EQ(messages[0].error.kind, kpx::serial::PortErrorKind::NotATty);
 }
 
+// What a pseudo-terminal takes and refuses. It runs with eight data bits and no parity whatever is
+// asked, and carries no rate: the open goes on and says once what was asked and what it holds.
 TEST(SerialChannelOpen, LineSettingsTheTerminalTakesAndRefuses) {
   struct Case {
     LineSettings settings;
-    bool accepted;
+    const char* asked;  // nullptr: refused
+    const char* held;
   };
   const Case cases[] = {
-      {{1200, 8, 0, 0, 0}, true},   {{1800, 8, 0, 0, 0}, true},  {{2400, 7, 1, 2, 0}, true},
-      {{4800, 8, 2, 0, 0}, true},   {{7200, 8, 0, 0, 0}, true},  {{9600, 8, 0, 2, 0}, true},
-      {{14400, 8, 0, 0, 0}, true},  {{19200, 8, 0, 0, 0}, true}, {{38400, 7, 2, 2, 0}, true},
-      {{9600, 8, 0, 1, 0}, false},  // one and a half stop bits
-      {{9600, 8, 0xFF, 0, 0}, false},  // no parity chosen
-      {{9600, 9, 0, 0, 0}, false},
+      {{1200, 8, 0, 0, 0}, "8N1", "8N1"},   {{1800, 8, 0, 0, 0}, "8N1", "8N1"},
+      {{2400, 7, 1, 2, 0}, "7O2", "8N2"},   {{4800, 8, 2, 0, 0}, "8E1", "8N1"},
+      {{7200, 8, 0, 0, 0}, "8N1", "8N1"},   {{9600, 8, 0, 2, 0}, "8N2", "8N2"},
+      {{14400, 8, 0, 0, 0}, "8N1", "8N1"},  {{19200, 8, 0, 0, 0}, "8N1", "8N1"},
+      {{38400, 7, 2, 2, 0}, "7E2", "8N2"},
+      {{9600, 8, 0, 1, 0}, nullptr, nullptr},     // one and a half stop bits
+      {{9600, 8, 0xFF, 0, 0}, nullptr, nullptr},  // no parity chosen
+      {{9600, 9, 0, 0, 0}, nullptr, nullptr},
   };
   PtyPair pty;
   ASSERT_TRUE(pty.ok());
   for (const Case& c : cases) {
+    const bool accepted = c.asked != nullptr;
     SerialChannel channel;
     std::vector<ChannelMessage> messages;
     channel.setMessageSink([&](const ChannelMessage& m) { messages.push_back(m); });
     const kpx::serial::PortResult opened = channel.open(pty.slavePath(), "COM1", c.settings);
-    EXPECT_EQ(static_cast<bool>(opened), c.accepted) << c.settings.baud;
-    if (!c.accepted) {
+    EXPECT_EQ(static_cast<bool>(opened), accepted) << c.settings.baud;
+    EXPECT_EQ(channel.running(), accepted);
+    if (!accepted) {
       EXPECT_EQ(opened.error.kind, kpx::serial::PortErrorKind::UnsupportedSetting);
+      EXPECT_TRUE(messages.empty()) << "settings refused without a message of the channel's own";
+      continue;
     }
-    EXPECT_EQ(channel.running(), c.accepted);
-    EXPECT_TRUE(messages.empty()) << "settings refused without a message of the channel's own";
+    ASSERT_EQ(messages.size(), 1u) << c.asked;
+    EXPECT_EQ(messages[0].kind, ChannelMessageKind::SettingsNotApplied);
+    EXPECT_EQ(messages[0].error.change.askedRate, c.settings.baud);
+    EXPECT_EQ(messages[0].error.change.takenRate, c.settings.baud) << "a pseudo-terminal keeps the number";
+    EXPECT_STREQ(messages[0].error.change.askedFormat.data(), c.asked);
+    EXPECT_STREQ(messages[0].error.change.takenFormat.data(), c.held);
+    // The line works all the same.
+    EXPECT_TRUE(channel.send(std::vector<std::uint8_t>{0x31}));
+    EXPECT_EQ(pty.read(1, 10s), std::vector<std::uint8_t>{0x31}) << c.asked;
   }
+}
+
+TEST(SerialChannelOpen, TextsOfSettingsNotTakenNameBothRates) {
+  kpx::serial::SettingChange change;
+  change.askedRate = 1200;
+  change.takenRate = 9600;
+  change.askedFormat = {'8', 'N', '1', 0};
+  change.takenFormat = {'8', 'N', '1', 0};
+  const kpx::serial::PortError substituted{kpx::serial::PortErrorKind::SettingSubstituted, 0, change};
+  EXPECT_EQ(kpx::serial::failureReason(substituted, "/dev/ttyUSB0"),
+            "原因：/dev/ttyUSB0 的驅動程式沒有採用所選的設定：要求 1200 8N1，實際為 9600 8N1。\n"
+            "處理：請改用此轉接器支援的鮑率與資料格式，或換用其他轉接器。");
+  EXPECT_STREQ(kpx::serial::errorKindName(kpx::serial::PortErrorKind::SettingSubstituted), "setting substituted");
+
+  change.takenRate = 1200;
+  change.askedFormat = {'7', 'E', '1', 0};
+  EXPECT_EQ(kpx::serial::channelMessageText(
+                {ChannelMessageKind::SettingsNotApplied, {kpx::serial::PortErrorKind::None, 0, change}, "COM1"}),
+            "連接埠 COM1 是虛擬終端機，沒有實體線路：所選的 1200 7E1 不會套用到線路上（終端機保留 1200 8N1）。");
+  change.askedFormat = change.takenFormat;
+  EXPECT_EQ(kpx::serial::channelMessageText(
+                {ChannelMessageKind::SettingsNotApplied, {kpx::serial::PortErrorKind::None, 0, change}, "COM1"}),
+            "連接埠 COM1 是虛擬終端機，沒有實體線路：所選的 1200 8N1 不會套用到線路上。");
 }
 
 TEST(SerialChannelOpen, CustomBaudRatesAreReallySetOnTheLine) {
@@ -318,6 +313,147 @@ TEST(SerialChannelWrite, TimeOutMultiplierPerBaudRate) {
       {9600, 2},  {14400, 1}, {19200, 1}, {38400, 0}};
   for (auto [baud, multiplier] : table)
     EXPECT_EQ(kpx::serial::writeTimeoutMultiplier(baud), multiplier) << baud;
+}
+
+// Bits per character: start, data, parity when any, stop; milliseconds rounded up.
+TEST(SerialChannelWrite, WireTimeOfBytesAtLineSettings) {
+  struct Case {
+    LineSettings settings;
+    std::size_t bytes;
+    std::uint64_t ms;
+  };
+  const Case cases[] = {
+      {{1200, 8, 0, 0, 0}, 12, 100},    // a TX string at the lowest test rate: 10 bits a byte
+      {{1200, 8, 0, 0, 0}, 9, 75},      // the release frame
+      {{19200, 8, 0, 0, 0}, 116, 61},   // a load frame: 60.42 ms, rounded up
+      {{19200, 8, 0, 0, 0}, 2, 2},      // "OK": 1.04 ms, rounded up
+      {{1200, 7, 2, 0, 0}, 12, 100},    // 7E1 is ten bits as 8N1
+      {{1200, 8, 1, 2, 0}, 12, 120},    // 8O2: twelve bits
+      {{1200, 7, 0, 0, 0}, 12, 90},     // 7N1: nine bits
+      {{2400, 8, 2, 1, 0}, 4, 20},      // 8E1.5: eleven and a half bits, 19.17 ms
+      {{38400, 8, 0, 0, 0}, 116, 31},   // 30.21 ms
+      {{9600, 8, 0, 0, 0}, 0, 0},       // nothing to send
+      {{0, 8, 0, 0, 0}, 10, 0},         // no rate
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(kpx::serial::wireTimeMs(c.bytes, c.settings), c.ms)
+        << c.settings.baud << " " << int(c.settings.byteSize) << " " << int(c.settings.parity) << " "
+        << int(c.settings.stopBits) << " x" << c.bytes;
+  // The deadline of a send: twice its time on the line and 500 ms.
+  EXPECT_EQ(kpx::serial::sendDeadlineMs(116, {19200, 8, 0, 0, 0}), 622u);
+  EXPECT_EQ(kpx::serial::sendDeadlineMs(9, {1200, 8, 0, 0, 0}), 650u);
+}
+
+// A send returns when its bytes have left the line, never earlier than their time on it after the
+// write began (a lower bound, whatever the machine's load); the bytes arrive whole and in order.
+TEST(SerialChannelWrite, ASendReturnsNoEarlierThanItsTimeOnTheLine) {
+  struct Case {
+    std::uint32_t baud;
+    std::size_t bytes;
+    std::uint64_t ms;
+  };
+  for (const Case c : {Case{1200, 12, 100}, Case{1200, 9, 75}, Case{19200, 116, 61}, Case{19200, 9, 5}}) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    SerialChannel channel;
+    ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {c.baud, 8, 0, 0, 0}));
+    const auto frame = sequence(c.bytes, 0x0A);
+    const std::uint64_t startMs = kpx::serial::monotonicMs();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(channel.send(frame));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(c.ms)) << c.baud << " x" << c.bytes;
+    EXPECT_GE(channel.lastSendEndMs(), startMs + c.ms) << "the pauses after the send start from its end";
+    EXPECT_EQ(pty.read(frame.size(), 10s), frame);
+  }
+}
+
+// The release frame of a test send followed at once by the close: all of it reaches the device,
+// and the close comes no earlier than the frame's time on the line.
+TEST(SerialChannelWrite, ACloseRightAfterAFrameLetsItLeaveWhole) {
+  const std::vector<std::uint8_t> release{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFC, 0x00, 0xFF};
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  SerialChannel channel;
+  ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {1200, 8, 0, 0, 0}));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(channel.send(release));
+  channel.close();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 75ms);
+  EXPECT_EQ(pty.read(release.size(), 10s), release);
+}
+
+// A flush after a send finds the line quiet and does not move the end of the send.
+TEST(SerialChannelWrite, AFlushAfterASendKeepsItsEnd) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  SerialChannel channel;
+  ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {19200, 8, 0, 0, 0}));
+  ASSERT_TRUE(channel.send(sequence(116)));
+  const std::uint64_t end = channel.lastSendEndMs();
+  EXPECT_NE(end, 0u);
+  channel.flush();
+  EXPECT_EQ(channel.lastSendEndMs(), end);
+  EXPECT_EQ(pty.read(116, 10s).size(), 116u);
+}
+
+// An adapter that takes no more bytes (its queue full, nothing leaving): at 38400 baud a write has
+// no time-out of its own, yet the send ends at its deadline instead of hanging.
+TEST(SerialChannelWrite, AStalledLineEndsTheSendAtItsDeadline) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  SerialChannel channel;
+  ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {38400, 8, 0, 0, 0}));
+  // Fill the line through the pair's own descriptor (after the open, whose purge would make room
+  // again) until the terminal has taken no more for a while: the device reads nothing.
+  const int filler = pty.slaveFd();
+  ASSERT_EQ(::fcntl(filler, F_SETFL, ::fcntl(filler, F_GETFL) | O_NONBLOCK), 0);
+  const std::vector<std::uint8_t> block(4096, 0x55);
+  for (;;) {
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    pollfd room{filler, POLLOUT, 0};
+    if (::poll(&room, 1, 200) == 0) break;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  std::atomic<bool> done{false};
+  std::thread sender([&] {
+    channel.send(sequence(10));
+    done = true;
+  });
+  const bool ended = waitFor([&] { return done.load(); }, 60s);
+  if (!ended) channel.cancelWaits();  // let the test end even so
+  sender.join();
+  EXPECT_TRUE(ended) << "the send waited past its deadline";
+  // It did wait: at least its deadline of 2 x 3 ms + 500 ms, the line being stalled throughout.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 506ms);
+}
+
+// cancelWaits() ends a send that is waiting for its bytes to leave, from another thread.
+TEST(SerialChannelWrite, CancelWaitsEndsASendEarly) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  SerialChannel channel;
+  ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {1200, 8, 0, 0, 0}));
+  const auto many = sequence(4000);  // 33.4 s on the line at 1200 baud
+  std::atomic<bool> done{false};
+  const auto start = std::chrono::steady_clock::now();
+  std::thread sender([&] {
+    EXPECT_TRUE(channel.send(many));
+    done = true;
+  });
+  // Once the device has all the bytes, only the wait for their time on the line is left.
+  EXPECT_EQ(pty.read(many.size(), 20s).size(), many.size());
+  channel.cancelWaits();
+  EXPECT_TRUE(waitFor([&] { return done.load(); }, 20s));
+  sender.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 33s) << "the send waited out its time on the line";
+  // The stop holds for the close too, and ends with the next open.
+  channel.close();
+  ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {1200, 8, 0, 0, 0}));
+  const auto again = std::chrono::steady_clock::now();
+  EXPECT_TRUE(channel.send(sequence(12)));
+  EXPECT_GE(std::chrono::steady_clock::now() - again, 100ms);
 }
 
 TEST(SerialChannelWrite, AWriteNobodyReadsEndsAtItsTimeOutWithPartOfTheBytesSent) {

@@ -20,6 +20,8 @@ class PtyPair {
   bool ok() const { return master_ >= 0; }
   const std::string& slavePath() const { return slavePath_; }
   int masterFd() const { return master_; }
+  // The pair's own descriptor of the slave (blocking), open as long as the pair.
+  int slaveFd() const { return slave_; }
 
   // Writes all bytes to the master (the device side).
   bool write(const std::vector<std::uint8_t>& bytes);
