@@ -31,8 +31,10 @@ std::size_t ReceiveBuffer::receivedBy(std::uint64_t timeMs) const {
   return static_cast<std::size_t>(end - arrived_.begin());
 }
 
-void ReceiveBuffer::discardThrough(std::uint64_t timeMs) {
-  const std::size_t drop = receivedBy(timeMs);
+void ReceiveBuffer::discardThrough(std::uint64_t timeMs) { dropFirst(receivedBy(timeMs)); }
+
+void ReceiveBuffer::dropFirst(std::size_t count) {
+  const std::size_t drop = std::min(count, length_);
   const std::size_t keep = length_ - drop;
   if (keep > 0 && drop > 0) {
     std::memmove(bytes_.data(), bytes_.data() + drop, keep);

@@ -27,6 +27,8 @@ class ReceiveBuffer {
   std::size_t receivedBy(std::uint64_t timeMs) const;
   // Drops the held bytes that arrived at or before `timeMs`; later ones move to index 0.
   void discardThrough(std::uint64_t timeMs);
+  // Drops the first `count` held bytes (all when fewer are held); later ones move to index 0.
+  void dropFirst(std::size_t count);
   // When held byte `index` arrived; nothing when there is no such byte.
   std::optional<std::uint64_t> arrivalTime(std::size_t index) const;
   std::size_t length() const { return length_; }

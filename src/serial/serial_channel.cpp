@@ -216,15 +216,7 @@ void SerialChannel::discardReceivedThrough(std::uint64_t timeMs) {
 
 void SerialChannel::dropReceived(std::size_t count) {
   std::lock_guard lock(bufferMutex_);
-  const auto length = static_cast<std::size_t>(length_.load(std::memory_order_relaxed));
-  const std::size_t drop = std::min(count, length);
-  const std::size_t keep = length - drop;
-  if (keep > 0 && drop > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + drop, keep);
-    std::copy(arrived_.begin() + static_cast<std::ptrdiff_t>(drop), arrived_.begin() + static_cast<std::ptrdiff_t>(length),
-              arrived_.begin());
-  }
-  length_.store(static_cast<std::int32_t>(keep), std::memory_order_release);
+  buffer_.dropFirst(count);
 }
 
 std::optional<std::uint64_t> SerialChannel::arrivalTime(std::size_t index) const {

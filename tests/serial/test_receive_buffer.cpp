@@ -85,6 +85,20 @@ TEST(ReceiveBuffer, CountsAndDiscardsByArrivalTime) {
   EXPECT_EQ(buffer.length(), 0u);
 }
 
+TEST(ReceiveBuffer, DropsExactlyTheFirstBytesAndKeepsTheirSuccessorsStamps) {
+  ReceiveBuffer buffer;
+  buffer.append(std::vector<std::uint8_t>{0x03, 0x41, 0x42}, 100);  // a block taken by a reader
+  buffer.append(std::vector<std::uint8_t>{0x09, 0x11}, 180);        // arrived after its copy
+  buffer.dropFirst(3);
+  EXPECT_EQ(held(buffer), (std::vector<std::uint8_t>{0x09, 0x11}));
+  EXPECT_EQ(buffer.arrivalTime(0), std::optional<std::uint64_t>(180));
+  buffer.dropFirst(0);
+  EXPECT_EQ(buffer.length(), 2u);
+  buffer.dropFirst(7);  // more than held: all go, nothing past the end is touched
+  EXPECT_EQ(buffer.length(), 0u);
+  EXPECT_FALSE(buffer.arrivalTime(0));
+}
+
 TEST(ReceiveBuffer, StampsNeverGoBackInTime) {
   ReceiveBuffer buffer;
   buffer.append(std::vector<std::uint8_t>{1}, 500);
