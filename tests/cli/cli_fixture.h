@@ -4,10 +4,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "device_simulator.h"
 #include "document/cp950.h"
 #include "document/editor_state.h"
@@ -26,103 +23,15 @@
 #include "document/project_file.h"
 #include "pty_pair.h"
 
-extern char** environ;
-
 namespace kpx::test {
 
 using Bytes = std::vector<std::uint8_t>;
-inline constexpr std::chrono::milliseconds kChildLimit{20000};  // generous: the machine may be busy
 
-// The program under test. Standard output and standard error come back through pipes (both into
-// text(), each also on its own), or standard output is closed when the test says so.
-class Child {
- public:
-  enum class Stdout { Piped, Closed };
-
-  explicit Child(std::vector<std::string> args, Stdout stdoutMode = Stdout::Piped) {
-    int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return;
-    if (::pipe2(err, O_CLOEXEC) != 0) {
-      ::close(out[0]);
-      ::close(out[1]);
-      return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutMode == Stdout::Closed)
-      posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-    else
-      posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    args.insert(args.begin(), KPX_CLI);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, KPX_CLI, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-  }
-  ~Child() {
-    if (pid_ > 0 && !exited_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) ::close(out_);
-    if (err_ >= 0) ::close(err_);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  // Reads what has arrived on either pipe, waiting up to `ms` for something.
-  void pump(int ms) {
-    pollfd p[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-    if (::poll(p, 2, ms) <= 0) return;
-    char buf[4096];
-    for (int i = 0; i < 2; ++i) {
-      if ((p[i].revents & (POLLIN | POLLHUP)) == 0) continue;
-      const ssize_t n = ::read(p[i].fd, buf, sizeof buf);
-      if (n <= 0) continue;
-      text_.append(buf, static_cast<std::size_t>(n));
-      (i == 0 ? stdout_ : stderr_).append(buf, static_cast<std::size_t>(n));
-    }
-  }
-  bool waitForText(const std::string& part, std::chrono::milliseconds limit = kChildLimit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (text_.find(part) == std::string::npos && std::chrono::steady_clock::now() < end) pump(20);
-    return text_.find(part) != std::string::npos;
-  }
-  // The exit code, or -1 when the program did not end normally within the limit (a signal that
-  // killed it shows as -1 too).
-  int waitForExit(std::chrono::milliseconds limit = kChildLimit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-      pump(20);
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        for (int i = 0; i < 50; ++i) pump(1);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-    }
-    return -1;
-  }
-  void signal(int number) const { ::kill(pid_, number); }
-  void interrupt() const { signal(SIGINT); }
-  bool started() const { return pid_ > 0; }
-  const std::string& text() const { return text_; }
-  const std::string& standardOutput() const { return stdout_; }
-  const std::string& standardError() const { return stderr_; }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int err_ = -1;
-  bool exited_ = false;
-  std::string text_, stdout_, stderr_;
-};
+// The command under test: standard output and standard error each on a pipe of its own (both
+// also into text()), or standard output closed.
+inline const ChildProcess::Options kCliPipes{.errors = ChildProcess::Errors::Piped};
+inline const ChildProcess::Options kCliStdoutClosed{.output = ChildProcess::Output::Closed,
+                                                    .errors = ChildProcess::Errors::Piped};
 
 struct EntryBytes {
   std::size_t index;

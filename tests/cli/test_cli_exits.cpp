@@ -21,7 +21,7 @@ const Bytes kPowerTx{0x03, 0x50, 0x57, 0x52};
 TEST(LoadCli, WithStandardOutputClosedPutsOnlyFramesOnTheLine) {
   const std::string project = writeProject(tempPath("closed.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
   Line line({});
-  Child cli({"load", project, "--port", line.pty.slavePath()}, Child::Stdout::Closed);
+  ChildProcess cli(KPX_CLI, {"load", project, "--port", line.pty.slavePath()}, kCliStdoutClosed);
   ASSERT_TRUE(cli.started());
   EXPECT_EQ(cli.waitForExit(), 0) << cli.text();
   EXPECT_EQ(line.device->identityRequests(), 1);
@@ -49,7 +49,7 @@ TEST_P(LoadSignal, StopsAfterAWholeFrameNamesTheRecordAndRestoresThePort) {
   const std::string project = writeProject(tempPath("signal.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
   Line line({});
   const termios before = settingsOf(line.pty.slavePath());
-  Child cli({"load", project, "--port", line.pty.slavePath()});
+  ChildProcess cli(KPX_CLI, {"load", project, "--port", line.pty.slavePath()}, kCliPipes);
   ASSERT_TRUE(cli.started());
   // A few records acknowledged: the load is well under way.
   ASSERT_TRUE(waitFor([&] { return line.device->recordWrites() >= 3; }, kLimit)) << cli.text();
@@ -82,7 +82,8 @@ TEST(LoadCli, CtrlCStopsEveryPortOfASeveralPortLoadAndEachSaysWhere) {
   const std::string project = writeProject(tempPath("two.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
   Line first({}), second({});
   const termios before = settingsOf(second.pty.slavePath());
-  Child cli({"load", project, "--port", first.pty.slavePath(), "--port", second.pty.slavePath()});
+  ChildProcess cli(KPX_CLI,
+                   {"load", project, "--port", first.pty.slavePath(), "--port", second.pty.slavePath()}, kCliPipes);
   ASSERT_TRUE(waitFor([&] { return first.device->recordWrites() >= 3 && second.device->recordWrites() >= 3; }, kLimit))
       << cli.text();
   cli.interrupt();
@@ -106,7 +107,9 @@ TEST(SendCli, InterruptedKeyPressStillSendsTheReleaseFrame) {
   Line line({});
   const termios before = settingsOf(line.pty.slavePath());
   // The keypad does not answer key frames: each send waits the whole minute.
-  Child cli({"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--repeat", "5", "--wait", "60000"});
+  ChildProcess cli(KPX_CLI,
+                   {"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--repeat", "5", "--wait", "60000"},
+                   kCliPipes);
   ASSERT_TRUE(waitFor([&] { return line.device->keyFrames().size() == 1; }, kLimit)) << cli.text();
   cli.interrupt();
   EXPECT_EQ(cli.waitForExit(), 130) << cli.text();
@@ -125,7 +128,8 @@ TEST(SendCli, SigtermBeforeAnyReplyEndsWithoutAKeyFrame) {
   options.replies.push_back({kPowerTx, {}, 20ms});  // heard, never answered
   Line line(options);
   const termios before = settingsOf(line.pty.slavePath());
-  Child cli({"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--wait", "60000"});
+  ChildProcess cli(KPX_CLI,
+                   {"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--wait", "60000"}, kCliPipes);
   ASSERT_TRUE(waitFor([&] { return line.device->otherBytes() == kPowerTx; }, kLimit)) << cli.text();
   cli.signal(SIGTERM);
   EXPECT_EQ(cli.waitForExit(), 143) << cli.text();
@@ -138,7 +142,9 @@ TEST(SendCli, SigtermBeforeAnyReplyEndsWithoutAKeyFrame) {
 TEST(SendCli, APortPulledDuringTheWaitIsAPortFailure) {
   const std::string project = writeProject(tempPath("pulled.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
   Line line({});
-  Child cli({"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--repeat", "3", "--wait", "60000"});
+  ChildProcess cli(KPX_CLI,
+                   {"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--repeat", "3", "--wait", "60000"},
+                   kCliPipes);
   ASSERT_TRUE(waitFor([&] { return line.device->otherBytes() == kPowerTx; }, kLimit)) << cli.text();
   line.unplug();
   EXPECT_EQ(cli.waitForExit(), 4) << cli.text();

@@ -30,7 +30,8 @@ TEST_P(Send, PrintsEachReplyWithItsVerdictAndExitsByIt) {
   kpx::sim::SimulatorOptions options;
   options.replies.push_back({kPowerTx, c.reply, 20ms});
   Line line(options);
-  Child cli({"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--wait", "500"});
+  ChildProcess cli(KPX_CLI,
+                   {"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--wait", "500"}, kCliPipes);
   ASSERT_TRUE(cli.started());
   EXPECT_EQ(cli.waitForExit(), c.exitCode) << cli.text();
   EXPECT_NE(cli.text().find("TX 03 50 57 52  \".PWR\""), std::string::npos) << cli.text();
@@ -62,14 +63,15 @@ TEST(SendCli, RepeatsAndRefusesAnEntryNotInUse) {
   options.replies.push_back({kPowerTx, {0x4F, 0x4B}, 20ms});
   Line line(options);
   {
-    Child cli({"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--repeat", "3"});
+    ChildProcess cli(KPX_CLI,
+                     {"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--repeat", "3"}, kCliPipes);
     EXPECT_EQ(cli.waitForExit(), 0) << cli.text();
     EXPECT_NE(cli.text().find("3 of 3 sends matched"), std::string::npos) << cli.text();
   }
   EXPECT_EQ(line.device->otherBytes().size(), 3 * kPowerTx.size());
-  Child unused({"send", project, "--entry", "2", "--port", line.pty.slavePath()});
+  ChildProcess unused(KPX_CLI, {"send", project, "--entry", "2", "--port", line.pty.slavePath()}, kCliPipes);
   EXPECT_EQ(unused.waitForExit(), 10) << unused.text();
-  Child beyond({"send", project, "--entry", "64", "--port", line.pty.slavePath()});
+  ChildProcess beyond(KPX_CLI, {"send", project, "--entry", "64", "--port", line.pty.slavePath()}, kCliPipes);
   EXPECT_EQ(beyond.waitForExit(), 2) << beyond.text();
   std::filesystem::remove(project);
 }
@@ -78,7 +80,8 @@ TEST(SendCli, KeyPressGetsItsEndByteAndAReleaseFrame) {
   const Bytes press{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFE, 0x03};  // TX cells 0..7
   const std::string project = writeProject(tempPath("key.kpx"), {{0, true, press, {0x02, 0x4F, 0x4B}, {}}});
   Line line({});
-  Child cli({"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--wait", "200"});
+  ChildProcess cli(KPX_CLI,
+                   {"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--wait", "200"}, kCliPipes);
   EXPECT_EQ(cli.waitForExit(), 5) << cli.text();  // the simulated keypad does not reply to key frames
   ASSERT_TRUE(kpx::test::waitFor([&] { return line.device->keyFrames().size() == 2; }, kLimit));
   EXPECT_EQ(line.device->keyFrames()[0], (Bytes{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFE, 0x03, 0xFF}));
@@ -94,7 +97,7 @@ TEST(AnswerCli, AnswersEntriesInUseOnlyAndEndsCleanlyOnCtrlC) {
                                                                       {2, false, {0x02, 0x58, 0x59}, {0x01, 0x21}, {}}});
   Line line({});
   const termios before = settingsOf(line.pty.slavePath());
-  Child cli({"answer", project, "--port", line.pty.slavePath(), "--baud", "9600"});
+  ChildProcess cli(KPX_CLI, {"answer", project, "--port", line.pty.slavePath(), "--baud", "9600"}, kCliPipes);
   ASSERT_TRUE(cli.waitForText("Ctrl+C ends")) << cli.text();
   EXPECT_FALSE(sameSettings(before, settingsOf(line.pty.slavePath()))) << "the command set the port up";
 

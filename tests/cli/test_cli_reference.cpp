@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli_child.h"
+#include "child_process.h"
 #include "device_simulator.h"
 #include "pty_pair.h"
 #include "serial/posix_port.h"
@@ -26,6 +26,8 @@ using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 constexpr auto kLimit = 20s;  // generous: the machine may be busy
 const std::string kReference = KPX_TEST_DATA "/reference.kpx";
+// The command's standard output and standard error into one pipe, in the order it wrote them.
+const kpx::test::ChildProcess::Options kMergedOutput{.errors = kpx::test::ChildProcess::Errors::Merged};
 
 // The simulated device on the master end of a pseudo-terminal; the command opens the slave.
 // The master end also stays open for reading the line's settings: a pseudo-terminal's master
@@ -115,7 +117,7 @@ TEST_P(ReferenceSend, TheEntrysOwnBytesGoOutAndItsOwnReplyIsRecognised) {
   options.replies.push_back({e.tx, reply, 20ms});
   Line line(options);
   kpx::test::ChildProcess cli(KPX_CLI, {"send", kReference, "--entry", e.number, "--port", line.pty.slavePath(),
-                                        "--wait", "2000"});
+                                        "--wait", "2000"}, kMergedOutput);
   ASSERT_TRUE(cli.started());
   const int expectedExit = c.answer == Answer::OtherEntrysRx1 ? 1 : 0;
   EXPECT_EQ(cli.waitForExit(kLimit), expectedExit) << cli.text();
@@ -155,7 +157,7 @@ class AnswerSession {
  public:
   AnswerSession()
       : line_({}), before_(line_.settings()),
-        cli_(KPX_CLI, {"answer", kReference, "--port", line_.pty.slavePath(), "--baud", "9600"}) {}
+        cli_(KPX_CLI, {"answer", kReference, "--port", line_.pty.slavePath(), "--baud", "9600"}, kMergedOutput) {}
   const termios& settingsBefore() const { return before_; }
 
   bool ready() { return cli_.started() && cli_.waitForText("Ctrl+C ends", kLimit); }

@@ -66,12 +66,13 @@ TEST(EditorPortRelease, EndedBySignalTheEditorLeavesThePortOpenable) {
     Home home;
     const std::string locks = (home.path / "locks").string();
     const std::string lockFile = locks + "/LCK.." + fs::path(pty.slavePath()).filename().string();
-    kpx::test::ChildProcess editor(KPX_EDITOR, {}, std::nullopt,
-                                   {"QT_QPA_PLATFORM=offscreen", "KPX_COM1=" + pty.slavePath(), "KPX_LOCK_DIR=" + locks,
-                                    "HOME=" + home.path.string(), "XDG_CONFIG_HOME=" + (home.path / "config").string(),
-                                    "XDG_DATA_HOME=" + (home.path / "data").string(),
-                                    "XDG_CACHE_HOME=" + (home.path / "cache").string(),
-                                    "XDG_RUNTIME_DIR=" + (home.path / "runtime").string()});
+    kpx::test::ChildProcess editor(
+        KPX_EDITOR, {},
+        {.environment = {"QT_QPA_PLATFORM=offscreen", "KPX_COM1=" + pty.slavePath(), "KPX_LOCK_DIR=" + locks,
+                         "HOME=" + home.path.string(), "XDG_CONFIG_HOME=" + (home.path / "config").string(),
+                         "XDG_DATA_HOME=" + (home.path / "data").string(),
+                         "XDG_CACHE_HOME=" + (home.path / "cache").string(),
+                         "XDG_RUNTIME_DIR=" + (home.path / "runtime").string()}});
     ASSERT_TRUE(editor.started());
     // The editor opens COM1 as it starts: its lock file tells when it holds the port.
     ASSERT_TRUE(kpx::test::waitFor([&] { return fileText(lockFile) == hdbText(editor.pid()); }, 120s))

@@ -82,8 +82,9 @@ class PortClaim : public ::testing::Test {
                                             std::optional<ChildProcess::User> user = std::nullopt,
                                             const std::string& lockFolder = {}) {
     auto child = std::make_unique<ChildProcess>(
-        KPX_CLAIM_HOLDER, std::vector<std::string>{mode, path}, user,
-        std::vector<std::string>{"KPX_LOCK_DIR=" + (lockFolder.empty() ? folder_ : lockFolder)});
+        KPX_CLAIM_HOLDER, std::vector<std::string>{mode, path},
+        ChildProcess::Options{.environment = {"KPX_LOCK_DIR=" + (lockFolder.empty() ? folder_ : lockFolder)},
+                              .user = user});
     return child;
   }
 

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "session/edit_session.h"
@@ -291,33 +292,48 @@ TEST(Project, DraftSurvivesStoredChangesAndRoundTripsAsBytes) {
   EXPECT_FALSE(decodeDraft(QByteArray("not a draft")));
 }
 
+namespace {
+
+// A reference project file's bytes and what opening them into a project gives.
+struct ReferenceFile {
+  QByteArray bytes;
+  OpenedFile opened;
+};
+
+// Nothing when the file cannot be read.
+std::optional<ReferenceFile> openReference(const char* name, const Project& project) {
+  QFile file(QStringLiteral(KPX_TEST_DATA "/") + QString::fromLatin1(name));
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  ReferenceFile reference{file.readAll(), {}};
+  reference.opened = contentsOfFile(std::span(reinterpret_cast<const std::uint8_t*>(reference.bytes.constData()),
+                                              static_cast<std::size_t>(reference.bytes.size())),
+                                    project.contents(), kDeviceIdentity);
+  return reference;
+}
+
+}  // namespace
+
 // Opening and saving every reference project gives its bytes back unchanged.
 TEST(Project, ReferenceFilesRoundTrip) {
   for (const char* name : {"door.kpx", "advanced.kpx", "saved.kpx", "reference.kpx"}) {
     SCOPED_TRACE(name);
-    QFile file(QStringLiteral(KPX_TEST_DATA "/") + QString::fromLatin1(name));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
     Project project;
-    const OpenedFile opened = contentsOfFile(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
-        project.contents(), kDeviceIdentity);
-    ASSERT_EQ(opened.status, OpenStatus::Ok);
-    project.replace(opened.contents, QString::fromLatin1(name), false);
+    const std::optional<ReferenceFile> reference = openReference(name, project);
+    ASSERT_TRUE(reference);
+    ASSERT_EQ(reference->opened.status, OpenStatus::Ok);
+    project.replace(reference->opened.contents, QString::fromLatin1(name), false);
     const std::vector<std::uint8_t> saved = project.fileBytes();
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(saved.data()), static_cast<qsizetype>(saved.size())), bytes);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(saved.data()), static_cast<qsizetype>(saved.size())),
+              reference->bytes);
   }
 }
 
 // The reference project's file fields, opened: each of the seven numbers from its own place.
 TEST(Project, ReferenceFileSettingsBlock) {
-  QFile file(QStringLiteral(KPX_TEST_DATA "/reference.kpx"));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray bytes = file.readAll();
   Project project;
-  const OpenedFile opened = contentsOfFile(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
-      project.contents(), kDeviceIdentity);
+  const std::optional<ReferenceFile> reference = openReference("reference.kpx", project);
+  ASSERT_TRUE(reference);
+  const OpenedFile& opened = reference->opened;
   ASSERT_EQ(opened.status, OpenStatus::Ok);
   const project::SettingsBlock& s = opened.contents.settings;
   EXPECT_EQ(s.baudIndex, 3);      // 4800
