@@ -39,7 +39,12 @@ std::string typeName(const QJsonValue& v) {
 }
 
 std::string shown(const QJsonValue& v) {
-  if (v.isString()) return "\"" + v.toString().toStdString() + "\"";
+  if (v.isString()) {
+    std::string quoted = "\"";  // appended, not "literal" + string, which GCC 12 warns about
+    quoted += v.toString().toStdString();
+    quoted += '"';
+    return quoted;
+  }
   if (v.isDouble()) {
     const double d = v.toDouble();
     if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));

@@ -61,7 +61,10 @@ std::string serialFormatJson(std::uint8_t f) {
 std::string nameJson(ConstRecordSpan r, const char* key) {
   const std::string_view stored = recordName(r);
   const std::string utf8 = text::fromCp950(stored);
-  std::string out = "\"" + std::string(key) + "\": " + jsonString(utf8);
+  std::string out = "\"";  // appended, not "literal" + string, which GCC 12 warns about
+  out += key;
+  out += "\": ";
+  out += jsonString(utf8);
   std::array<std::uint8_t, rec::kRecordNameSize> expected{};
   const auto back = text::toCp950(utf8);
   bool exact = back.has_value() && back->size() <= rec::kRecordNameMaxLength;
@@ -129,7 +132,9 @@ std::optional<std::vector<std::uint8_t>> parseHexRun(std::string_view text, std:
     i = end;
     const std::string_view digits = token.substr(0, token.find('*'));
     if (digits.size() != 2 || cells::hexDigitValue(digits[0]) < 0 || cells::hexDigitValue(digits[1]) < 0) {
-      reason = "\"" + std::string(token) + "\" is not a byte in hex (two digits, e.g. 0A)";
+      reason.assign(1, '"');  // not operator=(literal), which GCC 12 takes for an overlapping copy
+      reason += token;
+      reason += "\" is not a byte in hex (two digits, e.g. 0A)";
       return std::nullopt;
     }
     const auto value = static_cast<std::uint8_t>(16 * cells::hexDigitValue(digits[0]) + cells::hexDigitValue(digits[1]));
@@ -138,7 +143,9 @@ std::optional<std::vector<std::uint8_t>> parseHexRun(std::string_view text, std:
       const std::string_view times = token.substr(3);
       const auto [p, ec] = std::from_chars(times.data(), times.data() + times.size(), count);
       if (ec != std::errc() || p != times.data() + times.size() || count == 0 || count > kTableSize) {
-        reason = "\"" + std::string(token) + "\" has a bad repeat count";
+        reason.assign(1, '"');
+        reason += token;
+        reason += "\" has a bad repeat count";
         return std::nullopt;
       }
     }

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 #include <system_error>
 
 #include "serial/wire_time.h"
@@ -15,6 +17,18 @@ std::uint64_t monotonicMs() {
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
+
+namespace {
+
+// The debug texts, appended part by part (GCC 12 takes "literal" + std::string for an overlapping
+// copy in optimised builds and warns).
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
+
+}  // namespace
 
 SerialChannel::SerialChannel() {
   // Without the event a stop is still seen, only at the end of the current short wait.
@@ -239,7 +253,7 @@ bool SerialChannel::send(std::span<const std::uint8_t> bytes) {
   if (!error.ok() && written == 0) {
     // Nothing went out: the write did not start (the device is gone or refuses writes).
     lastSendEnd_.store(monotonicMs(), std::memory_order_release);
-    debug("\n<CE-" + std::to_string(error.code) + ">");
+    debug(joined({"\n<CE-", std::to_string(error.code), ">"}));
     return false;
   }
   if (!error.ok()) report(ChannelMessageKind::CommError, error);
@@ -255,9 +269,9 @@ bool SerialChannel::send(std::span<const std::uint8_t> bytes) {
       static_cast<std::uint64_t>(std::chrono::duration_cast<milliseconds>(end.time_since_epoch()).count()),
       std::memory_order_release);
   if (written != bytes.size())
-    debug("\nProbable Write Timeout: Total of " + std::to_string(written) + " bytes sent");
+    debug(joined({"\nProbable Write Timeout: Total of ", std::to_string(written), " bytes sent"}));
   else
-    debug("\n" + std::to_string(written) + " bytes written");
+    debug(joined({"\n", std::to_string(written), " bytes written"}));
   return true;
 }
 
