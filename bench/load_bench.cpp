@@ -163,17 +163,20 @@ int main(int argc, char** argv) {
   const double perRecord = lineTimeMs(kpx::protocol::kLoadFrameSize) + static_cast<double>(kpx::protocol::kRecordPauseMs) +
                            lineTimeMs(kAnswerSize);
   const double floorMs = static_cast<double>(kpx::protocol::kHandshakePauseMs) + kpx::kRecordCount * perRecord;
-  // A pseudo-terminal carries the editor's frames at once; only the simulator's answers are paced.
-  const double simulatorFloorMs = static_cast<double>(kpx::protocol::kHandshakePauseMs) +
-                                  kpx::kRecordCount * (static_cast<double>(acknowledgeDelay.count()) + lineTimeMs(kAnswerSize));
+  // The simulator takes a frame once its line time has passed since its first byte, answers after
+  // its delay, and paces its answer; a pseudo-terminal adds nothing of its own.
+  const double simulatorFloorMs =
+      static_cast<double>(kpx::protocol::kHandshakePauseMs) +
+      kpx::kRecordCount * (lineTimeMs(kpx::protocol::kLoadFrameSize) + static_cast<double>(acknowledgeDelay.count()) +
+                           lineTimeMs(kAnswerSize));
 
   std::printf("load of 64 records over a pseudo-terminal; simulator paced at 19200 baud, answering %lld ms after a frame\n",
               static_cast<long long>(acknowledgeDelay.count()));
   std::printf("protocol floor at 19200 baud: %8.1f ms  (2000 + 64 x (%.1f frame + 30 pause + %.1f answer))\n", floorMs,
               lineTimeMs(kpx::protocol::kLoadFrameSize), lineTimeMs(kAnswerSize));
-  std::printf("simulator floor on the pty:   %8.1f ms  (2000 + 64 x (%lld answer delay + %.1f answer); the pty sends "
-              "the editor's frames without line time)\n",
-              simulatorFloorMs, static_cast<long long>(acknowledgeDelay.count()), lineTimeMs(kAnswerSize));
+  std::printf("simulator floor on the pty:   %8.1f ms  (2000 + 64 x (%.1f frame + %lld answer delay + %.1f answer))\n",
+              simulatorFloorMs, lineTimeMs(kpx::protocol::kLoadFrameSize), static_cast<long long>(acknowledgeDelay.count()),
+              lineTimeMs(kAnswerSize));
   for (int run = 1; run <= runs; ++run) benchEngine(run, acknowledgeDelay);
   for (int run = 1; run <= runs; ++run) benchDialog(run, acknowledgeDelay);
   return 0;
