@@ -79,7 +79,8 @@ bool waitUnlessInterrupted(long long ms) {
   using Clock = std::chrono::steady_clock;
   const auto end = Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
   while (recordedSignal == 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    // Rounded up: a wait cut to 0 ms would turn the caller's loop into a busy one.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) break;
     if (pipeRead < 0) {
       ::usleep(static_cast<useconds_t>(std::min<long long>(left, 50) * 1000));

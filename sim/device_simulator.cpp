@@ -236,7 +236,8 @@ void DeviceSimulator::run() {
       std::lock_guard lock(mutex_);
       if (!outgoing_.empty())
         timeoutMs = static_cast<int>(std::clamp<long long>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(outgoing_.front().due - now).count(), 0, 20));
+            // Rounded up: a wait cut to 0 ms would spin until the block is due.
+            std::chrono::ceil<std::chrono::milliseconds>(outgoing_.front().due - now).count(), 0, 20));
     }
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
     const int r = ::poll(fds, 2, timeoutMs);
