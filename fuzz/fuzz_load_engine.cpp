@@ -9,12 +9,14 @@
 
 #include "document/editor_state.h"
 #include "document/project_file.h"
+#include "fuzz_channel.h"
 #include "fuzz_check.h"
 #include "protocol/frames.h"
 #include "protocol/load_engine.h"
 #include "serial/serial_channel.h"
 
 namespace proto = kpx::protocol;
+using kpx::fuzz::Script;
 
 namespace {
 
@@ -46,19 +48,6 @@ class FuzzedLine final : public kpx::serial::ByteChannel {
   std::size_t length_ = 0;
 };
 
-// Reads the input one byte at a time; zeros once it is used up.
-struct Script {
-  std::span<const std::uint8_t> data;
-  std::size_t at = 0;
-  bool done() const { return at >= data.size(); }
-  std::uint8_t next() { return at < data.size() ? data[at++] : 0; }
-  std::span<const std::uint8_t> take(std::size_t n) {
-    n = std::min(n, data.size() - std::min(at, data.size()));
-    const auto part = data.subspan(at, n);
-    at += n;
-    return part;
-  }
-};
 
 std::vector<std::uint8_t> deviceBlock(std::size_t length, std::uint8_t corruptAt) {
   std::vector<std::uint8_t> block{0x3F, 0x58, 0x01, 0x02, 0x00, 0xFF, 0x0A};
