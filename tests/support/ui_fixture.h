@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/forms.h"
 #include "editor/cell_edit.h"
 #include "editor/main_window.h"
 #include "serial/serial_channel.h"
@@ -86,59 +87,94 @@ void replaceProject(session::Project& project, Change&& change) {
   project.replace(contents, project.fileName(), false);
 }
 
-struct EditorFixture {
+// The user's gestures on the main window, for fixtures that build it alone or with every form.
+// Members are declared before the window that uses them, so they outlive it.
+class WindowGestures {
+ public:
   ScriptedPrompts prompts;
   serial::SerialChannel channel;
-  std::unique_ptr<MainWindow> form;
   QTemporaryDir dir;
 
-  EditorFixture() {
-    for (int port = 1; port <= 8; ++port)
-      qputenv(QStringLiteral("KPX_COM%1").arg(port).toLatin1(), QByteArrayLiteral("/nonexistent/kpx-test-com"));
-    form = std::make_unique<MainWindow>(prompts, channel);
-    form->show();
-    form->activateWindow();
-    (void)QTest::qWaitForWindowActive(form.get());  // the tests click and type whether or not it is active
-    prompts.messages.clear();  // the port that could not be opened at start-up
-  }
+  virtual ~WindowGestures() = default;
+  virtual MainWindow& window() const = 0;
 
-  session::Project& project() { return form->project(); }
-  session::EditSession& session() { return form->session(); }
+  session::Project& project() const { return window().project(); }
+  session::EditSession& session() const { return window().session(); }
   template <typename Change>
-  void setUp(Change&& change) {
+  void setUp(Change&& change) const {
     replaceProject(project(), std::forward<Change>(change));
   }
-  QAction* item(const char* name) const { return form->findChild<QAction*>(QString::fromLatin1(name)); }
+  QAction* item(const char* name) const { return window().findChild<QAction*>(QString::fromLatin1(name)); }
   template <typename T = QWidget>
   T* control(const char* name) const {
-    return form->clientArea()->findChild<T*>(QString::fromLatin1(name));
+    return window().clientArea()->findChild<T*>(QString::fromLatin1(name));
   }
-  CellEdit* cell(int k) const { return form->dataCells()[static_cast<std::size_t>(k)]; }
-  QLineEdit* nameField(int i) const { return form->nameFields()[static_cast<std::size_t>(i)]; }
+  CellEdit* cell(int k) const { return window().dataCells()[static_cast<std::size_t>(k)]; }
+  QLineEdit* nameField(int i) const { return window().nameFields()[static_cast<std::size_t>(i)]; }
   QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
   QWidget* focused() const { return QApplication::focusWidget(); }
+
+  void select(int entry, Qt::MouseButton button = Qt::LeftButton) const {
+    QTest::mouseClick(nameField(entry), button, {}, QPoint(5, 5));
+  }
+  // Types a text into a cell as the user does (click, keys) and presses nothing else.
+  void type(int k, const QString& text) const {
+    QTest::mouseClick(cell(k), Qt::LeftButton, {}, QPoint(3, 3));
+    cell(k)->selectAll();
+    QTest::keyClicks(cell(k), text);
+  }
+  void store() const { QTest::mouseClick(control<QWidget>("Button1"), Qt::LeftButton); }
+  // Chooses item `index` of a list as the user does: the item becomes current and the list says
+  // it was activated.
+  void choose(const char* list, int index) const {
+    auto* box = control<QComboBox>(list);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  }
+
+ protected:
+  // Every port one that does not exist, so nothing is opened at start-up.
+  static void withoutPorts() {
+    for (int port = 1; port <= 8; ++port)
+      qputenv(QStringLiteral("KPX_COM%1").arg(port).toLatin1(), QByteArrayLiteral("/nonexistent/kpx-test-com"));
+  }
+  // Shows the window active, so keys reach the focused field, and forgets the start-up messages.
+  void showActive() {
+    window().show();
+    window().activateWindow();
+    (void)QTest::qWaitForWindowActive(&window());  // the tests click and type whether or not it is active
+    prompts.messages.clear();  // the port that could not be opened at start-up
+  }
+};
+
+// The main window alone.
+struct EditorFixture : WindowGestures {
+  std::unique_ptr<MainWindow> form;
+
+  EditorFixture() {
+    withoutPorts();
+    form = std::make_unique<MainWindow>(prompts, channel);
+    showActive();
+  }
+  MainWindow& window() const override { return *form; }
 
   void newProject() {
     form->newProject();
     prompts.messages.clear();
   }
-  void select(int entry, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(nameField(entry), button, {}, QPoint(5, 5));
+};
+
+// Every form of the application, as the program builds them.
+struct FormsFixture : WindowGestures {
+  std::unique_ptr<ApplicationForms> app;
+
+  FormsFixture() {
+    withoutPorts();
+    app = std::make_unique<ApplicationForms>(prompts, channel);
+    showActive();
   }
-  // Types a text into a cell as the user does (click, keys) and presses nothing else.
-  void type(int k, const QString& text) {
-    QTest::mouseClick(cell(k), Qt::LeftButton, {}, QPoint(3, 3));
-    cell(k)->selectAll();
-    QTest::keyClicks(cell(k), text);
-  }
-  void store() { QTest::mouseClick(control<QWidget>("Button1"), Qt::LeftButton); }
-  // Chooses item `index` of a list as the user does: the item becomes current and the list says
-  // it was activated.
-  void choose(const char* list, int index) {
-    auto* box = control<QComboBox>(list);
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-  }
+  MainWindow& window() const override { return app->forms().mainWindow; }
+  MainWindow& form() const { return window(); }
 };
 
 }  // namespace kpx::test

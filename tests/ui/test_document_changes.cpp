@@ -30,34 +30,7 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 // All forms, every port one that does not exist.
-struct Fixture {
-  kpx::test::ScriptedPrompts prompts;
-  kpx::serial::SerialChannel channel;
-  std::unique_ptr<kpx::ApplicationForms> app;
-  QTemporaryDir dir;
-
-  Fixture() {
-    for (int port = 1; port <= 8; ++port)
-      qputenv(QStringLiteral("KPX_COM%1").arg(port).toLatin1(), QByteArrayLiteral("/nonexistent/kpx-doc-com"));
-    app = std::make_unique<kpx::ApplicationForms>(prompts, channel);
-    form().show();
-    prompts.messages.clear();
-  }
-  MainWindow& form() const { return app->forms().mainWindow; }
-  kpx::session::Project& project() const { return form().project(); }
-  kpx::session::EditSession& session() const { return form().session(); }
-  template <typename Change>
-  void setUp(Change&& change) const {
-    kpx::test::replaceProject(project(), std::forward<Change>(change));
-  }
-  template <typename T = QWidget>
-  T* control(const char* name) const {
-    return form().clientArea()->findChild<T*>(QString::fromLatin1(name));
-  }
-  QAction* item(const char* name) const { return form().findChild<QAction*>(QString::fromLatin1(name)); }
-  QLineEdit* nameField(int i) const { return form().nameFields()[static_cast<std::size_t>(i)]; }
-  kpx::CellEdit* cell(int k) const { return form().dataCells()[static_cast<std::size_t>(k)]; }
-  QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+struct Fixture : kpx::test::FormsFixture {
   Bytes table() const {
     const auto t = project().table().bytes();
     return {t.begin(), t.end()};
@@ -66,20 +39,11 @@ struct Fixture {
     const auto r = project().table().record(i);
     return {r.begin(), r.end()};
   }
-  void select(int entry, Qt::MouseButton button = Qt::LeftButton) const {
-    QTest::mouseClick(nameField(entry), button, {}, QPoint(5, 5));
-  }
-  void type(int k, const QString& text) const {
-    QTest::mouseClick(cell(k), Qt::LeftButton, {}, QPoint(3, 3));
-    cell(k)->selectAll();
-    QTest::keyClicks(cell(k), text);
-  }
   void typeInto(const char* field, const QString& text) const {
     auto* edit = control<QLineEdit>(field);
     edit->selectAll();
     QTest::keyClicks(edit, text);
   }
-  void store() const { QTest::mouseClick(control("Button1"), Qt::LeftButton); }
   // A new project with entry 2 stored and saved, entry 2 selected.
   void savedProject() {
     form().newProject();

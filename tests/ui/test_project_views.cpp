@@ -30,55 +30,20 @@ constexpr int kDraftEntry = 6;
 const QString kDraftQuestion = QStringLiteral("按鍵 7 尚未儲存，是否儲存?");
 const QString kSaveChanges = QStringLiteral("是否儲存變更?");
 
-// All forms, every port one that does not exist; a new project to start from.
-struct Fixture {
-  kpx::test::ScriptedPrompts prompts;
-  kpx::serial::SerialChannel channel;
-  std::unique_ptr<kpx::ApplicationForms> app;
-  QTemporaryDir dir;
-
+// All forms; a new project to start from.
+struct Fixture : kpx::test::FormsFixture {
   Fixture() {
-    for (int port = 1; port <= 8; ++port)
-      qputenv(QStringLiteral("KPX_COM%1").arg(port).toLatin1(), QByteArrayLiteral("/nonexistent/kpx-views-com"));
-    app = std::make_unique<kpx::ApplicationForms>(prompts, channel);
-    form().show();
-    form().activateWindow();
-    // Keys reach the focused field only in the active window.
-    if (!QTest::qWaitForWindowActive(&form())) qWarning("the main window did not become active");
     form().newProject();
     prompts.messages.clear();
   }
-  MainWindow& form() const { return app->forms().mainWindow; }
-  kpx::session::Project& project() const { return form().project(); }
-  kpx::session::EditSession& session() const { return form().session(); }
-  template <typename T = QWidget>
-  T* control(const char* name) const {
-    return form().clientArea()->findChild<T*>(QString::fromLatin1(name));
-  }
-  QAction* item(const char* name) const { return form().findChild<QAction*>(QString::fromLatin1(name)); }
-  QLineEdit* nameField(int i) const { return form().nameFields()[static_cast<std::size_t>(i)]; }
-  kpx::CellEdit* cell(int k) const { return form().dataCells()[static_cast<std::size_t>(k)]; }
-  QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
   Bytes record(int i) const {
     const auto r = project().record(i);
     return {r.begin(), r.end()};
-  }
-  void select(int entry) const { QTest::mouseClick(nameField(entry), Qt::LeftButton, {}, QPoint(5, 5)); }
-  void type(int k, const QString& text) const {
-    QTest::mouseClick(cell(k), Qt::LeftButton, {}, QPoint(3, 3));
-    cell(k)->selectAll();
-    QTest::keyClicks(cell(k), text);
   }
   void typeInto(QLineEdit* field, const QString& text) const {
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, text);
-  }
-  void store() const { QTest::mouseClick(control("Button1"), Qt::LeftButton); }
-  void choose(const char* list, int index) const {
-    auto* box = control<QComboBox>(list);
-    box->setCurrentIndex(index);
-    emit box->activated(index);
   }
   void undo() const { item("menuUndo")->trigger(); }
   void redo() const { item("menuRedo")->trigger(); }
