@@ -14,14 +14,10 @@ namespace kpx::cli {
 // Messages call the port `shownName` ("COM1 (/dev/ttyS0)").
 bool openLine(serial::SerialChannel& channel, const std::string& device, const std::string& shownName,
               const serial::LineSettings& settings, std::string& message);
-inline bool openLine(serial::SerialChannel& channel, const std::string& device, const serial::LineSettings& settings,
-                     std::string& message) {
-  return openLine(channel, device, device, settings, message);
-}
 
-// Milliseconds on a monotonic clock since the first call.
+// Milliseconds on the serial channel's monotonic clock, so it compares with arrival stamps and send ends.
 std::uint64_t nowMs();
-// Sleeps up to `ms`, in steps short enough to notice an interruption promptly.
+// Sleeps `ms` milliseconds.
 void pauseMs(int ms);
 
 // "0A 41 42" and, when a byte is printable, its ASCII form: 0A 41 42  ".AB"
