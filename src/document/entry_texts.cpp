@@ -3,6 +3,8 @@
 
 #include <iterator>
 
+#include "document/key_table.h"
+
 namespace kpx {
 namespace {
 
@@ -19,6 +21,12 @@ std::string sendModeText(std::uint8_t v) {
   if (v >= 2 && v <= 21) return std::to_string((v - 1) * 5) + "ms連續碼";
   if (v >= 26 && v <= 201 && (v - 26) % 5 == 0) return std::to_string((v - 1) * 5) + "ms連續碼";
   return "";
+}
+
+LinkTarget linkTarget(std::uint8_t value) {
+  if (value == kEmptyByte) return {};
+  if (value == 0 || value > kEntryCount) return {LinkKind::OutOfRange, 0};
+  return {LinkKind::Entry, static_cast<std::size_t>(value - 1)};
 }
 
 std::string relayText(std::uint8_t value) { return value < std::size(kRelayModes) ? kRelayModes[value] : ""; }

@@ -2,6 +2,7 @@
 // hold its links, schedule and delay; used by the JSON dump and the commissioning sheet.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,19 @@ inline constexpr int kScheduleLink = 85;
 inline constexpr int kDelayLink = 87;
 inline constexpr int kDelayTime = 94;
 }  // namespace cell
+
+// What a link, schedule or delay cell points to. Its value N is read as entry number N, the record
+// at index N - 1, the numbering the link area's labels use ("5" over the record at index 4) and the
+// one `dump` gives entries. FF (an empty cell) is no link; 0 and values above 63 name no entry.
+// The keypad's manual does not say how it counts, so every text that names a linked entry also
+// states this numbering (kLinkNumberingNote).
+enum class LinkKind { None, Entry, OutOfRange };
+struct LinkTarget {
+  LinkKind kind = LinkKind::None;
+  std::size_t index = 0;  // the record, when kind is Entry
+};
+LinkTarget linkTarget(std::uint8_t value);
+inline constexpr const char* kLinkNumberingNote = "連結值 N 指第 N 號按鍵 (記錄索引 N−1)";
 
 // "DBCLICK", "一次碼", "5ms連續碼" ... "1000ms連續碼"; empty for a value the list does not hold.
 std::string sendModeText(std::uint8_t value);
