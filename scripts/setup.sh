@@ -16,6 +16,7 @@ packages=(
   dpkg-dev fakeroot lintian appstream desktop-file-utils shared-mime-info
   openbox
   poppler-utils
+  libcli11-dev help2man bash-completion python3-jsonschema
 )
 
 missing=()
