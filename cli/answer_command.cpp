@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "ports.h"
 #include "protocol/console_engine.h"
 #include "protocol/console_match.h"
+#include "usage.h"
 
 namespace kpx::cli {
 namespace {
@@ -25,39 +27,41 @@ constexpr std::uint32_t kDefaultBaud = 9600;  // the test baud list's start valu
 constexpr std::uint64_t kPollMs = 5;
 
 constexpr const char* kAnswerHelp =
-    "usage: r7b52k-cli answer FILE.kpx --port DEVICE [--baud B]\n"
     "Plays the equipment the keypad talks to, like the editor's test console: prints each block\n"
     "received with a timestamp, the entry in use whose TX bytes it matches (or none), and the bytes\n"
-    "answered (the entry's RX1 cells). Within one second after an answer the next block is compared\n"
-    "with the entries' second TX strings and not answered. Runs until Ctrl+C (or SIGTERM, SIGHUP),\n"
-    "then closes the port, gives it back its previous settings and exits 128 + the signal's number.\n"
-    "  --port DEVICE the serial device: a path, a name in /dev/serial/by-id, or COM1..COM8\n"
-    "  --baud B      baud rate, 8 data bits, no parity, one stop bit (default 9600)\n";
+    "answered (the entry's RX1 cells), with the block's keyword: answered, matched-second or\n"
+    "no-match. Within one second after an answer the next block is compared with the entries'\n"
+    "second TX strings and not answered. Runs until Ctrl+C (or SIGTERM, SIGHUP), then closes the\n"
+    "port, gives it back its previous settings and exits 128 + the signal's number.\n";
 
-}  // namespace
-
-int answerCommand(int argc, char** argv) {
-  Arguments args;
-  if (!parseArguments(argc, argv, 2, {"--port", "--baud"}, {}, args)) return kUsage;
-  if (args.help) {
-    std::printf("%s\n%s", kAnswerHelp, kExitCodesHelp);
-    return kSuccess;
-  }
+struct AnswerOptions {
+  std::string file;
+  std::string port;
   long baud = kDefaultBaud;
-  if (args.options.count("--baud")) {
-    char* end = nullptr;
-    baud = std::strtol(args.options["--baud"].c_str(), &end, 10);
-    if (*end != '\0' || baud <= 0 || baud > 4000000) baud = -1;
-  }
-  if (args.positional.size() != 1 || !args.options.count("--port") || baud <= 0) {
-    std::fputs(kAnswerHelp, stderr);
-    return kUsage;
-  }
+  bool json = false;
+};
+
+// One received block as a line of JSON: its time and bytes, the entry it matched (1..63) or null,
+// the bytes answered and the keyword.
+std::string blockJson(const proto::ConsoleShow& show, const char* keyword) {
+  std::string line = "{\"time\": \"" + clockText() + "\", \"rx\": \"" + hexList(show.block) + "\", \"cut\": " +
+                     (show.blockLength > show.block.size() ? "true" : "false") + ", \"entry\": " +
+                     (show.entry < 0 ? std::string("null") : std::to_string(show.entry + 1)) + ", \"answer\": \"" +
+                     hexList(show.answer) + "\", \"outcome\": \"" + keyword + "\"}";
+  return line;
+}
+
+int answer(const AnswerOptions& o) {
+  const long baud = o.baud;
+  const bool json = o.json;
+  // With --json standard output carries only the blocks; the opening and closing lines go to
+  // standard error.
+  std::FILE* const notes = json ? stderr : stdout;
   KeyTable table;
   project::Decoded decoded;
-  if (!readProject(args.positional[0], table, decoded)) return kBadFile;
+  if (!readProject(o.file, table, decoded)) return kBadFile;
 
-  const std::string portName = args.options["--port"];
+  const std::string portName = o.port;
   const std::string device = portDevice(portName);
   const std::string shownName = device == portName ? portName : portName + " (" + device + ")";
   installInterruptHandlers();
@@ -70,9 +74,9 @@ int answerCommand(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return kPortError;
   }
-  std::printf("%s answering on %s at %s; Ctrl+C ends\n", clockText().c_str(), shownName.c_str(),
-              settingsText(settings).c_str());
-  std::fflush(stdout);
+  std::fprintf(notes, "%s answering on %s at %s; Ctrl+C ends\n", clockText().c_str(), shownName.c_str(),
+               settingsText(settings).c_str());
+  std::fflush(notes);
 
   // The console's own engine: the same blocks, matches, answers and answer window as the editor's
   // test console, on the real clock. It asks to be called again at its next step; the loop also
@@ -88,16 +92,22 @@ int answerCommand(int argc, char** argv) {
     const std::optional<std::uint64_t> due = engine.advance(nowMs());
     for (const proto::ConsoleShow& show : engine.takeShows()) {
       if (show.growing) continue;  // a block is printed once, when it is complete
+      const bool second = show.withinAnswerWindow;
+      const char* const keyword = show.entry < 0 ? "no-match" : second ? "matched-second" : "answered";
+      if (json) {
+        std::printf("%s\n", blockJson(show, keyword).c_str());
+        std::fflush(stdout);
+        continue;
+      }
       std::printf("%s RX %s%s\n", clockText().c_str(), bytesText(show.block).c_str(),
                   show.blockLength > show.block.size() ? " (cut to the first 96 bytes)" : "");
-      const bool second = show.withinAnswerWindow;
       if (show.entry < 0) {
-        std::printf("             no entry in use matches%s\n", second ? " (second strings)" : "");
+        std::printf("             no entry in use matches%s (%s)\n", second ? " (second strings)" : "", keyword);
       } else {
         const auto index = static_cast<std::size_t>(show.entry);
-        std::printf("             entry %zu \"%s\"%s\n", index + 1,
+        std::printf("             entry %zu \"%s\"%s (%s)\n", index + 1,
                     text::fromCp950(recordName(table.record(index))).c_str(),
-                    second ? ", second string within 1 s of the last answer: not answered" : "");
+                    second ? ", second string within 1 s of the last answer: not answered" : "", keyword);
         if (!show.answer.empty())
           std::printf("%s TX %s\n", clockText().c_str(), bytesText(show.answer).c_str());
         else if (!second)
@@ -113,13 +123,32 @@ int answerCommand(int argc, char** argv) {
   channel.flush();
   channel.close();
   if (lineLost) {
-    std::printf("%s %s went away; stopped\n", clockText().c_str(), shownName.c_str());
+    std::fprintf(notes, "%s %s went away; stopped\n", clockText().c_str(), shownName.c_str());
     return kPortError;
   }
   const int signal = interruptSignal();
-  std::printf("%s stopped by %s; %s closed and its settings restored\n", clockText().c_str(), signalName(signal),
-              shownName.c_str());
+  std::fprintf(notes, "%s stopped by %s; %s closed and its settings restored\n", clockText().c_str(),
+               signalName(signal), shownName.c_str());
   return interruptedExitCode(signal);
+}
+
+}  // namespace
+
+void defineAnswerCommand(CLI::App& command, Action& run) {
+  auto o = std::make_shared<AnswerOptions>();
+  command.description(kAnswerHelp);
+  command.add_option("FILE.kpx", o->file)->required();
+  command.add_option("--port", o->port, "the serial device: a path, a name in /dev/serial/by-id, or\nCOM1..COM8")
+      ->option_text("DEVICE")
+      ->required();
+  command.add_option("--baud", o->baud, "baud rate, 8 data bits, no parity, one stop bit (default 9600)")
+      ->option_text("B")
+      ->check(numberIn(1, 4000000));
+  command.add_flag("--json", o->json,
+                   "print JSON Lines on standard output, one object per block\n"
+                   "received: time, rx, cut, entry (1..63 or null), answer,\n"
+                   "outcome");
+  run = [o] { return answer(*o); };
 }
 
 }  // namespace kpx::cli

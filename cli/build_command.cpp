@@ -3,37 +3,29 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "commands.h"
 #include "project_build.h"
+#include "usage.h"
 
 namespace kpx::cli {
 namespace {
 
 constexpr const char* kBuildHelp =
-    "usage: r7b52k-cli build FILE.json -o FILE.kpx\n"
     "Makes the project file that FILE.json describes (\"-\" reads standard input); the JSON is the form\n"
     "`dump` prints, so `dump` then `build` gives the file back byte for byte. A bad value is reported\n"
-    "with its JSON path (e.g. entries[2].send_mode.value) and nothing is written.\n"
-    "  -o, --output FILE.kpx  the project file to write (replaced only when the build succeeds);\n"
-    "                         \"-\" writes it to standard output\n";
+    "with its JSON path (e.g. entries[2].send_mode.value) and nothing is written.\n";
 
-}  // namespace
+struct BuildOptions {
+  std::string input;
+  std::string output;
+};
 
-int buildCommand(int argc, char** argv) {
-  Arguments args;
-  if (!parseArguments(argc, argv, 2, {"-o", "--output"}, {}, args)) return kUsage;
-  if (args.help) {
-    std::printf("%s\n%s", kBuildHelp, kExitCodesHelp);
-    return kSuccess;
-  }
-  const std::string output = args.options.count("-o") ? args.options["-o"] : args.options["--output"];
-  if (args.positional.size() != 1 || output.empty()) {
-    std::fputs(kBuildHelp, stderr);
-    return kUsage;
-  }
-  const std::string& input = args.positional[0];
+int build(const BuildOptions& o) {
+  const std::string& output = o.output;
+  const std::string& input = o.input;
   std::string json;
   if (input == "-") {
     json.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
@@ -63,6 +55,20 @@ int buildCommand(int argc, char** argv) {
     return kWriteFailed;
   }
   return kSuccess;
+}
+
+}  // namespace
+
+void defineBuildCommand(CLI::App& command, Action& run) {
+  auto o = std::make_shared<BuildOptions>();
+  command.description(kBuildHelp);
+  command.add_option("FILE.json", o->input)->required();
+  command
+      .add_option("-o,--output", o->output,
+                  "the project file to write (replaced only when the build succeeds);\n\"-\" writes it to standard output")
+      ->option_text("FILE.kpx")
+      ->required();
+  run = [o] { return build(*o); };
 }
 
 }  // namespace kpx::cli

@@ -1,19 +1,24 @@
 // The commands of r7b52k-cli, their exit codes and the pieces they share.
 #pragma once
 
-#include <map>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "document/key_table.h"
 #include "document/project_file.h"
 
+namespace CLI {
+class App;
+}
+
 namespace kpx::cli {
 
 // Exit codes, one per kind of outcome, the same for every command.
 enum Exit : int {
   kSuccess = 0,
-  kNoMatch = 1,         // send: replies came, none was RX1 or RX2
+  kNoMatch = 1,         // send: not every send matched, replies came
   kUsage = 2,
   kBadFile = 3,         // a project or JSON file that cannot be read, or a rejected project
   kPortError = 4,
@@ -30,32 +35,48 @@ enum Exit : int {
 // The exit codes as --help lists them.
 extern const char* const kExitCodesHelp;
 
-// A command's arguments: positional ones in order, options by name ("--port" -> value).
-struct Arguments {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> options;              // the last value of each option
-  std::map<std::string, std::vector<std::string>> repeated;  // every value, for options given more than once
-  bool help = false;
+// What a command does once its arguments are parsed and checked: its exit code.
+using Action = std::function<int()>;
+
+// One command of the program: its name, its usage line after "r7b52k-cli NAME", the short form
+// and the line that the program's command list shows, and the function that adds its options
+// and arguments (with their help texts and checks) and its explanation to `command` and sets
+// `run`. The program's table of these is the one place a command is wired in.
+struct Command {
+  const char* name;
+  const char* synopsis;
+  const char* shortForm;
+  const char* summary;
+  void (*define)(CLI::App& command, Action& run);
 };
-// Splits argv[first..] into Arguments; `valued` names the options that take a value.
-// False (with a message on stderr) on an unknown option or a missing value.
-bool parseArguments(int argc, char** argv, int first, const std::vector<std::string>& valued,
-                    const std::vector<std::string>& flags, Arguments& out);
+
+// Output in machine form (--json) and without progress (-q, --quiet).
+struct OutputMode {
+  bool json = false;
+  bool quiet = false;
+};
 
 // Ends the use of standard output: flushes and closes it and checks that everything written
 // arrived. When it did not, says so on standard error and turns a success into kOutputFailed; a
 // command that failed keeps its own code.
 int finishStandardOutput(int code);
 
-// Reads and checks a project file the way the editor's open does; prints why on failure.
-bool readProject(const std::string& path, KeyTable& table, project::Decoded& decoded);
+// Reads and checks a project file the way the editor's open does; prints why on failure. The
+// file's bytes as read go to `bytes` when given (for its fingerprint).
+bool readProject(const std::string& path, KeyTable& table, project::Decoded& decoded,
+                 std::vector<std::uint8_t>* bytes = nullptr);
 
-int loadCommand(int argc, char** argv);
-int dumpCommand(int argc, char** argv);
-int buildCommand(int argc, char** argv);
-int sheetCommand(int argc, char** argv);
-int sendCommand(int argc, char** argv);
-int answerCommand(int argc, char** argv);
-int portsCommand(int argc, char** argv);
+// Text for JSON: quotes, backslashes and control characters escaped; no quotes around it.
+std::string jsonEscaped(const std::string& text);
+// Bytes as upper-case hex pairs with a space between them: "41 42 43" (empty: "").
+std::string hexList(const std::vector<std::uint8_t>& bytes);
+
+void defineLoadCommand(CLI::App& command, Action& run);
+void defineDumpCommand(CLI::App& command, Action& run);
+void defineBuildCommand(CLI::App& command, Action& run);
+void defineSheetCommand(CLI::App& command, Action& run);
+void defineSendCommand(CLI::App& command, Action& run);
+void defineAnswerCommand(CLI::App& command, Action& run);
+void definePortsCommand(CLI::App& command, Action& run);
 
 }  // namespace kpx::cli

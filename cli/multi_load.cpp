@@ -29,15 +29,35 @@ struct PortRun {
   std::string name;    // as given on the command line
   std::string device;  // what it resolved to
   int code = kPortError;
-  std::string result;
+  std::string keyword = "port-error";  // the outcome's stable name
+  std::string result;                  // what the table shows: the Chinese text and the keyword
   int records = 0;
   double seconds = 0;
 };
 
-// Whole lines from several threads, never interleaved.
+// Whole lines from several threads, never interleaved. Outcomes go to standard output for people
+// (not with --json, whose array is printed at the end); progress goes to standard error when it
+// is wanted; errors go to standard error always.
 class Output {
  public:
-  explicit Output(bool prefixed) : prefixed_(prefixed) {}
+  Output(bool prefixed, bool outcomes, bool progress) : prefixed_(prefixed), outcomes_(outcomes), progress_(progress) {}
+  void error(const std::string& port, const std::string& text) { line(stderr, port, text); }
+  void outcome(const std::string& port, const std::string& text) {
+    if (outcomes_) line(stdout, port, text);
+  }
+  void progress(const std::string& port, const std::string& text) {
+    if (progress_) line(stderr, port, text);
+  }
+  bool showsProgress() const { return progress_; }
+  // The single-port counter on a terminal: one line that counts up.
+  void counter(const std::string& text) {
+    if (!progress_) return;
+    std::lock_guard lock(mutex_);
+    std::fprintf(stderr, "\r%s", text.c_str());
+    std::fflush(stderr);
+  }
+
+ private:
   void line(std::FILE* stream, const std::string& port, const std::string& text) {
     std::lock_guard lock(mutex_);
     if (prefixed_)
@@ -46,33 +66,30 @@ class Output {
       std::fprintf(stream, "%s\n", text.c_str());
     std::fflush(stream);
   }
-  // The single-port counter on a terminal: one line that counts up.
-  void counter(const std::string& text) {
-    std::lock_guard lock(mutex_);
-    std::printf("\r%s", text.c_str());
-    std::fflush(stdout);
-  }
 
- private:
   std::mutex mutex_;
   bool prefixed_;
+  bool outcomes_;
+  bool progress_;
 };
 
 // What the user learns when a signal stopped the load: after which record, and how many the
 // keypad acknowledged.
 std::string interruptedText(int signal, int lastSentRecord, int acknowledged) {
-  std::string text = std::string("載入中斷!! (") + signalName(signal);
+  std::string text = std::string("載入中斷!! (interrupted) ") + signalName(signal);
   if (lastSentRecord == 0)
-    return text + " before the first record: the keypad's records were not changed)";
+    return text + " before the first record: the keypad's records were not changed";
   return text + ": stopped after record " + std::to_string(lastSentRecord) + " of 64, " +
-         std::to_string(acknowledged) + " acknowledged; the keypad holds a partial load)";
+         std::to_string(acknowledged) + " acknowledged; the keypad holds a partial load";
 }
 
-void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Output& out, bool counterLine) {
+void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Output& out, bool counterLine,
+             const std::string& fingerprint) {
   const auto started = std::chrono::steady_clock::now();
-  auto finish = [&](int code, std::string result) {
+  auto finish = [&](int code, const char* keyword, const std::string& result) {
     run.code = code;
-    run.result = std::move(result);
+    run.keyword = keyword;
+    run.result = result + " (" + keyword + ")";
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   };
   serial::SerialChannel channel;
@@ -82,9 +99,9 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
   if (const serial::PortResult opened = channel.open(run.device, shownName, serial::LineSettings{19200, 8, 0, 0, 0});
       !opened) {
     const serial::ChannelMessage message{serial::ChannelMessageKind::CannotOpen, opened.error, shownName};
-    out.line(stderr, run.name, serial::channelMessageText(message));
-    out.line(stderr, run.name, serial::failureReason(opened.error, run.device));
-    finish(kPortError, std::string("無法開啟 (") + serial::errorKindName(opened.error.kind) + ")");
+    out.error(run.name, serial::channelMessageText(message));
+    out.error(run.name, serial::failureReason(opened.error, run.device));
+    finish(kPortError, "port-error", std::string("無法開啟 ") + serial::errorKindName(opened.error.kind));
     return;
   }
 
@@ -93,7 +110,7 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
   protocol::LoadEngine engine(channel, table, std::string(kDeviceIdentity), values);
   // The engine runs on the channel's clock, the one that stamps received bytes.
   auto now = [] { return serial::monotonicMs(); };
-  out.line(stdout, run.name, "硬體設備連線中...");
+  out.progress(run.name, "硬體設備連線中...");
   engine.start(now());
   int shown = -1;
   int framesSeen = engine.framesSent();
@@ -111,7 +128,7 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
       if (counterLine)
         out.counter(progress);
       else if (shown % 8 == 0)
-        out.line(stdout, run.name, progress);
+        out.progress(run.name, progress);
     }
     const std::uint64_t at = now();
     if (waitUnlessInterrupted(*due > at ? static_cast<long long>(*due - at) : 0)) {
@@ -126,31 +143,30 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
     channel.flush();
     channel.close();
     run.records = engine.recordsDone();
-    out.line(stderr, run.name, interruptedText(signal, lastSentRecord, engine.recordsDone()));
-    finish(interruptedExitCode(signal), "載入中斷");
+    out.error(run.name, interruptedText(signal, lastSentRecord, engine.recordsDone()));
+    finish(interruptedExitCode(signal), "interrupted", "載入中斷");
     return;
   }
   channel.close();
   run.records = engine.recordsDone();
   switch (engine.outcome()) {
     case protocol::LoadOutcome::Success:
-      out.line(stdout, run.name, "載入成功");
-      finish(kSuccess, "載入成功");
+      out.outcome(run.name, "載入成功 (success), 檔案指紋 " + fingerprint);
+      finish(kSuccess, "success", "載入成功");
       return;
     case protocol::LoadOutcome::WrongIdentity:
-      out.line(stdout, run.name, "版本錯誤!!");
-      finish(kWrongIdentity, "版本錯誤!!");
+      out.outcome(run.name, "版本錯誤!! (wrong-identity)");
+      finish(kWrongIdentity, "wrong-identity", "版本錯誤!!");
       return;
     case protocol::LoadOutcome::Refused:
-      out.line(stdout, run.name, "載入失敗!! (record " + std::to_string(engine.currentRecord() + 1) + " refused twice)");
-      finish(kRefused, "載入失敗!!");
+      out.outcome(run.name, "載入失敗!! (refused): record " + std::to_string(engine.currentRecord() + 1) + " refused twice");
+      finish(kRefused, "refused", "載入失敗!!");
       return;
     default:
-      out.line(stdout, run.name,
-               std::string("介面設備無回應 (no answer") +
-                   (shown >= 0 ? " to record " + std::to_string(shown + 1) : std::string(" to the identity request")) +
-                   ")");
-      finish(kNoAnswer, "介面設備無回應");
+      out.outcome(run.name, std::string("介面設備無回應 (no-answer): no answer") +
+                                (shown >= 0 ? " to record " + std::to_string(shown + 1)
+                                            : std::string(" to the identity request")));
+      finish(kNoAnswer, "no-answer", "介面設備無回應");
       return;
   }
 }
@@ -185,9 +201,25 @@ void printSummary(const std::vector<PortRun>& runs) {
                 padded(run.result, resultWidth).c_str(), run.records, run.seconds, run.code);
 }
 
+// The outcomes as one JSON array, one object per port in the order given; the fingerprint names
+// the project a keypad now holds, so only a success carries it.
+void printJson(const std::vector<PortRun>& runs, const std::string& fingerprint) {
+  std::printf("[\n");
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const PortRun& run = runs[i];
+    const std::string print = run.code == kSuccess ? "\"" + fingerprint + "\"" : "null";
+    std::printf("  {\"port\": \"%s\", \"device\": \"%s\", \"outcome\": \"%s\", \"records\": %d, "
+                "\"seconds\": %.3f, \"exit_code\": %d, \"fingerprint\": %s}%s\n",
+                jsonEscaped(run.name).c_str(), jsonEscaped(run.device).c_str(), run.keyword.c_str(), run.records,
+                run.seconds, run.code, print.c_str(), i + 1 < runs.size() ? "," : "");
+  }
+  std::printf("]\n");
+}
+
 }  // namespace
 
-int loadPorts(const KeyTable& table, const project::Decoded& decoded, const std::vector<std::string>& ports) {
+int loadPorts(const KeyTable& table, const project::Decoded& decoded, const std::vector<std::string>& ports,
+              const LoadReport& report) {
   std::vector<PortRun> runs(ports.size());
   for (std::size_t i = 0; i < ports.size(); ++i) {
     runs[i].name = ports[i];
@@ -197,32 +229,37 @@ int loadPorts(const KeyTable& table, const project::Decoded& decoded, const std:
   for (std::size_t i = 0; i < runs.size(); ++i)
     for (std::size_t j = i + 1; j < runs.size(); ++j)
       if (sameDevice(runs[i].device, runs[j].device).value_or(false)) {
-        std::fprintf(stderr, "r7b52k-cli: --port %s and --port %s are the same device (%s)\n", runs[i].name.c_str(),
-                     runs[j].name.c_str(), runs[i].device.c_str());
+        std::fprintf(stderr,
+                     "r7b52k-cli load: --port %s and --port %s are the same device (%s)\n"
+                     "Try 'r7b52k-cli load --help'.\n",
+                     runs[i].name.c_str(), runs[j].name.c_str(), runs[i].device.c_str());
         return kUsage;
       }
   const bool several = ports.size() > 1;
-  Output out(several);
-  const bool counterLine = !several && ::isatty(STDOUT_FILENO) != 0;
+  Output out(several, !report.mode.json, !report.mode.quiet && ::isatty(STDERR_FILENO) != 0);
+  const bool counterLine = !several && out.showsProgress();
   if (several) {
     std::vector<std::thread> workers;
     workers.reserve(runs.size());
     // Each keypad's copy of the table: the handshake writes its own device block into record 63.
     for (PortRun& run : runs) {
       try {
-        workers.emplace_back([&run, &table, &decoded, &out] { runPort(run, table, decoded, out, false); });
+        workers.emplace_back(
+            [&run, &table, &decoded, &out, &report] { runPort(run, table, decoded, out, false, report.fingerprint); });
       } catch (const std::system_error& failure) {
         const serial::PortError error{serial::PortErrorKind::ThreadStart, failure.code().value()};
-        out.line(stderr, run.name, serial::failureReason(error, run.name));
+        out.error(run.name, serial::failureReason(error, run.name));
         run.code = kPortError;
-        run.result = std::string("無法開啟 (") + serial::errorKindName(error.kind) + ")";
+        run.keyword = "port-error";
+        run.result = std::string("無法開啟 ") + serial::errorKindName(error.kind) + " (port-error)";
       }
     }
     for (std::thread& worker : workers) worker.join();
-    printSummary(runs);
+    if (!report.mode.json) printSummary(runs);
   } else {
-    runPort(runs[0], table, decoded, out, counterLine);
+    runPort(runs[0], table, decoded, out, counterLine, report.fingerprint);
   }
+  if (report.mode.json) printJson(runs, report.fingerprint);
   // A load that a signal stopped decides over every other outcome.
   for (const PortRun& run : runs)
     if (run.code >= interruptedExitCode(0)) return run.code;

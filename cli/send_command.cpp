@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "ports.h"
 #include "protocol/console_match.h"
 #include "protocol/test_send.h"
+#include "usage.h"
 
 namespace kpx::cli {
 namespace {
@@ -28,20 +30,26 @@ constexpr std::uint32_t kDefaultTestBaud = 9600;  // the test baud list's start 
 constexpr std::uint8_t kOptionTx16 = 1, kOptionTx32 = 2;
 
 constexpr const char* kSendHelp =
-    "usage: r7b52k-cli send FILE.kpx --entry N --port DEVICE [--repeat K] [--wait MS] [--baud B]\n"
     "Sends entry N's TX bytes (the TX cells up to the first empty one, as \"發\" sends them; a\n"
     "key-press frame gets its end byte FF and a key-release frame at the end) at the entry's serial\n"
-    "format, prints each reply with its latency and a verdict: matches RX1, matches RX2, or no match\n"
-    "with the expected bytes. A reply matches when it equals the RX bytes, or the RX cells from the\n"
-    "count cell on (what the test console and `answer` send back).\n"
-    "  --entry N     entry number 1..63 (as `dump` numbers them)\n"
+    "format, prints each send as \"send 1: count 03, TX 41 42 43\" (the count byte before the TX\n"
+    "bytes), each reply with its latency and a verdict with its keyword: matches RX1 (rx1), matches\n"
+    "RX2 (rx2), no match (no-match) with the expected bytes, or no reply (no-reply). A reply matches\n"
+    "when it equals the RX bytes, or the RX cells from the count cell on (what the test console and\n"
+    "`answer` send back).\n"
     "Ctrl+C, SIGTERM or SIGHUP stop it (after the key-release frame when a key-press frame went out),\n"
     "restore the port's settings and exit with 128 + the signal's number; a port that goes away\n"
-    "(adapter unplugged) ends it with exit code 4.\n"
-    "  --port DEVICE a device path (/dev/ttyUSB0), a name under /dev/serial/by-id, or COM1..COM8\n"
-    "  --repeat K    send K times, each after the previous one's replies (default 1)\n"
-    "  --wait MS     how long to wait for replies after each send (default 1000)\n"
-    "  --baud B      baud rate instead of the entry's (needed when its serial format is empty)\n";
+    "(adapter unplugged) ends it with exit code 4.\n";
+
+struct SendOptions {
+  std::string file;
+  long entry = 0;
+  std::string port;
+  long repeat = 1;
+  long waitMs = kDefaultWaitMs;
+  long baud = 0;
+  OutputMode mode;
+};
 
 // The line settings of the entry's SerialFormat byte; 9600 8N1 when it is empty.
 serial::LineSettings entrySettings(std::uint8_t format) {
@@ -75,13 +83,17 @@ Expected expectedRx(ConstRecordSpan r, int countCell) {
   return e;
 }
 
-bool parseNumber(const std::string& text, long lo, long hi, long& out) {
-  char* end = nullptr;
-  out = std::strtol(text.c_str(), &end, 10);
-  return !text.empty() && *end == '\0' && out >= lo && out <= hi;
-}
-
 enum class Verdict { Rx1, Rx2, NoMatch, NoReply };
+
+const char* keyword(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Rx1: return "rx1";
+    case Verdict::Rx2: return "rx2";
+    case Verdict::NoMatch: return "no-match";
+    case Verdict::NoReply: return "no-reply";
+  }
+  return "no-reply";
+}
 
 struct Reply {
   std::vector<std::uint8_t> bytes;
@@ -136,27 +148,28 @@ std::vector<Reply> collectReplies(serial::SerialChannel& channel, std::uint64_t 
   return replies;
 }
 
-}  // namespace
+// One send as a line of JSON: its number, the count byte and TX bytes, the replies with their
+// latencies, the outcome keyword, and the expected bytes when nothing matched.
+std::string sendJson(long entry, long n, const std::vector<std::uint8_t>& bytes, const std::vector<Reply>& replies,
+                     Verdict verdict, const Expected& rx1, const Expected& rx2) {
+  std::string line = "{\"entry\": " + std::to_string(entry) + ", \"send\": " + std::to_string(n) +
+                     ", \"count\": \"" + cells::hexByte(bytes.front()) + "\", \"tx\": \"" +
+                     hexList(std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end())) + "\", \"replies\": [";
+  for (std::size_t i = 0; i < replies.size(); ++i)
+    line += std::string(i == 0 ? "" : ", ") + "{\"latency_ms\": " + std::to_string(replies[i].latencyMs) +
+            ", \"bytes\": \"" + hexList(replies[i].bytes) + "\"}";
+  line += std::string("], \"outcome\": \"") + keyword(verdict) + "\"";
+  if (verdict == Verdict::NoMatch || verdict == Verdict::NoReply)
+    line += ", \"expected_rx1\": \"" + hexList(rx1.bytes) + "\", \"expected_rx2\": \"" + hexList(rx2.bytes) + "\"";
+  return line + "}";
+}
 
-int sendCommand(int argc, char** argv) {
-  Arguments args;
-  if (!parseArguments(argc, argv, 2, {"--entry", "--port", "--repeat", "--wait", "--baud"}, {}, args)) return kUsage;
-  if (args.help) {
-    std::printf("%s\n%s", kSendHelp, kExitCodesHelp);
-    return kSuccess;
-  }
-  long number = 0, repeat = 1, waitMs = kDefaultWaitMs, baud = 0;
-  const auto option = [&](const char* name) { return args.options.count(name) ? args.options[name] : std::string(); };
-  if (args.positional.size() != 1 || !parseNumber(option("--entry"), 1, kEntryCount, number) ||
-      option("--port").empty() || (!option("--repeat").empty() && !parseNumber(option("--repeat"), 1, 100000, repeat)) ||
-      (!option("--wait").empty() && !parseNumber(option("--wait"), 0, 600000, waitMs)) ||
-      (!option("--baud").empty() && !parseNumber(option("--baud"), 1, 4000000, baud))) {
-    std::fputs(kSendHelp, stderr);
-    return kUsage;
-  }
+int send(const SendOptions& o) {
+  const long number = o.entry, repeat = o.repeat, waitMs = o.waitMs, baud = o.baud;
+  const bool json = o.mode.json;
   KeyTable table;
   project::Decoded decoded;
-  if (!readProject(args.positional[0], table, decoded)) return kBadFile;
+  if (!readProject(o.file, table, decoded)) return kBadFile;
   const auto index = static_cast<std::size_t>(number - 1);
   const ConstRecordSpan record = std::as_const(table).record(index);
   const std::string name = text::fromCp950(recordName(record));
@@ -182,7 +195,7 @@ int sendCommand(int argc, char** argv) {
 
   serial::LineSettings settings = entrySettings(record[rec::kSerialFormat]);
   if (baud > 0) settings.baud = static_cast<std::uint32_t>(baud);
-  const std::string portName = option("--port");
+  const std::string portName = o.port;
   const std::string device = portDevice(portName);
   const std::string shownName = device == portName ? portName : portName + " (" + device + ")";
   // From here a signal ends the sends; the port goes back to the settings it had in every case.
@@ -194,7 +207,8 @@ int sendCommand(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return kPortError;
   }
-  std::printf("entry %ld \"%s\" on %s at %s\n", number, name.c_str(), shownName.c_str(), settingsText(settings).c_str());
+  if (!json && !o.mode.quiet)
+    std::printf("entry %ld \"%s\" on %s at %s\n", number, name.c_str(), shownName.c_str(), settingsText(settings).c_str());
   int matched = 0, replied = 0;
   long sent = 0;
   Cut cut = interruptSignal() != 0 ? Cut::Interrupted : Cut::None;
@@ -206,24 +220,33 @@ int sendCommand(int argc, char** argv) {
       break;
     }
     sent = n;
-    std::printf("send %ld: TX %s\n", n, bytesText(bytes).c_str());
-    std::fflush(stdout);
+    // The keypad puts the count byte before its TX bytes; the first byte sent is that count.
+    if (!json) {
+      std::printf("send %ld: count %s, TX %s\n", n, cells::hexByte(bytes.front()).c_str(),
+                  bytes.size() > 1 ? hexList(std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end())).c_str() : "(none)");
+      std::fflush(stdout);
+    }
     const std::vector<Reply> replies = collectReplies(channel, sentAt, static_cast<int>(waitMs), rx1, rx2, cut);
     Verdict verdict = replies.empty() ? Verdict::NoReply : Verdict::NoMatch;
     for (const Reply& r : replies) {
-      std::printf("  reply after %llu ms: %s\n", static_cast<unsigned long long>(r.latencyMs), bytesText(r.bytes).c_str());
+      if (!json)
+        std::printf("  reply after %llu ms: %s\n", static_cast<unsigned long long>(r.latencyMs), bytesText(r.bytes).c_str());
       if (verdict == Verdict::NoMatch && rx1.matches(r.bytes)) verdict = Verdict::Rx1;
       if (verdict == Verdict::NoMatch && rx2.matches(r.bytes)) verdict = Verdict::Rx2;
     }
     if (cut != Cut::None && verdict != Verdict::Rx1 && verdict != Verdict::Rx2) break;  // no verdict on a cut wait
-    switch (verdict) {
-      case Verdict::Rx1: std::printf("  matches RX1\n"); break;
-      case Verdict::Rx2: std::printf("  matches RX2\n"); break;
-      case Verdict::NoReply: std::printf("  no reply within %ld ms\n", waitMs); break;
-      case Verdict::NoMatch: std::printf("  no match\n"); break;
+    if (json) {
+      std::printf("%s\n", sendJson(number, n, bytes, replies, verdict, rx1, rx2).c_str());
+    } else {
+      switch (verdict) {
+        case Verdict::Rx1: std::printf("  matches RX1 (rx1)\n"); break;
+        case Verdict::Rx2: std::printf("  matches RX2 (rx2)\n"); break;
+        case Verdict::NoReply: std::printf("  no reply within %ld ms (no-reply)\n", waitMs); break;
+        case Verdict::NoMatch: std::printf("  no match (no-match)\n"); break;
+      }
+      if (verdict == Verdict::NoMatch || verdict == Verdict::NoReply)
+        std::printf("  expected RX1: %s\n  expected RX2: %s\n", bytesText(rx1.bytes).c_str(), bytesText(rx2.bytes).c_str());
     }
-    if (verdict == Verdict::NoMatch || verdict == Verdict::NoReply)
-      std::printf("  expected RX1: %s\n  expected RX2: %s\n", bytesText(rx1.bytes).c_str(), bytesText(rx2.bytes).c_str());
     std::fflush(stdout);
     matched += verdict == Verdict::Rx1 || verdict == Verdict::Rx2;
     replied += verdict != Verdict::NoReply;
@@ -250,9 +273,39 @@ int sendCommand(int argc, char** argv) {
                  signalName(signal), sent, repeat, released ? ", key-release frame sent" : "", shownName.c_str());
     return interruptedExitCode(signal);
   }
-  std::printf("%d of %ld sends matched\n", matched, repeat);
+  if (!json) std::printf("%d of %ld sends matched\n", matched, repeat);
   if (matched == repeat) return kSuccess;
   return replied > 0 ? kNoMatch : kNoAnswer;
+}
+
+}  // namespace
+
+void defineSendCommand(CLI::App& command, Action& run) {
+  auto o = std::make_shared<SendOptions>();
+  command.description(kSendHelp);
+  command.add_option("FILE.kpx", o->file)->required();
+  command.add_option("--entry", o->entry, "entry number 1..63 (as `dump` numbers them)")
+      ->option_text("N")
+      ->required()
+      ->check(numberIn(1, static_cast<long>(kEntryCount)));
+  command.add_option("--port", o->port, "a device path (/dev/ttyUSB0), a name under /dev/serial/by-id, or\nCOM1..COM8")
+      ->option_text("DEVICE")
+      ->required();
+  command.add_option("--repeat", o->repeat, "send K times, each after the previous one's replies (default 1)")
+      ->option_text("K")
+      ->check(numberIn(1, 100000));
+  command.add_option("--wait", o->waitMs, "how long to wait for replies after each send (default 1000)")
+      ->option_text("MS")
+      ->check(numberIn(0, 600000));
+  command.add_option("--baud", o->baud, "baud rate instead of the entry's (needed when its serial format\nis empty)")
+      ->option_text("B")
+      ->check(numberIn(1, 4000000));
+  command.add_flag("--json", o->mode.json,
+                   "print JSON Lines on standard output, one object per send:\n"
+                   "entry, send, count, tx, replies (latency_ms, bytes), outcome,\n"
+                   "and expected_rx1, expected_rx2 when nothing matched");
+  command.add_flag("-q,--quiet", o->mode.quiet, "no opening line naming the entry, the port and its\nsettings");
+  run = [o] { return send(*o); };
 }
 
 }  // namespace kpx::cli

@@ -4,42 +4,35 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "commands.h"
 #include "print/commissioning_sheet.h"
+#include "usage.h"
 
 namespace kpx::cli {
 namespace {
 
 constexpr const char* kSheetHelp =
-    "usage: r7b52k-cli sheet FILE.kpx -o FILE.pdf [--page a4|letter]\n"
     "Writes the commissioning sheet as PDF: file name, model and date on every page, the device\n"
     "settings, the keypad's front with the entry names when a key layout is in use, and one row per\n"
-    "entry in use. Needs no display (it draws offscreen).\n"
-    "  -o, --output FILE.pdf  the PDF to write\n"
-    "  --page a4|letter       paper size, landscape (default a4)\n";
+    "entry in use. Needs no display (it draws offscreen).\n";
 
-}  // namespace
+struct SheetOptions {
+  std::string file;
+  std::string output;
+  std::string page = "a4";
+};
 
-int sheetCommand(int argc, char** argv) {
-  Arguments args;
-  if (!parseArguments(argc, argv, 2, {"-o", "--output", "--page"}, {}, args)) return kUsage;
-  if (args.help) {
-    std::printf("%s\n%s", kSheetHelp, kExitCodesHelp);
-    return kSuccess;
-  }
-  const std::string output = args.options.count("-o") ? args.options["-o"] : args.options["--output"];
-  const std::string page = args.options.count("--page") ? args.options["--page"] : "a4";
-  if (args.positional.size() != 1 || output.empty() || (page != "a4" && page != "letter")) {
-    std::fputs(kSheetHelp, stderr);
-    return kUsage;
-  }
+int sheet(const SheetOptions& o, char** argv) {
+  const std::string& output = o.output;
+  const std::string& page = o.page;
   print::SheetInput input;
   project::Decoded decoded;
-  if (!readProject(args.positional[0], input.table, decoded)) return kBadFile;
+  if (!readProject(o.file, input.table, decoded)) return kBadFile;
   input.block = decoded.block;
   input.advancedFlag = decoded.advancedFlag;
-  input.fileName = QFileInfo(QString::fromStdString(args.positional[0])).fileName();
+  input.fileName = QFileInfo(QString::fromStdString(o.file)).fileName();
 
   // Drawing needs a Gui application but no screen: the offscreen platform unless one was chosen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -52,6 +45,24 @@ int sheetCommand(int argc, char** argv) {
     return kWriteFailed;
   }
   return kSuccess;
+}
+
+}  // namespace
+
+void defineSheetCommand(CLI::App& command, Action& run) {
+  auto o = std::make_shared<SheetOptions>();
+  command.description(kSheetHelp);
+  command.add_option("FILE.kpx", o->file)->required();
+  command.add_option("-o,--output", o->output, "the PDF to write")->option_text("FILE.pdf")->required();
+  command.add_option("--page", o->page, "paper size, landscape (default a4)")
+      ->option_text("a4|letter")
+      ->check(oneOf({"a4", "letter"}));
+  run = [o] {
+    // The Gui application takes the program's name from its arguments.
+    static char name[] = "r7b52k-cli";
+    static char* arguments[] = {name, nullptr};
+    return sheet(*o, arguments);
+  };
 }
 
 }  // namespace kpx::cli

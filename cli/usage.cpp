@@ -1,0 +1,163 @@
+// Help pages, usage errors and value checks for the programs' command lines on CLI11.
+#include "usage.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <utility>
+
+namespace kpx::cli {
+
+namespace {
+
+// Wide enough for "-o, --output FILE.kpx" and the simulator's longest option with its value.
+constexpr std::size_t kOptionColumn = 26;
+
+bool allDigits(const std::string& text) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) out.push_back(word);
+  return out;
+}
+
+}  // namespace
+
+HelpFormatter::HelpFormatter() { column_width(kOptionColumn); }
+
+void HelpFormatter::setPage(const CLI::App* app, HelpPage page) { pages_[app] = std::move(page); }
+
+std::string HelpFormatter::optionNames(const CLI::Option& option) {
+  std::string names;
+  for (const std::string& s : option.get_snames()) names += (names.empty() ? "-" : ", -") + s;
+  for (const std::string& l : option.get_lnames()) names += (names.empty() ? "--" : ", --") + l;
+  if (!option.get_option_text().empty()) names += " " + option.get_option_text();
+  return names;
+}
+
+std::string HelpFormatter::make_help(const CLI::App* app, std::string name, CLI::AppFormatMode) const {
+  static const HelpPage kNoPage;
+  const auto found = pages_.find(app);
+  const HelpPage& page = found == pages_.end() ? kNoPage : found->second;
+  std::ostringstream out;
+  out << "Usage: " << name << (page.synopsis.empty() ? "" : " ") << page.synopsis << "\n";
+  if (!page.description.empty()) out << page.description << (page.description.back() == '\n' ? "" : "\n");
+  const std::vector<const CLI::Option*> options =
+      app->get_options([](const CLI::Option* o) { return o->nonpositional() && !o->get_group().empty(); });
+  if (!options.empty()) {
+    out << "\nOptions:\n";
+    for (const CLI::Option* option : options)
+      CLI::detail::format_help(out, optionNames(*option), option->get_description(), get_column_width());
+  }
+  if (!page.trailer.empty()) out << "\n" << page.trailer << (page.trailer.back() == '\n' ? "" : "\n");
+  return out.str();
+}
+
+std::string usageErrorText(const std::string& commandPath, const std::string& message) {
+  return commandPath + ": " + message + "\nTry '" + commandPath + " --help'.\n";
+}
+
+std::string usageMessage(const CLI::Error& error, bool commandGiven) {
+  const std::string what = error.what();
+  if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
+    // "--entry: must be 1..63, not 64" -> "--entry must be 1..63, not 64"
+    const auto colon = what.find(": ");
+    return colon == std::string::npos ? what : what.substr(0, colon) + " " + what.substr(colon + 2);
+  }
+  if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
+    // Only a flag given a value gets this far: the values are checked as text before.
+    static const std::regex flagValue("^Could not convert: (\\S+) = .*$");
+    std::smatch m;
+    if (std::regex_match(what, m, flagValue)) return m[1].str() + " takes no value";
+    return what;
+  }
+  if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+    if (what.rfind("A subcommand", 0) == 0) return "a command is required";
+    return what;
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    static const std::regex missing("^(\\S+): [0-9]+ required .* missing$");
+    std::smatch m;
+    if (std::regex_match(what, m, missing)) return m[1].str() + " needs a value";
+    return what;
+  }
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    const auto colon = what.find(": ");
+    std::vector<std::string> extra = words(colon == std::string::npos ? what : what.substr(colon + 2));
+    if (extra.empty()) return what;
+    // CLI11 lists them last first.
+    std::reverse(extra.begin(), extra.end());
+    for (const std::string& e : extra)
+      if (e.size() > 1 && e[0] == '-') return "unknown option " + e;
+    if (!commandGiven) return "unknown command " + extra.front();
+    std::string list;
+    for (const std::string& e : extra) list += (list.empty() ? "" : " ") + e;
+    return (extra.size() > 1 ? "unexpected arguments " : "unexpected argument ") + list;
+  }
+  return what;
+}
+
+CLI::Validator numberIn(long lo, long hi) {
+  const std::string range = std::to_string(lo) + ".." + std::to_string(hi);
+  return CLI::Validator(
+      [lo, hi, range](std::string& text) -> std::string {
+        // At most 18 digits: the value fits a long long before the range is looked at.
+        if (allDigits(text) && text.size() <= 18) {
+          const long long value = std::stoll(text);
+          if (value >= lo && value <= hi) return {};
+        }
+        return "must be " + range + ", not " + (text.empty() ? "empty" : text);
+      },
+      range);
+}
+
+CLI::Validator oneOf(std::vector<std::string> allowed) {
+  std::string list;
+  for (std::size_t i = 0; i < allowed.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == allowed.size() ? " or " : ", ") + allowed[i];
+  return CLI::Validator(
+      [allowed, list](std::string& text) -> std::string {
+        for (const std::string& w : allowed)
+          if (text == w) return {};
+        return "must be " + list + ", not " + (text.empty() ? "empty" : text);
+      },
+      list);
+}
+
+std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv) {
+  app.failure_message([](const CLI::App* top, const CLI::Error& error) {
+    std::string path = top->get_name();
+    const std::vector<CLI::App*> commands = top->get_subcommands();
+    if (!commands.empty()) path += " " + commands.back()->get_name();
+    // Requirements are checked before the arguments left over: an unknown option or command
+    // explains a missing argument better than the other way round ("-x.kpx" before "--").
+    const std::vector<std::string> left = top->remaining(true);
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr && !left.empty())
+      return usageErrorText(path, usageMessage(CLI::ExtrasError(left), !commands.empty()));
+    return usageErrorText(path, usageMessage(error, !commands.empty()));
+  });
+  try {
+    app.parse(argc, argv);
+    return std::nullopt;
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  } catch (const CLI::CallForVersion& version) {
+    std::printf("%s\n", version.what());
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    std::fflush(stdout);
+    app.exit(error, std::cout, std::cerr);
+    return kUsageExitCode;
+  }
+}
+
+}  // namespace kpx::cli
