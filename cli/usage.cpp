@@ -140,9 +140,12 @@ std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv) {
     // Requirements are checked before the arguments left over: an unknown option or command
     // explains a missing argument better than the other way round ("-x.kpx" before "--").
     const std::vector<std::string> left = top->remaining(true);
+    // A program without commands takes a word left over as an extra argument, not a command.
+    const bool commandGiven =
+        !commands.empty() || top->get_subcommands([](const CLI::App*) { return true; }).empty();
     if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr && !left.empty())
-      return usageErrorText(path, usageMessage(CLI::ExtrasError(left), !commands.empty()));
-    return usageErrorText(path, usageMessage(error, !commands.empty()));
+      return usageErrorText(path, usageMessage(CLI::ExtrasError(left), commandGiven));
+    return usageErrorText(path, usageMessage(error, commandGiven));
   });
   try {
     app.parse(argc, argv);

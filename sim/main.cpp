@@ -14,9 +14,12 @@
 #include <cstring>
 #include <optional>
 #include <sstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "device_simulator.h"
+#include "usage.h"
 #include "serial/posix_port.h"
 
 namespace {
@@ -71,33 +74,6 @@ bool parseFormat(const std::string& text, kpx::sim::SimulatorOptions& options) {
   if (text[2] != '1' && text[2] != '2') return false;
   options.stopBits = text[2] == '2' ? kpx::serial::kStopTwo : kpx::serial::kStopOne;
   return true;
-}
-
-void usage(std::FILE* out) {
-  std::fprintf(out,
-               "usage: r7b52k-sim [--tty DEVICE] [--baud N] [--format 8N1] [--no-pace] [--answer-delay MS]\n"
-               "                  [--records FILE]\n"
-               "                  [--identity TEXT]\n"
-               "                  [--fault KIND]... [--console] [--reply HEX=HEX]...\n"
-               "       r7b52k-sim --help | --version\n"
-               "Without --tty a pseudo-terminal is created and its path printed as \"PTY <path>\".\n"
-               "With --tty the device (a serial port on a null-modem cable) is set to --baud and --format,\n"
-               "raw, ignoring the modem lines, and its settings are put back when the simulator ends.\n"
-               "Defaults: --baud %u --format 8N1 (what is sent goes out at that line rate unless\n"
-               "          --no-pace; a frame is taken only once its time on that line has passed),\n"
-               "          --answer-delay %d (ms from a frame to the start of its answer; the editor takes\n"
-               "          answers that start more than 30 ms after the frame and end within 1000 ms),\n"
-               "          --identity \"%s\", no faults, records kept in memory only.\n"
-               "Faults: no-answer, wrong-identity, reply-length=N (1..22), refuse=I[:TIMES], early, late,\n"
-               "        drop-after=N, garbage (before every answer),\n        garbage-ack (before each \"OK\" only)\n"
-               "--console reads commands for the test console from standard input, one a line:\n"
-               "  entry I [CELL]   send the TX cells of loaded record I (from CELL, 0 by default) as one block\n"
-               "  send XX XX ...   send these hex bytes as one block\n"
-               "  answers          print every block sent and what the editor answered to it\n"
-               "--reply 03414243=024F4B plays the equipment for a test send: bytes ending in the first hex\n"
-               "string are answered with the second (empty: heard, not answered) after 20 ms.\n",
-               static_cast<unsigned>(kpx::sim::kDefaultBaud), kpx::sim::kDefaultAcknowledgeDelayMs,
-               std::string(kpx::sim::kSimulatedIdentity).c_str());
 }
 
 bool parseFault(const std::string& text, kpx::sim::Faults& f) {
@@ -182,57 +158,110 @@ bool runConsoleCommand(kpx::sim::DeviceSimulator& simulator) {
   return true;
 }
 
+
+constexpr const char* kSimDescription =
+    "The simulated keypad. Without --tty a pseudo-terminal is created and its path printed as\n"
+    "\"PTY <path>\". With --tty the device (a serial port on a null-modem cable) is set to --baud and\n"
+    "--format, raw, ignoring the modem lines, and its settings are put back when the simulator ends.\n";
+
+std::string simTrailer() {
+  std::string text =
+      "Defaults: --baud " + std::to_string(kpx::sim::kDefaultBaud) +
+      " --format 8N1 (what is sent goes out at that line rate unless\n"
+      "          --no-pace; a frame is taken only once its time on that line has passed),\n"
+      "          --answer-delay " +
+      std::to_string(kpx::sim::kDefaultAcknowledgeDelayMs) +
+      " (ms from a frame to the start of its answer; the editor takes\n"
+      "          answers that start more than 30 ms after the frame and end within 1000 ms),\n"
+      "          --identity \"" +
+      std::string(kpx::sim::kSimulatedIdentity) +
+      "\", no faults, records kept in memory only.\n"
+      "Faults: no-answer, wrong-identity, reply-length=N (1..22), refuse=I[:TIMES], early, late,\n"
+      "        drop-after=N, garbage (before every answer),\n"
+      "        garbage-ack (before each \"OK\" only)\n"
+      "--console reads commands for the test console from standard input, one a line:\n"
+      "  entry I [CELL]   send the TX cells of loaded record I (from CELL, 0 by default) as one block\n"
+      "  send XX XX ...   send these hex bytes as one block\n"
+      "  answers          print every block sent and what the editor answered to it\n"
+      "--reply 03414243=024F4B plays the equipment for a test send: bytes ending in the first hex\n"
+      "string are answered with the second (empty: heard, not answered) after 20 ms.\n"
+      "Exit codes: 0 ended by SIGTERM, SIGINT or SIGHUP (or the simulated device left the line);\n"
+      "1 the pseudo-terminal or the tty could not be set up; 2 usage error.\n";
+  return text;
+}
+
+// A check of an option's value by the function that reads it: "must be a fault: no-answer,
+// ..., not X" when it cannot read the value.
+template <typename Parse>
+CLI::Validator readableAs(const char* what, Parse parse) {
+  return CLI::Validator(
+      [what, parse](std::string& text) -> std::string {
+        return parse(text) ? std::string() : std::string("must be ") + what + ", not " + (text.empty() ? "empty" : text);
+      },
+      what);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kpx::sim::SimulatorOptions options;
-  std::string tty;
-  bool consoleCommands = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        usage(stderr);
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (arg == "--tty") tty = value();
-    else if (arg == "--baud") options.baud = static_cast<std::uint32_t>(std::strtoul(value().c_str(), nullptr, 10));
-    else if (arg == "--format") {
-      if (!parseFormat(value(), options)) {
-        usage(stderr);
-        return 2;
-      }
-    } else if (arg == "--no-pace") options.pace = false;
-    else if (arg == "--answer-delay")
-      options.acknowledgeDelay = std::chrono::milliseconds(std::strtoul(value().c_str(), nullptr, 10));
-    else if (arg == "--records") options.recordsFile = value();
-    else if (arg == "--identity") options.identity = value();
-    else if (arg == "--console") consoleCommands = true;
-    else if (arg == "--help" || arg == "-h") {
-      usage(stdout);
-      return 0;
-    } else if (arg == "--version" || arg == "-v") {
-      std::printf("r7b52k-sim %s\n", KPX_VERSION);
-      return 0;
-    } else if (arg == "--reply") {
-      kpx::sim::SimulatorOptions::Reply reply;
-      if (!parseReply(value(), reply)) {
-        usage(stderr);
-        return 2;
-      }
-      options.replies.push_back(std::move(reply));
-    }
-    else if (arg == "--fault") {
-      if (!parseFault(value(), options.faults)) {
-        usage(stderr);
-        return 2;
-      }
-    } else {
-      usage(stderr);
-      return 2;
-    }
+  std::string tty, format = "8N1";
+  long baud = static_cast<long>(options.baud);
+  long answerDelay = static_cast<long>(options.acknowledgeDelay.count());
+  std::vector<std::string> faults, replies;
+  bool noPace = false, consoleCommands = false;
+
+  CLI::App app("", "r7b52k-sim");
+  auto formatter = std::make_shared<kpx::cli::HelpFormatter>();
+  app.formatter(formatter);
+  app.set_help_flag("-h,--help", "show this help and exit");
+  app.set_version_flag("-V,--version", std::string("r7b52k-sim ") + KPX_VERSION, "show the version and exit");
+  formatter->setPage(&app, {"[--tty DEVICE] [--baud N] [--format 8N1] [--no-pace] [--answer-delay MS]\n"
+                            "                  [--records FILE] [--identity TEXT]\n"
+                            "                  [--fault KIND]... [--console] [--reply HEX=HEX]...\n"
+                            "       r7b52k-sim --help | --version",
+                            kSimDescription, simTrailer()});
+  app.add_option("--tty", tty, "a serial port to play the keypad on instead of a new\npseudo-terminal")
+      ->option_text("DEVICE");
+  app.add_option("--baud", baud, "line rate of --tty and of the pacing")->option_text("N")->check(kpx::cli::numberIn(1, 4000000));
+  app.add_option("--format", format, "data bits 5..8, parity N, O or E, stop bits 1 or 2")
+      ->option_text("8N1")
+      ->check(readableAs("like 8N1, 7E2 or 8O1", [](const std::string& text) {
+        kpx::sim::SimulatorOptions scratch;
+        return parseFormat(text, scratch);
+      }));
+  app.add_flag("--no-pace", noPace, "send at once instead of at the line rate");
+  app.add_option("--answer-delay", answerDelay, "ms from a frame to the start of its answer")
+      ->option_text("MS")
+      ->check(kpx::cli::numberIn(0, 600000));
+  app.add_option("--records", options.recordsFile, "write the records loaded to FILE when the simulator ends")
+      ->option_text("FILE");
+  app.add_option("--identity", options.identity, "the identity the keypad answers with")->option_text("TEXT");
+  app.add_option("--fault", faults, "play a fault (see Faults below); may be given several times")
+      ->option_text("KIND")
+      ->allow_extra_args(false)
+      ->check(readableAs("a fault (see --help)", [](const std::string& text) {
+        kpx::sim::Faults scratch;
+        return parseFault(text, scratch);
+      }));
+  app.add_flag("--console", consoleCommands, "read test console commands from standard input");
+  app.add_option("--reply", replies, "answer a test send (see below); may be given several times")
+      ->option_text("HEX=HEX")
+      ->allow_extra_args(false)
+      ->check(readableAs("two hex strings like 03414243=024F4B", [](const std::string& text) {
+        kpx::sim::SimulatorOptions::Reply scratch;
+        return parseReply(text, scratch);
+      }));
+  if (const std::optional<int> ended = kpx::cli::parseCommandLine(app, argc, argv)) return *ended;
+  options.baud = static_cast<std::uint32_t>(baud);
+  options.acknowledgeDelay = std::chrono::milliseconds(answerDelay);
+  if (noPace) options.pace = false;
+  parseFormat(format, options);
+  for (const std::string& fault : faults) parseFault(fault, options.faults);
+  for (const std::string& text : replies) {
+    kpx::sim::SimulatorOptions::Reply reply;
+    parseReply(text, reply);
+    options.replies.push_back(std::move(reply));
   }
 
   if (!catchStopSignals()) {
