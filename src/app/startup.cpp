@@ -2,6 +2,8 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
@@ -12,7 +14,6 @@
 #include <QSettings>
 #include <QTranslator>
 #include <QWidget>
-#include <cstring>
 
 #include "document/editor_state.h"
 #include "editor/pictures.h"
@@ -29,39 +30,69 @@ const QString kSizeKey = QStringLiteral("mainWindow/size");
 const QString kMaximizedKey = QStringLiteral("mainWindow/maximized");
 constexpr int kSlotOffset = 32;
 
-bool isHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
-bool isVersion(const char* arg) { return std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-v") == 0; }
+// The editor's own options. Qt's options (-platform, -style ...) are taken out by the application
+// object before the command line is read; before it exists they count as unknown here, which only
+// the search for --help and --version sees. A single dash with a word is one option, so a file
+// name like "-odd.kpx" is reported whole.
+struct EditorOptions {
+  QCommandLineParser parser;
+  QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this help and exit")};
+  QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                             QStringLiteral("show the version and exit")};
+
+  EditorOptions() {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("FILE.kpx"), QStringLiteral("the project to open"),
+                                 QStringLiteral("[FILE.kpx]"));
+  }
+  // `arguments` without the program's name.
+  bool parse(const QStringList& arguments) {
+    return parser.parse(QStringList{QString::fromLatin1(kEditorProgram)} + arguments);
+  }
+};
+
+// The first argument before "--" that is an option but not one of ours, as it was written.
+QString firstUnknownOption(const QStringList& arguments) {
+  for (const QString& argument : arguments) {
+    if (argument == QLatin1String("--")) break;
+    if (argument.size() < 2 || !argument.startsWith(QLatin1Char('-'))) continue;
+    const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+    if (name != QLatin1String("h") && name != QLatin1String("help") && name != QLatin1String("v") &&
+        name != QLatin1String("version"))
+      return argument;
+  }
+  return {};
+}
 
 }  // namespace
 
 bool asksForHelpOrVersion(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--") == 0) return false;
-    if (isHelp(argv[i]) || isVersion(argv[i])) return true;
-  }
-  return false;
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  EditorOptions options;
+  options.parse(arguments);  // Qt's own options count as unknown here; only ours are looked at
+  return options.parser.isSet(options.help) || options.parser.isSet(options.version);
 }
 
 CommandLine parseCommandLine(const QStringList& arguments) {
-  CommandLine line;
-  bool optionsEnded = false;
-  for (const QString& argument : arguments) {
-    if (!optionsEnded && argument == QLatin1String("--")) {
-      optionsEnded = true;
-    } else if (!optionsEnded && (argument == QLatin1String("--help") || argument == QLatin1String("-h"))) {
-      return {CommandLine::Action::Help, {}, {}};
-    } else if (!optionsEnded && (argument == QLatin1String("--version") || argument == QLatin1String("-v"))) {
-      return {CommandLine::Action::Version, {}, {}};
-    } else if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-      return {CommandLine::Action::Error, {}, QStringLiteral("unknown option '%1'").arg(argument)};
-    } else if (!line.projectFile.isEmpty()) {
-      return {CommandLine::Action::Error, {}, QStringLiteral("only one project file can be opened")};
-    } else if (argument.isEmpty()) {
-      return {CommandLine::Action::Error, {}, QStringLiteral("empty file name")};
-    } else {
-      line.projectFile = argument;
-    }
+  EditorOptions options;
+  const bool parsed = options.parse(arguments);
+  if (options.parser.isSet(options.help)) return {CommandLine::Action::Help, {}, {}};
+  if (options.parser.isSet(options.version)) return {CommandLine::Action::Version, {}, {}};
+  if (!parsed) {
+    const QString unknown = firstUnknownOption(arguments);
+    return {CommandLine::Action::Error, {},
+            unknown.isEmpty() ? options.parser.errorText() : QStringLiteral("unknown option '%1'").arg(unknown)};
   }
+  const QStringList files = options.parser.positionalArguments();
+  if (files.size() > 1) return {CommandLine::Action::Error, {}, QStringLiteral("only one project file can be opened")};
+  if (files.size() == 1 && files.front().isEmpty())
+    return {CommandLine::Action::Error, {}, QStringLiteral("empty file name")};
+  CommandLine line;
+  if (!files.isEmpty()) line.projectFile = files.front();
   return line;
 }
 

@@ -28,7 +28,8 @@ struct CommandLine {
 // True when the raw arguments ask for help or the version: answered before the application object
 // exists, so that it works without a display.
 bool asksForHelpOrVersion(int argc, char** argv);
-// The arguments after the program name, once Qt has taken its own options (-platform, -style ...).
+// The arguments after the program name, once Qt has taken its own options (-platform, -style ...),
+// read with QCommandLineParser.
 CommandLine parseCommandLine(const QStringList& arguments);
 QString helpText();
 QString versionText();
