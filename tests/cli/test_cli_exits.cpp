@@ -58,7 +58,7 @@ TEST_P(LoadSignal, StopsAfterAWholeFrameNamesTheRecordAndRestoresThePort) {
   ASSERT_EQ(cli.waitForExit(), c.exitCode) << cli.text();
 
   // The record named is the last one the keypad received, and it arrived whole.
-  const std::regex stopped(std::string("載入中斷!! \\(") + c.shownName + ": stopped after record ([0-9]+) of 64, ([0-9]+) acknowledged");
+  const std::regex stopped(std::string("載入中斷!! \\(interrupted\\) ") + c.shownName + ": stopped after record ([0-9]+) of 64, ([0-9]+) acknowledged");
   std::smatch found;
   ASSERT_TRUE(std::regex_search(cli.standardError(), found, stopped)) << cli.text();
   const int record = std::stoi(found[1]);
@@ -89,13 +89,13 @@ TEST(LoadCli, CtrlCStopsEveryPortOfASeveralPortLoadAndEachSaysWhere) {
   cli.interrupt();
   ASSERT_EQ(cli.waitForExit(), 130) << cli.text();
   for (const Line* line : {&first, &second}) {
-    const std::string prefix = "[" + line->pty.slavePath() + "] 載入中斷!! (SIGINT: stopped after record ";
+    const std::string prefix = "[" + line->pty.slavePath() + "] 載入中斷!! (interrupted) SIGINT: stopped after record ";
     const auto at = cli.standardError().find(prefix);
     ASSERT_NE(at, std::string::npos) << cli.text();
     const int record = std::stoi(cli.standardError().substr(at + prefix.size()));
     EXPECT_TRUE(waitFor([&] { return line->device->recordWrites() == record; }, kLimit)) << cli.text();
     // Its row in the table of outcomes carries the signal's code.
-    const std::regex row(line->pty.slavePath() + " +載入中斷 +[ 0-9]{2}/64 +[0-9.]+ +130\n");
+    const std::regex row(line->pty.slavePath() + " +載入中斷 \\(interrupted\\) +[ 0-9]{2}/64 +[0-9.]+ +130\n");
     EXPECT_TRUE(std::regex_search(cli.standardOutput(), row)) << cli.text();
   }
   EXPECT_TRUE(sameSettings(before, settingsOf(second.pty.slavePath())));

@@ -34,7 +34,8 @@ TEST_P(Send, PrintsEachReplyWithItsVerdictAndExitsByIt) {
                    {"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--wait", "500"}, kCliPipes);
   ASSERT_TRUE(cli.started());
   EXPECT_EQ(cli.waitForExit(), c.exitCode) << cli.text();
-  EXPECT_NE(cli.text().find("TX 03 50 57 52  \".PWR\""), std::string::npos) << cli.text();
+  // The count byte that goes first, then the TX bytes behind it.
+  EXPECT_NE(cli.standardOutput().find("send 1: count 03, TX 50 57 52\n"), std::string::npos) << cli.text();
   EXPECT_NE(cli.text().find(c.verdict), std::string::npos) << cli.text();
   if (!c.reply.empty()) {
     EXPECT_NE(cli.text().find("reply after "), std::string::npos) << cli.text();
@@ -48,12 +49,12 @@ TEST_P(Send, PrintsEachReplyWithItsVerdictAndExitsByIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Verdicts, Send,
-                         ::testing::Values(SendCase{"rx1", {0x4F, 0x4B}, 0, "matches RX1"},
-                                           SendCase{"rx2", {0x4E, 0x47}, 0, "matches RX2"},
+                         ::testing::Values(SendCase{"rx1", {0x4F, 0x4B}, 0, "  matches RX1 (rx1)\n"},
+                                           SendCase{"rx2", {0x4E, 0x47}, 0, "  matches RX2 (rx2)\n"},
                                            // as the test console answers: the RX cells from the count on
-                                           SendCase{"rx1_cells", {0x02, 0x4F, 0x4B}, 0, "matches RX1"},
-                                           SendCase{"other", {0x3F, 0x3F}, 1, "no match"},
-                                           SendCase{"silent", {}, 5, "no reply within 500 ms"}),
+                                           SendCase{"rx1_cells", {0x02, 0x4F, 0x4B}, 0, "  matches RX1 (rx1)\n"},
+                                           SendCase{"other", {0x3F, 0x3F}, 1, "  no match (no-match)\n"},
+                                           SendCase{"silent", {}, 5, "  no reply within 500 ms (no-reply)\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SendCli, RepeatsAndRefusesAnEntryNotInUse) {
@@ -102,7 +103,7 @@ TEST(AnswerCli, AnswersEntriesInUseOnlyAndEndsCleanlyOnCtrlC) {
   EXPECT_FALSE(sameSettings(before, settingsOf(line.pty.slavePath()))) << "the command set the port up";
 
   line.device->sendBlock({0x02, 0x58, 0x59});  // only an entry not in use has these bytes
-  ASSERT_TRUE(cli.waitForText("no entry in use matches")) << cli.text();
+  ASSERT_TRUE(cli.waitForText("no entry in use matches (no-match)\n")) << cli.text();
   line.device->sendBlock(abc);
   ASSERT_TRUE(kpx::test::waitFor([&] { return line.device->exchanges().size() == 2 &&
                                               line.device->exchanges()[1].answer.size() >= 3; }, kLimit));
@@ -111,7 +112,7 @@ TEST(AnswerCli, AnswersEntriesInUseOnlyAndEndsCleanlyOnCtrlC) {
   EXPECT_EQ(exchanges[1].answer, (Bytes{0x02, 0x4F, 0x4B}));
   ASSERT_TRUE(cli.waitForText("TX 02 4F 4B  \".OK\"")) << cli.text();
   EXPECT_NE(cli.text().find("RX 03 41 42 43  \".ABC\""), std::string::npos) << cli.text();
-  EXPECT_NE(cli.text().find("entry 2 \"投影機電源\""), std::string::npos) << cli.text();
+  EXPECT_NE(cli.text().find("entry 2 \"投影機電源\" (answered)\n"), std::string::npos) << cli.text();
 
   cli.interrupt();
   EXPECT_EQ(cli.waitForExit(), 130) << cli.text();  // 128 + SIGINT

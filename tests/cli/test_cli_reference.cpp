@@ -67,6 +67,7 @@ struct Entry {
   const char* settings; // its serial format as the command prints it
   Bytes tx;             // TX cells from cell 0 up to the first empty one
   const char* txText;
+  const char* sendText; // how send prints it: the count cell, then the bytes behind it
   Bytes rx1;            // the RX1 bytes behind the count cell
   const char* rx1Text;
   Bytes rx2;            // the RX2 bytes behind the count cell; empty when none
@@ -74,24 +75,25 @@ struct Entry {
 };
 
 const Entry kEntry1{"1", "大門開啟", "19200 8O1",
-                    {0x05, 0x50, 0x57, 0x52, 0x4F, 0x4E}, "05 50 57 52 4F 4E  \".PWRON\"",
+                    {0x05, 0x50, 0x57, 0x52, 0x4F, 0x4E}, "05 50 57 52 4F 4E  \".PWRON\"", "count 05, TX 50 57 52 4F 4E",
                     {0x4F, 0x4B}, "4F 4B  \"OK\"",
                     {0x4E, 0x47}, "4E 47  \"NG\""};
 const Entry kEntry3{"3", "投影機電源", "2400 8E2",
-                    {0x03, 0x4C, 0x47, 0x54}, "03 4C 47 54  \".LGT\"",
+                    {0x03, 0x4C, 0x47, 0x54}, "03 4C 47 54  \".LGT\"", "count 03, TX 4C 47 54",
                     {0x41, 0x43, 0x4B}, "41 43 4B  \"ACK\"",
                     {0x42, 0x55, 0x53, 0x59}, "42 55 53 59  \"BUSY\""};
 const Entry kEntry6{"6", "窗簾下降", "38400 7N1",
-                    {0x06, 0x43, 0x55, 0x52, 0x54, 0x3D, 0x31}, "06 43 55 52 54 3D 31  \".CURT=1\"",
+                    {0x06, 0x43, 0x55, 0x52, 0x54, 0x3D, 0x31}, "06 43 55 52 54 3D 31  \".CURT=1\"", "count 06, TX 43 55 52 54 3D 31",
                     {0x55, 0x50}, "55 50  \"UP\"",
                     {0x44, 0x4E}, "44 4E  \"DN\""};
 const Entry kEntry41{"41", "音量增加", "7200 7E2",
-                     {0x04, 0x56, 0x4F, 0x4C, 0x3F}, "04 56 4F 4C 3F  \".VOL?\"",
+                     {0x04, 0x56, 0x4F, 0x4C, 0x3F}, "04 56 4F 4C 3F  \".VOL?\"", "count 04, TX 56 4F 4C 3F",
                      {0x56, 0x3D, 0x37, 0x46}, "56 3D 37 46  \"V=7F\"",
                      {}, "(none)"};
 const Entry kEntry63{"63", "ALL OFF 全關", "14400 7O1",
                      {0x0C, 0x41, 0x4C, 0x4C, 0x20, 0x4F, 0x46, 0x46, 0x20, 0x23, 0x30, 0x31, 0x0D},
                      "0C 41 4C 4C 20 4F 46 46 20 23 30 31 0D  \".ALL OFF #01.\"",
+                     "count 0C, TX 41 4C 4C 20 4F 46 46 20 23 30 31 0D",
                      {0x44, 0x4F, 0x4E, 0x45, 0x0D}, "44 4F 4E 45 0D  \"DONE.\"",
                      {0x45, 0x52, 0x52}, "45 52 52  \"ERR\""};
 
@@ -126,13 +128,13 @@ TEST_P(ReferenceSend, TheEntrysOwnBytesGoOutAndItsOwnReplyIsRecognised) {
                      e.settings),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find(std::string("send 1: TX ") + e.txText + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(std::string("send 1: ") + e.sendText + "\n"), std::string::npos) << out;
   EXPECT_NE(out.find(std::string(": ") + replyText + "\n"), std::string::npos) << out;
   switch (c.answer) {
-    case Answer::Rx1: EXPECT_NE(out.find("  matches RX1\n"), std::string::npos) << out; break;
-    case Answer::Rx2: EXPECT_NE(out.find("  matches RX2\n"), std::string::npos) << out; break;
+    case Answer::Rx1: EXPECT_NE(out.find("  matches RX1 (rx1)\n"), std::string::npos) << out; break;
+    case Answer::Rx2: EXPECT_NE(out.find("  matches RX2 (rx2)\n"), std::string::npos) << out; break;
     case Answer::OtherEntrysRx1:
-      EXPECT_NE(out.find("  no match\n"), std::string::npos) << out;
+      EXPECT_NE(out.find("  no match (no-match)\n"), std::string::npos) << out;
       EXPECT_NE(out.find(std::string("expected RX1: ") + e.rx1Text + "\n"), std::string::npos) << out;
       EXPECT_NE(out.find(std::string("expected RX2: ") + e.rx2Text + "\n"), std::string::npos) << out;
       break;
@@ -228,14 +230,14 @@ TEST(ReferenceAnswer, EachEntrysTxGetsItsRx1CellsAndSecondStringsGetNothing) {
     SCOPED_TRACE(std::string("entry ") + e.number);
     const std::string shown = session.exchange(e.tx, std::string("TX ") + c.answerText);
     EXPECT_NE(shown.find(std::string("RX ") + e.txText + "\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find(std::string("entry ") + e.number + " \"" + e.name + "\"\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(std::string("entry ") + e.number + " \"" + e.name + "\" (answered)\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find(std::string("TX ") + c.answerText + "\n"), std::string::npos) << shown;
     EXPECT_EQ(session.lastAnswer(c.answer.size()), c.answer);
     if (!c.secondString.empty()) {
       const std::string second = session.exchange(c.secondString, "not answered");
       EXPECT_NE(second.find(std::string("RX ") + c.secondText + "\n"), std::string::npos) << second;
       EXPECT_NE(second.find(std::string("entry ") + e.number + " \"" + e.name +
-                            "\", second string within 1 s of the last answer: not answered"),
+                            "\", second string within 1 s of the last answer: not answered (matched-second)\n"),
                 std::string::npos)
           << second;
       EXPECT_EQ(second.find(" TX "), std::string::npos) << second;
@@ -245,7 +247,7 @@ TEST(ReferenceAnswer, EachEntrysTxGetsItsRx1CellsAndSecondStringsGetNothing) {
   }
   // Past the window a second string is compared from cell 0 again, where no entry holds it.
   const std::string late = session.exchange(cases[0].secondString, "no entry in use matches");
-  EXPECT_NE(late.find("no entry in use matches\n"), std::string::npos) << late;
+  EXPECT_NE(late.find("no entry in use matches (no-match)\n"), std::string::npos) << late;
   EXPECT_EQ(session.lastAnswer(0), Bytes{});
 
   session.cli().interrupt();

@@ -31,9 +31,12 @@ grep -q "^\[COM2\] 載入成功" "$work/out" || { echo "no success line for COM2
 grep -q "^\[$mute\] 介面設備無回應" "$work/out" || { echo "no no-answer line for the mute keypad"; exit 1; }
 grep -q "^\[$refusing\] 載入失敗!!" "$work/out" || { echo "no refusal line"; exit 1; }
 # The summary: one row per port with its outcome, records and code.
-grep -Eq "^COM2 +載入成功 +64/64 .* 0$" "$work/out" || { echo "summary row for COM2 missing"; exit 1; }
-grep -Eq "^$mute +介面設備無回應 +0/64 .* 5$" "$work/out" || { echo "summary row for the mute keypad missing"; exit 1; }
-grep -Eq "^$refusing +載入失敗!! +5/64 .* 7$" "$work/out" || { echo "summary row for the refusing keypad missing"; exit 1; }
+grep -Eq "^COM2 +載入成功 \(success\) +64/64 .* 0$" "$work/out" || { echo "summary row for COM2 missing"; exit 1; }
+grep -Eq "^$mute +介面設備無回應 \(no-answer\) +0/64 .* 5$" "$work/out" || { echo "summary row for the mute keypad missing"; exit 1; }
+grep -Eq "^$refusing +載入失敗!! \(refused\) +5/64 .* 7$" "$work/out" || { echo "summary row for the refusing keypad missing"; exit 1; }
+# A success names the project file's fingerprint: the start of its SHA-256.
+fingerprint="$(sha256sum "$work/p.kpx" | cut -c1-12)"
+grep -q "^\[COM2\] 載入成功 (success), 檔案指紋 $fingerprint$" "$work/out" || { echo "no fingerprint $fingerprint"; exit 1; }
 
 # All good: exit code 0. A missing port among good ones: its port error, with the reason.
 start_sim; a="$pty"; start_sim; b="$pty"
