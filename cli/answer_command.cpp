@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "hex_list.h"
 #include "document/cp950.h"
 #include "line_session.h"
 #include "interrupts.h"

@@ -66,11 +66,6 @@ int finishStandardOutput(int code);
 bool readProject(const std::string& path, KeyTable& table, project::Decoded& decoded,
                  std::vector<std::uint8_t>* bytes = nullptr);
 
-// Text for JSON: quotes, backslashes and control characters escaped; no quotes around it.
-std::string jsonEscaped(const std::string& text);
-// Bytes as upper-case hex pairs with a space between them: "41 42 43" (empty: "").
-std::string hexList(const std::vector<std::uint8_t>& bytes);
-
 void defineLoadCommand(CLI::App& command, Action& run);
 void defineDumpCommand(CLI::App& command, Action& run);
 void defineBuildCommand(CLI::App& command, Action& run);

@@ -41,33 +41,6 @@ const char* const kExitCodesHelp =
     "  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the\n"
     "       signal's number), after the frame on the line went out whole; the port's settings restored\n";
 
-std::string jsonEscaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\u%04x", u);
-      out += code;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::string hexList(const std::vector<std::uint8_t>& bytes) {
-  std::string out;
-  for (const std::uint8_t b : bytes) {
-    if (!out.empty()) out += ' ';
-    out += kpx::cells::hexByte(b);
-  }
-  return out;
-}
-
 int finishStandardOutput(int code) {
   bool failed = std::ferror(stdout) != 0;
   errno = 0;

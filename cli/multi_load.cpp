@@ -13,6 +13,7 @@
 
 #include "document/editor_state.h"
 #include "commands.h"
+#include "serial/json_text.h"
 #include "interrupts.h"
 #include "ports.h"
 #include "protocol/load_engine.h"
@@ -208,9 +209,9 @@ void printJson(const std::vector<PortRun>& runs, const std::string& fingerprint)
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const PortRun& run = runs[i];
     const std::string print = run.code == kSuccess ? "\"" + fingerprint + "\"" : "null";
-    std::printf("  {\"port\": \"%s\", \"device\": \"%s\", \"outcome\": \"%s\", \"records\": %d, "
+    std::printf("  {\"port\": %s, \"device\": %s, \"outcome\": \"%s\", \"records\": %d, "
                 "\"seconds\": %.3f, \"exit_code\": %d, \"fingerprint\": %s}%s\n",
-                jsonEscaped(run.name).c_str(), jsonEscaped(run.device).c_str(), run.keyword.c_str(), run.records,
+                serial::jsonString(run.name).c_str(), serial::jsonString(run.device).c_str(), run.keyword.c_str(), run.records,
                 run.seconds, run.code, print.c_str(), i + 1 < runs.size() ? "," : "");
   }
   std::printf("]\n");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "hex_list.h"
 #include "document/cell_rules.h"
 #include "document/cp950.h"
 #include "document/entry_texts.h"
