@@ -87,6 +87,8 @@ std::string usageMessage(const CLI::Error& error, bool commandGiven) {
     static const std::regex missing("^(\\S+): [0-9]+ required .* missing$");
     std::smatch m;
     if (std::regex_match(what, m, missing)) return m[1].str() + " needs a value";
+    static const std::regex twice("^(\\S+): At Most 1 required but received [0-9]+$");
+    if (std::regex_match(what, m, twice)) return m[1].str() + " may be given only once";
     return what;
   }
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
