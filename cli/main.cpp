@@ -155,7 +155,9 @@ namespace {
 
 using kpx::cli::Command;
 
-// Every command of the program, in the order the program's help lists them.
+// Every command of the program, in the order the program's help lists them. A command is wired in
+// by its row here: the define function adds its arguments and options (with their help texts and
+// checks, see defineDumpCommand), its explanation (description) and sets what it runs.
 constexpr Command kCommands[] = {
     {"load", "FILE.kpx --port PORT [--port PORT ...] [--json] [-q|--quiet]", "FILE.kpx --port PORT...",
      "load the project into one or several keypads", kpx::cli::defineLoadCommand},
