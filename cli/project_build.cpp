@@ -638,10 +638,12 @@ class ReadableBuilder : public Builder {
     in.sendModeItem = shownRecord.sendModeItem;
     in.readValueItem = shownRecord.readValueItem;
     in.checks = shownRecord.checks;
-    in.baudIndex = block.baudIndex;
-    in.parityIndex = block.parityIndex;
-    in.dataBitsIndex = block.dataBitsIndex;
-    in.stopBitsIndex = block.stopBitsIndex;
+    // A list shows no selection for a position it does not have; the store then reads -1.
+    const auto shownItem = [](std::int32_t index, std::int32_t items) { return index >= 0 && index < items ? index : -1; };
+    in.baudIndex = shownItem(block.baudIndex, static_cast<std::int32_t>(editing::kBaudRates.size()));
+    in.parityIndex = shownItem(block.parityIndex, 3);
+    in.dataBitsIndex = shownItem(block.dataBitsIndex, 2);
+    in.stopBitsIndex = shownItem(block.stopBitsIndex, 2);
     in.onValue1 = valueText(block.onValue1);
     in.offValue = valueText(block.offValue);
     in.onValue2 = valueText(block.onValue2);
