@@ -2,11 +2,13 @@
 // (generated projects and the reference files), and a bad value names its JSON path.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <random>
 
 #include "document/cp950.h"
+#include "document/entry_texts.h"
 #include "document/editor_state.h"
 #include "document/key_table.h"
 #include "document/project_file.h"
@@ -74,13 +76,43 @@ TEST(ProjectBuild, DumpThenBuildGivesGeneratedProjectsBackByteForByte) {
   }
 }
 
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Bytes readBytes(const std::string& path) {
+  const std::string text = readText(path);
+  return Bytes(text.begin(), text.end());
+}
+
 TEST(ProjectBuild, DumpThenBuildGivesReferenceFilesBack) {
-  for (const char* name : {"saved.kpx", "advanced.kpx"}) {
-    std::ifstream in(std::string(KPX_SOURCE_DIR "/fuzz/corpus/project_file/") + name, std::ios::binary);
-    const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(file.size(), project::kFileSize) << name;
+  for (const char* path : {"fuzz/corpus/project_file/saved.kpx", "fuzz/corpus/project_file/advanced.kpx",
+                           "tests/data/saved.kpx", "tests/data/advanced.kpx", "tests/data/door.kpx",
+                           "tests/data/reference.kpx"}) {
+    const Bytes file = readBytes(std::string(KPX_SOURCE_DIR "/") + path);
+    ASSERT_EQ(file.size(), project::kFileSize) << path;
     std::string error;
-    EXPECT_EQ(dumpThenBuild(file, error), file) << name << ": " << error;
+    EXPECT_EQ(dumpThenBuild(file, error), file) << path << ": " << error;
+  }
+}
+
+// The first form of the JSON, as the reference dumps were before the readable form, still builds
+// the reference files; the readable dumps under tests/data build them too.
+TEST(ProjectBuild, BothFormsOfTheReferenceDumpsBuildTheirFiles) {
+  for (const char* name : {"saved", "advanced", "door", "reference"}) {
+    const Bytes file = readBytes(std::string(KPX_SOURCE_DIR "/tests/data/") + name + ".kpx");
+    for (const std::string dir : {"/tests/data/v1/", "/tests/data/"}) {
+      const std::string json = readText(std::string(KPX_SOURCE_DIR) + dir + name + ".json");
+      std::string error;
+      const auto built = buildProject(json, error);
+      ASSERT_TRUE(built.has_value()) << dir << name << ": " << error;
+      EXPECT_EQ(*built, file) << dir << name;
+    }
+    const std::string v2 = readText(std::string(KPX_SOURCE_DIR "/tests/data/") + name + ".json");
+    EXPECT_EQ(v2.find("\"index\""), std::string::npos) << name;
+    EXPECT_EQ(v2.find('*'), std::string::npos) << name << ": run-lengths are read, never written";
+    EXPECT_EQ(v2.rfind("{\n  \"format\": \"r7b52k-project\", \"format_version\": 2,\n", 0), 0u) << name;
   }
 }
 
@@ -103,7 +135,7 @@ std::string baseJson() {
   project::SettingsBlock block{5, 0, 0, 1, 255, 255, 255};
   const Bytes file = project::encode(table, block, 0, buildModelTag());
   KeyTable check;
-  return projectJson(check, project::decode(file, check));
+  return projectJsonVersion1(check, project::decode(file, check));
 }
 
 struct BadJson {
@@ -182,6 +214,174 @@ TEST(ProjectBuild, AHandWrittenProjectNeedsOnlyTheFieldsThatHoldBytes) {
   const std::uint8_t cleared[214] = {0, 0, 0, 0, 0, 1};  // record 0 as a new project leaves it
   EXPECT_TRUE(std::equal(std::begin(cleared), std::end(cleared), file->begin()));
 }
+
+// ---- The readable form ----
+
+// A record as a new project leaves it, with the values 255 that "儲存" writes into every record.
+std::array<std::uint8_t, kRecordSize> untouchedRecord() {
+  std::array<std::uint8_t, kRecordSize> r{};
+  r[rec::kSendMode] = 1;
+  for (std::size_t at : {rec::kOnValue1, rec::kOnValue1Copy, rec::kOffValueCopy, rec::kOnValue2Copy, rec::kOffValue,
+                         rec::kOnValue2})
+    r[at] = 0xFF;
+  return r;
+}
+
+struct Readable {
+  const char* json;
+  std::size_t record;
+  std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> bytes;  // offset -> bytes there
+};
+
+void PrintTo(const Readable& c, std::ostream* os) { *os << c.json; }
+
+class ReadableFields : public ::testing::TestWithParam<Readable> {};
+
+// What "儲存" writes for an entry of a new project where nothing was typed: in use, its index, the
+// start-up lists (9600, none, 8 bits, 1 bit = 58), no relay chosen (FF), "一次碼", no option, no
+// read value, every cell empty, reserved byte FF, the values 255, the name "OK".
+std::array<std::uint8_t, kRecordSize> storedDefault(std::size_t index) {
+  std::array<std::uint8_t, kRecordSize> r = untouchedRecord();
+  std::fill(r.begin() + rec::kInUse, r.begin() + rec::kRecordName, std::uint8_t{0xFF});
+  r[rec::kInUse] = 1;
+  r[rec::kRecordIndex] = static_cast<std::uint8_t>(index);
+  r[rec::kSerialFormat] = 0x58;
+  r[rec::kSendMode] = 1;
+  r[rec::kCheckOption] = 0;
+  r[rec::kRecordName] = 'O';
+  r[rec::kRecordName + 1] = 'K';
+  return r;
+}
+
+TEST_P(ReadableFields, GiveTheBytesTheStoreWrites) {
+  const Readable& c = GetParam();
+  std::string error;
+  const auto file = buildProject(c.json, error);
+  ASSERT_TRUE(file.has_value()) << error;
+  ASSERT_EQ(file->size(), project::kFileSize);
+  std::array<std::uint8_t, kRecordSize> expected = storedDefault(c.record);
+  for (const auto& [offset, bytes] : c.bytes) std::copy(bytes.begin(), bytes.end(), expected.begin() + offset);
+  const auto at = file->begin() + static_cast<std::ptrdiff_t>(kRecordSize * c.record);
+  for (std::size_t i = 0; i < kRecordSize; ++i) EXPECT_EQ(at[i], expected[i]) << "record byte " << i;
+}
+
+constexpr std::size_t cellAt(int k) { return cell::byteOffset(k); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadableFields,
+    ::testing::Values(
+        Readable{R"({"entries": [{"number": 1, "tx": "41 42 43"}]})", 0, {{cellAt(cell::kTxCount), {3, 0x41, 0x42, 0x43}}}},
+        Readable{R"({"entries": [{"number": 2, "tx": "", "rx1": "4F 4B", "rx2": ["45 52", "52"]}]})", 1,
+                 {{cellAt(cell::kTxCount), {0}}, {cellAt(cell::kRx1Count), {2, 0x4F, 0x4B}},
+                  {cellAt(cell::kRx2Count), {3, 0x45, 0x52, 0x52}}}},
+        Readable{R"({"entries": [{"number": 7, "links": {"rx1": 3, "rx2": 4, "schedule": 6, "delay": 63},
+                     "schedule_time": 15, "delay_time": 0}]})", 6,
+                 {{cellAt(cell::kRx1Link), {3}}, {cellAt(cell::kRx2Link), {4}}, {cellAt(cell::kScheduleLink), {6}},
+                  {cellAt(cell::kDelayLink), {63}}, {cellAt(cell::kScheduleTime), {15}}, {cellAt(cell::kDelayTime), {0}}}},
+        Readable{R"({"entries": [{"number": 3, "send_mode": 26, "relay": 5, "option": 4, "read_value": 16}]})", 2,
+                 {{rec::kRelayMode, {5, 26, 4, 16}}}},
+        Readable{R"({"entries": [{"number": 3, "send_mode": 0, "send_mode_text": "DBCLICK", "relay": 0, "option": 3}]})", 2,
+                 {{rec::kRelayMode, {0, 0, 3, 0xFF}}}},
+        Readable{R"({"entries": [{"number": 3, "send_mode": null, "option": 5}]})", 2,
+                 {{rec::kSendMode, {0xFF, 5, 0xFF}}}},
+        Readable{R"({"entries": [{"number": 4, "serial_format": {"baud": 19200, "parity": "odd"}}]})", 3,
+                 {{rec::kSerialFormat, {0x7A}}}},
+        Readable{R"({"entries": [{"number": 4, "serial_format": {"baud": 2400, "parity": "even", "stop_bits": 2}}]})",
+                 3, {{rec::kSerialFormat, {0x23}}}},
+        Readable{R"({"transfer_settings": {"baud": 38400, "data_bits": 7}, "entries": [{"number": 5}]})", 4,
+                 {{rec::kSerialFormat, {0x8C}}}},
+        Readable{R"({"entries": [{"number": 63, "name": "窗簾"}]})", 62,
+                 {{rec::kRecordName, {0xB5, 0xA1, 0xC3, 0xAE, 0x00}}}},
+        // A longer name renamed over "OK" keeps nothing of it; a short one keeps the bytes after its zero.
+        Readable{R"({"entries": [{"number": 9, "name": "A"}]})", 8, {{rec::kRecordName, {'A', 0, 0}}}},
+        Readable{R"({"values": {"on1": 33, "off": 300, "on2": 55}, "entries": [{"number": 1}]})", 0,
+                 {{rec::kOnValue1, {33}}, {rec::kOnValue1Copy, {33, 44, 55}}, {rec::kOffValue, {44, 55}}}},
+        Readable{R"({"entries": [{"number": 1, "cells": ["02 41", "42 FF*97"], "tx": "41 42",
+                     "other_bytes": {"111": "00", "2": "09"}}]})", 0,
+                 {{cellAt(cell::kTxCount), {2, 0x41, 0x42}}, {rec::kReserved111, {0}}, {rec::kRecordIndex, {9}}}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// The one-line document is the file the window saves after a new project, 41 42 43 typed into the
+// TX cells, "儲存" and "儲存檔案": the other records and the settings as a new project has them.
+TEST(ProjectBuild, AOneLineDocumentIsANewProjectWithOneStoredEntry) {
+  std::string error;
+  const auto file = buildProject(R"({"entries": [{"number": 1, "tx": "41 42 43"}]})", error);
+  ASSERT_TRUE(file.has_value()) << error;
+  const auto untouched = untouchedRecord();
+  for (std::size_t i = 1; i < kEntryCount; ++i)
+    EXPECT_TRUE(std::equal(untouched.begin(), untouched.end(), file->begin() + static_cast<std::ptrdiff_t>(kRecordSize * i)))
+        << "record " << i;
+  const auto d = file->begin() + static_cast<std::ptrdiff_t>(kRecordSize * kDeviceSettingsIndex);
+  const std::uint8_t head[] = {0x01, 0xFF, 0x3F, 0x58, 0x00, 0x01, 0x00, 0xFF, 0x0A, 'K', 'S', 'V', ' ', 'R', '-',
+                               '7', 'B', '5', '2', 0xFF, 'K', 'S', 'V', '!'};
+  EXPECT_TRUE(std::equal(std::begin(head), std::end(head), d));
+  EXPECT_EQ(d[dev::kJointSetting], 0);
+  EXPECT_EQ(d[dev::kLedUnits], 0xFF);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&d[dev::kModelName])), "7B52K");
+  const std::uint8_t tail[] = {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0,
+                               0, 0, 0, 0, '7', 'B', '5', '2'};
+  EXPECT_TRUE(std::equal(std::begin(tail), std::end(tail), file->begin() + project::kSettingsBlockOffset));
+}
+
+struct BadReadable {
+  const char* json;
+  const char* message;  // the error begins with this
+};
+void PrintTo(const BadReadable& c, std::ostream* os) { *os << c.json; }
+class ReadableErrors : public ::testing::TestWithParam<BadReadable> {};
+
+TEST_P(ReadableErrors, NameTheJsonPathOfTheBadValue) {
+  std::string error;
+  EXPECT_FALSE(buildProject(GetParam().json, error).has_value());
+  EXPECT_EQ(error.substr(0, std::string_view(GetParam().message).size()), GetParam().message) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadableErrors,
+    ::testing::Values(
+        BadReadable{R"({"entries": [{"number": 64}]})", "entries[0].number: 64 is out of range 1..63"},
+        BadReadable{R"({"entries": [{"tx": "41"}]})", "entries[0].number: missing"},
+        BadReadable{R"({"entries": [{"number": 1}, {"number": 1}]})", "entries[1].number: entry 1 is given twice (also at entries[0])"},
+        BadReadable{R"({"entries": [{"number": 1, "tx": "41 4G"}]})", "entries[0].tx: \"4G\" is not a byte in hex"},
+        BadReadable{R"({"entries": [{"number": 1, "tx": "00*46"}]})", "entries[0].tx: holds 46 bytes, at most 45 fit"},
+        BadReadable{R"({"entries": [{"number": 1, "rx2": "00*16"}]})", "entries[0].rx2: holds 16 bytes, at most 15 fit"},
+        BadReadable{R"({"entries": [{"number": 1, "send_mode": 23}]})", "entries[0].send_mode: 23 is not a send mode"},
+        BadReadable{R"({"entries": [{"number": 1, "send_mode": 1, "send_mode_text": "DBCLICK"}]})",
+                    "entries[0].send_mode_text: \"DBCLICK\" is only shown"},
+        BadReadable{R"({"entries": [{"number": 1, "relay": 9}]})", "entries[0].relay: 9 is not a relay choice"},
+        BadReadable{R"({"entries": [{"number": 1, "option": 6}]})", "entries[0].option: 6 is out of range 0..5"},
+        BadReadable{R"({"entries": [{"number": 1, "read_value": 3}]})", "entries[0].read_value: is kept only with option 4 or 5"},
+        BadReadable{R"({"entries": [{"number": 1, "links": {"rx1": 256}}]})", "entries[0].links.rx1: 256 is out of range 0..255"},
+        BadReadable{R"({"entries": [{"number": 1, "links": {"rx3": 1}}]})", "entries[0].links.rx3: unknown key"},
+        BadReadable{R"({"entries": [{"number": 1, "serial_format": {"baud": 9601}}]})",
+                    "entries[0].serial_format.baud: 9601 is not a baud rate"},
+        BadReadable{R"({"entries": [{"number": 1, "colour": "red"}]})", "entries[0].colour: unknown key"},
+        BadReadable{R"({"entries": [{"number": 1, "cells": ["41", "ZZ"]}]})", "entries[0].cells[1]: \"ZZ\" is not a byte in hex"},
+        BadReadable{R"({"entries": [{"number": 1, "cells": "FF*99"}]})", "entries[0].cells: holds 99 bytes, needs 100"},
+        BadReadable{R"({"entries": [{"number": 1, "cells": "02 41 42 FF*97", "tx": "41 43"}]})",
+                    "entries[0].tx: does not agree with \"cells\" (they give \"41 42\")"},
+        BadReadable{R"({"entries": [{"number": 1, "cells": "FF*100", "delay_time": 5}]})",
+                    "entries[0].delay_time: does not agree with \"cells\""},
+        BadReadable{R"({"entries": [{"number": 1, "other_bytes": {"214": "00"}}]})",
+                    "entries[0].other_bytes.214: the key must be a byte offset 0..213"},
+        BadReadable{R"({"entries": [{"number": 1, "other_bytes": {"210": "00 00 00 00 00"}}]})",
+                    "entries[0].other_bytes.210: holds 5 bytes, at most 4 fit"},
+        BadReadable{R"({"entries": [{"number": 1, "other_bytes": {"0": "00"}}]})", "entries[0].other_bytes.0: byte 0 marks"},
+        BadReadable{R"({"entries": [{"number": 2}], "unused_records": [{"number": 2, "bytes": "00*214"}]})",
+                    "unused_records[0].number: entry 2 is given twice (also at entries[0])"},
+        BadReadable{R"({"unused_records": [{"number": 2, "bytes": "01 00*213"}]})", "unused_records[0].bytes: byte 0 is 01"},
+        BadReadable{R"({"device_settings": {"led_units": [{"loop_bits": [16]}, {}, {}, {}]}})",
+                    "device_settings.led_units[0].loop_bits[0]: 16 is out of range 0..15"},
+        BadReadable{R"({"device_settings": {"led_units": [{"model": "QL-X"}, {}, {}, {}]}})",
+                    "device_settings.led_units[0].model: \"QL-X\" is not an LED model"},
+        BadReadable{R"({"device_settings": {"identity": "KSV R-7B53"}})", "device_settings.identity: \"KSV R-7B53\" is only shown"},
+        BadReadable{R"({"transfer_settings": {"baud": 9600, "baud_index": 5}})", "transfer_settings.baud: give it or \"baud_index\""},
+        BadReadable{R"({"transfer_settings": {"parity": "mark"}})", "transfer_settings.parity: \"mark\" is not a parity"},
+        BadReadable{R"({"model_tag": "7B53"})", "model_tag: \"7B53\" is not this model's tag"},
+        BadReadable{R"({"format": "r7b52k-project", "format_version": 3})", "format_version: 3 is not a version"},
+        BadReadable{R"({"format": "other"})", "format: \"other\" is not \"r7b52k-project\""},
+        BadReadable{R"({"entries": {}})", "entries: must be an array, not an object"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace kpx::cli

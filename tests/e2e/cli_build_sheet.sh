@@ -39,6 +39,13 @@ done
 cmp "$source_dir/tests/data/door.kpx" "$work/door.kpx" || { echo "tests/data/door.kpx is not the project built above"; exit 1; }
 rm -f "$work/ref.json" "$work/ref.kpx"
 
+# The first form of the JSON (the copies under tests/data/v1) still builds the same files.
+for f in "$source_dir"/tests/data/v1/*.json; do
+  "$cli" build "$f" -o "$work/ref.kpx"
+  cmp "$source_dir/tests/data/$(basename "${f%.json}").kpx" "$work/ref.kpx" || { echo "build of $f differs"; exit 1; }
+done
+rm -f "$work/ref.kpx"
+
 # dump | build, byte for byte, for this project and the reference files.
 for f in "$work/door.kpx" "$source_dir/fuzz/corpus/project_file/saved.kpx" "$source_dir/fuzz/corpus/project_file/advanced.kpx"; do
   "$cli" dump "$f" | "$cli" build - -o "$work/back.kpx"
@@ -57,7 +64,7 @@ set +e
 set -e
 [ "$code" = 8 ] && [ "$code2" = 8 ] || { echo "bad JSON gave exit codes $code, $code2"; exit 1; }
 [ "$code3" = 3 ] || { echo "missing JSON gave exit code $code3"; exit 1; }
-grep -q 'entries\[0\].option: 300 is out of range 0..255' "$work/err.txt" || { cat "$work/err.txt"; exit 1; }
+grep -q 'entries\[0\].option: 300 is out of range 0..5' "$work/err.txt" || { cat "$work/err.txt"; exit 1; }
 cmp "$work/door.kpx" "$work/keep.kpx" || { echo "a failed build changed the file"; exit 1; }
 [ ! -e "$work/new.kpx" ] || { echo "a failed build made a file"; exit 1; }
 [ -z "$(ls "$work" | grep -v -E '^(door|keep|back|bad|err)\.' )" ] || { ls "$work"; echo "leftover files"; exit 1; }

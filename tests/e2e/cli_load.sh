@@ -75,8 +75,8 @@ python3 - "$work/dump.json" <<'PY'
 import json, sys
 d = json.load(open(sys.argv[1], encoding='utf-8'))
 e = d['entries']
-assert len(e) == 1 and e[0]['index'] == 0 and e[0]['name'] == 'OK', e
+assert len(e) == 1 and e[0]['number'] == 1 and e[0]['name'] == 'OK', e
 assert e[0]['tx'] == '41 42', e[0]['tx']
-assert d['model_tag'] == '7B52' and d['transfer_settings']['baud_index'] == 5
+assert d['model_tag'] == '7B52' and d['transfer_settings']['baud'] == 9600
 PY
 echo "cli load and dump: ok"

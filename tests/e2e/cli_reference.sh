@@ -17,25 +17,27 @@ def check(path, actual, expected):
     if actual != expected:
         failures.append(f'{path}: {actual!r}, expected {expected!r}')
 
-entries = {e['index']: e for e in d['entries']}
+check('format', (d.get('format'), d.get('format_version')), ('r7b52k-project', 2))
+entries = {e['number'] - 1: e for e in d['entries']}
 check('entries in use', sorted(entries), [0, 2, 5, 40, 62])
 # index: name, tx, rx1, rx2, send mode (value, text), serial format, relay (value, text), option,
 # read value, links (rx1, rx2, schedule, delay), schedule time, delay time
 expected = {
     0: ('大門開啟', '50 57 52 4F 4E', '4F 4B', '4E 47', (12, '55ms連續碼'),
-        {'byte': '7A', 'baud': '19200', 'parity': 'odd', 'data_bits': 8, 'stop_bits': 1},
+        {'baud': 19200, 'parity': 'odd', 'data_bits': 8, 'stop_bits': 1},
         (5, '一 ON 二 OFF'), 1, None, (3, 4, 6, 7), 15, 25),
     2: ('投影機電源', '4C 47 54', '41 43 4B', '42 55 53 59', (36, '175ms連續碼'),
-        {'byte': '23', 'baud': '2400', 'parity': 'even', 'data_bits': 8, 'stop_bits': 2},
+        {'baud': 2400, 'parity': 'even', 'data_bits': 8, 'stop_bits': 2},
         (8, '連動式 OFF'), 2, None, (8, 9, 11, 12), 30, 40),
     5: ('窗簾下降', '43 55 52 54 3D 31', '55 50', '44 4E', (0, 'DBCLICK'),
-        {'byte': '8C', 'baud': '38400', 'parity': 'none', 'data_bits': 7, 'stop_bits': 1},
+        {'baud': 38400, 'parity': 'none', 'data_bits': 7, 'stop_bits': 1},
         (7, '連動式 ON'), 3, None, (13, 14, 16, 17), 45, 50),
-    40: ('音量增加', '56 4F 4C 3F', '56 3D 37 46', '', (201, '1000ms連續碼'),
-         {'byte': '47', 'baud': '7200', 'parity': 'even', 'data_bits': 7, 'stop_bits': 2},
+    # Entry 41's RX2 count cell is empty (FF): no rx2 is shown.
+    40: ('音量增加', '56 4F 4C 3F', '56 3D 37 46', None, (201, '1000ms連續碼'),
+         {'baud': 7200, 'parity': 'even', 'data_bits': 7, 'stop_bits': 2},
          (6, '一 OFF 二 ON'), 4, 16, (18, None, 21, 22), 60, 70),
     62: ('ALL OFF 全關', '41 4C 4C 20 4F 46 46 20 23 30 31 0D', '44 4F 4E 45 0D', '45 52 52', (17, '80ms連續碼'),
-         {'byte': '6E', 'baud': '14400', 'parity': 'odd', 'data_bits': 7, 'stop_bits': 1},
+         {'baud': 14400, 'parity': 'odd', 'data_bits': 7, 'stop_bits': 1},
          (2, '一 OFF'), 5, 9, (23, 24, 26, 27), 80, 90),
 }
 # The cells that hold more than the shown fields: second TX strings and the cells beyond the
@@ -54,44 +56,55 @@ for index, (name, tx, rx1, rx2, send_mode, serial_format, relay, option, read_va
     check(p + '.tx', e.get('tx'), tx)
     check(p + '.rx1', e.get('rx1'), rx1)
     check(p + '.rx2', e.get('rx2'), rx2)
-    check(p + '.send_mode', e.get('send_mode'), {'value': send_mode[0], 'text': send_mode[1]})
+    check(p + '.send_mode', (e.get('send_mode'), e.get('send_mode_text')), send_mode)
     check(p + '.serial_format', e.get('serial_format'), serial_format)
-    check(p + '.relay', e.get('relay'), {'value': relay[0], 'text': relay[1]})
+    check(p + '.relay', (e.get('relay'), e.get('relay_text')), relay)
     check(p + '.option', e.get('option'), option)
     check(p + '.read_value', e.get('read_value'), read_value)
     check(p + '.links', e.get('links'), dict(zip(('rx1', 'rx2', 'schedule', 'delay'), links)))
     check(p + '.schedule_time', e.get('schedule_time'), schedule_time)
     check(p + '.delay_time', e.get('delay_time'), delay_time)
-    check(p + '.other_bytes', e.get('other_bytes'), '21 %02X 21 2C 37 FF 2C 37' % index)
-    shown = e.get('cells', '').split(' ')
+    # The values 33, 44, 55 in bytes 1, 108..110, 112, 113 and the index in byte 2 are what the
+    # store writes, so no byte is listed apart.
+    check(p + '.other_bytes', e.get('other_bytes'), None)
+    check(p + '.cells rows', [len(row.split(' ')) for row in e.get('cells', [])], [16] * 6 + [4])
+    shown = ' '.join(e.get('cells', [])).split(' ')
     check(p + '.cells count', len(shown), 100)
     for k, byte in cells.get(index, {}).items():
         check(f'{p}.cells[{k}]', shown[k] if k < len(shown) else None, byte)
 
-unused = {r['index']: r['bytes'] for r in d['unused_records']}
-check('unused record 1', unused.get(1), '00 21 01 58 00 01 00 FF 03 4C 47 54 FF*44 01 21 FF*50 21 2C 37 FF 2C 37 4F 4B 00*98')
-check('unused record 3', unused.get(3), '00 00 FF*107 00*105')
-check('unused record 4', unused.get(4), '00*5 01 00*208')
+def expand(text):
+    out = []
+    for token in text.split(' '):
+        byte, _, times = token.partition('*')
+        out += [byte] * int(times or 1)
+    return ' '.join(out)
+unused = {r['number'] - 1: ' '.join(r['bytes']) for r in d['unused_records']}
+for r in d['unused_records']:
+    check(f"unused record {r['number'] - 1} rows", [len(row.split(' ')) for row in r['bytes']], [16] * 13 + [6])
+check('unused record 1', unused.get(1), expand('00 21 01 58 00 01 00 FF 03 4C 47 54 FF*44 01 21 FF*50 21 2C 37 FF 2C 37 4F 4B 00*98'))
+check('unused record 3', unused.get(3), expand('00 00 FF*107 00*105'))
+check('unused record 4', unused.get(4), expand('00*5 01 00*208'))
+# Every record not in use differs from what the stores give (the values in bytes 1, 108..110, 112, 113).
 check('unused records', sorted(unused), [i for i in range(63) if i not in expected])
 
 s = d['device_settings']
 check('device_settings.in_use', s['in_use'], True)
 check('device_settings.device_block', s['device_block'],
-      '3F 58 02 01 07 FF 0A 4B 53 56 20 52 2D 37 42 35 32 1E 4B 53 56 21')
+      ['3F 58 02 01 07 FF 0A 4B 53 56 20 52 2D 37 42 35', '32 1E 4B 53 56 21'])
 check('device_settings.identity', s['identity'], 'KSV R-7B52')
-check('device_settings.key_areas', s['key_areas'], '4D BF BF EE 4D 76 BF 9F 4D 26 BF 5A' + ' FF' * 36)
+check('device_settings.key_areas', s['key_areas'], ['4D BF BF EE', '4D 76 BF 9F', '4D 26 BF 5A'] + ['FF FF FF FF'] * 9)
 check('device_settings.led_units', s['led_units'],
-      [{'model': '60', 'id': 3, 'loop_mask': '0004'}, {'model': '4B', 'id': 17, 'loop_mask': '0200'},
-       {'model': '2B', 'id': 31, 'loop_mask': '1000'}, {'model': 'FF', 'id': None, 'loop_mask': 'FFFF'}])
+      [{'model': 'QL-A410T', 'id': 3, 'loop_bits': [2]}, {'model': 'NV-7142', 'id': 17, 'loop_bits': [9]},
+       {'model': 'MV-3307', 'id': 31, 'loop_bits': [12]}, {'model': None, 'id': None, 'loop_bits': list(range(16))}])
 for key, value in (('id', 12), ('lock', 1), ('led_function', 0), ('led_display', 1), ('joint_setting', 2),
                    ('model_name', '7B52K')):
     check('device_settings.' + key, s[key], value)
-check('device_settings.other_bytes', s['other_bytes'], '01 21' + ' FF' * 19 + ' 2C 37')
-check('transfer_settings', d['transfer_settings'],
-      {'baud_index': 3, 'parity_index': 2, 'data_bits_index': 1, 'stop_bits_index': 0})
+# Bytes 108..110 of the settings record hold FF where the store would write the values 33, 44, 55.
+check('device_settings.other_bytes', s.get('other_bytes'), {'108': 'FF FF FF'})
+check('transfer_settings', d['transfer_settings'], {'baud': 4800, 'parity': 'even', 'data_bits': 7, 'stop_bits': 2})
 check('values', d['values'], {'on1': 33, 'off': 44, 'on2': 55})
 check('advanced_flag', d['advanced_flag'], 0)
-check('advanced_file', d['advanced_file'], False)
 check('model_tag', d['model_tag'], '7B52')
 if failures:
     print('dump of the reference project:\n  ' + '\n  '.join(failures))
