@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "document/advanced_settings.h"
 #include "document/cp950.h"
@@ -252,6 +253,20 @@ class Checker {
 
 const char* severityKeyword(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }
 const char* severityText(Severity severity) { return severity == Severity::Error ? "錯誤" : "警告"; }
+
+std::string fieldText(const std::string& field) {
+  static constexpr std::pair<std::string_view, const char*> kTexts[] = {
+      {"tx", "TX"},           {"tx2", "第二組 TX"},        {"rx1", "RX1"},          {"rx2", "RX2"},
+      {"send_mode", "發射方式"}, {"relay", "繼電器"},        {"serial_format", "傳輸格式"}, {"option", "選項"},
+      {"read_value", "讀取值"}, {"record_index", "記錄索引"}, {"rx1_link", "RX1 連結"}, {"rx2_link", "RX2 連結"},
+      {"schedule_link", "排程連結"}, {"delay_link", "延遲連結"}, {"in_use", "狀態"},     {"id", "ID"},
+      {"lock", "按鍵鎖"},      {"led_function", "LED 功能"}, {"led_display", "LED 顯示"}, {"joint_setting", "DI 模式"},
+      {"led_unit_1", "LED 單元 1"}, {"led_unit_2", "LED 單元 2"}, {"led_unit_3", "LED 單元 3"},
+      {"led_unit_4", "LED 單元 4"}};
+  for (const auto& [key, text] : kTexts)
+    if (key == field) return text;
+  return field;
+}
 
 std::string entryLabel(const KeyTable& table, std::size_t index) {
   std::string label = "按鍵 " + std::to_string(index + 1);

@@ -31,6 +31,9 @@ const char* severityKeyword(Severity severity);
 // "錯誤" or "警告".
 const char* severityText(Severity severity);
 
+// A field keyword in words: "tx" -> "TX", "rx1_link" -> "RX1 連結", "lock" -> "按鍵鎖".
+std::string fieldText(const std::string& field);
+
 // How texts name an entry: "按鍵 6「窗簾下降」", or "按鍵 6" without a name; the name as UTF-8.
 std::string entryLabel(const KeyTable& table, std::size_t index);
 
