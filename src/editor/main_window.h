@@ -218,6 +218,8 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   // prints (main_window_print.cpp).
   void printSheet();
   kpx::print::SheetInput sheetInput() const;
+  // "檢查專案(&K)": the findings of the project check in a dialog (main_window_check.cpp).
+  void checkProject();
 
   // Record commands, DI contact mode, option boxes and display mode (main_window_records.cpp).
   void clearEntry();

@@ -61,6 +61,7 @@ void MainWindow::buildMainMenu() {
   connect(save, &QAction::triggered, this, [this] { saveProject(); });
   connect(addItem(file, "menuPrintSheet", QStringLiteral("列印/匯出 PDF...(&P)")), &QAction::triggered, this,
           [this] { printSheet(); });
+  connect(addItem(file, "menuCheckProject", tr("檢查專案(&K)")), &QAction::triggered, this, [this] { checkProject(); });
   buildEditMenu(bar);
 
   QMenu* settings = addSubmenu(bar, "N2");

@@ -218,7 +218,7 @@ void TestMainWindow::menuItemsVisibleInOrder_data() {
   QTest::addColumn<QStringList>("items");
   QTest::newRow("main menu") << "MainMenu1" << QStringList{"N1", "menuEdit", "N2", "N3", "menuAdvSetting", "N13"};
   QTest::newRow("edit") << "menuEdit" << QStringList{"menuUndo", "menuRedo"};
-  QTest::newRow("file") << "N1" << QStringList{"menuNewFile", "N6", "N7", "menuPrintSheet"};
+  QTest::newRow("file") << "N1" << QStringList{"menuNewFile", "N6", "N7", "menuPrintSheet", "menuCheckProject"};
   QTest::newRow("settings") << "N2" << QStringList{"COM1"};
   QTest::newRow("entry menu") << "PopupMenu1" << QStringList{"N4", "N12", "N15", "N16"};
   QTest::newRow("port menu") << "PopupMenu2"

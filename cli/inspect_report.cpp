@@ -1,0 +1,85 @@
+// What `diff` and `check` print.
+#include "inspect_report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kpx::cli {
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", u);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+namespace {
+
+std::string entryJson(const std::optional<std::size_t>& index) {
+  return index ? std::to_string(*index + 1) : std::string("null");
+}
+
+}  // namespace
+
+std::string diffReportText(const std::vector<diff::Change>& changes) {
+  std::string out;
+  for (const diff::Change& c : changes) out += diff::changeLine(c) + "\n";
+  return out;
+}
+
+std::string diffReportJson(const std::string& a, const std::string& b, const std::vector<diff::Change>& changes) {
+  std::string out = "{\"a\": " + jsonString(a) + ", \"b\": " + jsonString(b) +
+                    ", \"equal\": " + (changes.empty() ? "true" : "false") + ", \"changes\": [";
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const diff::Change& c = changes[i];
+    out += std::string(i ? "," : "") + "\n  {\"section\": \"" + diff::sectionKeyword(c.section) +
+           "\", \"entry\": " + entryJson(c.section == diff::Section::Entry ? c.entry : std::nullopt) +
+           ", \"field\": " + jsonString(c.field) + ", \"label\": " + jsonString(c.label) +
+           ", \"before\": " + jsonString(c.before) + ", \"after\": " + jsonString(c.after) +
+           ", \"text\": " + jsonString(diff::changeLine(c)) + "}";
+  }
+  return out + (changes.empty() ? "]}\n" : "\n]}\n");
+}
+
+std::string checkReportText(const std::vector<check::Finding>& findings) {
+  std::string out;
+  for (const check::Finding& f : findings)
+    out += std::string(check::severityText(f.severity)) + " (" + check::severityKeyword(f.severity) + ", " + f.rule +
+           ") " + f.message + "\n";
+  const auto errors = std::count_if(findings.begin(), findings.end(),
+                                    [](const check::Finding& f) { return f.severity == check::Severity::Error; });
+  const auto warnings = static_cast<long>(findings.size()) - errors;
+  if (findings.empty())
+    out += "沒有發現問題\n";
+  else
+    out += std::to_string(errors) + " 個錯誤，" + std::to_string(warnings) + " 個警告\n";
+  return out;
+}
+
+std::string checkReportJson(const std::string& path, const std::vector<check::Finding>& findings) {
+  const auto errors = std::count_if(findings.begin(), findings.end(),
+                                    [](const check::Finding& f) { return f.severity == check::Severity::Error; });
+  std::string out = "{\"file\": " + jsonString(path) + ", \"errors\": " + std::to_string(errors) +
+                    ", \"warnings\": " + std::to_string(static_cast<long>(findings.size()) - errors) +
+                    ", \"findings\": [";
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const check::Finding& f = findings[i];
+    out += std::string(i ? "," : "") + "\n  {\"severity\": \"" + check::severityKeyword(f.severity) +
+           "\", \"entry\": " + entryJson(f.entry) + ", \"field\": " + jsonString(f.field) +
+           ", \"rule\": " + jsonString(f.rule) + ", \"message\": " + jsonString(f.message) + "}";
+  }
+  return out + (findings.empty() ? "]}\n" : "\n]}\n");
+}
+
+}  // namespace kpx::cli

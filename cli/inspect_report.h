@@ -1,0 +1,27 @@
+// What `diff` and `check` print: lines of text, or one JSON document.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "document/project_check.h"
+#include "document/project_diff.h"
+
+namespace kpx::cli {
+
+// One line per change ("按鍵 6: TX 41 → 41 42"); nothing when there is none, as diff(1) does.
+std::string diffReportText(const std::vector<diff::Change>& changes);
+// {"a": A, "b": B, "equal": bool, "changes": [{"section", "entry" (number or null), "field", "label",
+// "before", "after", "text"}]}
+std::string diffReportJson(const std::string& a, const std::string& b, const std::vector<diff::Change>& changes);
+
+// One line per finding ("錯誤 (error, hole-in-bytes) 按鍵 6「窗簾下降」: ..."), then a summary line.
+std::string checkReportText(const std::vector<check::Finding>& findings);
+// {"file": PATH, "errors": n, "warnings": n, "findings": [{"severity", "entry" (number or null),
+// "field", "rule", "message"}]}
+std::string checkReportJson(const std::string& path, const std::vector<check::Finding>& findings);
+
+// Text as the content of a JSON string: quotes, backslashes and control characters escaped.
+std::string jsonString(const std::string& text);
+
+}  // namespace kpx::cli
