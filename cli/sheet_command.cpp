@@ -1,12 +1,17 @@
 // r7b52k-cli sheet: the commissioning sheet of a project as a PDF file, without a window.
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <span>
+#include <string>
 
 #include "commands.h"
 #include "print/commissioning_sheet.h"
+#include "print/content_fingerprint.h"
 
 namespace kpx::cli {
 namespace {
@@ -18,6 +23,15 @@ constexpr const char* kSheetHelp =
     "entry in use. Needs no display (it draws offscreen).\n"
     "  -o, --output FILE.pdf  the PDF to write\n"
     "  --page a4|letter       paper size, landscape (default a4)\n";
+
+// The fingerprint of the file's bytes as they are on disk, all of them; empty when it cannot be read.
+QString fileFingerprint(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  return QString::fromStdString(print::contentFingerprint(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()))));
+}
 
 }  // namespace
 
@@ -45,6 +59,12 @@ int sheetCommand(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int appArgc = 1;
   QGuiApplication app(appArgc, argv);
+  input.fingerprint = fileFingerprint(args.positional[0]);
+  input.programVersion = QStringLiteral(KPX_VERSION);
+  if (!print::traditionalChineseFontAvailable())
+    std::fputs("r7b52k-cli sheet: warning: no font with Traditional Chinese characters was found; the sheet's "
+               "names and labels will not be readable (install a CJK font, e.g. fonts-noto-cjk)\n",
+               stderr);
   QString error;
   if (!print::writeSheetPdf(input, QString::fromStdString(output),
                             page == "letter" ? QPageSize::Letter : QPageSize::A4, error)) {
