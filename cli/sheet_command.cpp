@@ -1,28 +1,46 @@
 // r7b52k-cli sheet: the commissioning sheet of a project as a PDF file, without a window.
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "commands.h"
 #include "print/commissioning_sheet.h"
+#include "print/content_fingerprint.h"
 #include "usage.h"
 
 namespace kpx::cli {
 namespace {
 
 constexpr const char* kSheetHelp =
-    "Writes the commissioning sheet as PDF: file name, model and date on every page, the device\n"
-    "settings, the keypad's front with the entry names when a key layout is in use, and one row per\n"
-    "entry in use. Needs no display (it draws offscreen).\n";
+    "Writes the commissioning sheet as PDF. Every page names the file, the first 12 hex digits of its\n"
+    "SHA-256 (what `sha256sum FILE.kpx` begins with), the program's version and the print date\n"
+    "(列印日期). Then the device settings, the keypad's front with the entry names when a key layout\n"
+    "is in use, one row per entry in use (TX with its count as the keypad sends it, RX1, RX2, send\n"
+    "mode, format, relay, options, links with the names of the entries they point to, and the 測試 ✓\n"
+    "and 備註 columns to fill in on site), a legend, and a sign-off block. Needs no display (it draws\n"
+    "offscreen); warns on standard error when no font with Traditional Chinese characters is found.\n";
 
 struct SheetOptions {
   std::string file;
   std::string output;
   std::string page = "a4";
 };
+
+// The fingerprint of the file's bytes as they are on disk, all of them; empty when it cannot be read.
+QString fileFingerprint(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  return QString::fromStdString(print::contentFingerprint(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()))));
+}
 
 int sheet(const SheetOptions& o, char** argv) {
   const std::string& output = o.output;
@@ -38,6 +56,12 @@ int sheet(const SheetOptions& o, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int appArgc = 1;
   QGuiApplication app(appArgc, argv);
+  input.fingerprint = fileFingerprint(o.file);
+  input.programVersion = QStringLiteral(KPX_VERSION);
+  if (!print::traditionalChineseFontAvailable())
+    std::fputs("r7b52k-cli sheet: warning: no font with Traditional Chinese characters was found; the sheet's "
+               "names and labels will not be readable (install a CJK font, e.g. fonts-noto-cjk)\n",
+               stderr);
   QString error;
   if (!print::writeSheetPdf(input, QString::fromStdString(output),
                             page == "letter" ? QPageSize::Letter : QPageSize::A4, error)) {

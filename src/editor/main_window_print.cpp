@@ -7,6 +7,11 @@
 
 #include "editor/main_window.h"
 #include "print/commissioning_sheet.h"
+#include "print/content_fingerprint.h"
+
+#ifndef KPX_VERSION
+#define KPX_VERSION "unknown"
+#endif
 
 kpx::print::SheetInput MainWindow::sheetInput() const {
   kpx::print::SheetInput input;
@@ -14,6 +19,10 @@ kpx::print::SheetInput MainWindow::sheetInput() const {
   input.block = project_.settings();
   input.advancedFlag = project_.advancedFlag();
   input.fileName = QFileInfo(project_.fileName()).fileName();
+  // The bytes a save would write: the sheet names the file the project becomes once saved.
+  input.fingerprint = QString::fromStdString(kpx::print::contentFingerprint(project_.fileBytes()));
+  input.unsavedChanges = project_.isModified();
+  input.programVersion = QStringLiteral(KPX_VERSION);
   return input;
 }
 
@@ -26,6 +35,9 @@ void MainWindow::printSheet() {
   // Without an installed printer the dialog offers the PDF file beside the project.
   if (QPrinterInfo::availablePrinters().isEmpty())
     printer.setOutputFileName(project.absoluteDir().filePath(project.completeBaseName() + QStringLiteral(".pdf")));
+  if (!kpx::print::traditionalChineseFontAvailable())
+    prompts_.message(tr("找不到含繁體中文字形的字型：設定表上的名稱與標籤將無法閱讀。請先安裝中文字型再列印。"),
+                     tr("訊息"), kpx::PromptIcon::Warning);
   QPrintDialog dialog(&printer, this);
   dialog.setObjectName(QStringLiteral("PrintSheetDialog"));
   dialog.setWindowTitle(QStringLiteral("列印/匯出 PDF"));

@@ -8,17 +8,25 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QUrl>
 
 #include <array>
+#include <cmath>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "document/advanced_settings.h"
 #include "document/cell_rules.h"
 #include "document/cp950.h"
 #include "document/entry_texts.h"
+#include "protocol/test_send.h"
 
 namespace kpx::print {
 namespace {
@@ -34,13 +42,17 @@ constexpr int kKeypadImageSize = 900;  // pixels of the drawn front, square
 constexpr int kAreaSpan = 256;         // key areas are given in 0..255 device units
 const QUrl kKeypadImage(QStringLiteral("kpx-sheet://keypad.png"));
 
+// Characters of the sheet's own labels that a font must draw for the sheet to be readable.
+const QString kChineseSample = QStringLiteral("設定表檔案列印日期編號名稱發射方式繼電器連結排程延遲測試備註簽名");
+
 // Fonts that hold the Chinese characters of names and captions; the first one installed is used,
-// and the PDF embeds what it draws.
+// else any family that says it writes Traditional Chinese, and the PDF embeds what it draws.
 QString cjkFamily() {
   const QStringList families = QFontDatabase::families();
   for (const char* wanted : {"WenQuanYi Zen Hei", "Noto Sans CJK TC", "Noto Sans TC", "AR PL UMing TW", "Droid Sans Fallback"})
     if (families.contains(QString::fromLatin1(wanted))) return QString::fromLatin1(wanted);
-  return {};
+  const QStringList chinese = QFontDatabase::families(QFontDatabase::TraditionalChinese);
+  return chinese.isEmpty() ? QString() : chinese.first();
 }
 
 QFont sheetFont(double pointSize) {
@@ -76,6 +88,56 @@ QString bytesCell(ConstRecordSpan r, int countCell, int cap) {
   QString html = esc(hex.join(u' '));
   if (printable) html += QStringLiteral("<br/><span style=\"color:#405080\">“%1”</span>").arg(esc(ascii));
   return html;
+}
+
+// The TX bytes as the keypad sends them, the way "發" and `send` take them: the TX cells from the
+// count cell on, up to the first empty one, at most 16 or 32 cells when the entry's option says so.
+// The count (bold) comes first; its ASCII form covers the bytes behind it. A count that differs
+// from the number of bytes behind it is marked.
+QString txCell(ConstRecordSpan r) {
+  const std::uint8_t option = r[rec::kCheckOption];
+  std::vector<std::string> texts;
+  for (int k = 0; k < protocol::kTestCellCount; ++k) {
+    const std::uint8_t b = r[cell::byteOffset(cell::kTxCount + k)];
+    texts.push_back(b == kEmptyByte ? std::string() : cells::hexByte(b));
+  }
+  const std::vector<std::uint8_t> sent = protocol::testBytes(texts, protocol::testCellLimit(option == 1, option == 2), false);
+  if (sent.empty()) return QStringLiteral("—");
+  QStringList hex;
+  QString ascii;
+  bool printable = false;
+  for (std::size_t i = 1; i < sent.size(); ++i) {
+    const std::uint8_t b = sent[i];
+    hex << QString::fromStdString(cells::hexByte(b));
+    const bool shows = b >= 0x20 && b < 0x7F;
+    printable = printable || shows;
+    ascii += shows ? QChar(b) : QChar(u'·');
+  }
+  QString html = QStringLiteral("<b>%1</b>").arg(QString::fromStdString(cells::hexByte(sent[0])));
+  if (!hex.isEmpty()) html += u' ' + esc(hex.join(u' '));
+  if (std::size_t{sent[0]} != sent.size() - 1)
+    html += QStringLiteral(" <span style=\"color:#b00000\"><b>！</b>%1</span>")
+                .arg(esc(QStringLiteral("計數 %1，其後 %2 個位元組").arg(sent[0]).arg(sent.size() - 1)));
+  if (printable) html += QStringLiteral("<br/><span style=\"color:#405080\">“%1”</span>").arg(esc(ascii));
+  return html;
+}
+
+// A link cell: the entry it points to, by number and name.
+QString linkText(const KeyTable& table, std::uint8_t value) {
+  const LinkTarget target = linkTarget(value);
+  switch (target.kind) {
+    case LinkKind::None: return QStringLiteral("—");
+    case LinkKind::OutOfRange: return esc(QStringLiteral("%1（無此項目）").arg(value));
+    case LinkKind::Entry: break;
+  }
+  if (!table.inUse(target.index)) return esc(QStringLiteral("→ %1（未使用）").arg(value));
+  return esc(QStringLiteral("→ %1 %2").arg(value).arg(entryName(table.record(target.index))));
+}
+
+// A schedule or delay: the time cell's value (the document gives it no unit) and the link.
+QString timedLinkCell(const KeyTable& table, ConstRecordSpan r, int timeCell, int linkCell) {
+  return QStringLiteral("時間值 %1<br/>%2").arg(byteOrNone(r[cell::byteOffset(timeCell)]),
+                                              linkText(table, r[cell::byteOffset(linkCell)]));
 }
 
 QString optionText(ConstRecordSpan r) {
@@ -203,50 +265,161 @@ QString settingsHtml(const SheetInput& in) {
   return html + QStringLiteral("</table>");
 }
 
-QString entriesHtml(const KeyTable& table) {
-  static const char* const kHeads[] = {"編號", "名稱",   "TX",     "RX1",  "RX2", "發射方式",
-                                       "格式", "繼電器", "選項", "連結 RX1/RX2", "排程 時間/連結", "延遲 時間/連結"};
+struct Column {
+  const char* head;
+  int widthPercent;
+};
+constexpr Column kColumns[] = {{"編號", 3},     {"名稱", 8},  {"TX (n)", 15}, {"RX1", 7},  {"RX2", 6},
+                               {"發射方式", 7}, {"格式", 5},  {"繼電器", 5},  {"選項", 5},  {"連結", 12},
+                               {"排程", 7},     {"延遲", 7},  {"測試 ✓", 4},  {"備註", 9}};
+constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
+
+// The entries table's start with its header row (repeated on every page); `newPage` starts it on
+// a page of its own.
+QString entriesTableStart(bool newPage) {
   QString html = QStringLiteral(
-      "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" style=\"border-collapse:collapse\">"
-      "<thead><tr style=\"background-color:#e0e4ec\">");
-  for (const char* head : kHeads) html += QStringLiteral("<th align=\"left\">%1</th>").arg(QString::fromUtf8(head));
-  html += QStringLiteral("</tr></thead><tbody>");
+                     "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                     "style=\"border-collapse:collapse%1\"><thead><tr style=\"background-color:#e0e4ec\">")
+                     .arg(newPage ? QStringLiteral(";page-break-before:always") : QString());
+  for (const Column& c : kColumns)
+    html += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>").arg(c.widthPercent).arg(QString::fromUtf8(c.head));
+  return html + QStringLiteral("</tr></thead><tbody>");
+}
+
+// One row per entry in use; the table starts again on a new page before each entry in `breaks`.
+QString entriesHtml(const KeyTable& table, const std::set<std::size_t>& breaks) {
+  QString html = entriesTableStart(false);
   int rows = 0;
   for (std::size_t i = 0; i < kEntryCount; ++i) {
     if (!table.inUse(i)) continue;
+    if (rows > 0 && breaks.count(i)) html += QStringLiteral("</tbody></table>") + entriesTableStart(true);
     ++rows;
     const auto r = table.record(i);
-    const auto at = [&](int cell) { return byteOrNone(r[cell::byteOffset(cell)]); };
     const QString sendMode = QString::fromStdString(sendModeText(r[rec::kSendMode]));
     const QString relay = QString::fromStdString(relayText(r[rec::kRelayMode]));
     html += QStringLiteral("<tr>");
     for (const QString& cellHtml :
-         {QString::number(i + 1), esc(entryName(r)), bytesCell(r, cell::kTxCount, cell::kTxMaxBytes),
+         {QString::number(i + 1), esc(entryName(r)), txCell(r),
           bytesCell(r, cell::kRx1Count, cell::kRxMaxBytes), bytesCell(r, cell::kRx2Count, cell::kRxMaxBytes),
           esc(sendMode.isEmpty() ? QStringLiteral("? (%1)").arg(r[rec::kSendMode]) : sendMode),
           esc(serialFormatCell(r[rec::kSerialFormat])),
           esc(relay.isEmpty() ? QStringLiteral("? (%1)").arg(r[rec::kRelayMode]) : relay), esc(optionText(r)),
-          at(cell::kRx1Link) + QStringLiteral(" / ") + at(cell::kRx2Link),
-          at(cell::kScheduleTime) + QStringLiteral(" / ") + at(cell::kScheduleLink),
-          at(cell::kDelayTime) + QStringLiteral(" / ") + at(cell::kDelayLink)})
+          QStringLiteral("RX1 %1<br/>RX2 %2").arg(linkText(table, r[cell::byteOffset(cell::kRx1Link)]),
+                                                  linkText(table, r[cell::byteOffset(cell::kRx2Link)])),
+          timedLinkCell(table, r, cell::kScheduleTime, cell::kScheduleLink),
+          timedLinkCell(table, r, cell::kDelayTime, cell::kDelayLink),
+          QStringLiteral("<span style=\"font-size:14pt\">□</span>"), QString()})
       html += QStringLiteral("<td>%1</td>").arg(cellHtml);
     html += QStringLiteral("</tr>");
   }
-  if (rows == 0) html += QStringLiteral("<tr><td colspan=\"12\">（沒有使用中的項目）</td></tr>");
+  if (rows == 0) html += QStringLiteral("<tr><td colspan=\"%1\">（沒有使用中的項目）</td></tr>").arg(kColumnCount);
   return html + QStringLiteral("</tbody></table>");
 }
 
-double headerHeight(const QPagedPaintDevice& device) {
-  return 2 * kHeaderPointSize * 1.6 * device.logicalDpiY() / 72.0;
+// What the marks of the sheet mean, and how link values count entries.
+QString legendHtml() {
+  const QStringList items{
+      QStringLiteral("「—」：欄位空白（檔案中為 FF）或沒有設定。"),
+      QStringLiteral("TX (n)：鍵盤送出的位元組（十六進位），第一個（粗體）是計數 n，其後是 n 個位元組；"
+                     "「！」表示計數與其後的位元組數不符。RX1、RX2：預期的回覆，不含計數。"),
+      QStringLiteral("「“…”」：位元組的 ASCII 字元；「·」是無法顯示為字元的位元組（例如 0D）。"),
+      QStringLiteral("連結、排程、延遲：「→ N 名稱」是所連結的項目；%1。「（未使用）」：該項目未使用；"
+                     "「（無此項目）」：值為 0 或大於 63，不指向任何項目。")
+          .arg(QString::fromUtf8(kLinkNumberingNote)),
+      QStringLiteral("時間值：排程、延遲時間欄位中的數值（0–254），單位未載明。"),
+      QStringLiteral("格式：鮑率、資料位元、檢查（N 無、O 奇數、E 偶數）、停止位元，例如 9600 8N1。"
+                     "「? (n)」：清單以外的值 n。"),
+      QStringLiteral("測試 ✓：現場測試正常後在 □ 內打勾；備註：現場記錄。"),
+  };
+  QString html = QStringLiteral("<h3>說明</h3><table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">");
+  for (const QString& item : items) html += QStringLiteral("<tr><td>%1</td></tr>").arg(esc(item));
+  return html + QStringLiteral("</table>");
+}
+
+// Labelled lines filled in by hand when the keypad was loaded on site.
+QString signOffHtml() {
+  QString html = QStringLiteral(
+      "<h3>現場簽核</h3><table width=\"70%\" border=\"1\" cellspacing=\"0\" cellpadding=\"9\" "
+      "style=\"border-collapse:collapse\">");
+  for (const char* label : {"場所", "鍵盤序號", "技術人員", "載入日期", "簽名"})
+    html += QStringLiteral("<tr><td width=\"18%\" style=\"background-color:#f0f2f6\">%1</td><td></td></tr>")
+                .arg(QString::fromUtf8(label));
+  return html + QStringLiteral("</table>");
+}
+
+// One line of the page header; the header holds two and a gap above the rule.
+// The page (by the document's page height) of each line of `block`.
+void linePages(const QTextDocument& doc, const QTextBlock& block, std::set<int>& pages) {
+  const QTextLayout* layout = block.layout();
+  if (!layout) return;
+  const double body = doc.pageSize().height();
+  const QRectF rect = doc.documentLayout()->blockBoundingRect(block);
+  for (int l = 0; l < layout->lineCount(); ++l) {
+    const double top = rect.top() + layout->lineAt(l).y() - layout->boundingRect().top();
+    pages.insert(static_cast<int>(std::floor((top + 0.5) / body)));
+  }
+}
+
+// The first entry whose row the layout split across two pages (its lines on more than one page);
+// entries tables are those with a header row.
+std::optional<std::size_t> firstSplitRow(const QTextDocument& doc) {
+  std::vector<QTextFrame*> frames{doc.rootFrame()};
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    for (QTextFrame* child : frames[f]->childFrames()) frames.push_back(child);
+    const auto* table = qobject_cast<QTextTable*>(frames[f]);
+    if (!table || table->format().headerRowCount() == 0) continue;
+    for (int row = table->format().headerRowCount(); row < table->rows(); ++row) {
+      std::set<int> pages;
+      for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        for (auto it = cell.begin(); !it.atEnd(); ++it)
+          if (it.currentBlock().isValid()) linePages(doc, it.currentBlock(), pages);
+      }
+      bool isNumber = false;
+      const int number = table->cellAt(row, 0).firstCursorPosition().block().text().toInt(&isNumber);
+      if (pages.size() > 1 && isNumber && number >= 1) return static_cast<std::size_t>(number - 1);
+    }
+  }
+  return std::nullopt;
+}
+
+double headerLineHeight(const QPagedPaintDevice& device) { return kHeaderPointSize * 1.6 * device.logicalDpiY() / 72.0; }
+double headerHeight(const QPagedPaintDevice& device) { return 2.8 * headerLineHeight(device); }
+
+}  // namespace
+
+namespace {
+
+QString headerTitle(const SheetInput& in, const QString& shownName) {
+  QString text = QStringLiteral("KSV R-7B52K 設定表　檔案：%1　SHA-256：%2")
+                     .arg(shownName, in.fingerprint.isEmpty() ? QStringLiteral("—") : in.fingerprint);
+  if (in.unsavedChanges) text += QStringLiteral("（有未儲存的變更，與磁碟上的檔案不同）");
+  return text;
 }
 
 }  // namespace
 
-QString sheetHeaderText(const SheetInput& in) {
+QString sheetHeaderText(const SheetInput& in) { return headerTitle(in, in.fileName); }
+
+QString sheetHeaderSecondLine(const SheetInput& in) {
   const QString model = entryName(in.table.deviceSettings());
-  return QStringLiteral("KSV R-7B52K 設定表　檔案：%1　型號：%2　日期：%3")
-      .arg(in.fileName, model.isEmpty() ? QStringLiteral("R-7B52K") : model,
+  return QStringLiteral("型號：%1　程式版本：%2　列印日期：%3")
+      .arg(model.isEmpty() ? QStringLiteral("R-7B52K") : model,
+           in.programVersion.isEmpty() ? QStringLiteral("—") : in.programVersion,
            in.date.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+}
+
+bool traditionalChineseFontAvailable() {
+  // The family the drawing asks for by name; a stand-in that draws empty boxes does not count.
+  const QString family = cjkFamily();
+  if (family.isEmpty()) return false;
+  QFont font(family);
+  font.setPointSizeF(kBodyPointSize);
+  const QRawFont raw = QRawFont::fromFont(font);
+  if (!raw.isValid() || raw.familyName().compare(family, Qt::CaseInsensitive) != 0) return false;
+  for (const QChar c : kChineseSample)
+    if (!raw.supportsCharacter(c)) return false;
+  return true;
 }
 
 std::unique_ptr<QTextDocument> sheetDocument(const SheetInput& in, QPagedPaintDevice& device) {
@@ -260,7 +433,6 @@ std::unique_ptr<QTextDocument> sheetDocument(const SheetInput& in, QPagedPaintDe
   QString html = QStringLiteral("<h3>設備設定</h3>");
   const auto areas = keyAreas(in.table.deviceSettings());
   if (!areas.empty()) {
-    doc->addResource(QTextDocument::ImageResource, kKeypadImage, keypadImage(in.table, areas));
     const int width = static_cast<int>(kKeypadWidthMm / 25.4 * kDocumentDpi);
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td valign=\"top\">%1</td>"
                            "<td width=\"20\"></td><td valign=\"top\" width=\"45%\"><b>按鍵配置（%2 鍵）</b><br/>"
@@ -272,8 +444,18 @@ std::unique_ptr<QTextDocument> sheetDocument(const SheetInput& in, QPagedPaintDe
   } else {
     html += settingsHtml(in);
   }
-  html += QStringLiteral("<h3>使用中的項目</h3>") + entriesHtml(in.table);
-  doc->setHtml(html);
+  // A row that the layout would split across two pages starts the next page instead; each break
+  // moves the rows after it, so the layout is repeated until no row is split (at most once per row).
+  const QImage keypad = areas.empty() ? QImage() : keypadImage(in.table, areas);
+  std::set<std::size_t> breaks;
+  for (std::size_t round = 0; round <= kEntryCount; ++round) {
+    if (!keypad.isNull()) doc->addResource(QTextDocument::ImageResource, kKeypadImage, keypad);
+    doc->setHtml(html + QStringLiteral("<h3>使用中的項目</h3>") + entriesHtml(in.table, breaks) + legendHtml() +
+                 signOffHtml());
+    doc->pageCount();  // lays the document out
+    const std::optional<std::size_t> split = firstSplitRow(*doc);
+    if (!split || !breaks.insert(*split).second) break;
+  }
   return doc;
 }
 
@@ -285,16 +467,27 @@ int paintSheet(const SheetInput& in, QPagedPaintDevice& device) {
   const double header = headerHeight(device);
   const double body = doc->pageSize().height();
   const int pages = doc->pageCount();
-  const QString title = sheetHeaderText(in);
+  const double lineHeight = headerLineHeight(device);
+  const QString title = sheetHeaderText(in), second = sheetHeaderSecondLine(in);
   for (int p = 0; p < pages; ++p) {
     if (p > 0) device.newPage();
     painter.save();
     painter.setFont(sheetFont(kHeaderPointSize));
     painter.setPen(Qt::black);
-    const QRectF line(0, 0, page.width(), header * 0.7);
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, title);
-    painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("第 %1 / %2 頁").arg(p + 1).arg(pages));
-    painter.drawLine(QPointF(0, header * 0.75), QPointF(page.width(), header * 0.75));
+    const QString pageNumber = QStringLiteral("第 %1 / %2 頁").arg(p + 1).arg(pages);
+    const QRectF first(0, 0, page.width(), lineHeight);
+    // The title line gives way to the page number: a long file name is shortened in its middle.
+    const QFontMetricsF metrics = painter.fontMetrics();
+    const double room = page.width() - metrics.horizontalAdvance(pageNumber + QStringLiteral("　　"));
+    QString shown = title;
+    if (metrics.horizontalAdvance(title) > room) {
+      const double nameRoom = room - metrics.horizontalAdvance(headerTitle(in, QString()));
+      shown = headerTitle(in, metrics.elidedText(in.fileName, Qt::ElideMiddle, std::max(nameRoom, 0.0)));
+    }
+    painter.drawText(first, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    painter.drawText(first, Qt::AlignRight | Qt::AlignVCenter, pageNumber);
+    painter.drawText(QRectF(0, lineHeight, page.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, second);
+    painter.drawLine(QPointF(0, 2.2 * lineHeight), QPointF(page.width(), 2.2 * lineHeight));
     painter.translate(0, header - p * body);
     doc->drawContents(&painter, QRectF(0, p * body, page.width(), body));
     painter.restore();

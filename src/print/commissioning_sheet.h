@@ -22,6 +22,11 @@ struct SheetInput {
   project::SettingsBlock block;   // the transfer settings and values as the file keeps them
   std::int32_t advancedFlag = 0;
   QString fileName;               // shown in the header; the path's last part
+  // The first 12 hex digits of the SHA-256 of the file's bytes (contentFingerprint): of the file
+  // as read, or of the bytes the project would be saved as; empty when there are none.
+  QString fingerprint;
+  bool unsavedChanges = false;    // the project differs from its file: said beside the fingerprint
+  QString programVersion;         // the version of the program that prints the sheet
   QDateTime date = QDateTime::currentDateTime();
 };
 
@@ -36,7 +41,13 @@ int paintSheet(const SheetInput& input, QPagedPaintDevice& device);
 // Writes the sheet as a PDF file (landscape); false with `error` when it cannot be written.
 bool writeSheetPdf(const SheetInput& input, const QString& path, QPageSize::PageSizeId size, QString& error);
 
-// The page header's first line: title, file name, model and date.
+// The page header's two lines: title, file name and fingerprint; then model, program version and
+// the printing date.
 QString sheetHeaderText(const SheetInput& input);
+QString sheetHeaderSecondLine(const SheetInput& input);
+
+// Whether the drawing finds a font with the glyphs of Traditional Chinese text (names, labels);
+// without one the sheet's Chinese texts come out as empty boxes. Needs a Gui application.
+bool traditionalChineseFontAvailable();
 
 }  // namespace kpx::print

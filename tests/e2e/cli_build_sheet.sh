@@ -70,9 +70,25 @@ cmp "$work/door.kpx" "$work/keep.kpx" || { echo "a failed build changed the file
 [ -z "$(ls "$work" | grep -v -E '^(door|keep|back|bad|err)\.' )" ] || { ls "$work"; echo "leftover files"; exit 1; }
 
 # The sheet without a display, in both paper sizes; the names are text in the PDF.
-"$cli" sheet "$work/door.kpx" -o "$work/door.pdf" 2>/dev/null
+"$cli" sheet "$work/door.kpx" -o "$work/door.pdf" 2>"$work/sheet-err.txt"
 "$cli" sheet "$work/door.kpx" -o "$work/letter.pdf" --page letter 2>/dev/null
 pdftotext "$work/door.pdf" - | grep -q '窗簾下降' || { echo "sheet lacks a name"; exit 1; }
+! grep -q 'Traditional Chinese' "$work/sheet-err.txt" || { cat "$work/sheet-err.txt"; echo "font warning with a Chinese font installed"; exit 1; }
+# With only fonts that lack Chinese glyphs the sheet is still written, with a warning on stderr.
+latin="$(comm -23 <(fc-list :lang=en file | sed 's/: *$//' | sort) <(fc-list :lang=zh-tw file | sed 's/: *$//' | sort) \
+         | grep -i -E '\.(ttf|otf)$' | head -1 || true)"
+if [ -n "$latin" ]; then
+  mkdir -p "$work/latin-fonts" "$work/fc-cache"
+  cp "$latin" "$work/latin-fonts/"
+  printf '<?xml version="1.0"?>\n<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n' \
+    "$work/latin-fonts" "$work/fc-cache" > "$work/fonts.conf"
+  FONTCONFIG_FILE="$work/fonts.conf" "$cli" sheet "$work/door.kpx" -o "$work/latin.pdf" 2>"$work/sheet-err.txt" \
+    || { cat "$work/sheet-err.txt"; echo "the sheet failed without a Chinese font"; exit 1; }
+  grep -q '^r7b52k-cli sheet: warning: no font with Traditional Chinese characters' "$work/sheet-err.txt" \
+    || { cat "$work/sheet-err.txt"; echo "no font warning without a Chinese font"; exit 1; }
+  rm -rf "$work/latin-fonts" "$work/fc-cache" "$work/fonts.conf" "$work/latin.pdf"
+fi
+rm -f "$work/sheet-err.txt"
 pdfinfo "$work/letter.pdf" | grep -q 'Page size: *792 x 612' || { echo "letter sheet has another size"; exit 1; }
 set +e
 "$cli" sheet "$work/door.kpx" -o "$work/no/such/dir/x.pdf" 2>/dev/null; code=$?

@@ -157,12 +157,38 @@ else:
 if not any('按鍵配置（3' in t for _, _, _, t in words):
     failures.append('the keypad drawing is not announced with its 3 keys')
 
-# The entries table: column starts from the header row, one row per entry number.
-heads = ['編號', '名稱', 'TX', 'RX1', 'RX2', '發射方式', '格式', '繼電器', '選項', '連結', '排程', '延遲']
+# Every page's header: the file, the first 12 hex digits of its SHA-256 (sha256sum), the program's
+# version and the printing date.
+pages = sorted({page for page, _, _, _ in words})
+for page in pages:
+    text = ' '.join(t for p, _, _, t in sorted(words) if p == page)
+    for want in ('檔案：reference.kpx', 'SHA-256：cd752fc55921', '程式版本：'):
+        if want not in text:
+            failures.append(f'page {page} header lacks {want!r}')
+    if not re.search(r'列印日期：\d{4}-\d\d-\d\d \d\d:\d\d', text):
+        failures.append(f'page {page} header lacks the printing date')
+
+# After the table: the legend with the link numbering, then the sign-off lines, in this order.
+flow = ' '.join(t for _, _, _, t in sorted(words))
+at = flow.find('說明')
+for want in ('「—」', '「·」', '連結值 N 指第 N 號按鍵 (記錄索引 N−1)', '現場簽核', '場所', '鍵盤序號', '技術人員', '載入日期', '簽名'):
+    next_at = flow.find(want, at)
+    if at < 0 or next_at < 0:
+        failures.append(f'{want!r} missing after the table or out of order')
+    else:
+        at = next_at
+
+# The entries table: column starts from the header row, one row per entry number; the rows end
+# where the legend begins.
+heads = ['編號', '名稱', 'TX', 'RX1', 'RX2', '發射方式', '格式', '繼電器', '選項', '連結', '排程', '延遲', '測試', '備註']
 header = next((k for k, ws in sorted(lines.items()) if any(t == '編號' for _, t in ws)), None)
 if header is None:
     failures.append('no entries table')
 else:
+    if not any(t == '(n)' for _, t in lines[header]):
+        failures.append('the TX column is not labelled "TX (n)"')
+    legend_top = min((top for page, top, left, text in words if page == header[0] and text == '說明'),
+                     default=float('inf'))
     starts = []
     for head in heads:
         lefts = [l for l, t in sorted(lines[header]) if t == head]
@@ -172,10 +198,11 @@ else:
         starts.append(lefts[0])
     number_column = (starts[0] - 1, starts[1] - 1)
     row_tops = sorted((top, text) for page, top, left, text in words
-                      if (page, round(top)) > header and number_column[0] <= left < number_column[1])
+                      if (page, round(top)) > header and top < legend_top
+                      and number_column[0] <= left < number_column[1] and text.isdigit())
     rows = {}
     for i, (top, number) in enumerate(row_tops):
-        bottom = row_tops[i + 1][0] if i + 1 < len(row_tops) else float('inf')
+        bottom = row_tops[i + 1][0] if i + 1 < len(row_tops) else legend_top
         cellsof = []
         for c in range(len(heads)):
             end = starts[c + 1] - 1 if c + 1 < len(heads) else float('inf')
@@ -183,17 +210,24 @@ else:
                           if p == header[0] and top - 1 <= t < bottom - 1 and starts[c] - 1 <= l < end)
             cellsof.append(' '.join(x for _, _, x in part))
         rows[number] = cellsof
+    # TX as the keypad sends it, count first; links by entry number (index + 1) and name; an empty
+    # box to tick and an empty remarks cell.
     expected = {
-        '1': ['1', '大門開啟', '50 57 52 4F 4E “PWRON”', '4F 4B “OK”', '4E 47 “NG”', '55ms連續碼', '19200 8O1',
-              '一 ON 二 OFF', 'TX 16', '3 / 4', '15 / 6', '25 / 7'],
-        '3': ['3', '投影機電源', '4C 47 54 “LGT”', '41 43 4B “ACK”', '42 55 53 59 “BUSY”', '175ms連續碼', '2400 8E2',
-              '連動式 OFF', 'TX 32', '8 / 9', '30 / 11', '40 / 12'],
-        '6': ['6', '窗簾下降', '43 55 52 54 3D 31 “CURT=1”', '55 50 “UP”', '44 4E “DN”', 'DBCLICK', '38400 7N1',
-              '連動式 ON', 'RX / UP', '13 / 14', '45 / 16', '50 / 17'],
-        '41': ['41', '音量增加', '56 4F 4C 3F “VOL?”', '56 3D 37 46 “V=7F”', '—', '1000ms連續碼', '7200 7E2',
-               '一 OFF 二 ON', '讀取值 + 16', '18 / —', '60 / 21', '70 / 22'],
-        '63': ['63', 'ALL OFF 全關', '41 4C 4C 20 4F 46 46 20 23 30 31 0D “ALL OFF #01·”', '44 4F 4E 45 0D “DONE·”',
-               '45 52 52 “ERR”', '80ms連續碼', '14400 7O1', '一 OFF', '讀取值 - 9', '23 / 24', '80 / 26', '90 / 27'],
+        '1': ['1', '大門開啟', '05 50 57 52 4F 4E “PWRON”', '4F 4B “OK”', '4E 47 “NG”', '55ms連續碼', '19200 8O1',
+              '一 ON 二 OFF', 'TX 16', 'RX1 → 3 投影機電源 RX2 → 4（未使用）', '時間值 15 → 6 窗簾下降',
+              '時間值 25 → 7（未使用）', '□', ''],
+        '3': ['3', '投影機電源', '03 4C 47 54 “LGT”', '41 43 4B “ACK”', '42 55 53 59 “BUSY”', '175ms連續碼', '2400 8E2',
+              '連動式 OFF', 'TX 32', 'RX1 → 8（未使用） RX2 → 9（未使用）', '時間值 30 → 11（未使用）',
+              '時間值 40 → 12（未使用）', '□', ''],
+        '6': ['6', '窗簾下降', '06 43 55 52 54 3D 31 “CURT=1”', '55 50 “UP”', '44 4E “DN”', 'DBCLICK', '38400 7N1',
+              '連動式 ON', 'RX / UP', 'RX1 → 13（未使用） RX2 → 14（未使用）', '時間值 45 → 16（未使用）',
+              '時間值 50 → 17（未使用）', '□', ''],
+        '41': ['41', '音量增加', '04 56 4F 4C 3F “VOL?”', '56 3D 37 46 “V=7F”', '—', '1000ms連續碼', '7200 7E2',
+               '一 OFF 二 ON', '讀取值 + 16', 'RX1 → 18（未使用） RX2 —', '時間值 60 → 21（未使用）',
+               '時間值 70 → 22（未使用）', '□', ''],
+        '63': ['63', 'ALL OFF 全關', '0C 41 4C 4C 20 4F 46 46 20 23 30 31 0D “ALL OFF #01·”', '44 4F 4E 45 0D “DONE·”',
+               '45 52 52 “ERR”', '80ms連續碼', '14400 7O1', '一 OFF', '讀取值 - 9', 'RX1 → 23（未使用） RX2 → 24（未使用）',
+               '時間值 80 → 26（未使用）', '時間值 90 → 27（未使用）', '□', ''],
     }
     if sorted(rows) != sorted(expected):
         failures.append(f'rows {sorted(rows)}, expected {sorted(expected)}')

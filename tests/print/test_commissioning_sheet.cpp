@@ -1,6 +1,7 @@
 // The commissioning sheet: its text as a PDF reader extracts it (pdftotext), page by page, for a
 // project with Chinese names that fills several pages; paper sizes; and the window's print item.
 #include <QAction>
+#include <QCryptographicHash>
 #include <QApplication>
 #include <QMenu>
 #include <QPrintDialog>
@@ -12,6 +13,7 @@
 
 #include "document/cp950.h"
 #include "document/editor_state.h"
+#include "document/entry_texts.h"
 #include "document/key_table.h"
 #include "document/project_file.h"
 #include "print/commissioning_sheet.h"
@@ -21,7 +23,10 @@ namespace {
 
 const char* const kNames[] = {"大門開啟", "大門關閉", "投影機電源", "燈光全亮", "燈光調暗", "窗簾上升", "窗簾下降", "音量增加"};
 
-// Entry i: name kNames[i % 8] and its number, TX 0A AA A0 "CMDnn", RX1 "OK" CR, RX2 "NG".
+// Entry i: name kNames[i % 8] and its number, TX 0A AA A0 "CMDnn", RX1 "OK" CR, RX2 "NG"; its RX1
+// link names the entry after it (value i + 2 is entry number i + 2, record i + 1). Entry 1 adds an
+// RX2 link to a record not in use (63), a schedule (time 15, entry 8) and a delay time without a
+// link; entry 2 an RX2 link to no entry (0).
 QString entryName(int i) { return QStringLiteral("%1%2號").arg(QString::fromUtf8(kNames[i % 8])).arg(i + 1); }
 
 kpx::KeyTable sheetTable() {
@@ -56,7 +61,14 @@ kpx::KeyTable sheetTable() {
     std::copy(std::begin(rx1), std::end(rx1), r.begin() + kpx::cell::byteOffset(kpx::cell::kRx1Count));
     std::copy(std::begin(rx2), std::end(rx2), r.begin() + kpx::cell::byteOffset(kpx::cell::kRx2Count));
     kpx::setRecordName(r, *kpx::text::toCp950(entryName(i).toStdString()));
+    if (i < 61) r[kpx::cell::byteOffset(kpx::cell::kRx1Link)] = static_cast<std::uint8_t>(i + 2);
   }
+  auto first = table.record(0);
+  first[kpx::cell::byteOffset(kpx::cell::kRx2Link)] = 63;
+  first[kpx::cell::byteOffset(kpx::cell::kScheduleTime)] = 15;
+  first[kpx::cell::byteOffset(kpx::cell::kScheduleLink)] = 8;
+  first[kpx::cell::byteOffset(kpx::cell::kDelayTime)] = 25;
+  table.record(1)[kpx::cell::byteOffset(kpx::cell::kRx2Link)] = 0;
   return table;
 }
 
@@ -65,6 +77,8 @@ kpx::print::SheetInput sheetInput() {
   input.table = sheetTable();
   input.block = {5, 0, 0, 1, 255, 255, 255};
   input.fileName = QStringLiteral("door.kpx");
+  input.fingerprint = QStringLiteral("0123456789ab");
+  input.programVersion = QStringLiteral("9.8.7");
   input.date = QDateTime(QDate(2026, 12, 16), QTime(9, 30));
   return input;
 }
@@ -82,6 +96,13 @@ QStringList pagesOf(const QString& pdf) {
                           .split(QLatin1Char('\f'));
   if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
   return pages;
+}
+
+// The text in drawing order, cell by cell, without white space: a cell's text wrapped over lines
+// reads as one.
+QString squeezedText(const QString& pdf) {
+  return run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})
+      .remove(QRegularExpression(QStringLiteral("\\s+")));
 }
 
 QString pageSizeOf(const QString& pdf) {
@@ -113,10 +134,15 @@ class CommissioningSheetTest : public QObject {
       const QString& page = pages[p];
       QVERIFY2(page.contains(QStringLiteral("KSV R-7B52K 設定表")), qPrintable(page));
       QVERIFY2(page.contains(QStringLiteral("檔案：door.kpx")), qPrintable(page));
-      QVERIFY2(page.contains(QStringLiteral("日期：2026-12-16 09:30")), qPrintable(page));
+      QVERIFY2(page.contains(QStringLiteral("SHA-256：0123456789ab")), qPrintable(page));
+      QVERIFY2(!page.contains(QStringLiteral("未儲存")), qPrintable(page));
+      QVERIFY2(page.contains(QStringLiteral("程式版本：9.8.7")), qPrintable(page));
+      QVERIFY2(page.contains(QStringLiteral("列印日期：2026-12-16 09:30")), qPrintable(page));
       const QRegularExpression number(QStringLiteral("第\\s*%1\\s*/\\s*%2\\s*頁").arg(p + 1).arg(pages.size()));
       QVERIFY2(page.contains(number), qPrintable(page));
-      QVERIFY2(page.contains(QStringLiteral("編號")), qPrintable(page));  // the table's header row
+      // The table's header row, repeated on every page that holds rows of it.
+      for (const char* head : {"編號", "TX (n)", "連結", "排程", "延遲", "測試 ✓", "備註"})
+        QVERIFY2(p == pages.size() - 1 || page.contains(QString::fromUtf8(head)), head);
     }
     const QString all = pages.join(QLatin1Char('\n'));
     // Device settings: contact mode, LED unit, transfer settings.
@@ -124,19 +150,75 @@ class CommissioningSheetTest : public QObject {
     QVERIFY(all.contains(QStringLiteral("QL-A410T, ID 3, 迴路 1,3")));
     QVERIFY(all.contains(QStringLiteral("鮑率 9600")));
     QVERIFY(all.contains(QStringLiteral("按鍵配置（8 鍵）")));
-    // One row per entry in use: its name once (the drawing is a picture), its bytes in hex and ASCII.
+    // One row per entry in use: its name in the row and in the link of the entry before it (the
+    // drawing is a picture), its TX bytes count first in hex, and ASCII.
+    const QString squeezed = squeezedText(pdf);
     for (int i = 0; i < 62; ++i) {
-      QCOMPARE(all.count(entryName(i)), 1);
-      QVERIFY2(all.contains(QStringLiteral("0A AA A0 43 4D 44 %1 %2")
-                                .arg(0x30 + i / 10, 2, 16)
-                                .arg(0x30 + i % 10, 2, 16)
-                                .toUpper()),
+      QCOMPARE(squeezed.count(entryName(i)), i == 0 ? 1 : i == 7 ? 3 : 2);
+      if (i > 0)
+        QVERIFY2(squeezed.contains(QStringLiteral("RX1→%1%2").arg(i + 1).arg(entryName(i))), qPrintable(entryName(i)));
+      QVERIFY2(squeezed.contains(QStringLiteral("080AAAA0434D44%1%2")
+                                     .arg(0x30 + i / 10, 2, 16)
+                                     .arg(0x30 + i % 10, 2, 16)
+                                     .toUpper()),
                qPrintable(QString::number(i)));
     }
     QVERIFY(all.contains(QStringLiteral("4F 4B 0D")));
     QVERIFY(all.contains(QStringLiteral("“OK·”")));
-    QVERIFY(all.contains(QStringLiteral("連動式 OFF")));
-    QVERIFY(all.contains(QStringLiteral("9600 8N1")));
+    QVERIFY(all.contains(QStringLiteral("“\u00B7\u00B7\u00B7CMD00”")));  // 0A AA A0 have no characters
+    // Links to an unused record and to no entry; schedule and delay times with what they link to.
+    QVERIFY(squeezed.contains(QStringLiteral("RX2→63（未使用）")));
+    QVERIFY(squeezed.contains(QStringLiteral("RX20（無此項目）")));
+    QVERIFY(squeezed.contains(QStringLiteral("時間值15→8%1").arg(entryName(7))));
+    QVERIFY(squeezed.contains(QStringLiteral("時間值25—")));
+    QCOMPARE(all.count(QStringLiteral("□")), 62 + 1);  // a box to tick in every row, and the legend's
+    QVERIFY(squeezed.contains(QStringLiteral("連動式OFF")));
+    QVERIFY(squeezed.contains(QStringLiteral("96008N1")));
+  }
+
+  // After the table: the legend of the marks, stating the link numbering once, then the lines the
+  // technician fills in, on the last page.
+  void legendAndSignOffFollowTheTable() {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("door.pdf"));
+    QString error;
+    QVERIFY2(kpx::print::writeSheetPdf(sheetInput(), pdf, QPageSize::A4, error), qPrintable(error));
+    const QStringList pages = pagesOf(pdf);
+    const QString all = pages.join(QLatin1Char('\n'));
+    QCOMPARE(all.count(QString::fromUtf8(kpx::kLinkNumberingNote)), 1);
+    QVERIFY(pages.last().contains(QStringLiteral("簽名")));
+    const QString& last = all;
+    qsizetype at = last.lastIndexOf(entryName(61));
+    QVERIFY2(at >= 0, qPrintable(last));
+    for (const char* text : {"說明", "「—」", "TX (n)", "「！」", "「“…”」", "「·」", "「（未使用）」", "「（無此項目）」",
+                             "時間值", "單位未載明", "現場簽核", "場所", "鍵盤序號", "技術人員", "載入日期", "簽名"}) {
+      const qsizetype next = last.indexOf(QString::fromUtf8(text), at);
+      QVERIFY2(next > at, text);
+      at = next;
+    }
+    QVERIFY(all.contains(QString::fromUtf8(kpx::kLinkNumberingNote)));
+  }
+
+  // Unsaved changes are said beside the fingerprint; a long file name is shortened so that the
+  // fingerprint, the note and the page number stay whole.
+  void unsavedChangesAndALongName() {
+    kpx::print::SheetInput input = sheetInput();
+    input.unsavedChanges = true;
+    input.fileName = QStringLiteral("%1-end.kpx").arg(QString(120, QLatin1Char('x')));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+    QString error;
+    QVERIFY2(kpx::print::writeSheetPdf(input, pdf, QPageSize::Letter, error), qPrintable(error));
+    const QStringList pages = pagesOf(pdf);
+    QVERIFY(pages.size() >= 3);
+    for (int p = 0; p < pages.size(); ++p) {
+      const QString& page = pages[p];
+      QVERIFY2(page.contains(QStringLiteral("SHA-256：0123456789ab（有未儲存的變更，與磁碟上的檔案不同）")), qPrintable(page));
+      QVERIFY2(page.contains(QStringLiteral("-end.kpx")), qPrintable(page));
+      QVERIFY2(!page.contains(input.fileName), qPrintable(page));
+      const QRegularExpression number(QStringLiteral("）\\s+第\\s*%1\\s*/\\s*%2\\s*頁").arg(p + 1).arg(pages.size()));
+      QVERIFY2(page.contains(number), qPrintable(page));
+    }
   }
 
   void paperSizes_data() {
@@ -184,6 +266,15 @@ class CommissioningSheetTest : public QObject {
       dialogSeen = true;
       qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())->accept();
     });
+    // The fingerprint of the bytes a save would write (hashed here on its own), and whether they
+    // are unsaved.
+    const std::vector<std::uint8_t> saved = f.project().fileBytes();
+    const QString sha = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(saved.data()), qsizetype(saved.size())),
+                                 QCryptographicHash::Sha256).toHex().left(12));
+    QCOMPARE(f.form->sheetInput().fingerprint, sha);
+    QCOMPARE(f.form->sheetInput().unsavedChanges, f.project().isModified());
+    QVERIFY(!f.form->sheetInput().programVersion.isEmpty());
     print->trigger();
     QVERIFY(dialogSeen);
     const QString printed = f.dir.filePath(QStringLiteral("door.pdf"));
@@ -203,7 +294,12 @@ class CommissioningSheetTest : public QObject {
     };
     dropPages(fromWindow);
     dropPages(fromWriter);
-    QCOMPARE(fromWindow, fromWriter);
+    const QStringList onlyWindow = QStringList(fromWindow).filter(QRegularExpression(QStringLiteral(".")));
+    QStringList extra;
+    for (const QString& w : onlyWindow)
+      if (fromWindow.count(w) != fromWriter.count(w)) extra << QStringLiteral("%1 %2/%3").arg(w).arg(fromWindow.count(w)).arg(fromWriter.count(w));
+    extra.removeDuplicates();
+    QVERIFY2(fromWindow == fromWriter, qPrintable(extra.join(u',')));
     QVERIFY(fromWindow.contains(entryName(61).left(entryName(61).size())));
   }
 };
