@@ -124,11 +124,15 @@ done
 "$here/tests/completion.sh" "$root/usr/share/bash-completion/completions/r7b52k-cli" || fail "bash completion"
 
 # Hardening: every program is bound at start (BIND_NOW) with its relocations read-only (GNU_RELRO).
+# (readelf's output goes to a file first: grep -q ending early would fail the pipe under pipefail.)
 for program in r7b52k-editor r7b52k-cli r7b52k-sim; do
-  readelf -d "$root/usr/bin/$program" | grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' || fail "$program is not linked with -z now"
-  readelf -lW "$root/usr/bin/$program" | grep -q GNU_RELRO || fail "$program has no RELRO segment"
-  readelf -sW --dyn-syms "$root/usr/bin/$program" | grep -q '__[a-z]*_chk' || fail "$program calls no fortified function"
-  readelf -sW --dyn-syms "$root/usr/bin/$program" | grep -q '__stack_chk_fail' || fail "$program has no stack protector"
+  readelf -d "$root/usr/bin/$program" >"$scratch/dynamic"
+  readelf -lW "$root/usr/bin/$program" >"$scratch/segments"
+  readelf -sW --dyn-syms "$root/usr/bin/$program" >"$scratch/symbols"
+  grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' "$scratch/dynamic" || fail "$program is not linked with -z now"
+  grep -q GNU_RELRO "$scratch/segments" || fail "$program has no RELRO segment"
+  grep -q '__[a-z]*_chk' "$scratch/symbols" || fail "$program calls no fortified function"
+  grep -q '__stack_chk_fail' "$scratch/symbols" || fail "$program has no stack protector"
 done
 echo "hardening: the programs are bound now, with RELRO, fortified functions and the stack protector"
 
