@@ -79,7 +79,7 @@ done
 # Every command and option that --help prints is in the manual page. The page's roff is read with
 # its escapes undone (\- is -, fonts dropped); a token counts where it stands as a word of its own.
 roff_text() { zcat "$1" | sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' -e 's/\\f([A-Z][A-Z]//g' -e 's/\\&//g' -e 's/\\e/\\/g'; }
-options_of() { grep -oE -- '(^|[^[:alnum:]_-])--?[[:alpha:]][[:alnum:]-]*' | sed 's/^[^-]*//' | sort -u; }
+options_of() { { grep -oE -- '(^|[^[:alnum:]_-])--?[[:alpha:]][[:alnum:]-]*' || true; } | sed 's/^[^-]*//' | sort -u; }
 has_word() { grep -qE -- "(^|[^[:alnum:]_-])$1([^[:alnum:]_-]|\$)"; }
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
 for program in r7b52k-editor r7b52k-cli r7b52k-sim; do
