@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Checks the Debian package: control fields, the exact list of files it installs, the desktop
-# entry, the metainfo, the MIME type, the manual pages, the programs' --version, and lintian.
-# Usage: check-package.sh PACKAGE.deb VERSION
+# entry, the metainfo (and its addresses), the MIME type, the manual pages (every command and
+# option that --help prints is in them), the bash completion, the programs' --version, the
+# hardening of the programs, and lintian.
+# Usage: check-package.sh PACKAGE.deb VERSION [--allow-example-urls]
+# The metainfo's addresses under the placeholder domain ksv.example (the build's defaults) are
+# refused unless --allow-example-urls is given (as the test run does).
 set -euo pipefail
 deb="$1"
 version="$2"
+allow_example_urls=0
+[ "${3:-}" = --allow-example-urls ] && allow_example_urls=1
+here="$(cd "$(dirname "$0")" && pwd)"
 app=com.ksv.R7B52KEditor
 failures=0
 fail() { echo "check-package: $*" >&2; failures=$((failures + 1)); }
@@ -22,6 +29,9 @@ case "$(field Description)" in
   "configuration editor for the KSV R-7B52K RS-232 keypad"*) ;;
   *) fail "Description starts '$(field Description | head -n 1)'" ;;
 esac
+description="$(field Description | tr -s ' \n' '  ')"
+case "$description" in *"Traditional Chinese"*) ;; *) fail "Description does not say the interface is Traditional Chinese" ;; esac
+case "$description" in *"group dialout"*) ;; *) fail "Description does not name the group dialout" ;; esac
 depends="$(field Depends)"
 # dpkg-shlibdeps found the libraries; the font, platform plugins and translations are ours.
 for needed in 'libc6 (' 'libstdc++6 (' 'libqt6core6 (' 'libqt6gui6 (' 'libqt6widgets6 (' \
@@ -37,7 +47,8 @@ expected="$scratch/expected"
     "./usr/share/applications/$app.desktop" "./usr/share/metainfo/$app.metainfo.xml" \
     ./usr/share/mime/packages/r7b52k-editor.xml "./usr/share/icons/hicolor/scalable/apps/$app.svg" \
     ./usr/share/man/man1/r7b52k-editor.1.gz ./usr/share/man/man1/r7b52k-cli.1.gz ./usr/share/man/man1/r7b52k-sim.1.gz \
-    ./usr/share/doc/r7b52k-editor/copyright ./usr/share/doc/r7b52k-editor/changelog.gz
+    ./usr/share/doc/r7b52k-editor/copyright ./usr/share/doc/r7b52k-editor/changelog.gz \
+    ./usr/share/bash-completion/completions/r7b52k-cli
   for size in 16 24 32 48 64 128 256; do echo "./usr/share/icons/hicolor/${size}x${size}/apps/$app.png"; done
 } | sort >"$expected"
 dpkg-deb -c "$deb" >"$scratch/contents"
@@ -64,12 +75,93 @@ for program in r7b52k-editor r7b52k-cli r7b52k-sim; do
   [ -s "$scratch/man.err" ] && { cat "$scratch/man.err"; fail "man page of $program has warnings"; }
   grep -q "$program" "$scratch/man.out" || fail "man page of $program does not name it"
 done
+
+# Every command and option that --help prints is in the manual page. The page's roff is read with
+# its escapes undone (\- is -, fonts dropped); a token counts where it stands as a word of its own.
+roff_text() { zcat "$1" | sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' -e 's/\\f([A-Z][A-Z]//g' -e 's/\\&//g' -e 's/\\e/\\/g'; }
+options_of() { { grep -oE -- '(^|[^[:alnum:]_-])--?[[:alpha:]][[:alnum:]-]*' || true; } | sed 's/^[^-]*//' | sort -u; }
+has_word() { grep -qE -- "(^|[^[:alnum:]_-])$1([^[:alnum:]_-]|\$)"; }
+run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
+for program in r7b52k-editor r7b52k-cli r7b52k-sim; do
+  roff_text "$root/usr/share/man/man1/$program.1.gz" >"$scratch/$program.man"
+  run "$root/usr/bin/$program" --help >"$scratch/help" 2>&1 || fail "$program --help failed"
+  missing="$(options_of <"$scratch/help" | while read -r option; do has_word "$option" <"$scratch/$program.man" || echo "$option"; done)"
+  [ -z "$missing" ] || fail "the manual page of $program lacks the options of its --help: $(echo $missing)"
+done
+# r7b52k-cli: the commands that its --help lists (the indented words under a heading that names
+# commands), and those of the command line's contract, each with a subsection of its own in the
+# page that holds every option of `r7b52k-cli COMMAND --help`. A command of the contract whose
+# --help fails is not built yet and is skipped; one that --help lists must work.
+run "$root/usr/bin/r7b52k-cli" --help >"$scratch/help" 2>&1 || true
+listed="$(awk 'tolower($0) ~ /^[a-z ]*commands?:/ { inside = 1; next }
+               inside && /^[ \t]+[a-z]/ { print $1; next }
+               inside && !/^[ \t]/ { inside = 0 }' "$scratch/help" | sort -u)"
+commands=0
+for command in $(printf '%s\n' $listed load dump build sheet send answer ports diff check | awk '!seen[$0]++'); do
+  if ! run "$root/usr/bin/r7b52k-cli" "$command" --help >"$scratch/help" 2>&1; then
+    if printf '%s\n' $listed | grep -qx -- "$command"; then
+      fail "r7b52k-cli --help lists '$command' but '$command --help' fails"
+    else
+      echo "manual pages: 'r7b52k-cli $command --help' fails; not a command yet, skipped"
+    fi
+    continue
+  fi
+  awk -v header=".SS \"r7b52k-cli $command\"" '$0 == header { inside = 1; next }
+                                                /^\.S[HS] / { inside = 0 } inside' "$scratch/r7b52k-cli.man" >"$scratch/section"
+  if [ ! -s "$scratch/section" ]; then fail "the manual page of r7b52k-cli has no section for '$command'"; continue; fi
+  missing="$(options_of <"$scratch/help" | while read -r option; do has_word "$option" <"$scratch/section" || echo "$option"; done)"
+  [ -z "$missing" ] || fail "the manual page's section on 'r7b52k-cli $command' lacks: $(echo $missing)"
+  commands=$((commands + 1))
+done
+echo "manual pages: every option of the three programs' --help and of $commands commands is described"
+for section in EXAMPLES ENVIRONMENT "EXIT STATUS" "SEE ALSO"; do
+  for program in r7b52k-editor r7b52k-cli r7b52k-sim; do
+    grep -qx "\.SH \"\?$section\"\?" "$scratch/$program.man" || fail "the manual page of $program has no $section"
+  done
+done
+
+# The bash completion as installed, sourced into bash and asked for completions.
+"$here/tests/completion.sh" "$root/usr/share/bash-completion/completions/r7b52k-cli" || fail "bash completion"
+
+# Hardening: every program is bound at start (BIND_NOW) with its relocations read-only (GNU_RELRO).
+# (readelf's output goes to a file first: grep -q ending early would fail the pipe under pipefail.)
+for program in r7b52k-editor r7b52k-cli r7b52k-sim; do
+  readelf -d "$root/usr/bin/$program" >"$scratch/dynamic"
+  readelf -lW "$root/usr/bin/$program" >"$scratch/segments"
+  readelf -sW --dyn-syms "$root/usr/bin/$program" >"$scratch/symbols"
+  grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' "$scratch/dynamic" || fail "$program is not linked with -z now"
+  grep -q GNU_RELRO "$scratch/segments" || fail "$program has no RELRO segment"
+  grep -q '__[a-z]*_chk' "$scratch/symbols" || fail "$program calls no fortified function"
+  grep -q '__stack_chk_fail' "$scratch/symbols" || fail "$program has no stack protector"
+done
+echo "hardening: the programs are bound now, with RELRO, fortified functions and the stack protector"
+
+# The changelog is Debian's: distribution unstable.
+zcat "$root/usr/share/doc/r7b52k-editor/changelog.gz" | head -n 1 | grep -q "^r7b52k-editor ($version) unstable;" ||
+  fail "changelog's first line: $(zcat "$root/usr/share/doc/r7b52k-editor/changelog.gz" | head -n 1)"
+
 desktop-file-validate "$root/usr/share/applications/$app.desktop" || fail "desktop entry"
 grep -qx 'Exec=r7b52k-editor %f' "$root/usr/share/applications/$app.desktop" || fail "desktop entry does not pass the file"
 grep -qx 'MimeType=application/x-r7b52k-project;' "$root/usr/share/applications/$app.desktop" || fail "desktop entry MimeType"
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml" || fail "metainfo"
 fi
+# The metainfo's developer, addresses and release (its description from the changelog), no screenshots.
+metainfo="$root/usr/share/metainfo/$app.metainfo.xml"
+grep -q '<developer id="[^"]*">' "$metainfo" || fail "metainfo has no developer with an id"
+for kind in homepage bugtracker; do
+  url="$(sed -n "s|.*<url type=\"$kind\">\([^<]*\)</url>.*|\1|p" "$metainfo")"
+  case "$url" in
+    https://*.example/* | https://*.example | http://*.example/*)
+      ((allow_example_urls)) || fail "metainfo: the $kind is the placeholder $url (set KPX_HOMEPAGE_URL, KPX_BUGTRACKER_URL)" ;;
+    https://?*) ;;
+    *) fail "metainfo: the $kind is '$url'" ;;
+  esac
+done
+grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$metainfo" || fail "metainfo has no dated release $version"
+changelog_item="$(zcat "$root/usr/share/doc/r7b52k-editor/changelog.gz" | sed -n 's/^  \* //p' | head -n 1)"
+grep -qF "<li>$changelog_item" "$metainfo" || fail "metainfo's release does not describe the changelog's items"
+if grep -q '<screenshot' "$metainfo"; then fail "metainfo has a screenshot"; fi
 mkdir -p "$scratch/mime/packages"
 cp "$root/usr/share/mime/packages/r7b52k-editor.xml" "$scratch/mime/packages/"
 update-mime-database "$scratch/mime" >/dev/null 2>&1 || fail "MIME type"
@@ -86,6 +178,7 @@ if command -v lintian >/dev/null; then
   lintian --fail-on error,warning --display-info "$deb" >"$scratch/lintian" 2>&1 || status=$?
   grep -v '^running with root privileges' "$scratch/lintian" || true
   ((status == 0)) || fail "lintian (status $status)"
+  if grep -q ': hardening-' "$scratch/lintian"; then fail "lintian reports missing hardening"; fi
   echo "lintian: no error or warning"
 else
   echo "lintian: not installed, skipped"

@@ -20,7 +20,8 @@ ctest --output-on-failure -j2 --timeout 600
 # The Debian package, from a release build: control fields, contents, installed files, lintian.
 version="$(sed -n 's/^project(r7b52k_editor VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 deb="$("$root/scripts/package.sh" | tail -n 1)"
-"$root/packaging/check-package.sh" "$deb" "$version"
+# The build's placeholder addresses (ksv.example) are accepted here; a release sets the real ones.
+"$root/packaging/check-package.sh" "$deb" "$version" --allow-example-urls
 
 # Fuzz targets of the Qt-free core (clang's libFuzzer), about five seconds each from the seed
 # corpora. New inputs go to a scratch folder, the seeds stay as they are; a finding fails the run
