@@ -19,6 +19,8 @@ namespace kpx::cli {
 enum Exit : int {
   kSuccess = 0,
   kNoMatch = 1,         // send: not every send matched, replies came
+  kDifferent = 1,       // diff: the files differ (as diff(1))
+  kFindings = 1,        // check: at least one error or warning
   kUsage = 2,
   kBadFile = 3,         // a project or JSON file that cannot be read, or a rejected project
   kPortError = 4,
@@ -73,5 +75,7 @@ void defineSheetCommand(CLI::App& command, Action& run);
 void defineSendCommand(CLI::App& command, Action& run);
 void defineAnswerCommand(CLI::App& command, Action& run);
 void definePortsCommand(CLI::App& command, Action& run);
+void defineDiffCommand(CLI::App& command, Action& run);
+void defineCheckCommand(CLI::App& command, Action& run);
 
 }  // namespace kpx::cli

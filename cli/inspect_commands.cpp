@@ -1,31 +1,90 @@
 // `diff` and `check`: read the project files the way every command does and print the report.
-#include "inspect_commands.h"
-
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "commands.h"
 #include "inspect_report.h"
+#include "usage.h"
 
 namespace kpx::cli {
+namespace {
 
-int diffCommand(const std::string& a, const std::string& b, bool json) {
+constexpr const char* kDiffHelp =
+    "Compares two project files entry by entry and field by field and prints one line per\n"
+    "difference, in words (\"按鍵 6: TX 41 → 41 42\", \"按鍵 9: RX1 連結 9 → 10\"): entries put in or\n"
+    "out of use, names, TX, RX1, RX2, send mode, relay, serial format, option, read value, links\n"
+    "and times; the values 1 ON, OFF, 2 ON; the device settings (ID, lock, LED function and display,\n"
+    "LED units, layout); the transfer settings and the file's advanced flag and model tag. Bytes no\n"
+    "field covers come last as \"其他位元組\" with their offsets in the record, so that every\n"
+    "difference is shown. Prints nothing when the files are equal. Exit 0 when they are equal, 1\n"
+    "when they differ, as diff(1).\n";
+
+constexpr const char* kCheckHelp =
+    "Checks the project as the keypad will use it and prints one line per finding, then a summary.\n"
+    "Each finding is an error or a warning with a stable keyword (its rule) and says which entry,\n"
+    "which field and why.\n"
+    "Errors: a TX, RX1 or RX2 count against its bytes (empty bytes inside the count, bytes beyond it,\n"
+    "bytes without a count, a count above 45 or 15; with option 1 or 2 the first TX string ends\n"
+    "before the second one at cell 16 or 32); values no list can show (send mode, relay, serial\n"
+    "format, option, device settings); a read value without option 4 or 5; a record index (byte 2)\n"
+    "that is not the entry's own; an entry in use with an empty serial format.\n"
+    "Warnings: RX1, RX2, schedule and delay links to entries not in use or to no entry; one TX\n"
+    "string on two keys or inputs; entries in use that no key of the layout, no input and no link\n"
+    "reaches. Link value N is entry N (record index N−1). Exit 0 without findings, 1 with any.\n";
+
+int diffFiles(const std::string& a, const std::string& b, bool json) {
   KeyTable tableA, tableB;
   project::Decoded fileA, fileB;
   if (!readProject(a, tableA, fileA) || !readProject(b, tableB, fileB)) return kBadFile;
   const std::vector<diff::Change> changes = diff::diffProjects({tableA, fileA}, {tableB, fileB});
   const std::string report = json ? diffReportJson(a, b, changes) : diffReportText(changes);
   std::fputs(report.c_str(), stdout);
-  return changes.empty() ? kSuccess : kNoMatch;  // 1: the files differ
+  return changes.empty() ? kSuccess : kDifferent;
 }
 
-int checkCommand(const std::string& path, bool json) {
+int checkFile(const std::string& path, bool json) {
   KeyTable table;
   project::Decoded file;
   if (!readProject(path, table, file)) return kBadFile;
   const std::vector<check::Finding> findings = check::checkProject(table);
   const std::string report = json ? checkReportJson(path, findings) : checkReportText(findings);
   std::fputs(report.c_str(), stdout);
-  return findings.empty() ? kSuccess : kNoMatch;  // 1: findings
+  return findings.empty() ? kSuccess : kFindings;
+}
+
+}  // namespace
+
+void defineDiffCommand(CLI::App& command, Action& run) {
+  struct Options {
+    std::string a, b;
+    bool json = false;
+  };
+  auto o = std::make_shared<Options>();
+  command.description(kDiffHelp);
+  command.add_option("A.kpx", o->a)->required();
+  command.add_option("B.kpx", o->b)->required();
+  command.add_flag("--json", o->json,
+                   "one JSON document: {\"a\", \"b\", \"equal\", \"changes\": [{\"section\",\n"
+                   "\"entry\", \"field\", \"label\", \"before\", \"after\", \"text\"}]};\n"
+                   "entry is the entry's number or null");
+  run = [o] { return diffFiles(o->a, o->b, o->json); };
+}
+
+void defineCheckCommand(CLI::App& command, Action& run) {
+  struct Options {
+    std::string file;
+    bool json = false;
+  };
+  auto o = std::make_shared<Options>();
+  command.description(kCheckHelp);
+  command.add_option("FILE.kpx", o->file)->required();
+  command.add_flag("--json", o->json,
+                   "one JSON document: {\"file\", \"errors\", \"warnings\",\n"
+                   "\"findings\": [{\"severity\", \"entry\", \"field\", \"rule\",\n"
+                   "\"message\"}]}; entry is the entry's number, null for the\n"
+                   "device settings");
+  run = [o] { return checkFile(o->file, o->json); };
 }
 
 }  // namespace kpx::cli

@@ -171,6 +171,8 @@ constexpr Command kCommands[] = {
     {"answer", "FILE.kpx --port DEVICE [--baud B] [--json]", "FILE.kpx --port DEV",
      "play the equipment side until Ctrl+C", kpx::cli::defineAnswerCommand},
     {"ports", "[--json]", "[--json]", "list the serial ports of this machine", kpx::cli::definePortsCommand},
+    {"diff", "A.kpx B.kpx [--json]", "A.kpx B.kpx", "compare two projects field by field", kpx::cli::defineDiffCommand},
+    {"check", "FILE.kpx [--json]", "FILE.kpx", "find errors and likely slips in a project", kpx::cli::defineCheckCommand},
 };
 
 constexpr const char* kProgramHelp =
