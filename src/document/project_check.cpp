@@ -125,8 +125,9 @@ class Checker {
     if (sendModeText(sendMode).empty())
       error(i, "send_mode", "send-mode-unknown",
             "發射方式的值 " + hex2(sendMode) + " 不在發射方式清單中 (0–21、26–201 每 5 一級)");
+    // FF is the relay list without a selection, what the store writes when nothing is chosen.
     const std::uint8_t relay = r[rec::kRelayMode];
-    if (relayText(relay).empty())
+    if (relay != kEmptyByte && relayText(relay).empty())
       error(i, "relay", "relay-unknown", "繼電器的值 " + hex2(relay) + " 不在繼電器清單中 (0–8)");
 
     const std::uint8_t format = r[rec::kSerialFormat];

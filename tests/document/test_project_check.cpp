@@ -110,6 +110,7 @@ const Case kCases[] = {
      {{E, 5, "send_mode", "send-mode-unknown", "按鍵 6「窗簾下降」: 發射方式的值 16 不在發射方式清單中 (0–21、26–201 每 5 一級)"}}, {}},
     {"relay 9 is in no list", {{1074, {0x09}}},
      {{E, 5, "relay", "relay-unknown", "按鍵 6「窗簾下降」: 繼電器的值 09 不在繼電器清單中 (0–8)"}}, {}},
+    {"relay FF: the list without a selection, as a store leaves it", {{1074, {0xFF}}}, {}, {}},
     {"serial format with baud index 9", {{1073, {0x9C}}},
      {{E, 5, "serial_format", "serial-format-unknown", "按鍵 6「窗簾下降」: 傳輸格式 9C 的鮑率索引 9 不在鮑率清單中 (0–8)"}}, {}},
     {"serial format with parity code 1", {{1073, {0x8D}}},
