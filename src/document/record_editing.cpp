@@ -40,7 +40,9 @@ std::uint8_t serialFormatOf(int baudIndex, int parityIndex, int dataBitsIndex, i
   const int parity = (parityIndex == 1 || parityIndex == 2) ? parityIndex + 1 : 0;
   const int dataBits = dataBitsIndex == 1 ? 1 : 0;
   const int stopBits = stopBitsIndex == 1 ? 1 : 0;
-  return static_cast<std::uint8_t>((16 * baudIndex + parity + 4 * dataBits + 8 * stopBits) & 0xFF);
+  // In unsigned arithmetic: a baud index read from a file may be any 32-bit value, and only its low
+  // bits reach the byte.
+  return static_cast<std::uint8_t>((16u * static_cast<unsigned>(baudIndex) + static_cast<unsigned>(parity + 4 * dataBits + 8 * stopBits)) & 0xFFu);
 }
 
 SerialFormatItems serialFormatItemsOf(std::uint8_t format) {

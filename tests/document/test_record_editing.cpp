@@ -55,7 +55,9 @@ TEST(SerialFormatOfLists, Table) {
   const Case cases[] = {{5, 0, 0, 1, 0x58}, {5, -1, 0, 1, 0x58}, {8, 2, 1, 0, 0x87},
                         {0, 1, 0, 1, 0x0A}, {7, 0, 0, 1, 0x78}, {-1, 0, 0, 0, 0xF0},
                         // Data and stop lists without a selection add nothing instead of borrowing from the baud.
-                        {5, 0, -1, 1, 0x58}, {5, 2, 1, -1, 0x57}, {8, -1, -1, -1, 0x80}};
+                        {5, 0, -1, 1, 0x58}, {5, 2, 1, -1, 0x57}, {8, -1, -1, -1, 0x80},
+                        // A baud index as a damaged file may hold it: only its low bits reach the byte.
+                        {2147483647, 0, 0, 0, 0xF0}, {-2147483647 - 1, 2, 1, 1, 0x0F}, {0x1234, 0, 0, 0, 0x40}};
   for (const Case& c : cases) EXPECT_EQ(serialFormatOf(c.baud, c.parity, c.data, c.stop), c.value) << c.baud;
 }
 
