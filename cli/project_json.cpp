@@ -283,7 +283,13 @@ std::string hexRows(std::span<const std::uint8_t> bytes, const std::string& inde
 
 std::string numberOrNull(std::uint8_t value) { return value == kEmptyByte ? "null" : std::to_string(value); }
 
-std::string quotedHex(const std::optional<std::vector<std::uint8_t>>& bytes) { return "\"" + hexText(*bytes) + "\""; }
+// Appended piece by piece: GCC 12 warns (wrongly) about `"literal" + std::string&&` at -O2.
+std::string quotedHex(const std::optional<std::vector<std::uint8_t>>& bytes) {
+  std::string out(1, '"');
+  out += hexText(*bytes);
+  out += '"';
+  return out;
+}
 
 // The name as text when the text gives the stored bytes back up to the terminating zero.
 std::optional<std::string> exactName(ConstRecordSpan r) {
@@ -314,7 +320,11 @@ std::string otherBytes(ConstRecordSpan actual, ConstRecordSpan base) {
     std::size_t j = i;
     while (j < kRecordSize && actual[j] != base[j]) ++j;
     out += out.empty() ? "{" : ", ";
-    out += "\"" + std::to_string(i) + "\": \"" + hexText(actual.subspan(i, j - i)) + "\"";
+    out += '"';
+    out += std::to_string(i);
+    out += "\": \"";
+    out += hexText(actual.subspan(i, j - i));
+    out += '"';
     i = j;
   }
   return out.empty() ? out : out + "}";

@@ -48,7 +48,7 @@ expected="$scratch/expected"
     ./usr/share/mime/packages/r7b52k-editor.xml "./usr/share/icons/hicolor/scalable/apps/$app.svg" \
     ./usr/share/man/man1/r7b52k-editor.1.gz ./usr/share/man/man1/r7b52k-cli.1.gz ./usr/share/man/man1/r7b52k-sim.1.gz \
     ./usr/share/doc/r7b52k-editor/copyright ./usr/share/doc/r7b52k-editor/changelog.gz \
-    ./usr/share/bash-completion/completions/r7b52k-cli
+    ./usr/share/bash-completion/completions/r7b52k-cli ./usr/share/r7b52k/r7b52k-project.schema.json
   for size in 16 24 32 48 64 128 256; do echo "./usr/share/icons/hicolor/${size}x${size}/apps/$app.png"; done
 } | sort >"$expected"
 dpkg-deb -c "$deb" >"$scratch/contents"
