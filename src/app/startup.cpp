@@ -37,7 +37,8 @@ constexpr int kSlotOffset = 32;
 struct EditorOptions {
   QCommandLineParser parser;
   QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this help and exit")};
-  QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+  // -V as r7b52k-cli and r7b52k-sim take it; -v as the editor always took it.
+  QCommandLineOption version{{QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
                              QStringLiteral("show the version and exit")};
 
   EditorOptions() {
@@ -103,8 +104,8 @@ QString helpText() {
       "\n"
       "With FILE.kpx the editor starts with that project open, as \"開啟舊檔(&O)\" would open it.\n"
       "\n"
-      "  -h, --help     show this help and exit\n"
-      "  -v, --version  show the version and exit\n"
+      "  -h, --help         show this help and exit\n"
+      "  -V, -v, --version  show the version and exit\n"
       "\n"
       "Qt's standard options (for example -platform, -style) are accepted as well.\n"
       "The serial port COMn is /dev/ttyS<n-1> unless the environment variable KPX_COM<n>\n"

@@ -179,7 +179,7 @@ TEST(EditorCommandLine, HelpAndVersionNeedNoDisplay) {
     ChildProcess editor(KPX_EDITOR, {"--help"}, noDisplay);
     EXPECT_EQ(editor.waitForExit(), 0) << editor.text();
     EXPECT_EQ(editor.standardOutput().rfind("Usage: r7b52k-editor [OPTION]... [FILE.kpx]\n", 0), 0u) << editor.text();
-    EXPECT_NE(editor.standardOutput().find("  -v, --version"), std::string::npos) << editor.text();
+    EXPECT_NE(editor.standardOutput().find("  -V, -v, --version"), std::string::npos) << editor.text();
   }
   {
     // The same environment does stop the editor once it needs the display: the two above really

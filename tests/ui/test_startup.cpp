@@ -78,6 +78,7 @@ void TestStartup::commandLine_data() {
   QTest::newRow("-h after file") << QStringList{"door.kpx", "-h"} << Action::Help << QString();
   QTest::newRow("version") << QStringList{"--version"} << Action::Version << QString();
   QTest::newRow("-v") << QStringList{"-v"} << Action::Version << QString();
+  QTest::newRow("-V") << QStringList{"-V"} << Action::Version << QString();
   QTest::newRow("unknown option") << QStringList{"--verbose"} << Action::Error << QString();
   QTest::newRow("two files") << QStringList{"a.kpx", "b.kpx"} << Action::Error << QString();
   QTest::newRow("empty name") << QStringList{""} << Action::Error << QString();
