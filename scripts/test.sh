@@ -31,7 +31,7 @@ cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKPX_FUZZ=ON -DCM
 cmake --build "$fuzz" -j2
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-for target in project_file cell_rules load_engine console_match frame_parser console_engine test_send_engine; do
+for target in project_file cell_rules load_engine console_match frame_parser console_engine test_send_engine project_json; do
   mkdir -p "$scratch/$target"
   if ! "$fuzz/fuzz/fuzz_$target" -max_total_time=5 -timeout=10 -max_len=16384 -print_final_stats=1 \
       -artifact_prefix="$fuzz/" "$scratch/$target" "$root/fuzz/corpus/$target" >"$scratch/$target.log" 2>&1; then
