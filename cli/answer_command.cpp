@@ -139,7 +139,7 @@ void defineAnswerCommand(CLI::App& command, Action& run) {
   auto o = std::make_shared<AnswerOptions>();
   command.description(kAnswerHelp);
   command.add_option("FILE.kpx", o->file)->required();
-  command.add_option("--port", o->port, "the serial device: a path, a name in /dev/serial/by-id, or\nCOM1..COM8")
+  command.add_option("--port", o->port, "a device path (/dev/ttyUSB0), a name under /dev/serial/by-id, or\nCOM1..COM8")
       ->option_text("DEVICE")
       ->required();
   command.add_option("--baud", o->baud, "baud rate, 8 data bits, no parity, one stop bit (default 9600)")

@@ -4,27 +4,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "serial/json_text.h"
+
 namespace kpx::cli {
 
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04X", u);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 namespace {
+
+using serial::jsonString;
 
 std::string entryJson(const std::optional<std::size_t>& index) {
   return index ? std::to_string(*index + 1) : std::string("null");

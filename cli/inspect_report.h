@@ -21,7 +21,4 @@ std::string checkReportText(const std::vector<check::Finding>& findings);
 // "field", "rule", "message"}]}
 std::string checkReportJson(const std::string& path, const std::vector<check::Finding>& findings);
 
-// Text as the content of a JSON string: quotes, backslashes and control characters escaped.
-std::string jsonString(const std::string& text);
-
 }  // namespace kpx::cli

@@ -49,7 +49,7 @@ TEST(InspectReport, CheckJson) {
             "  {\"severity\": \"error\", \"entry\": 6, \"field\": \"tx\", \"rule\": \"hole-in-bytes\", "
             "\"message\": \"按鍵 6: TX \\\"x\\\"\\\\\"},\n"
             "  {\"severity\": \"warning\", \"entry\": null, \"field\": \"lock\", \"rule\": \"value-unknown\", "
-            "\"message\": \"裝置設定: 按鍵鎖\\u0009\"}\n"
+            "\"message\": \"裝置設定: 按鍵鎖\\t\"}\n"
             "]}\n");
   EXPECT_EQ(kpx::cli::checkReportJson("p", {}),
             "{\"file\": \"p\", \"errors\": 0, \"warnings\": 0, \"findings\": []}\n");
