@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "hex_list.h"
+#include "document/cell_rules.h"
 #include "document/cp950.h"
 #include "line_session.h"
 #include "interrupts.h"
@@ -45,10 +45,10 @@ struct AnswerOptions {
 // One received block as a line of JSON: its time and bytes, the entry it matched (1..63) or null,
 // the bytes answered and the keyword.
 std::string blockJson(const proto::ConsoleShow& show, const char* keyword) {
-  std::string line = "{\"time\": \"" + clockText() + "\", \"rx\": \"" + hexList(show.block) + "\", \"cut\": " +
+  std::string line = "{\"time\": \"" + clockText() + "\", \"rx\": \"" + cells::hexBytes(show.block) + "\", \"cut\": " +
                      (show.blockLength > show.block.size() ? "true" : "false") + ", \"entry\": " +
                      (show.entry < 0 ? std::string("null") : std::to_string(show.entry + 1)) + ", \"answer\": \"" +
-                     hexList(show.answer) + "\", \"outcome\": \"" + keyword + "\"}";
+                     cells::hexBytes(show.answer) + "\", \"outcome\": \"" + keyword + "\"}";
   return line;
 }
 

@@ -748,7 +748,7 @@ class ReadableBuilder : public Builder {
       const auto it = strings.find(key);
       if (it != strings.end() && (!*bytes || **bytes != it->second))
         return fail(at(path, key), "does not agree with \"cells\" (they give " +
-                                       (*bytes ? "\"" + hexText(**bytes) + "\"" : std::string("no such string")) + ")");
+                                       (*bytes ? "\"" + cells::hexBytes(**bytes) + "\"" : std::string("no such string")) + ")");
     }
     for (const auto& [k, g] : decimals) {
       const std::uint8_t held = r[cell::byteOffset(k)];

@@ -22,26 +22,8 @@ constexpr int kRunMinimum = 4;  // shorter runs stay spelt out
 
 using serial::jsonString;
 
-}  // namespace
-
-std::string hexText(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i) out += ' ';
-    out += cells::hexByte(bytes[i]);
-  }
-  return out;
-}
-
-namespace {
-
 std::string hexBytes(ConstRecordSpan r, std::size_t first, std::size_t count) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i) out += ' ';
-    out += cells::hexByte(r[first + i]);
-  }
-  return out + "\"";
+  return "\"" + cells::hexBytes(r.subspan(first, count)) + "\"";
 }
 
 std::string pickedBytes(ConstRecordSpan r, std::span<const std::size_t> offsets) {
@@ -276,7 +258,7 @@ std::string hexRows(std::span<const std::uint8_t> bytes, const std::string& inde
   std::string out = "[";
   for (std::size_t row = 0; row * kBytesPerRow < bytes.size(); ++row) {
     out += row ? ",\n" : "\n";
-    out += indent + "  \"" + hexText(bytes.subspan(row * kBytesPerRow, std::min(kBytesPerRow, bytes.size() - row * kBytesPerRow))) + "\"";
+    out += indent + "  \"" + cells::hexBytes(bytes.subspan(row * kBytesPerRow, std::min(kBytesPerRow, bytes.size() - row * kBytesPerRow))) + "\"";
   }
   return out + "\n" + indent + "]";
 }
@@ -286,7 +268,7 @@ std::string numberOrNull(std::uint8_t value) { return value == kEmptyByte ? "nul
 // Appended piece by piece: GCC 12 warns (wrongly) about `"literal" + std::string&&` at -O2.
 std::string quotedHex(const std::optional<std::vector<std::uint8_t>>& bytes) {
   std::string out(1, '"');
-  out += hexText(*bytes);
+  out += cells::hexBytes(*bytes);
   out += '"';
   return out;
 }
@@ -323,7 +305,7 @@ std::string otherBytes(ConstRecordSpan actual, ConstRecordSpan base) {
     out += '"';
     out += std::to_string(i);
     out += "\": \"";
-    out += hexText(actual.subspan(i, j - i));
+    out += cells::hexBytes(actual.subspan(i, j - i));
     out += '"';
     i = j;
   }
@@ -416,7 +398,7 @@ std::string renderV2(const KeyTable& table, const project::Decoded& file, const 
       << ",\n    \"key_areas\": [";
   for (std::size_t k = 0; k < dev::kKeyAreaGroups; ++k)
     out << (k % 4 ? ", " : k ? ",\n      " : "\n      ") << "\""
-        << hexText(d.subspan(dev::kKeyAreas + k * dev::kKeyAreaGroupSize, dev::kKeyAreaGroupSize)) << "\"";
+        << cells::hexBytes(d.subspan(dev::kKeyAreas + k * dev::kKeyAreaGroupSize, dev::kKeyAreaGroupSize)) << "\"";
   out << "\n    ],\n    \"led_units\": [";
   for (std::size_t u = 0; u < dev::kLedUnitCount; ++u) {
     const std::size_t o = dev::ledUnitOffset(u);

@@ -54,8 +54,6 @@ inline constexpr std::size_t kDeviceOtherBytes[] = {rec::kInUse, rec::kOnValue1,
                                                     100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,
                                                     112, 113};
 
-// Hex text of bytes "0A FF 41", every byte spelt out.
-std::string hexText(std::span<const std::uint8_t> bytes);
 // Hex text of bytes "0A FF 41"; a run of four or more equal bytes may be written "00*208".
 std::string hexRun(std::span<const std::uint8_t> bytes);
 // Reads hex text as written by hexRun (both forms); nullopt with a reason on a bad token.

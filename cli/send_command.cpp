@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "commands.h"
-#include "hex_list.h"
 #include "document/cell_rules.h"
 #include "document/cp950.h"
 #include "document/entry_texts.h"
@@ -155,13 +154,13 @@ std::string sendJson(long entry, long n, const std::vector<std::uint8_t>& bytes,
                      Verdict verdict, const Expected& rx1, const Expected& rx2) {
   std::string line = "{\"entry\": " + std::to_string(entry) + ", \"send\": " + std::to_string(n) +
                      ", \"count\": \"" + cells::hexByte(bytes.front()) + "\", \"tx\": \"" +
-                     hexList(std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end())) + "\", \"replies\": [";
+                     cells::hexBytes(std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end())) + "\", \"replies\": [";
   for (std::size_t i = 0; i < replies.size(); ++i)
     line += std::string(i == 0 ? "" : ", ") + "{\"latency_ms\": " + std::to_string(replies[i].latencyMs) +
-            ", \"bytes\": \"" + hexList(replies[i].bytes) + "\"}";
+            ", \"bytes\": \"" + cells::hexBytes(replies[i].bytes) + "\"}";
   line += std::string("], \"outcome\": \"") + keyword(verdict) + "\"";
   if (verdict == Verdict::NoMatch || verdict == Verdict::NoReply)
-    line += ", \"expected_rx1\": \"" + hexList(rx1.bytes) + "\", \"expected_rx2\": \"" + hexList(rx2.bytes) + "\"";
+    line += ", \"expected_rx1\": \"" + cells::hexBytes(rx1.bytes) + "\", \"expected_rx2\": \"" + cells::hexBytes(rx2.bytes) + "\"";
   return line + "}";
 }
 
@@ -224,7 +223,7 @@ int send(const SendOptions& o) {
     // The keypad puts the count byte before its TX bytes; the first byte sent is that count.
     if (!json) {
       std::printf("send %ld: count %s, TX %s\n", n, cells::hexByte(bytes.front()).c_str(),
-                  bytes.size() > 1 ? hexList(std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end())).c_str() : "(none)");
+                  bytes.size() > 1 ? cells::hexBytes(std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end())).c_str() : "(none)");
       std::fflush(stdout);
     }
     const std::vector<Reply> replies = collectReplies(channel, sentAt, static_cast<int>(waitMs), rx1, rx2, cut);

@@ -67,6 +67,16 @@ std::string hexByte(std::uint8_t value) {
   return {kDigits[value >> 4], kDigits[value & 0x0F]};
 }
 
+std::string hexBytes(std::span<const std::uint8_t> bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (const std::uint8_t b : bytes) {
+    if (!out.empty()) out += ' ';
+    out += hexByte(b);
+  }
+  return out;
+}
+
 std::string showHexCell(std::uint8_t value) {
   if (value == 0xFF) return {};
   return hexByte(value);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ std::uint8_t readDecimalCell(std::string_view text);
 
 // Two upper-case hex digits, FF included.
 std::string hexByte(std::uint8_t value);
+// Bytes as hexByte pairs with one space between them: "41 42 43"; no bytes give "".
+std::string hexBytes(std::span<const std::uint8_t> bytes);
 // Texts the show writes: two upper-case hex digits, or decimal; FF is an empty cell.
 std::string showHexCell(std::uint8_t value);
 std::string showDecimalCell(std::uint8_t value);

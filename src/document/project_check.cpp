@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <span>
 #include <string_view>
 #include <utility>
 
 #include "document/advanced_settings.h"
+#include "document/cell_rules.h"
 #include "document/cp950.h"
 #include "document/entry_texts.h"
 
@@ -24,12 +24,6 @@ constexpr std::uint8_t kOptionReadFirst = 4;      // options 4 and 5 take a read
 constexpr unsigned kBaudIndexLast = 8;
 constexpr unsigned kParityNotProduced = 1;
 constexpr std::uint8_t kIdLast = 31;
-
-std::string hex2(std::uint8_t b) {
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", b);
-  return text;
-}
 
 // "第 3 個位元組" or "第 6–8 個位元組" for positions inside a byte string (1-based).
 std::string positions(int first, int last) {
@@ -82,7 +76,7 @@ class Checker {
     }
     if (count > limit) {
       error(i, field, "count-too-large",
-            name + " 位元組數 " + std::to_string(count) + " (" + hex2(count) + ") 超過 " + std::to_string(limit) +
+            name + " 位元組數 " + std::to_string(count) + " (" + cells::hexByte(count) + ") 超過 " + std::to_string(limit) +
                 limitWhy);
       return;
     }
@@ -124,25 +118,25 @@ class Checker {
     const std::uint8_t sendMode = r[rec::kSendMode];
     if (sendModeText(sendMode).empty())
       error(i, "send_mode", "send-mode-unknown",
-            "發射方式的值 " + hex2(sendMode) + " 不在發射方式清單中 (0–21、26–201 每 5 一級)");
+            "發射方式的值 " + cells::hexByte(sendMode) + " 不在發射方式清單中 (0–21、26–201 每 5 一級)");
     // FF is the relay list without a selection, what the store writes when nothing is chosen.
     const std::uint8_t relay = r[rec::kRelayMode];
     if (relay != kEmptyByte && relayText(relay).empty())
-      error(i, "relay", "relay-unknown", "繼電器的值 " + hex2(relay) + " 不在繼電器清單中 (0–8)");
+      error(i, "relay", "relay-unknown", "繼電器的值 " + cells::hexByte(relay) + " 不在繼電器清單中 (0–8)");
 
     const std::uint8_t format = r[rec::kSerialFormat];
     if (format == kEmptyByte) {
       error(i, "serial_format", "serial-format-empty", "傳輸格式是空的 (FF)，不知用何種鮑率與格式送出");
     } else if (static_cast<unsigned>(format >> 4) > kBaudIndexLast) {
       error(i, "serial_format", "serial-format-unknown",
-            "傳輸格式 " + hex2(format) + " 的鮑率索引 " + std::to_string(format >> 4) + " 不在鮑率清單中 (0–8)");
+            "傳輸格式 " + cells::hexByte(format) + " 的鮑率索引 " + std::to_string(format >> 4) + " 不在鮑率清單中 (0–8)");
     } else if (static_cast<unsigned>(format & 3) == kParityNotProduced) {
       error(i, "serial_format", "serial-format-unknown",
-            "傳輸格式 " + hex2(format) + " 的同位元碼 1 不在同位元清單中 (無、奇數、偶數)");
+            "傳輸格式 " + cells::hexByte(format) + " 的同位元碼 1 不在同位元清單中 (無、奇數、偶數)");
     }
 
     if (option > kOptionLast)
-      error(i, "option", "option-unknown", "選項的值 " + hex2(option) + " 不對應任何選項 (0–5)");
+      error(i, "option", "option-unknown", "選項的值 " + cells::hexByte(option) + " 不對應任何選項 (0–5)");
     const std::uint8_t readValue = r[rec::kReadValue];
     if (readValue != kEmptyByte && (option < kOptionReadFirst || option > kOptionLast))
       error(i, "read_value", "read-value-without-option",
@@ -175,7 +169,7 @@ class Checker {
     const std::uint8_t v = table_.deviceSettings()[offset];
     if (v <= last || (emptyAllowed && v == kEmptyByte)) return;
     add(Severity::Error, std::nullopt, field, "value-unknown",
-        std::string("裝置設定: ") + what + " 的值 " + hex2(v) + " 不在清單中 (" + choices + ")");
+        std::string("裝置設定: ") + what + " 的值 " + cells::hexByte(v) + " 不在清單中 (" + choices + ")");
   }
 
   void checkDevice() {
@@ -192,7 +186,7 @@ class Checker {
       const std::uint8_t id = d[dev::ledUnitOffset(u) + dev::kLedId];
       if (model != kEmptyByte && std::find(advanced::kLedModelCodes.begin(), advanced::kLedModelCodes.end(), model) == advanced::kLedModelCodes.end())
         findings_.push_back({Severity::Error, std::nullopt, field, "value-unknown",
-                             what + " 的型號代碼 " + hex2(model) + " 不在 LED 型號清單中"});
+                             what + " 的型號代碼 " + cells::hexByte(model) + " 不在 LED 型號清單中"});
       if (id != kEmptyByte && id > kIdLast)
         findings_.push_back({Severity::Error, std::nullopt, field, "value-unknown",
                              what + " 的 ID " + std::to_string(id) + " 不在清單中 (0–31 或無)"});

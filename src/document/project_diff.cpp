@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <iterator>
 #include <span>
 #include <string_view>
 
 #include "document/advanced_settings.h"
+#include "document/cell_rules.h"
 #include "document/cp950.h"
 #include "document/entry_texts.h"
 #include "document/layouts.h"
@@ -25,21 +25,6 @@ constexpr const char* kOnOffItems[] = {"關閉", "啟動"};
 constexpr const char* kLedDisplayItems[] = {"同步燈", "反向燈"};
 constexpr const char* kJointItems[] = {"接觸式", "正反式", "開關式"};
 constexpr const char* kLayoutNames[] = {"1 x 3 按鍵", "2 x 3 按鍵", "2 x 4 按鍵", "3 x 3 按鍵", "3 x 4 按鍵"};
-
-std::string hex2(std::uint8_t b) {
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", b);
-  return text;
-}
-
-std::string hexBytes(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  for (const std::uint8_t b : bytes) {
-    if (!out.empty()) out += ' ';
-    out += hex2(b);
-  }
-  return out;
-}
 
 // A one-byte value: empty (FF) or decimal.
 std::string decimalOrEmpty(std::uint8_t b) { return b == kEmptyByte ? kEmptyText : std::to_string(b); }
@@ -96,8 +81,8 @@ class RecordDiff {
         before += "; ";
         after += "; ";
       }
-      before += at + ": " + hexBytes(a_.subspan(o, last - o + 1));
-      after += at + ": " + hexBytes(b_.subspan(o, last - o + 1));
+      before += at + ": " + cells::hexBytes(a_.subspan(o, last - o + 1));
+      after += at + ": " + cells::hexBytes(b_.subspan(o, last - o + 1));
       o = last + 1;
     }
     if (!before.empty()) out_.push_back({section_, entry_, "other_bytes", "其他位元組", before, after});
@@ -114,7 +99,7 @@ class RecordDiff {
 std::string inUseText(ConstRecordSpan r) {
   const std::uint8_t v = r[rec::kInUse];
   if (v == kInUseMark) return "使用中";
-  return v == 0 ? "未使用" : "未使用 (" + hex2(v) + ")";
+  return v == 0 ? "未使用" : "未使用 (" + cells::hexByte(v) + ")";
 }
 
 // A byte string from its count cell: the counted bytes, "(空)" for none; a count that is empty or
@@ -130,7 +115,7 @@ ByteString byteString(ConstRecordSpan r, int countCell, int lastCell) {
   const int room = lastCell - countCell;
   const int n = std::min<int>(count, room);
   std::string text = count > room ? "(位元組數 " + std::to_string(count) + ") " : "";
-  text += n == 0 ? std::string(kEmptyText) : hexBytes(r.subspan(countAt + 1, static_cast<std::size_t>(n)));
+  text += n == 0 ? std::string(kEmptyText) : cells::hexBytes(r.subspan(countAt + 1, static_cast<std::size_t>(n)));
   return {text, countAt + static_cast<std::size_t>(n)};
 }
 
@@ -147,7 +132,7 @@ std::string serialFormatWords(std::uint8_t f) {
   const SerialFormatText t = serialFormatText(f);
   const int parity = f & 3;
   const std::string parityText = parity == 0 ? kParityItems[0] : parity == 1 ? "(同位元碼 1)" : kParityItems[parity - 1];
-  return hex2(f) + " (" + (t.baud.empty() ? "(鮑率索引 " + std::to_string(f >> 4) + ")" : t.baud) + ", " +
+  return cells::hexByte(f) + " (" + (t.baud.empty() ? "(鮑率索引 " + std::to_string(f >> 4) + ")" : t.baud) + ", " +
          kDataBitsItems[t.dataBits == 8 ? 0 : 1] + ", " + parityText + ", " + kStopBitsItems[t.stopBits == 2 ? 0 : 1] +
          ")";
 }
@@ -243,7 +228,7 @@ std::string layoutWords(ConstRecordSpan d) {
     const auto templ = layouts::templateFor(layouts::kKeyCounts[l]);
     if (std::equal(areas.begin(), areas.end(), templ.begin() + dev::kKeyAreas)) return kLayoutNames[l];
   }
-  return "(自訂) " + hexBytes(areas);
+  return "(自訂) " + cells::hexBytes(areas);
 }
 
 std::string ledUnitWords(ConstRecordSpan d, std::size_t unit) {
@@ -254,7 +239,7 @@ std::string ledUnitWords(ConstRecordSpan d, std::size_t unit) {
   const auto code = std::find(advanced::kLedModelCodes.begin(), advanced::kLedModelCodes.end(), model);
   std::string text = model == kEmptyByte ? std::string("(無型號)")
                      : code == advanced::kLedModelCodes.end()
-                         ? "(型號代碼 " + hex2(model) + ")"
+                         ? "(型號代碼 " + cells::hexByte(model) + ")"
                          : std::string(advanced::kLedModels[static_cast<std::size_t>(code - advanced::kLedModelCodes.begin())]);
   text += ", ID " + (id == kEmptyByte ? std::string("無") : std::to_string(id));
   const auto loop = std::find(advanced::kLoopMasks.begin(), advanced::kLoopMasks.end(), mask);
@@ -263,7 +248,7 @@ std::string ledUnitWords(ConstRecordSpan d, std::size_t unit) {
   else if (loop != advanced::kLoopMasks.end())
     text += ", 迴路 " + std::to_string(loop - advanced::kLoopMasks.begin() + 1);
   else
-    text += ", 迴路遮罩 " + hex2(static_cast<std::uint8_t>(mask >> 8)) + hex2(static_cast<std::uint8_t>(mask));
+    text += ", 迴路遮罩 " + cells::hexByte(static_cast<std::uint8_t>(mask >> 8)) + cells::hexByte(static_cast<std::uint8_t>(mask));
   return text;
 }
 
@@ -274,9 +259,9 @@ void diffDevice(ConstRecordSpan a, ConstRecordSpan b, Coverage& covered, std::ve
     std::string identity;
     for (std::size_t k = 0; k < dev::kIdentityLength; ++k) {
       const std::uint8_t c = r[dev::kDeviceIdentity + k];
-      identity += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : "\\x" + hex2(c);
+      identity += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : "\\x" + cells::hexByte(c);
     }
-    return hexBytes(r.subspan(dev::kDeviceBlock, dev::kDeviceBlockSize)) + " (識別碼「" + identity + "」)";
+    return cells::hexBytes(r.subspan(dev::kDeviceBlock, dev::kDeviceBlockSize)) + " (識別碼「" + identity + "」)";
   };
   d.field("device_block", "裝置區塊", blockWords(a), blockWords(b),
           {{dev::kDeviceBlock, dev::kDeviceBlock + dev::kDeviceBlockSize - 1}});
@@ -326,7 +311,7 @@ void diffFile(const project::Decoded& a, const project::Decoded& b, std::vector<
     return flag == 0 ? std::string("否") : flag == 1 ? std::string("是") : "(值 " + std::to_string(flag) + ")";
   };
   add(Section::File, "advanced_flag", "進階檔", flagWords(a.advancedFlag), flagWords(b.advancedFlag));
-  add(Section::File, "model_tag", "型號標籤", hexBytes(a.tag), hexBytes(b.tag));
+  add(Section::File, "model_tag", "型號標籤", cells::hexBytes(a.tag), cells::hexBytes(b.tag));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "document/cp950.h"
 
 using namespace kpx::cells;
@@ -49,6 +51,10 @@ TEST(CellRules, ShowTexts) {
   EXPECT_EQ(showHexCell(0x0A), "0A");
   EXPECT_EQ(showHexCell(0xAB), "AB");
   EXPECT_EQ(showHexCell(0xFF), "");
+  // Byte strings as the command line prints them: FF spelt out, one space between pairs.
+  EXPECT_EQ(hexBytes(std::vector<std::uint8_t>{0x41, 0x0A, 0xFF}), "41 0A FF");
+  EXPECT_EQ(hexBytes(std::vector<std::uint8_t>{0x00}), "00");
+  EXPECT_EQ(hexBytes({}), "");
   EXPECT_EQ(showDecimalCell(0), "0");
   EXPECT_EQ(showDecimalCell(254), "254");
   EXPECT_EQ(showDecimalCell(0xFF), "");
