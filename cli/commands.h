@@ -63,10 +63,8 @@ struct OutputMode {
 // command that failed keeps its own code.
 int finishStandardOutput(int code);
 
-// Reads and checks a project file the way the editor's open does; prints why on failure. The
-// file's bytes as read go to `bytes` when given (for its fingerprint).
-bool readProject(const std::string& path, KeyTable& table, project::Decoded& decoded,
-                 std::vector<std::uint8_t>* bytes = nullptr);
+// Reads and checks a project file the way the editor's open does; prints why on failure.
+bool readProject(const std::string& path, KeyTable& table, project::Decoded& decoded);
 
 void defineLoadCommand(CLI::App& command, Action& run);
 void defineDumpCommand(CLI::App& command, Action& run);

@@ -59,14 +59,12 @@ int finishStandardOutput(int code) {
   return code == kSuccess ? kOutputFailed : code;
 }
 
-bool readProject(const std::string& path, kpx::KeyTable& table, kpx::project::Decoded& decoded,
-                 std::vector<std::uint8_t>* read) {
+bool readProject(const std::string& path, kpx::KeyTable& table, kpx::project::Decoded& decoded) {
   std::vector<std::uint8_t> bytes;
   if (kpx::project::readFileHead(path, bytes) != kpx::project::ReadStatus::Ok) {
     std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
     return false;
   }
-  if (read != nullptr) *read = bytes;
   decoded = kpx::project::decode(bytes, table);
   if (!kpx::project::accepted(decoded, kpx::buildModelTag())) {
     std::fprintf(stderr, "%s: 版本錯誤，請檢查檔案版本。 (not a project file of this model)\n", path.c_str());
@@ -121,11 +119,10 @@ void defineLoadCommand(CLI::App& command, Action& run) {
   run = [o] {
     kpx::KeyTable table;
     kpx::project::Decoded decoded;
-    std::vector<std::uint8_t> bytes;
-    if (!readProject(o->file, table, decoded, &bytes)) return static_cast<int>(kBadFile);
+    if (!readProject(o->file, table, decoded)) return static_cast<int>(kBadFile);
     // From here a signal stops the load after the frame on the line, and the port is restored.
     installInterruptHandlers();
-    return loadPorts(table, decoded, o->ports, {o->mode, kpx::print::contentFingerprint(bytes)});
+    return loadPorts(table, decoded, o->ports, {o->mode, kpx::print::fileFingerprint(o->file)});
   };
 }
 

@@ -1,13 +1,10 @@
 // r7b52k-cli sheet: the commissioning sheet of a project as a PDF file, without a window.
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
-#include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <span>
 #include <string>
 
 #include "commands.h"
@@ -33,15 +30,6 @@ struct SheetOptions {
   std::string page = "a4";
 };
 
-// The fingerprint of the file's bytes as they are on disk, all of them; empty when it cannot be read.
-QString fileFingerprint(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = file.readAll();
-  return QString::fromStdString(print::contentFingerprint(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()))));
-}
-
 int sheet(const SheetOptions& o, char** argv) {
   const std::string& output = o.output;
   const std::string& page = o.page;
@@ -56,7 +44,7 @@ int sheet(const SheetOptions& o, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int appArgc = 1;
   QGuiApplication app(appArgc, argv);
-  input.fingerprint = fileFingerprint(o.file);
+  input.fingerprint = QString::fromStdString(print::fileFingerprint(o.file));
   input.programVersion = QStringLiteral(KPX_VERSION);
   if (!print::traditionalChineseFontAvailable())
     std::fputs("r7b52k-cli sheet: warning: no font with Traditional Chinese characters was found; the sheet's "

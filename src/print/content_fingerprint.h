@@ -10,5 +10,7 @@ namespace kpx::print {
 // The first 12 hex digits (lower case) of the SHA-256 of `bytes`: what `sha256sum FILE | cut -c1-12`
 // prints for the file.
 std::string contentFingerprint(std::span<const std::uint8_t> bytes);
+// The same over the whole file at `path`, read as it is on disk; empty when it cannot be read.
+std::string fileFingerprint(const std::string& path);
 
 }  // namespace kpx::print

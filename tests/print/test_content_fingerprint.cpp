@@ -20,6 +20,9 @@ TEST(ContentFingerprint, FirstTwelveHexDigitsOfTheSha256) {
   EXPECT_EQ(kpx::print::contentFingerprint(readFile(KPX_TEST_DATA "/reference.kpx")), "cd752fc55921");
   EXPECT_EQ(kpx::print::contentFingerprint(readFile(KPX_TEST_DATA "/saved.kpx")), "1b0e7553dcc0");
   EXPECT_EQ(kpx::print::contentFingerprint({}), "e3b0c44298fc");
+  // A file on disk, read whole.
+  EXPECT_EQ(kpx::print::fileFingerprint(KPX_TEST_DATA "/reference.kpx"), "cd752fc55921");
+  EXPECT_EQ(kpx::print::fileFingerprint(KPX_TEST_DATA "/no such file.kpx"), "");
 }
 
 }  // namespace
