@@ -22,8 +22,12 @@ constexpr int kRunMinimum = 4;  // shorter runs stay spelt out
 
 using serial::jsonString;
 
+// Appended piece by piece: GCC 12 warns (wrongly) about `"literal" + std::string&&` at -O2.
 std::string hexBytes(ConstRecordSpan r, std::size_t first, std::size_t count) {
-  return "\"" + cells::hexBytes(r.subspan(first, count)) + "\"";
+  std::string out(1, '"');
+  out += cells::hexBytes(r.subspan(first, count));
+  out += '"';
+  return out;
 }
 
 std::string pickedBytes(ConstRecordSpan r, std::span<const std::size_t> offsets) {
