@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "app/forms.h"
+#include "app/language_menu.h"
 #include "app/shutdown_signals.h"
 #include "app/startup.h"
 #include "controls/prompts.h"
@@ -32,7 +33,7 @@ void offerRecovery(MainWindow& window, kpx::UserPrompts& prompts) {
     if (!candidate.readable()) continue;
     const kpx::session::RecoverySnapshot& snapshot = *candidate.snapshot();
     const QString text = QCoreApplication::translate("Recovery", "發現未儲存的專案「%1」，是否恢復?").arg(snapshot.fileName);
-    if (!prompts.askRestore(text, QStringLiteral("訊息"))) {
+    if (!prompts.askRestore(text, QCoreApplication::translate("Recovery", "訊息"))) {
       candidate.discard();
       continue;
     }
@@ -67,20 +68,33 @@ int printHelpOrVersion(const kpx::app::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  // Help and version need no display: answered before the application object exists.
+  using kpx::i18n::Language;
+  // --lang is read before anything prints, so that the help and the usage errors are in that
+  // language too. Only --lang chooses it, or the remembered choice; never the locale.
+  const std::optional<Language> requested = kpx::i18n::languageFromCode(kpx::i18n::languageArgument(argc, argv));
+  // Help and version need no display: answered before the application object exists (English
+  // help needs only the core application that holds the translation).
   if (kpx::app::asksForHelpOrVersion(argc, argv)) {
+    std::unique_ptr<QCoreApplication> core;
+    if (requested == Language::English) {
+      core = std::make_unique<QCoreApplication>(argc, argv);
+      kpx::i18n::installTranslations(*core, Language::English);
+    }
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     return printHelpOrVersion(kpx::app::parseCommandLine(arguments));
   }
   QApplication app(argc, argv);
+  QSettings settings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(kpx::app::kEditorProgram));
+  const Language remembered = kpx::i18n::rememberedLanguage(settings);
+  kpx::app::setUpApplication(app, requested.value_or(remembered));
   const kpx::app::CommandLine line = kpx::app::parseCommandLine(app.arguments().mid(1));
   if (line.action == kpx::app::CommandLine::Action::Error) {
-    std::fprintf(stderr, "r7b52k-editor: %s\nTry 'r7b52k-editor --help'.\n", line.error.toLocal8Bit().constData());
+    const QString tryHelp = QCoreApplication::translate("EditorHelp", "Try 'r7b52k-editor --help'.");
+    std::fprintf(stderr, "r7b52k-editor: %s\n%s\n", line.error.toLocal8Bit().constData(), tryHelp.toLocal8Bit().constData());
     return 2;
   }
   if (line.action != kpx::app::CommandLine::Action::Run) return printHelpOrVersion(line);
-  kpx::app::setUpApplication(app);
   try {
     // SIGTERM, SIGHUP and SIGINT are caught from before the port opens (the main window opens it as
     // it is built): one that arrives during start-up waits in the pair until the message loop runs,
@@ -96,7 +110,8 @@ int main(int argc, char* argv[]) {
     const kpx::app::InstanceSlot slot(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
     const QScreen* screen = QGuiApplication::primaryScreen();
     window.move(kpx::app::placeForSlot(window.pos(), slot.index(), screen ? screen->availableGeometry() : QRect()));
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(kpx::app::kEditorProgram));
+    // The language for the next start, chosen in the settings menu.
+    kpx::app::addLanguageMenu(*window.settingsMenu(), settings.fileName(), remembered);
     kpx::app::restoreWindowSize(window, settings);
     window.show();
 

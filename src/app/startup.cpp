@@ -8,11 +8,8 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLayout>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QLockFile>
 #include <QSettings>
-#include <QTranslator>
 #include <QWidget>
 
 #include "document/editor_state.h"
@@ -40,12 +37,14 @@ struct EditorOptions {
   // -V as r7b52k-cli and r7b52k-sim take it; -v as the editor always took it.
   QCommandLineOption version{{QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
                              QStringLiteral("show the version and exit")};
+  QCommandLineOption lang{QStringLiteral("lang"), QStringLiteral("the language of the texts"), QStringLiteral("LANG")};
 
   EditorOptions() {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(lang);
     parser.addPositionalArgument(QStringLiteral("FILE.kpx"), QStringLiteral("the project to open"),
                                  QStringLiteral("[FILE.kpx]"));
   }
@@ -62,7 +61,7 @@ QString firstUnknownOption(const QStringList& arguments) {
     if (argument.size() < 2 || !argument.startsWith(QLatin1Char('-'))) continue;
     const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
     if (name != QLatin1String("h") && name != QLatin1String("help") && name != QLatin1String("v") &&
-        name != QLatin1String("version"))
+        name != QLatin1String("version") && name != QLatin1String("lang"))
       return argument;
   }
   return {};
@@ -79,26 +78,33 @@ bool asksForHelpOrVersion(int argc, char** argv) {
 }
 
 CommandLine parseCommandLine(const QStringList& arguments) {
+  using Action = CommandLine::Action;
+  const auto failed = [](const QString& error) { return CommandLine{Action::Error, {}, error, std::nullopt}; };
+  const auto text = [](const char* source) { return QCoreApplication::translate("EditorHelp", source); };
   EditorOptions options;
   const bool parsed = options.parse(arguments);
-  if (options.parser.isSet(options.help)) return {CommandLine::Action::Help, {}, {}};
-  if (options.parser.isSet(options.version)) return {CommandLine::Action::Version, {}, {}};
+  if (options.parser.isSet(options.help)) return {Action::Help, {}, {}, std::nullopt};
+  if (options.parser.isSet(options.version)) return {Action::Version, {}, {}, std::nullopt};
   if (!parsed) {
     const QString unknown = firstUnknownOption(arguments);
-    return {CommandLine::Action::Error, {},
-            unknown.isEmpty() ? options.parser.errorText() : QStringLiteral("unknown option '%1'").arg(unknown)};
+    return failed(unknown.isEmpty() ? options.parser.errorText() : text(QT_TRANSLATE_NOOP("EditorHelp", "unknown option '%1'")).arg(unknown));
+  }
+  CommandLine line;
+  if (options.parser.isSet(options.lang)) {
+    const QString value = options.parser.value(options.lang);
+    line.language = i18n::languageFromCode(value);
+    if (!line.language) return failed(text(QT_TRANSLATE_NOOP("EditorHelp", "--lang must be en or zh_TW, not '%1'")).arg(value));
   }
   const QStringList files = options.parser.positionalArguments();
-  if (files.size() > 1) return {CommandLine::Action::Error, {}, QStringLiteral("only one project file can be opened")};
-  if (files.size() == 1 && files.front().isEmpty())
-    return {CommandLine::Action::Error, {}, QStringLiteral("empty file name")};
-  CommandLine line;
+  if (files.size() > 1) return failed(text(QT_TRANSLATE_NOOP("EditorHelp", "only one project file can be opened")));
+  if (files.size() == 1 && files.front().isEmpty()) return failed(text(QT_TRANSLATE_NOOP("EditorHelp", "empty file name")));
   if (!files.isEmpty()) line.projectFile = files.front();
   return line;
 }
 
 QString helpText() {
-  return QStringLiteral(
+  return QCoreApplication::translate(
+      "EditorHelp",
       "Usage: r7b52k-editor [OPTION]... [FILE.kpx]\n"
       "Configuration editor for the KSV R-7B52K programmable RS-232 keypad.\n"
       "\n"
@@ -106,6 +112,9 @@ QString helpText() {
       "\n"
       "  -h, --help         show this help and exit\n"
       "  -V, -v, --version  show the version and exit\n"
+      "      --lang LANG    the language of the texts: zh_TW (Traditional Chinese) or en\n"
+      "                     (English); without it, the choice made in the menu \"設定(&S)\",\n"
+      "                     \"語言 / Language\", else zh_TW. The locale never changes it.\n"
       "\n"
       "Qt's standard options (for example -platform, -style) are accepted as well.\n"
       "The serial port COMn is /dev/ttyS<n-1> unless the environment variable KPX_COM<n>\n"
@@ -114,14 +123,6 @@ QString helpText() {
 }
 
 QString versionText() { return QStringLiteral("r7b52k-editor " KPX_VERSION "\n"); }
-
-bool installQtTranslations(QCoreApplication& app, const QString& directory) {
-  const QString folder = directory.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : directory;
-  auto translator = std::make_unique<QTranslator>(&app);
-  if (!translator->load(QStringLiteral("qtbase_zh_TW"), folder)) return false;
-  app.installTranslator(translator.release());  // owned by the application from here on
-  return true;
-}
 
 void restoreWindowSize(QWidget& window, const QSettings& settings) {
   const QSize size = settings.value(kSizeKey).toSize();
@@ -179,11 +180,11 @@ void useChineseCapableFont(QApplication& app) {
   }
 }
 
-void setUpApplication(QApplication& app) {
-  // Qt's own texts (file dialogs, standard buttons) in the program's language, and the dates and
-  // file types that the file dialog shows too.
-  installQtTranslations(app);
-  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+void setUpApplication(QApplication& app, i18n::Language language) {
+  // Our texts and Qt's own (file dialogs, standard buttons) in the chosen language, and the dates
+  // and file types that the file dialog shows too.
+  i18n::installTranslations(app, language);
+  i18n::installQtTexts(app, language);
   // The name, not the display name: the display name would be appended to every window title.
   app.setApplicationName(QString::fromUtf8(kpx::kApplicationTitle.data(),
                                            static_cast<qsizetype>(kpx::kApplicationTitle.size())));

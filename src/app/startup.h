@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
+
+#include "i18n/language.h"
 
 class QApplication;
 class QCoreApplication;
@@ -23,6 +26,7 @@ struct CommandLine {
   Action action = Action::Run;
   QString projectFile;  // empty when none was given
   QString error;        // what was wrong, for Action::Error
+  std::optional<i18n::Language> language;  // --lang; the remembered choice when not given
 };
 
 // True when the raw arguments ask for help or the version: answered before the application object
@@ -34,14 +38,10 @@ CommandLine parseCommandLine(const QStringList& arguments);
 QString helpText();
 QString versionText();
 
-// Installs the translations of Qt's own texts (file dialogs, standard buttons) into Traditional
-// Chinese, from `directory` (Qt's translations folder when empty). False when they are not there.
-bool installQtTranslations(QCoreApplication& app, const QString& directory = QString());
-
-// What the editor sets on its application object before the first window: Qt's translations,
-// the Taiwanese locale, the application name and icon, the desktop entry and a font with the
-// Chinese glyphs when one is installed.
-void setUpApplication(QApplication& app);
+// What the editor sets on its application object before the first window: the texts in
+// `language` (ours and Qt's own, with its locale), the application name and icon, the desktop entry
+// and a font with the Chinese glyphs when one is installed.
+void setUpApplication(QApplication& app, i18n::Language language);
 // The texts are Chinese: takes a font that has the glyphs when one is installed.
 void useChineseCapableFont(QApplication& app);
 

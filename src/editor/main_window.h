@@ -119,6 +119,8 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   QScrollArea* scrollArea() const { return scrollArea_; }
   // Panel1: covers the whole client area while no project is open; only the menus stay usable.
   QFrame* messagePanel() const { return messagePanel_->panel(); }
+  // "設定(&S)": start-up adds the language choice to it.
+  QMenu* settingsMenu() const { return settingsMenu_; }
 
   // The dialogs this window opens (main_window_dialogs.cpp). The window only shows them, handing
   // some of them values first; they use the window's port through its PortAccess side and give
@@ -376,6 +378,7 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
 
   QMenu* entryMenu_ = nullptr;
   QMenu* portMenu_ = nullptr;
+  QMenu* settingsMenu_ = nullptr;
   std::array<QAction*, 8> portItems_{};
   QAction* closeItem_ = nullptr;
   QAction* loadItem_ = nullptr;

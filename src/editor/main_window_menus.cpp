@@ -65,6 +65,7 @@ void MainWindow::buildMainMenu() {
   buildEditMenu(bar);
 
   QMenu* settings = addSubmenu(bar, "N2");
+  settingsMenu_ = settings;
   connect(addItem(settings, "COM1"), &QAction::triggered, this, [this] { showPortMenu(); });
   QMenu* convert = addSubmenu(settings, "N17");
   hideItem(convert->menuAction());

@@ -71,14 +71,15 @@ bool installTranslations(QCoreApplication& app, Language language) {
   return complete;
 }
 
-bool installQtTexts(QCoreApplication& app, Language language) {
+bool installQtTexts(QCoreApplication& app, Language language, const QString& directory) {
   if (language == Language::English) {
     // Qt's own texts are English without a translation.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     return true;
   }
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
-  return installTranslator(app, QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  return installTranslator(app, QStringLiteral("qtbase_zh_TW"),
+                           directory.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : directory);
 }
 
 Language rememberedLanguage(const QSettings& settings) {

@@ -32,9 +32,10 @@ QString languageArgument(int argc, const char* const* argv);
 bool installTranslations(QCoreApplication& app, Language language);
 
 // Qt's own texts (file dialogs, standard buttons) and the default locale (dates, the file dialog's
-// columns) in `language`: what the editor adds, so that Qt's dialogs follow the choice. False when
-// Qt's translation is not installed.
-bool installQtTexts(QCoreApplication& app, Language language);
+// columns) in `language`: what the editor adds, so that Qt's dialogs follow the choice. Qt's
+// Traditional Chinese comes from `directory` (Qt's translations folder when empty); English is
+// built in. False when the translation is not there.
+bool installQtTexts(QCoreApplication& app, Language language, const QString& directory = QString());
 
 // The editor's remembered choice; Traditional Chinese when none was made.
 Language rememberedLanguage(const QSettings& settings);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLockFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "file_bytes.h"
+#include "app/language_menu.h"
 #include "app/startup.h"
 #include "document/key_table.h"
 #include "document/project_file.h"
@@ -52,6 +54,10 @@ class TestStartup : public QObject {
  private slots:
   void commandLine_data();
   void commandLine();
+  void languageOption_data();
+  void languageOption();
+  void languageArgumentReadBeforeTheParser();
+  void languageMenuRemembersTheChoice();
   void helpAndVersionFoundBeforeTheApplication_data();
   void helpAndVersionFoundBeforeTheApplication();
   void projectNamedOnCommandLine_data();
@@ -94,6 +100,93 @@ void TestStartup::commandLine() {
   QCOMPARE(line.action, action);
   QCOMPARE(line.projectFile, file);
   QCOMPARE(line.error.isEmpty(), action != Action::Error);
+}
+
+// --lang chooses the language for this run; any other value than en or zh_TW is a usage error.
+void TestStartup::languageOption_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<Action>("action");
+  QTest::addColumn<int>("language");  // -1: none given; else the Language value
+  QTest::addColumn<QString>("error");
+  const int zh = static_cast<int>(kpx::i18n::Language::TraditionalChinese);
+  const int en = static_cast<int>(kpx::i18n::Language::English);
+  QTest::newRow("none") << QStringList{"door.kpx"} << Action::Run << -1 << QString();
+  QTest::newRow("en") << QStringList{"--lang", "en", "door.kpx"} << Action::Run << en << QString();
+  QTest::newRow("=zh_TW") << QStringList{"--lang=zh_TW"} << Action::Run << zh << QString();
+  QTest::newRow("after the file") << QStringList{"door.kpx", "--lang", "en"} << Action::Run << en << QString();
+  QTest::newRow("fr") << QStringList{"--lang", "fr"} << Action::Error << -1 << QString("--lang must be en or zh_TW, not 'fr'");
+  QTest::newRow("locale form") << QStringList{"--lang=en_US.UTF-8"} << Action::Error << -1
+                               << QString("--lang must be en or zh_TW, not 'en_US.UTF-8'");
+  QTest::newRow("no value") << QStringList{"--lang"} << Action::Error << -1 << QString();
+}
+
+void TestStartup::languageOption() {
+  QFETCH(QStringList, arguments);
+  QFETCH(Action, action);
+  QFETCH(int, language);
+  QFETCH(QString, error);
+  const CommandLine line = kpx::app::parseCommandLine(arguments);
+  QCOMPARE(line.action, action);
+  QCOMPARE(line.language ? static_cast<int>(*line.language) : -1, language);
+  if (!error.isEmpty()) QCOMPARE(line.error, error);
+  QCOMPARE(line.error.isEmpty(), action != Action::Error);
+}
+
+void TestStartup::languageArgumentReadBeforeTheParser() {
+  const struct {
+    std::vector<const char*> argv;
+    const char* value;
+  } cases[] = {
+      {{"r7b52k-editor"}, ""},
+      {{"r7b52k-editor", "--lang", "en"}, "en"},
+      {{"r7b52k-editor", "-platform", "offscreen", "--lang=zh_TW", "x.kpx"}, "zh_TW"},
+      {{"r7b52k-editor", "--", "--lang", "en"}, ""},  // a file named --lang, then one named en
+      {{"r7b52k-editor", "--lang"}, ""},
+      {{"r7b52k-editor", "--language", "en"}, ""},
+  };
+  for (const auto& c : cases)
+    QCOMPARE(kpx::i18n::languageArgument(static_cast<int>(c.argv.size()), c.argv.data()), QString::fromLatin1(c.value));
+  // The locale does not choose: with no --lang the editor speaks its remembered language.
+  qputenv("LANGUAGE", "en");
+  qputenv("LANG", "en_US.UTF-8");
+  const char* bare[] = {"r7b52k-editor"};
+  QVERIFY(!kpx::i18n::languageFromCode(kpx::i18n::languageArgument(1, bare)));
+  QTemporaryDir folder;
+  QSettings fresh(folder.filePath("fresh.ini"), QSettings::IniFormat);
+  QCOMPARE(kpx::i18n::rememberedLanguage(fresh), kpx::i18n::Language::TraditionalChinese);
+  qunsetenv("LANGUAGE");
+  qunsetenv("LANG");
+}
+
+// "語言 / Language" under the settings menu: the remembered language checked, a choice written to the
+// settings file at once, and a note that it applies at the next start.
+void TestStartup::languageMenuRemembersTheChoice() {
+  QTemporaryDir folder;
+  const QString file = folder.filePath("r7b52k-editor.ini");
+  QMenu settingsMenu;
+  QMenu* menu = kpx::app::addLanguageMenu(settingsMenu, file, kpx::i18n::Language::TraditionalChinese);
+  QCOMPARE(settingsMenu.actions().last(), menu->menuAction());
+  QCOMPARE(menu->title(), QStringLiteral("語言 / Language"));
+  auto* chinese = menu->findChild<QAction*>(QStringLiteral("menuLanguageZhTw"));
+  auto* english = menu->findChild<QAction*>(QStringLiteral("menuLanguageEn"));
+  auto* note = menu->findChild<QAction*>(QStringLiteral("menuLanguageNote"));
+  QVERIFY(chinese && english && note);
+  QCOMPARE(chinese->text(), QStringLiteral("繁體中文"));
+  QCOMPARE(english->text(), QStringLiteral("English"));
+  QCOMPARE(note->text(), QStringLiteral("下次啟動時套用"));
+  QVERIFY(!note->isEnabled());
+  QVERIFY(chinese->isChecked() && !english->isChecked());
+
+  english->trigger();
+  QVERIFY(english->isChecked() && !chinese->isChecked());
+  QCOMPARE(QSettings(file, QSettings::IniFormat).value("ui/language").toString(), QStringLiteral("en"));
+  QCOMPARE(kpx::i18n::rememberedLanguage(QSettings(file, QSettings::IniFormat)), kpx::i18n::Language::English);
+  chinese->trigger();
+  QCOMPARE(QSettings(file, QSettings::IniFormat).value("ui/language").toString(), QStringLiteral("zh_TW"));
+
+  // A value that is no language (edited by hand) reads as the default.
+  QSettings(file, QSettings::IniFormat).setValue("ui/language", "klingon");
+  QCOMPARE(kpx::i18n::rememberedLanguage(QSettings(file, QSettings::IniFormat)), kpx::i18n::Language::TraditionalChinese);
 }
 
 void TestStartup::helpAndVersionFoundBeforeTheApplication_data() {
@@ -158,7 +251,7 @@ void TestStartup::projectNamedOnCommandLine() {
 
 void TestStartup::missingTranslationsInstallNothing() {
   QTemporaryDir empty;
-  QVERIFY(!kpx::app::installQtTranslations(*QCoreApplication::instance(), empty.path()));
+  QVERIFY(!kpx::i18n::installQtTexts(*QCoreApplication::instance(), kpx::i18n::Language::TraditionalChinese, empty.path()));
   QCOMPARE(qtText("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
@@ -166,7 +259,7 @@ void TestStartup::qtDialogsReadTraditionalChinese() {
   // Debian's qt6-translations-l10n puts them into Qt's translations folder.
   QVERIFY2(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_TW.qm")),
            "qtbase_zh_TW.qm missing: install qt6-translations-l10n");
-  QVERIFY(kpx::app::installQtTranslations(*QCoreApplication::instance()));
+  QVERIFY(kpx::i18n::installQtTexts(*QCoreApplication::instance(), kpx::i18n::Language::TraditionalChinese));
 
   // Message box buttons, as the editor's questions and messages show them.
   QMessageBox question(QMessageBox::NoIcon, QStringLiteral("訊息"), QStringLiteral("是否儲存變更?"),
