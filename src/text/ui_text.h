@@ -9,7 +9,7 @@
 // Marks a text in a table for translation where it is looked up later with text::translate (the
 // name is the one Qt's lupdate looks for; it leaves the text as it is).
 #ifndef QT_TRANSLATE_NOOP
-#define QT_TRANSLATE_NOOP(scope, text) text
+#define QT_TRANSLATE_NOOP(scope, x) x  // token for token as Qt defines it, so both may meet
 #endif
 
 namespace kpx::text {
