@@ -1,6 +1,7 @@
 // Builds the commissioning sheet as a rich-text document and paints it page by page.
 #include "print/commissioning_sheet.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
@@ -64,6 +65,11 @@ QFont sheetFont(double pointSize) {
 
 QString esc(const QString& text) { return text.toHtmlEscaped(); }
 
+// The sheet's own words (captions, headings, legend, sign-off) in the chosen language; a text from
+// a table marked with QT_TRANSLATE_NOOP("CommissioningSheet", ...). Names, bytes, numbers, the file
+// name, the model tag and the fingerprint are data and are never looked up.
+QString sheetText(const char* source) { return QCoreApplication::translate("CommissioningSheet", source); }
+
 QString entryName(ConstRecordSpan r) { return QString::fromStdString(text::fromCp950(recordName(r))); }
 
 QString byteOrNone(std::uint8_t value) {
@@ -117,7 +123,9 @@ QString txCell(ConstRecordSpan r) {
   if (!hex.isEmpty()) html += u' ' + esc(hex.join(u' '));
   if (std::size_t{sent[0]} != sent.size() - 1)
     html += QStringLiteral(" <span style=\"color:#b00000\"><b>！</b>%1</span>")
-                .arg(esc(QStringLiteral("計數 %1，其後 %2 個位元組").arg(sent[0]).arg(sent.size() - 1)));
+                .arg(esc(QCoreApplication::translate("CommissioningSheet", "計數 %1，其後 %2 個位元組")
+                             .arg(sent[0])
+                             .arg(sent.size() - 1)));
   if (printable) html += QStringLiteral("<br/><span style=\"color:#405080\">“%1”</span>").arg(esc(ascii));
   return html;
 }
@@ -127,17 +135,19 @@ QString linkText(const KeyTable& table, std::uint8_t value) {
   const LinkTarget target = linkTarget(value);
   switch (target.kind) {
     case LinkKind::None: return QStringLiteral("—");
-    case LinkKind::OutOfRange: return esc(QStringLiteral("%1（無此項目）").arg(value));
+    case LinkKind::OutOfRange: return esc(QCoreApplication::translate("CommissioningSheet", "%1（無此項目）").arg(value));
     case LinkKind::Entry: break;
   }
-  if (!table.inUse(target.index)) return esc(QStringLiteral("→ %1（未使用）").arg(value));
+  if (!table.inUse(target.index))
+    return esc(QCoreApplication::translate("CommissioningSheet", "→ %1（未使用）").arg(value));
   return esc(QStringLiteral("→ %1 %2").arg(value).arg(entryName(table.record(target.index))));
 }
 
 // A schedule or delay: the time cell's value (the document gives it no unit) and the link.
 QString timedLinkCell(const KeyTable& table, ConstRecordSpan r, int timeCell, int linkCell) {
-  return QStringLiteral("時間值 %1<br/>%2").arg(byteOrNone(r[cell::byteOffset(timeCell)]),
-                                              linkText(table, r[cell::byteOffset(linkCell)]));
+  const QString time =
+      QCoreApplication::translate("CommissioningSheet", "時間值 %1").arg(byteOrNone(r[cell::byteOffset(timeCell)]));
+  return QStringLiteral("%1<br/>%2").arg(esc(time), linkText(table, r[cell::byteOffset(linkCell)]));
 }
 
 QString optionText(ConstRecordSpan r) {
@@ -146,8 +156,8 @@ QString optionText(ConstRecordSpan r) {
     case 1: return QStringLiteral("TX 16");
     case 2: return QStringLiteral("TX 32");
     case 3: return QStringLiteral("RX / UP");
-    case 4: return QStringLiteral("讀取值 + %1").arg(byteOrNone(r[rec::kReadValue]));
-    case 5: return QStringLiteral("讀取值 - %1").arg(byteOrNone(r[rec::kReadValue]));
+    case 4: return QCoreApplication::translate("CommissioningSheet", "讀取值 + %1").arg(byteOrNone(r[rec::kReadValue]));
+    case 5: return QCoreApplication::translate("CommissioningSheet", "讀取值 - %1").arg(byteOrNone(r[rec::kReadValue]));
     default: return QStringLiteral("? (%1)").arg(r[rec::kCheckOption]);
   }
 }
@@ -163,20 +173,24 @@ QString serialFormatCell(std::uint8_t format) {
       .arg(t.stopBits);
 }
 
-QString listItem(std::int32_t index, std::initializer_list<const char*> items) {
+// The item at `index` of a list the file keeps a position of: numbers as they are, captions (marked
+// with QT_TRANSLATE_NOOP) in the chosen language.
+QString listItem(std::int32_t index, std::initializer_list<const char*> items, bool captions) {
   if (index < 0 || index >= static_cast<std::int32_t>(items.size())) return QStringLiteral("—");
-  return QString::fromUtf8(*(items.begin() + index));
+  const char* item = *(items.begin() + index);
+  return captions ? sheetText(item) : QString::fromUtf8(item);
 }
 
+// The caption (marked with QT_TRANSLATE_NOOP) of a device setting's value.
 QString choice(std::uint8_t value, std::initializer_list<const char*> items) {
   if (value >= items.size()) return QStringLiteral("? (%1)").arg(value);
-  return QString::fromUtf8(*(items.begin() + value));
+  return sheetText(*(items.begin() + value));
 }
 
 QString ledUnitText(ConstRecordSpan d, std::size_t unit) {
   const std::size_t at = dev::ledUnitOffset(unit);
   const std::uint8_t model = d[at + dev::kLedModel];
-  if (model == kEmptyByte) return QStringLiteral("無");
+  if (model == kEmptyByte) return QCoreApplication::translate("CommissioningSheet", "無");
   const int item = advanced::modelItemOfCode(model);  // 1..6 for the models of the list
   const QString name = item >= 1 && item <= static_cast<int>(advanced::kLedModels.size())
                            ? QString::fromLatin1(advanced::kLedModels[static_cast<std::size_t>(item - 1)].data(),
@@ -187,7 +201,7 @@ QString ledUnitText(ConstRecordSpan d, std::size_t unit) {
   if (mask != 0xFFFF)
     for (std::size_t i = 0; i < advanced::kLoopMasks.size(); ++i)
       if (mask & advanced::kLoopMasks[i]) loops << QString::number(i + 1);
-  return QStringLiteral("%1, ID %2, 迴路 %3")
+  return QCoreApplication::translate("CommissioningSheet", "%1, ID %2, 迴路 %3")
       .arg(name, byteOrNone(d[at + dev::kLedId]), loops.isEmpty() ? QStringLiteral("—") : loops.join(u','));
 }
 
@@ -244,24 +258,49 @@ QString settingsHtml(const SheetInput& in) {
   const auto d = in.table.deviceSettings();
   const std::string identity(reinterpret_cast<const char*>(d.data() + dev::kDeviceIdentity), dev::kIdentityLength);
   QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
-  html += row(QStringLiteral("型號"), esc(QStringLiteral("KSV R-7B52K (%1)").arg(entryName(d))));
-  html += row(QStringLiteral("設備識別"), esc(QString::fromLatin1(identity.data(), static_cast<qsizetype>(identity.size()))));
-  html += row(QStringLiteral("ID"), d[dev::kIdSetting] == kEmptyByte ? QStringLiteral("無") : QString::number(d[dev::kIdSetting]));
-  html += row(QStringLiteral("按鍵鎖定"), choice(d[dev::kLockSetting], {"關閉", "啟動"}));
-  html += row(QStringLiteral("DI 模式"), choice(d[dev::kJointSetting], {"接觸式", "正反式", "開關式"}));
-  html += row(QStringLiteral("LED 功能"), choice(d[dev::kLedFunction], {"關閉", "啟動"}));
-  html += row(QStringLiteral("LED 顯示"), choice(d[dev::kLedDisplay], {"同步燈", "反向燈"}));
+  const char* const offOn[] = {QT_TRANSLATE_NOOP("CommissioningSheet", "關閉"),
+                               QT_TRANSLATE_NOOP("CommissioningSheet", "啟動")};
+  html += row(QCoreApplication::translate("CommissioningSheet", "型號"),
+              esc(QStringLiteral("KSV R-7B52K (%1)").arg(entryName(d))));
+  html += row(QCoreApplication::translate("CommissioningSheet", "設備識別"),
+              esc(QString::fromLatin1(identity.data(), static_cast<qsizetype>(identity.size()))));
+  html += row(QCoreApplication::translate("CommissioningSheet", "ID"),
+              d[dev::kIdSetting] == kEmptyByte ? QCoreApplication::translate("CommissioningSheet", "無")
+                                               : QString::number(d[dev::kIdSetting]));
+  html += row(QCoreApplication::translate("CommissioningSheet", "按鍵鎖定"), choice(d[dev::kLockSetting], {offOn[0], offOn[1]}));
+  html += row(QCoreApplication::translate("CommissioningSheet", "DI 模式"),
+              choice(d[dev::kJointSetting], {QT_TRANSLATE_NOOP("CommissioningSheet", "接觸式"),
+                                             QT_TRANSLATE_NOOP("CommissioningSheet", "正反式"),
+                                             QT_TRANSLATE_NOOP("CommissioningSheet", "開關式")}));
+  html += row(QCoreApplication::translate("CommissioningSheet", "LED 功能"), choice(d[dev::kLedFunction], {offOn[0], offOn[1]}));
+  html += row(QCoreApplication::translate("CommissioningSheet", "LED 顯示"),
+              choice(d[dev::kLedDisplay], {QT_TRANSLATE_NOOP("CommissioningSheet", "同步燈"),
+                                           QT_TRANSLATE_NOOP("CommissioningSheet", "反向燈")}));
   for (std::size_t u = 0; u < dev::kLedUnitCount; ++u)
-    html += row(QStringLiteral("LED 單元 %1").arg(u + 1), esc(ledUnitText(d, u)));
+    html += row(QCoreApplication::translate("CommissioningSheet", "LED 單元 %1").arg(u + 1), esc(ledUnitText(d, u)));
   const auto& b = in.block;
-  html += row(QStringLiteral("傳輸設定"),
-              esc(QStringLiteral("鮑率 %1, 檢查 %2, 資料 %3, 停止 %4")
-                      .arg(listItem(b.baudIndex, {"1200", "1800", "2400", "4800", "7200", "9600", "14400", "19200", "38400"}),
-                           listItem(b.parityIndex, {"無 (None)", "奇數 (Odd)", "偶數 (Even)"}),
-                           listItem(b.dataBitsIndex, {"8 bits", "7 bits"}), listItem(b.stopBitsIndex, {"2 bits", "1 bit"}))));
-  html += row(QStringLiteral("1 ON / OFF / 2 ON"),
+  html += row(QCoreApplication::translate("CommissioningSheet", "傳輸設定"),
+              esc(QCoreApplication::translate("CommissioningSheet", "鮑率 %1, 檢查 %2, 資料 %3, 停止 %4")
+                      .arg(listItem(b.baudIndex, {"1200", "1800", "2400", "4800", "7200", "9600", "14400", "19200", "38400"},
+                                    false),
+                           listItem(b.parityIndex,
+                                    {QT_TRANSLATE_NOOP("CommissioningSheet", "無 (None)"),
+                                     QT_TRANSLATE_NOOP("CommissioningSheet", "奇數 (Odd)"),
+                                     QT_TRANSLATE_NOOP("CommissioningSheet", "偶數 (Even)")},
+                                    true),
+                           listItem(b.dataBitsIndex,
+                                    {QT_TRANSLATE_NOOP("CommissioningSheet", "8 bits"),
+                                     QT_TRANSLATE_NOOP("CommissioningSheet", "7 bits")},
+                                    true),
+                           listItem(b.stopBitsIndex,
+                                    {QT_TRANSLATE_NOOP("CommissioningSheet", "2 bits"),
+                                     QT_TRANSLATE_NOOP("CommissioningSheet", "1 bit")},
+                                    true))));
+  html += row(QCoreApplication::translate("CommissioningSheet", "1 ON / OFF / 2 ON"),
               QStringLiteral("%1 / %2 / %3").arg(b.onValue1).arg(b.offValue).arg(b.onValue2));
-  html += row(QStringLiteral("進階檔"), in.advancedFlag == 1 ? QStringLiteral("是") : QStringLiteral("否"));
+  html += row(QCoreApplication::translate("CommissioningSheet", "進階檔"),
+              in.advancedFlag == 1 ? QCoreApplication::translate("CommissioningSheet", "是")
+                                   : QCoreApplication::translate("CommissioningSheet", "否"));
   return html + QStringLiteral("</table>");
 }
 
@@ -269,9 +308,14 @@ struct Column {
   const char* head;
   int widthPercent;
 };
-constexpr Column kColumns[] = {{"編號", 3},     {"名稱", 8},  {"TX (n)", 15}, {"RX1", 7},  {"RX2", 6},
-                               {"發射方式", 7}, {"格式", 5},  {"繼電器", 5},  {"選項", 5},  {"連結", 12},
-                               {"排程", 7},     {"延遲", 7},  {"測試 ✓", 4},  {"備註", 9}};
+constexpr Column kColumns[] = {
+    {QT_TRANSLATE_NOOP("CommissioningSheet", "編號"), 3},     {QT_TRANSLATE_NOOP("CommissioningSheet", "名稱"), 8},
+    {QT_TRANSLATE_NOOP("CommissioningSheet", "TX (n)"), 15},  {QT_TRANSLATE_NOOP("CommissioningSheet", "RX1"), 7},
+    {QT_TRANSLATE_NOOP("CommissioningSheet", "RX2"), 6},      {QT_TRANSLATE_NOOP("CommissioningSheet", "發射方式"), 7},
+    {QT_TRANSLATE_NOOP("CommissioningSheet", "格式"), 5},     {QT_TRANSLATE_NOOP("CommissioningSheet", "繼電器"), 5},
+    {QT_TRANSLATE_NOOP("CommissioningSheet", "選項"), 5},     {QT_TRANSLATE_NOOP("CommissioningSheet", "連結"), 12},
+    {QT_TRANSLATE_NOOP("CommissioningSheet", "排程"), 7},     {QT_TRANSLATE_NOOP("CommissioningSheet", "延遲"), 7},
+    {QT_TRANSLATE_NOOP("CommissioningSheet", "測試 ✓"), 4},  {QT_TRANSLATE_NOOP("CommissioningSheet", "備註"), 9}};
 constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 
 // The entries table's start with its header row (repeated on every page); `newPage` starts it on
@@ -282,7 +326,7 @@ QString entriesTableStart(bool newPage) {
                      "style=\"border-collapse:collapse%1\"><thead><tr style=\"background-color:#e0e4ec\">")
                      .arg(newPage ? QStringLiteral(";page-break-before:always") : QString());
   for (const Column& c : kColumns)
-    html += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>").arg(c.widthPercent).arg(QString::fromUtf8(c.head));
+    html += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>").arg(c.widthPercent).arg(esc(sheetText(c.head)));
   return html + QStringLiteral("</tr></thead><tbody>");
 }
 
@@ -312,26 +356,37 @@ QString entriesHtml(const KeyTable& table, const std::set<std::size_t>& breaks) 
       html += QStringLiteral("<td>%1</td>").arg(cellHtml);
     html += QStringLiteral("</tr>");
   }
-  if (rows == 0) html += QStringLiteral("<tr><td colspan=\"%1\">（沒有使用中的項目）</td></tr>").arg(kColumnCount);
+  if (rows == 0)
+    html += QStringLiteral("<tr><td colspan=\"%1\">%2</td></tr>")
+                .arg(kColumnCount)
+                .arg(esc(QCoreApplication::translate("CommissioningSheet", "（沒有使用中的項目）")));
   return html + QStringLiteral("</tbody></table>");
 }
 
 // What the marks of the sheet mean, and how link values count entries.
 QString legendHtml() {
   const QStringList items{
-      QStringLiteral("「—」：欄位空白（檔案中為 FF）或沒有設定。"),
-      QStringLiteral("TX (n)：鍵盤送出的位元組（十六進位），第一個（粗體）是計數 n，其後是 n 個位元組；"
-                     "「！」表示計數與其後的位元組數不符。RX1、RX2：預期的回覆，不含計數。"),
-      QStringLiteral("「“…”」：位元組的 ASCII 字元；「·」是無法顯示為字元的位元組（例如 0D）。"),
-      QStringLiteral("連結、排程、延遲：「→ N 名稱」是所連結的項目；%1。「（未使用）」：該項目未使用；"
-                     "「（無此項目）」：值為 0 或大於 63，不指向任何項目。")
+      QCoreApplication::translate("CommissioningSheet",
+                                  "「—」：欄位空白（檔案中為 FF）或沒有設定。"),
+      QCoreApplication::translate("CommissioningSheet",
+                                  "TX (n)：鍵盤送出的位元組（十六進位），第一個（粗體）是計數 n，其後是 n 個位元組；"
+                                  "「！」表示計數與其後的位元組數不符。RX1、RX2：預期的回覆，不含計數。"),
+      QCoreApplication::translate("CommissioningSheet",
+                                  "「“…”」：位元組的 ASCII 字元；「·」是無法顯示為字元的位元組（例如 0D）。"),
+      QCoreApplication::translate("CommissioningSheet",
+                                  "連結、排程、延遲：「→ N 名稱」是所連結的項目；%1。「（未使用）」：該項目未使用；"
+                                  "「（無此項目）」：值為 0 或大於 63，不指向任何項目。")
           .arg(QString::fromUtf8(kLinkNumberingNote)),
-      QStringLiteral("時間值：排程、延遲時間欄位中的數值（0–254），單位未載明。"),
-      QStringLiteral("格式：鮑率、資料位元、檢查（N 無、O 奇數、E 偶數）、停止位元，例如 9600 8N1。"
-                     "「? (n)」：清單以外的值 n。"),
-      QStringLiteral("測試 ✓：現場測試正常後在 □ 內打勾；備註：現場記錄。"),
+      QCoreApplication::translate("CommissioningSheet",
+                                  "時間值：排程、延遲時間欄位中的數值（0–254），單位未載明。"),
+      QCoreApplication::translate("CommissioningSheet",
+                                  "格式：鮑率、資料位元、檢查（N 無、O 奇數、E 偶數）、停止位元，例如 9600 8N1。"
+                                  "「? (n)」：清單以外的值 n。"),
+      QCoreApplication::translate("CommissioningSheet",
+                                  "測試 ✓：現場測試正常後在 □ 內打勾；備註：現場記錄。"),
   };
-  QString html = QStringLiteral("<h3>說明</h3><table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">");
+  QString html = QStringLiteral("<h3>%1</h3><table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">")
+                     .arg(esc(QCoreApplication::translate("CommissioningSheet", "說明")));
   for (const QString& item : items) html += QStringLiteral("<tr><td>%1</td></tr>").arg(esc(item));
   return html + QStringLiteral("</table>");
 }
@@ -339,11 +394,14 @@ QString legendHtml() {
 // Labelled lines filled in by hand when the keypad was loaded on site.
 QString signOffHtml() {
   QString html = QStringLiteral(
-      "<h3>現場簽核</h3><table width=\"70%\" border=\"1\" cellspacing=\"0\" cellpadding=\"9\" "
-      "style=\"border-collapse:collapse\">");
-  for (const char* label : {"場所", "鍵盤序號", "技術人員", "載入日期", "簽名"})
+                     "<h3>%1</h3><table width=\"70%\" border=\"1\" cellspacing=\"0\" cellpadding=\"9\" "
+                     "style=\"border-collapse:collapse\">")
+                     .arg(esc(QCoreApplication::translate("CommissioningSheet", "現場簽核")));
+  for (const char* label : {QT_TRANSLATE_NOOP("CommissioningSheet", "場所"), QT_TRANSLATE_NOOP("CommissioningSheet", "鍵盤序號"),
+                            QT_TRANSLATE_NOOP("CommissioningSheet", "技術人員"), QT_TRANSLATE_NOOP("CommissioningSheet", "載入日期"),
+                            QT_TRANSLATE_NOOP("CommissioningSheet", "簽名")})
     html += QStringLiteral("<tr><td width=\"18%\" style=\"background-color:#f0f2f6\">%1</td><td></td></tr>")
-                .arg(QString::fromUtf8(label));
+                .arg(esc(sheetText(label)));
   return html + QStringLiteral("</table>");
 }
 
@@ -391,10 +449,13 @@ double headerHeight(const QPagedPaintDevice& device) { return 2.8 * headerLineHe
 namespace {
 
 QString headerTitle(const SheetInput& in, const QString& shownName) {
-  QString text = QStringLiteral("KSV R-7B52K 設定表　檔案：%1　SHA-256：%2")
-                     .arg(shownName, in.fingerprint.isEmpty() ? QStringLiteral("—") : in.fingerprint);
-  if (in.unsavedChanges) text += QStringLiteral("（有未儲存的變更，與磁碟上的檔案不同）");
-  return text;
+  const QString fingerprint = in.fingerprint.isEmpty() ? QStringLiteral("—") : in.fingerprint;
+  if (in.unsavedChanges)
+    return QCoreApplication::translate("CommissioningSheet",
+                                       "KSV R-7B52K 設定表　檔案：%1　SHA-256：%2（有未儲存的變更，與磁碟上的檔案不同）")
+        .arg(shownName, fingerprint);
+  return QCoreApplication::translate("CommissioningSheet", "KSV R-7B52K 設定表　檔案：%1　SHA-256：%2")
+      .arg(shownName, fingerprint);
 }
 
 }  // namespace
@@ -403,7 +464,7 @@ QString sheetHeaderText(const SheetInput& in) { return headerTitle(in, in.fileNa
 
 QString sheetHeaderSecondLine(const SheetInput& in) {
   const QString model = entryName(in.table.deviceSettings());
-  return QStringLiteral("型號：%1　程式版本：%2　列印日期：%3")
+  return QCoreApplication::translate("CommissioningSheet", "型號：%1　程式版本：%2　列印日期：%3")
       .arg(model.isEmpty() ? QStringLiteral("R-7B52K") : model,
            in.programVersion.isEmpty() ? QStringLiteral("—") : in.programVersion,
            in.date.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
@@ -430,17 +491,16 @@ std::unique_ptr<QTextDocument> sheetDocument(const SheetInput& in, QPagedPaintDe
   const QRectF page = device.pageLayout().paintRectPixels(device.logicalDpiX());
   doc->setPageSize(QSizeF(page.width(), page.height() - headerHeight(device)));
 
-  QString html = QStringLiteral("<h3>設備設定</h3>");
+  QString html = QStringLiteral("<h3>%1</h3>").arg(esc(QCoreApplication::translate("CommissioningSheet", "設備設定")));
   const auto areas = keyAreas(in.table.deviceSettings());
   if (!areas.empty()) {
     const int width = static_cast<int>(kKeypadWidthMm / 25.4 * kDocumentDpi);
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td valign=\"top\">%1</td>"
-                           "<td width=\"20\"></td><td valign=\"top\" width=\"45%\"><b>按鍵配置（%2 鍵）</b><br/>"
+                           "<td width=\"20\"></td><td valign=\"top\" width=\"45%\"><b>%2</b><br/>"
                            "<img src=\"%3\" width=\"%4\" height=\"%4\"/></td></tr></table>")
-                .arg(settingsHtml(in))
-                .arg(areas.size())
-                .arg(kKeypadImage.toString())
-                .arg(width);
+                .arg(settingsHtml(in),
+                     esc(QCoreApplication::translate("CommissioningSheet", "按鍵配置（%1 鍵）").arg(areas.size())),
+                     kKeypadImage.toString(), QString::number(width));
   } else {
     html += settingsHtml(in);
   }
@@ -450,8 +510,9 @@ std::unique_ptr<QTextDocument> sheetDocument(const SheetInput& in, QPagedPaintDe
   std::set<std::size_t> breaks;
   for (std::size_t round = 0; round <= kEntryCount; ++round) {
     if (!keypad.isNull()) doc->addResource(QTextDocument::ImageResource, kKeypadImage, keypad);
-    doc->setHtml(html + QStringLiteral("<h3>使用中的項目</h3>") + entriesHtml(in.table, breaks) + legendHtml() +
-                 signOffHtml());
+    doc->setHtml(html +
+                 QStringLiteral("<h3>%1</h3>").arg(esc(QCoreApplication::translate("CommissioningSheet", "使用中的項目"))) +
+                 entriesHtml(in.table, breaks) + legendHtml() + signOffHtml());
     doc->pageCount();  // lays the document out
     const std::optional<std::size_t> split = firstSplitRow(*doc);
     if (!split || !breaks.insert(*split).second) break;
@@ -474,7 +535,7 @@ int paintSheet(const SheetInput& in, QPagedPaintDevice& device) {
     painter.save();
     painter.setFont(sheetFont(kHeaderPointSize));
     painter.setPen(Qt::black);
-    const QString pageNumber = QStringLiteral("第 %1 / %2 頁").arg(p + 1).arg(pages);
+    const QString pageNumber = QCoreApplication::translate("CommissioningSheet", "第 %1 / %2 頁").arg(p + 1).arg(pages);
     const QRectF first(0, 0, page.width(), lineHeight);
     // The title line gives way to the page number: a long file name is shortened in its middle.
     const QFontMetricsF metrics = painter.fontMetrics();
@@ -499,12 +560,12 @@ int paintSheet(const SheetInput& in, QPagedPaintDevice& device) {
 bool writeSheetPdf(const SheetInput& in, const QString& path, QPageSize::PageSizeId size, QString& error) {
   QPdfWriter writer(path);
   writer.setResolution(kPdfResolution);
-  writer.setTitle(QStringLiteral("KSV R-7B52K 設定表 %1").arg(in.fileName));
+  writer.setTitle(QCoreApplication::translate("CommissioningSheet", "KSV R-7B52K 設定表 %1").arg(in.fileName));
   writer.setCreator(QStringLiteral("KSV R-7B52K Editor"));
   writer.setPageLayout(QPageLayout(QPageSize(size), QPageLayout::Landscape,
                                    QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
   if (paintSheet(in, writer) == 0) {
-    error = QStringLiteral("無法寫入 PDF 檔案「%1」").arg(path);
+    error = QCoreApplication::translate("CommissioningSheet", "無法寫入 PDF 檔案「%1」").arg(path);
     return false;
   }
   return true;

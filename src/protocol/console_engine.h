@@ -9,11 +9,14 @@
 
 #include "document/key_table.h"
 #include "serial/byte_channel.h"
+#include "text/ui_text.h"
 
 namespace kpx::protocol {
 
-// What the answer field shows for a block that matches no entry.
-inline constexpr const char* kConsoleNoMatchText = "测试数据正确     ";
+// What the answer field shows for a block that matches no entry; the window shows it in the chosen
+// language (context kConsoleTextContext).
+inline constexpr const char* kConsoleTextContext = "ConsoleEngine";
+inline constexpr const char* kConsoleNoMatchText = QT_TRANSLATE_NOOP("ConsoleEngine", "测试数据正确     ");
 
 // One thing for the console to show, as values: the window (or the command line) puts them where
 // they belong.

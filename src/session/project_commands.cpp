@@ -1,6 +1,7 @@
 // The undoable changes of the project: a diff of before and after, built from the document's rules.
 #include "session/project_commands.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "document/layouts.h"
@@ -78,11 +79,14 @@ void ProjectEdit::apply(bool after) {
 
 namespace commands {
 
+// Each change is named (the undo and redo items show the name) in the chosen language.
+
 editing::StoreResult store(Project& project, int index, int asciiMode, const editing::StoreInputs& inputs) {
   if (!validEntry(index)) return {editing::StoreOutcome::NoSelection};
   ProjectContents after = project.contents();
   const editing::StoreResult result = editing::storeRecord(after.table, index, asciiMode, inputs);
-  if (result.outcome == editing::StoreOutcome::Stored) pushEdit(project, QStringLiteral("儲存"), index, after);
+  if (result.outcome == editing::StoreOutcome::Stored)
+    pushEdit(project, QCoreApplication::translate("ProjectCommands", "儲存"), index, after);
   return result;
 }
 
@@ -92,14 +96,14 @@ bool clearEntry(Project& project, int index, bool sendModeOne) {
   const RecordSpan record = recordOf(after, index);
   std::ranges::fill(record, std::uint8_t{0});
   if (sendModeOne) record[rec::kSendMode] = rec::kDefaultSendMode;
-  return pushEdit(project, QStringLiteral("清除"), index, after);
+  return pushEdit(project, QCoreApplication::translate("ProjectCommands", "清除"), index, after);
 }
 
 bool clearEntryData(Project& project, int index) {
   if (!validEntry(index)) return false;
   ProjectContents after = project.contents();
   std::ranges::fill(recordOf(after, index), std::uint8_t{0});
-  return pushEdit(project, QStringLiteral("清除資料"), index, after);
+  return pushEdit(project, QCoreApplication::translate("ProjectCommands", "清除資料"), index, after);
 }
 
 bool pasteEntry(Project& project, int index, const RecordBytes& copied) {
@@ -108,20 +112,20 @@ bool pasteEntry(Project& project, int index, const RecordBytes& copied) {
   const RecordSpan record = recordOf(after, index);
   std::ranges::copy(copied, record.begin());
   record[rec::kRecordIndex] = static_cast<std::uint8_t>(index);
-  return pushEdit(project, QStringLiteral("貼上"), index, after);
+  return pushEdit(project, QCoreApplication::translate("ProjectCommands", "貼上"), index, after);
 }
 
 bool renameEntry(Project& project, int index, std::string_view cp950Name) {
   if (!validEntry(index)) return false;
   ProjectContents after = project.contents();
   setRecordName(recordOf(after, index), cp950Name);
-  return pushEdit(project, QStringLiteral("改變名稱"), index, after);
+  return pushEdit(project, QCoreApplication::translate("ProjectCommands", "改變名稱"), index, after);
 }
 
 bool setContactMode(Project& project, std::uint8_t jointSetting) {
   ProjectContents after = project.contents();
   after.table.deviceSettings()[dev::kJointSetting] = jointSetting;
-  return pushEdit(project, QStringLiteral("DI 接點設定"), -1, after);
+  return pushEdit(project, QCoreApplication::translate("ProjectCommands", "DI 接點設定"), -1, after);
 }
 
 bool setTransferSettings(Project& project, int baudIndex, int parityIndex, int dataBitsIndex, int stopBitsIndex) {
@@ -133,20 +137,20 @@ bool setTransferSettings(Project& project, int baudIndex, int parityIndex, int d
   const std::uint8_t format = editing::serialFormatOf(baudIndex, parityIndex, dataBitsIndex, stopBitsIndex);
   // Record 63 holds the device settings, not an entry.
   for (std::size_t i = 0; i < kEntryCount; ++i) after.table.record(i)[rec::kSerialFormat] = format;
-  return pushEdit(project, QStringLiteral("傳輸設定"), -1, after);
+  return pushEdit(project, QCoreApplication::translate("ProjectCommands", "傳輸設定"), -1, after);
 }
 
 bool setDeviceSettings(Project& project, const RecordBytes& device) {
   ProjectContents after = project.contents();
   std::ranges::copy(device, after.table.deviceSettings().begin());
-  return pushEdit(project, QStringLiteral("進階設定"), -1, after);
+  return pushEdit(project, QCoreApplication::translate("ProjectCommands", "進階設定"), -1, after);
 }
 
 bool setEntrySerialFormat(Project& project, int index, std::uint8_t format) {
   if (!validEntry(index)) return false;
   ProjectContents after = project.contents();
   recordOf(after, index)[rec::kSerialFormat] = format;
-  return pushEdit(project, QStringLiteral("改變鮑率"), index, after);
+  return pushEdit(project, QCoreApplication::translate("ProjectCommands", "改變鮑率"), index, after);
 }
 
 namespace {
@@ -164,11 +168,13 @@ bool pushLayout(Project& project, const QString& text, int keys, int selected, i
 }  // namespace
 
 bool applyLayout(Project& project, int keys, int selected, int testBaudItem) {
-  return pushLayout(project, QStringLiteral("按鍵配置"), keys, selected, testBaudItem, false);
+  return pushLayout(project, QCoreApplication::translate("ProjectCommands", "按鍵配置"), keys, selected,
+                    testBaudItem, false);
 }
 
 bool convertLayout(Project& project, int keys, int selected, int testBaudItem) {
-  return pushLayout(project, QStringLiteral("轉換"), keys, selected, testBaudItem, true);
+  return pushLayout(project, QCoreApplication::translate("ProjectCommands", "轉換"), keys, selected,
+                    testBaudItem, true);
 }
 
 bool setValues(Project& project, std::int32_t onValue1, std::int32_t offValue, std::int32_t onValue2) {
@@ -176,7 +182,7 @@ bool setValues(Project& project, std::int32_t onValue1, std::int32_t offValue, s
   after.settings.onValue1 = onValue1;
   after.settings.offValue = offValue;
   after.settings.onValue2 = onValue2;
-  return pushEdit(project, QStringLiteral("1 ON / OFF / 2 ON"), -1, after);
+  return pushEdit(project, QCoreApplication::translate("ProjectCommands", "1 ON / OFF / 2 ON"), -1, after);
 }
 
 void applyLayoutTemplate(ProjectContents& contents, int keys) {

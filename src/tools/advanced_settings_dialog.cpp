@@ -38,7 +38,7 @@ QStringList numberedIds() {
 }
 
 QStringList modelItems() {
-  QStringList items{QStringLiteral("型號")};
+  QStringList items{AdvancedSettingsDialog::tr("型號")};
   for (const std::string_view model : kpx::advanced::kLedModels)
     items << QString::fromUtf8(model.data(), static_cast<qsizetype>(model.size()));
   return items;
@@ -48,33 +48,33 @@ QStringList modelItems() {
 
 AdvancedSettingsDialog::AdvancedSettingsDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AdvancedSettingsDialog"));
-  setWindowTitle(QStringLiteral("進階設定"));
+  setWindowTitle(tr("進階設定"));
   setFixedSize(kClientSize);
   setModal(true);
   buildControls();
 }
 
 void AdvancedSettingsDialog::buildControls() {
-  addLabel(this, QString(), {12, 16}, QStringLiteral("ID 設定"));
+  addLabel(this, QString(), {12, 16}, tr("ID 設定"));
   idSetting_ = addList(this, QStringLiteral("cmbIdSetting"), {72, 12, 84, kFieldHeight});
-  addLabel(this, QString(), {184, 16}, QStringLiteral("鎖鍵設定"));
+  addLabel(this, QString(), {184, 16}, tr("鎖鍵設定"));
   lockSetting_ = addList(this, QStringLiteral("cmbLockSetting"), {252, 12, 100, kFieldHeight});
-  addLabel(this, QString(), {12, 44}, QStringLiteral("LED 功能"));
+  addLabel(this, QString(), {12, 44}, tr("LED 功能"));
   ledFunc_ = addList(this, QStringLiteral("cmbLedFunc"), {72, 40, 84, kFieldHeight});
-  addLabel(this, QString(), {184, 44}, QStringLiteral("LED 顯示"));
+  addLabel(this, QString(), {184, 44}, tr("LED 顯示"));
   ledDisplay_ = addList(this, QStringLiteral("cmbLedDisplay"), {252, 40, 100, kFieldHeight});
 
   auto* rule = new QFrame(this);
   rule->setFrameShape(QFrame::HLine);
   rule->setFrameShadow(QFrame::Sunken);
   rule->setGeometry(12, 68, kClientSize.width() - 24, 2);
-  addLabel(this, QString(), {12, 74}, QStringLiteral("燈號設定"));
+  addLabel(this, QString(), {12, 74}, tr("燈號設定"));
 
-  idSetting_->addItem(QStringLiteral("無"));
+  idSetting_->addItem(tr("無"));
   idSetting_->addItems(numberedIds());
-  lockSetting_->addItems({QStringLiteral("關閉"), QStringLiteral("啟動")});
-  ledFunc_->addItems({QStringLiteral("關閉"), QStringLiteral("啟動")});
-  ledDisplay_->addItems({QStringLiteral("同步燈"), QStringLiteral("反向燈")});
+  lockSetting_->addItems({tr("關閉"), tr("啟動")});
+  ledFunc_->addItems({tr("關閉"), tr("啟動")});
+  ledDisplay_->addItems({tr("同步燈"), tr("反向燈")});
 
   for (std::size_t i = 0; i < kUnits; ++i) {
     const int unit = static_cast<int>(i) + 1;
@@ -83,10 +83,10 @@ void AdvancedSettingsDialog::buildControls() {
     QComboBox* model = addList(this, QStringLiteral("cmbLed%1Model").arg(unit), {32, y, 96, kFieldHeight});
     model->addItems(modelItems());
     QComboBox* id = addList(this, QStringLiteral("cmbLed%1Id").arg(unit), {134, y, 72, kFieldHeight});
-    id->addItem(QStringLiteral("ID"));
+    id->addItem(tr("ID"));
     id->addItems(numberedIds());
     QComboBox* loop = addList(this, QStringLiteral("cmbLed%1Loop").arg(unit), {212, y, 56, kFieldHeight});
-    loop->addItems({QStringLiteral("迴路"), QStringLiteral("1")});
+    loop->addItems({tr("迴路"), QStringLiteral("1")});
     ledModels_[i] = model;
     ledIds_[i] = id;
     ledLoops_[i] = loop;
@@ -98,26 +98,30 @@ void AdvancedSettingsDialog::buildControls() {
   for (QComboBox* list : {idSetting_, lockSetting_, ledFunc_, ledDisplay_}) list->setCurrentIndex(0);
 
   const auto buttonAt = [](int top) { return QRect(QPoint(280, top), kButtonSize); };
-  connect(addButton(this, QStringLiteral("btnDefaultValue"), buttonAt(kUnitFirstRow), QStringLiteral("預設值")),
+  connect(addButton(this, QStringLiteral("btnDefaultValue"), buttonAt(kUnitFirstRow), tr("預設值")),
           &QPushButton::clicked, this, [this] { restoreDefaults(); });
-  connect(addButton(this, QStringLiteral("btnSave"), buttonAt(132), QStringLiteral("儲存")), &QPushButton::clicked,
+  connect(addButton(this, QStringLiteral("btnSave"), buttonAt(132), tr("儲存")), &QPushButton::clicked,
           this, [this] { saveSettings(); });
-  connect(addButton(this, QStringLiteral("btnCancel"), buttonAt(164), QStringLiteral("取消")), &QPushButton::clicked,
+  connect(addButton(this, QStringLiteral("btnCancel"), buttonAt(164), tr("取消")), &QPushButton::clicked,
           this, [this] { discardChanges(); });
 }
 
-void AdvancedSettingsDialog::applyLoopRule(QComboBox* loopList, const QString& modelText) {
-  const QByteArray model = modelText.toUtf8();
-  const int loops = kpx::advanced::loopsOfModel(std::string_view(model.constData(), static_cast<std::size_t>(model.size())));
+void AdvancedSettingsDialog::applyLoopRule(QComboBox* loopList, int modelItem) {
+  // The model list's first item is its caption; the others are the model names in list order.
+  const std::size_t models = kpx::advanced::kLedModels.size();
+  const std::string_view model = modelItem >= 1 && static_cast<std::size_t>(modelItem) <= models
+                                     ? kpx::advanced::kLedModels[static_cast<std::size_t>(modelItem - 1)]
+                                     : std::string_view();
+  const int loops = kpx::advanced::loopsOfModel(model);
   loopList->clear();
-  loopList->addItem(QStringLiteral("迴路"));
+  loopList->addItem(tr("迴路"));
   for (int n = 1; n <= loops; ++n) loopList->addItem(QString::number(n));
   loopList->setCurrentIndex(0);
 }
 
 void AdvancedSettingsDialog::ledModelChanged(std::size_t unit) {
   if (unit >= kUnits) return;
-  applyLoopRule(ledLoops_[unit], ledModels_[unit]->currentText());
+  applyLoopRule(ledLoops_[unit], ledModels_[unit]->currentIndex());
 }
 
 void AdvancedSettingsDialog::loadDeviceSettings(kpx::ConstRecordSpan deviceSettings) {

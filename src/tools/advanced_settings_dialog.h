@@ -39,8 +39,9 @@ class AdvancedSettingsDialog final : public QDialog {
 
  private:
   void buildControls();
-  // Clears the loop list, adds "迴路" and the loops the model text offers, selects "迴路".
-  static void applyLoopRule(QComboBox* loopList, const QString& modelText);
+  // Clears the loop list, adds "迴路" and the loops of the model at `modelItem` in the model list
+  // (the item's position, not its caption), selects "迴路".
+  static void applyLoopRule(QComboBox* loopList, int modelItem);
   kpx::advanced::AdvancedItems itemsOfLists() const;
 
   std::array<std::uint8_t, kpx::kRecordSize> buffer_{};

@@ -49,22 +49,22 @@ QStringList baudItems() {
 
 SerialSettingsForm::SerialSettingsForm(const char* objectName, QWidget* parent) : QDialog(parent) {
   setObjectName(QString::fromLatin1(objectName));
-  setWindowTitle(QStringLiteral("鲍率设定"));
+  setWindowTitle(tr("鲍率设定"));
   setFixedSize(kClientSize);
   setModal(true);
 
-  addLabel(this, QStringLiteral("鲍率"), 0);
-  addLabel(this, QStringLiteral("检查"), 1);
-  addLabel(this, QStringLiteral("资料"), 2);
-  addLabel(this, QStringLiteral("停止"), 3);
+  addLabel(this, tr("鲍率"), 0);
+  addLabel(this, tr("检查"), 1);
+  addLabel(this, tr("资料"), 2);
+  addLabel(this, tr("停止"), 3);
   baud_ = addList(this, QStringLiteral("ComboBox2"), 0, baudItems());
   parity_ = addList(this, QStringLiteral("ComboBox1"), 1,
-                    {QStringLiteral("无(None)"), QStringLiteral("奇数(Odd)"), QStringLiteral("偶数(Even)")});
-  dataBits_ = addList(this, QStringLiteral("ComboBox3"), 2, {QStringLiteral("8 bits"), QStringLiteral("7 bits")});
-  stopBits_ = addList(this, QStringLiteral("ComboBox4"), 3, {QStringLiteral("2 bits"), QStringLiteral("1 bit")});
+                    {tr("无(None)"), tr("奇数(Odd)"), tr("偶数(Even)")});
+  dataBits_ = addList(this, QStringLiteral("ComboBox3"), 2, {tr("8 bits"), tr("7 bits")});
+  stopBits_ = addList(this, QStringLiteral("ComboBox4"), 3, {tr("2 bits"), tr("1 bit")});
   for (QComboBox* list : {baud_, parity_, dataBits_, stopBits_}) list->setCurrentIndex(-1);
-  save_ = forms::addButton(this, QStringLiteral("Button1"), QRect(kSaveAt, kButtonSize), QStringLiteral("储存"));
-  cancel_ = forms::addButton(this, QStringLiteral("Button2"), QRect(kCancelAt, kButtonSize), QStringLiteral("取消"));
+  save_ = forms::addButton(this, QStringLiteral("Button1"), QRect(kSaveAt, kButtonSize), tr("储存"));
+  cancel_ = forms::addButton(this, QStringLiteral("Button2"), QRect(kCancelAt, kButtonSize), tr("取消"));
 }
 
 }  // namespace kpx
@@ -107,7 +107,7 @@ void EntrySerialDialog::showEntryFormat() {
 
 void EntrySerialDialog::saveEntryFormat() {
   if (baudList()->currentIndex() < 0) {
-    prompts_.message(QStringLiteral("请选择鲍率"), QStringLiteral("Error"), kpx::PromptIcon::None);
+    prompts_.message(tr("请选择鲍率"), tr("Error"), kpx::PromptIcon::None);
     return;
   }
   const int record = selectedRecord();
@@ -135,7 +135,10 @@ BaudDialog::BaudDialog(kpx::session::PortAccess& port, QWidget* parent)
 
 void BaudDialog::applyBaud() {
   const int baudIndex = baudList()->currentIndex();
-  const QString baudText = baudIndex >= 0 ? baudList()->currentText() : QString();
+  const bool baudChosen = baudIndex >= 0 && baudIndex < static_cast<int>(kpx::editing::kBaudRates.size());
+  // The rate itself, not the list's caption: the console shows it and reads it back as a number.
+  const QString baudText =
+      baudChosen ? QString::number(kpx::editing::kBaudRates[static_cast<std::size_t>(baudIndex)]) : QString();
   emit baudTextChosen(baudText);
   port_.closePort();
 
@@ -145,7 +148,7 @@ void BaudDialog::applyBaud() {
   const std::uint8_t parity = parityIndex > 0 ? static_cast<std::uint8_t>(parityIndex) : kpx::serial::kParityNone;
   const std::uint8_t stopBits =
       stopBitsList()->currentIndex() == kpx::kStopBitsTwo ? kpx::serial::kStopTwo : kpx::serial::kStopOne;
-  if (baudIndex >= 0 && baudIndex < static_cast<int>(kpx::editing::kBaudRates.size()))
+  if (baudChosen)
     port_.openPort(kpx::editing::kBaudRates[static_cast<std::size_t>(baudIndex)], byteSize, parity, stopBits);
   accept();
 }

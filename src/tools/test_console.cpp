@@ -2,6 +2,7 @@
 #include "tools/test_console.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHideEvent>
 #include <QShowEvent>
@@ -47,17 +48,17 @@ TestConsole::TestConsole(const kpx::session::Project& project, kpx::session::Por
       prompts_(prompts),
       engine_(port.channel(), project.table()) {
   setObjectName(QStringLiteral("TestConsole"));
-  setWindowTitle(QStringLiteral("测试-回传资料"));
+  setWindowTitle(tr("测试-回传资料"));
   // Modal: while the console runs, no other part of the program uses the port.
   setWindowModality(Qt::ApplicationModal);
   setFixedSize(322, 241);
   move(202, 249);
 
-  addLabel(this, QStringLiteral("Label2"), {16, 16}, QStringLiteral("鲍率  "));
+  addLabel(this, QStringLiteral("Label2"), {16, 16}, tr("鲍率  "));
   baudField_ = addField(this, QStringLiteral("Edit2"), {52, 12, 49, 21});
-  addLabel(this, QStringLiteral("Label1"), {132, 16}, QStringLiteral("按键  "));
+  addLabel(this, QStringLiteral("Label1"), {132, 16}, tr("按键  "));
   keyField_ = addField(this, QStringLiteral("Edit1"), {172, 12, 49, 21});
-  addLabel(this, QStringLiteral("Label5"), {8, 56}, QStringLiteral("RX  "));
+  addLabel(this, QStringLiteral("Label5"), {8, 56}, tr("RX  "));
   receivedBox_ = new QTextEdit(this);
   receivedBox_->setObjectName(QStringLiteral("RichEdit1"));
   receivedBox_->setGeometry(48, 56, 261, 89);
@@ -66,10 +67,10 @@ TestConsole::TestConsole(const kpx::session::Project& project, kpx::session::Por
   QFont boxFont(QStringLiteral("MS Sans Serif"));
   boxFont.setPixelSize(11);
   receivedBox_->setFont(boxFont);
-  addLabel(this, QStringLiteral("Label6"), {8, 168}, QStringLiteral("TX  "));
+  addLabel(this, QStringLiteral("Label6"), {8, 168}, tr("TX  "));
   answerField_ = addField(this, QStringLiteral("Edit9"), {48, 164, 261, 21});
-  QPushButton* button2 = addButton(this, QStringLiteral("Button2"), {152, 196, 75, 25}, QStringLiteral("更改鲍率"));
-  QPushButton* button1 = addButton(this, QStringLiteral("Button1"), {236, 196, 75, 25}, QStringLiteral("清除"));
+  QPushButton* button2 = addButton(this, QStringLiteral("Button2"), {152, 196, 75, 25}, tr("更改鲍率"));
+  QPushButton* button1 = addButton(this, QStringLiteral("Button1"), {236, 196, 75, 25}, tr("清除"));
   connect(button1, &QPushButton::clicked, this, [this] { clearDisplay(); });
   connect(button2, &QPushButton::clicked, this, [this] { showBaudDialog(); });
 
@@ -113,7 +114,7 @@ void TestConsole::startListening() {
   const std::uint32_t baud = text.toUInt(&ok, 10);
   if (!ok) {
     // No usable test baud rate: the field, the port and the watch stay as they are.
-    prompts_.message(QStringLiteral("'%1' is not a valid integer value").arg(text),
+    prompts_.message(tr("'%1' is not a valid integer value").arg(text),
                      QString::fromUtf8(kpx::kApplicationTitle.data(),
                                        static_cast<qsizetype>(kpx::kApplicationTitle.size())),
                      kpx::PromptIcon::Error);
@@ -192,7 +193,7 @@ void TestConsole::showBlock(const kpx::protocol::ConsoleShow& block) {
   }
   if (block.growing) return;
   if (block.entry < 0) {
-    answerField_->setText(QString::fromUtf8(kpx::protocol::kConsoleNoMatchText));
+    answerField_->setText(QCoreApplication::translate(kpx::protocol::kConsoleTextContext, kpx::protocol::kConsoleNoMatchText));
     return;
   }
   keyField_->setText(QString::number(block.entry));

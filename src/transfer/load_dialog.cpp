@@ -25,12 +25,13 @@ constexpr int kClientWidth5 = 270;
 constexpr int kClientHeight5 = 124;
 constexpr int kProgressGap = 8;
 
-const QString kDesignText = QStringLiteral("硬體裝置連接中...");
-const QString kConnectingText = QStringLiteral("硬體設備連線中...");
-const QString kLoadingText = QStringLiteral("載入中...");
+// The texts are looked up when shown, so that they follow the language installed at that time.
+QString designText() { return LoadDialog::tr("硬體裝置連接中..."); }
+QString connectingText() { return LoadDialog::tr("硬體設備連線中..."); }
+QString loadingText() { return LoadDialog::tr("載入中..."); }
 
 QString noAnswerText() {
-  return QStringLiteral(
+  return LoadDialog::tr(
       "介面設備無回應，請依下列步驟檢查...\n"
       "1. 確認設備電源啟動進入載入狀態動作是否正確\n"
       "2. 確認設備與電腦之連結線是否正確\n"
@@ -42,9 +43,9 @@ QString noAnswerText() {
 QString outcomeText(kpx::protocol::LoadOutcome outcome) {
   using kpx::protocol::LoadOutcome;
   switch (outcome) {
-    case LoadOutcome::Success: return QStringLiteral("載入成功");
-    case LoadOutcome::WrongIdentity: return QStringLiteral("版本錯誤!!");
-    case LoadOutcome::Refused: return QStringLiteral("載入失敗!!");
+    case LoadOutcome::Success: return LoadDialog::tr("載入成功");
+    case LoadOutcome::WrongIdentity: return LoadDialog::tr("版本錯誤!!");
+    case LoadOutcome::Refused: return LoadDialog::tr("載入失敗!!");
     case LoadOutcome::NoAnswer:
     case LoadOutcome::Running: break;
   }
@@ -63,7 +64,7 @@ QTimer* addTimer(QObject* parent, const QString& name) {
 LoadDialog::LoadDialog(kpx::session::Project& project, kpx::session::PortAccess& port, QWidget* parent)
     : QDialog(parent), project_(project), port_(port) {
   setObjectName(QStringLiteral("LoadDialog"));
-  setWindowTitle(QStringLiteral("訊息"));
+  setWindowTitle(tr("訊息"));
   // Single fixed border, system menu and close box only.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -73,7 +74,7 @@ LoadDialog::LoadDialog(kpx::session::Project& project, kpx::session::PortAccess&
   QFont font(QStringLiteral("新細明體"));
   font.setPixelSize(12);
 
-  statusLabel_ = new QLabel(kDesignText, this);
+  statusLabel_ = new QLabel(designText(), this);
   statusLabel_->setObjectName(QStringLiteral("Label1"));
   statusLabel_->setFont(font);
   statusLabel_->move(8, 8);
@@ -84,7 +85,7 @@ LoadDialog::LoadDialog(kpx::session::Project& project, kpx::session::PortAccess&
   progress_->setFont(font);
   progress_->hide();
 
-  okButton_ = new QPushButton(QStringLiteral("確定"), this);
+  okButton_ = new QPushButton(tr("確定"), this);
   okButton_->setObjectName(QStringLiteral("Button1"));
   okButton_->setGeometry(104, 104, 73, 17);
   okButton_->hide();
@@ -131,13 +132,13 @@ void LoadDialog::beginExchange() {
   // last closed with its close box while the button showed.
   okButton_->hide();
   progress_->hide();
-  setStatusText(kConnectingText);
+  setStatusText(connectingText());
   handshakeTimer_->start();
   downloadTimer_->start();
 }
 
 void LoadDialog::startHandshake() {
-  setStatusText(kConnectingText);
+  setStatusText(connectingText());
   handshakeTimer_->stop();
   // The values are read once: the dialog is modal, so the fields cannot change during the load.
   // The engine writes the device's reply into the device settings of its own copy; the project
@@ -170,7 +171,7 @@ void LoadDialog::runDueSteps() {
     const auto reported = table_.deviceSettings();
     std::copy(reported.begin(), reported.end(), device.begin());
     kpx::session::commands::setDeviceSettings(project_, device);
-    setStatusText(kLoadingText);
+    setStatusText(loadingText());
   }
   if (!due) {
     showOutcome(engine_->outcome());
