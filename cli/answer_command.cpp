@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "cli_text.h"
 #include "commands.h"
 #include "document/cell_rules.h"
 #include "document/cp950.h"
@@ -27,13 +28,14 @@ namespace proto = protocol;
 constexpr std::uint32_t kDefaultBaud = 9600;  // the test baud list's start value
 constexpr std::uint64_t kPollMs = 5;
 
-constexpr const char* kAnswerHelp =
+constexpr const char* kAnswerHelp = QT_TRANSLATE_NOOP(
+    "Cli",
     "Plays the equipment the keypad talks to, like the editor's test console: prints each block\n"
     "received with a timestamp, the entry in use whose TX bytes it matches (or none), and the bytes\n"
     "answered (the entry's RX1 cells), with the block's keyword: answered, matched-second or\n"
     "no-match. Within one second after an answer the next block is compared with the entries'\n"
     "second TX strings and not answered. Runs until Ctrl+C (or SIGTERM, SIGHUP), then closes the\n"
-    "port, gives it back its previous settings and exits 128 + the signal's number.\n";
+    "port, gives it back its previous settings and exits 128 + the signal's number.\n");
 
 struct AnswerOptions {
   std::string file;
@@ -137,18 +139,18 @@ int answer(const AnswerOptions& o) {
 
 void defineAnswerCommand(CLI::App& command, Action& run) {
   auto o = std::make_shared<AnswerOptions>();
-  command.description(kAnswerHelp);
+  command.description(translate("Cli", kAnswerHelp));
   command.add_option("FILE.kpx", o->file)->required();
-  command.add_option("--port", o->port, "a device path (/dev/ttyUSB0), a name under /dev/serial/by-id, or\nCOM1..COM8")
+  command.add_option("--port", o->port, translate("Cli", "a device path (/dev/ttyUSB0), a name under /dev/serial/by-id, or\nCOM1..COM8"))
       ->option_text("DEVICE")
       ->required();
-  command.add_option("--baud", o->baud, "baud rate, 8 data bits, no parity, one stop bit (default 9600)")
+  command.add_option("--baud", o->baud, translate("Cli", "baud rate, 8 data bits, no parity, one stop bit (default 9600)"))
       ->option_text("B")
       ->check(numberIn(1, 4000000));
   command.add_flag("--json", o->json,
-                   "print JSON Lines on standard output, one object per block\n"
+                   translate("Cli", "print JSON Lines on standard output, one object per block\n"
                    "received: time, rx, cut, entry (1..63 or null), answer,\n"
-                   "outcome");
+                   "outcome"));
   run = [o] { return answer(*o); };
 }
 

@@ -6,17 +6,20 @@
 #include <memory>
 #include <sstream>
 
+#include "cli_text.h"
 #include "commands.h"
 #include "project_build.h"
+#include "text/ui_text.h"
 #include "usage.h"
 
 namespace kpx::cli {
 namespace {
 
-constexpr const char* kBuildHelp =
+constexpr const char* kBuildHelp = QT_TRANSLATE_NOOP(
+    "Cli",
     "Makes the project file that FILE.json describes (\"-\" reads standard input); the JSON is the form\n"
     "`dump` prints, so `dump` then `build` gives the file back byte for byte. A bad value is reported\n"
-    "with its JSON path (e.g. entries[2].send_mode.value) and nothing is written.\n";
+    "with its JSON path (e.g. entries[2].send_mode.value) and nothing is written.\n");
 
 struct BuildOptions {
   std::string input;
@@ -33,7 +36,7 @@ int build(const BuildOptions& o) {
     std::ifstream in(input, std::ios::binary);
     std::ostringstream text;
     if (!in || !(text << in.rdbuf())) {
-      std::fprintf(stderr, "%s: cannot be read\n", input.c_str());
+      std::fprintf(stderr, "%s\n", text::arg(translate("Cli", "%1: cannot be read"), {input}).c_str());
       return kBadFile;
     }
     json = text.str();
@@ -41,8 +44,8 @@ int build(const BuildOptions& o) {
   std::string error;
   const auto bytes = buildProject(json, error);
   if (!bytes) {
-    std::fprintf(stderr, "%s: %s\nNothing was written.\n", input == "-" ? "standard input" : input.c_str(),
-                 error.c_str());
+    const std::string source = input == "-" ? translate("Cli", "standard input") : input;
+    std::fprintf(stderr, "%s\n", text::arg(translate("Cli", "%1: %2\nNothing was written."), {source, error}).c_str());
     return kBadJson;
   }
   if (output == "-") {
@@ -51,7 +54,7 @@ int build(const BuildOptions& o) {
     return kSuccess;
   }
   if (!project::writeFileAtomically(output, *bytes, error)) {
-    std::fprintf(stderr, "%s: cannot be written: %s\n", output.c_str(), error.c_str());
+    std::fprintf(stderr, "%s\n", text::arg(translate("Cli", "%1: cannot be written: %2"), {output, error}).c_str());
     return kWriteFailed;
   }
   return kSuccess;
@@ -61,11 +64,12 @@ int build(const BuildOptions& o) {
 
 void defineBuildCommand(CLI::App& command, Action& run) {
   auto o = std::make_shared<BuildOptions>();
-  command.description(kBuildHelp);
+  command.description(translate("Cli", kBuildHelp));
   command.add_option("FILE.json", o->input)->required();
   command
       .add_option("-o,--output", o->output,
-                  "the project file to write (replaced only when the build succeeds);\n\"-\" writes it to standard output")
+                  translate("Cli", "the project file to write (replaced only when the build succeeds);\n"
+                                   "\"-\" writes it to standard output"))
       ->option_text("FILE.kpx")
       ->required();
   run = [o] { return build(*o); };

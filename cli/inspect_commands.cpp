@@ -3,14 +3,24 @@
 #include <memory>
 #include <string>
 
+#include "cli_text.h"
 #include "commands.h"
 #include "inspect_report.h"
+#include "text/ui_text.h"
 #include "usage.h"
 
 namespace kpx::cli {
 namespace {
 
-constexpr const char* kDiffHelp =
+// The JSON's labels, values, texts and messages are data that scripts compare: they keep the
+// designed texts whatever --lang chose, so the core's texts are taken untranslated for it. Nothing
+// after the report needs the core's texts in the chosen language.
+void designedCoreTexts(bool json) {
+  if (json) text::setTranslator(nullptr);
+}
+
+constexpr const char* kDiffHelp = QT_TRANSLATE_NOOP(
+    "Cli",
     "Compares two project files entry by entry and field by field and prints one line per\n"
     "difference, in words (\"按鍵 6: TX 41 → 41 42\", \"按鍵 9: RX1 連結 9 → 10\"): entries put in or\n"
     "out of use, names, TX, RX1, RX2, send mode, relay, serial format, option, read value, links\n"
@@ -18,9 +28,10 @@ constexpr const char* kDiffHelp =
     "LED units, layout); the transfer settings and the file's advanced flag and model tag. Bytes no\n"
     "field covers come last as \"其他位元組\" with their offsets in the record, so that every\n"
     "difference is shown. Prints nothing when the files are equal. Exit 0 when they are equal, 1\n"
-    "when they differ, as diff(1).\n";
+    "when they differ, as diff(1).\n");
 
-constexpr const char* kCheckHelp =
+constexpr const char* kCheckHelp = QT_TRANSLATE_NOOP(
+    "Cli",
     "Checks the project as the keypad will use it and prints one line per finding, then a summary.\n"
     "Each finding is an error or a warning with a stable keyword (its rule) and says which entry,\n"
     "which field and why.\n"
@@ -31,12 +42,13 @@ constexpr const char* kCheckHelp =
     "that is not the entry's own; an entry in use with an empty serial format.\n"
     "Warnings: RX1, RX2, schedule and delay links to entries not in use or to no entry; one TX\n"
     "string on two keys or inputs; entries in use that no key of the layout, no input and no link\n"
-    "reaches. Link value N is entry N (record index N−1). Exit 0 without findings, 1 with any.\n";
+    "reaches. Link value N is entry N (record index N−1). Exit 0 without findings, 1 with any.\n");
 
 int diffFiles(const std::string& a, const std::string& b, bool json) {
   KeyTable tableA, tableB;
   project::Decoded fileA, fileB;
   if (!readProject(a, tableA, fileA) || !readProject(b, tableB, fileB)) return kBadFile;
+  designedCoreTexts(json);
   const std::vector<diff::Change> changes = diff::diffProjects({tableA, fileA}, {tableB, fileB});
   const std::string report = json ? diffReportJson(a, b, changes) : diffReportText(changes);
   std::fputs(report.c_str(), stdout);
@@ -47,6 +59,7 @@ int checkFile(const std::string& path, bool json) {
   KeyTable table;
   project::Decoded file;
   if (!readProject(path, table, file)) return kBadFile;
+  designedCoreTexts(json);
   const std::vector<check::Finding> findings = check::checkProject(table);
   const std::string report = json ? checkReportJson(path, findings) : checkReportText(findings);
   std::fputs(report.c_str(), stdout);
@@ -61,13 +74,13 @@ void defineDiffCommand(CLI::App& command, Action& run) {
     bool json = false;
   };
   auto o = std::make_shared<Options>();
-  command.description(kDiffHelp);
+  command.description(translate("Cli", kDiffHelp));
   command.add_option("A.kpx", o->a)->required();
   command.add_option("B.kpx", o->b)->required();
   command.add_flag("--json", o->json,
-                   "one JSON document: {\"a\", \"b\", \"equal\", \"changes\": [{\"section\",\n"
+                   translate("Cli", "one JSON document: {\"a\", \"b\", \"equal\", \"changes\": [{\"section\",\n"
                    "\"entry\", \"field\", \"label\", \"before\", \"after\", \"text\"}]};\n"
-                   "entry is the entry's number or null");
+                   "entry is the entry's number or null"));
   run = [o] { return diffFiles(o->a, o->b, o->json); };
 }
 
@@ -77,13 +90,13 @@ void defineCheckCommand(CLI::App& command, Action& run) {
     bool json = false;
   };
   auto o = std::make_shared<Options>();
-  command.description(kCheckHelp);
+  command.description(translate("Cli", kCheckHelp));
   command.add_option("FILE.kpx", o->file)->required();
   command.add_flag("--json", o->json,
-                   "one JSON document: {\"file\", \"errors\", \"warnings\",\n"
+                   translate("Cli", "one JSON document: {\"file\", \"errors\", \"warnings\",\n"
                    "\"findings\": [{\"severity\", \"entry\", \"field\", \"rule\",\n"
                    "\"message\"}]}; entry is the entry's number, null for the\n"
-                   "device settings");
+                   "device settings"));
   run = [o] { return checkFile(o->file, o->json); };
 }
 

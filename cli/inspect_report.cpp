@@ -1,6 +1,9 @@
 // What `diff` and `check` print.
 #include "inspect_report.h"
 
+#include "cli_text.h"
+#include "text/ui_text.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -41,15 +44,16 @@ std::string diffReportJson(const std::string& a, const std::string& b, const std
 std::string checkReportText(const std::vector<check::Finding>& findings) {
   std::string out;
   for (const check::Finding& f : findings)
-    out += std::string(check::severityText(f.severity)) + " (" + check::severityKeyword(f.severity) + ", " + f.rule +
+    out += check::severityText(f.severity) + " (" + check::severityKeyword(f.severity) + ", " + f.rule +
            ") " + f.message + "\n";
   const auto errors = std::count_if(findings.begin(), findings.end(),
                                     [](const check::Finding& f) { return f.severity == check::Severity::Error; });
   const auto warnings = static_cast<long>(findings.size()) - errors;
   if (findings.empty())
-    out += "沒有發現問題\n";
+    out += translate("CliInspect", "沒有發現問題") + "\n";
   else
-    out += std::to_string(errors) + " 個錯誤，" + std::to_string(warnings) + " 個警告\n";
+    out += text::arg(translate("CliInspect", "%1 個錯誤，%2 個警告"), {std::to_string(errors), std::to_string(warnings)}) +
+           "\n";
   return out;
 }
 

@@ -1,6 +1,9 @@
 // r7b52k-cli: the project and the keypad without the editor window: load, dump and build, the
 // commissioning sheet, and the keypad's exchanges on the line (send, answer).
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <clocale>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "cli_text.h"
 #include "commands.h"
+#include "i18n/language.h"
+#include "language_choice.h"
+#include "text/ui_text.h"
 #include "print/content_fingerprint.h"
 #include "usage.h"
 #include "interrupts.h"
@@ -23,7 +30,8 @@
 
 namespace kpx::cli {
 
-const char* const kExitCodesHelp =
+const char* const kExitCodesHelp = QT_TRANSLATE_NOOP(
+    "Cli",
     "Exit codes:\n"
     "  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2)\n"
     "  1    send: not every send matched, replies came; diff: the files differ; check: findings\n"
@@ -39,7 +47,7 @@ const char* const kExitCodesHelp =
     "  11   standard output could not be written (a closed pipe, a full disk); the command's own\n"
     "       failure code, when it failed, comes first\n"
     "  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the\n"
-    "       signal's number), after the frame on the line went out whole; the port's settings restored\n";
+    "       signal's number), after the frame on the line went out whole; the port's settings restored\n");
 
 int finishStandardOutput(int code) {
   bool failed = std::ferror(stdout) != 0;
@@ -52,22 +60,25 @@ int finishStandardOutput(int code) {
     reason = errno;
   }
   if (!failed) return code;
-  if (reason != 0)
-    std::fprintf(stderr, "r7b52k-cli: standard output could not be written: %s\n", std::strerror(reason));
-  else
-    std::fprintf(stderr, "r7b52k-cli: standard output could not be written\n");
+  const std::string text =
+      reason != 0 ? text::arg(translate("Cli", "r7b52k-cli: standard output could not be written: %1"),
+                              {std::strerror(reason)})
+                  : translate("Cli", "r7b52k-cli: standard output could not be written");
+  std::fprintf(stderr, "%s\n", text.c_str());
   return code == kSuccess ? kOutputFailed : code;
 }
 
 bool readProject(const std::string& path, kpx::KeyTable& table, kpx::project::Decoded& decoded) {
   std::vector<std::uint8_t> bytes;
   if (kpx::project::readFileHead(path, bytes) != kpx::project::ReadStatus::Ok) {
-    std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
+    std::fprintf(stderr, "%s\n", text::arg(translate("Cli", "%1: cannot be read"), {path}).c_str());
     return false;
   }
   decoded = kpx::project::decode(bytes, table);
   if (!kpx::project::accepted(decoded, kpx::buildModelTag())) {
-    std::fprintf(stderr, "%s: 版本錯誤，請檢查檔案版本。 (not a project file of this model)\n", path.c_str());
+    std::fprintf(stderr, "%s\n",
+                 text::arg(translate("Cli", "%1: 版本錯誤，請檢查檔案版本。 (not a project file of this model)"), {path})
+                     .c_str());
     return false;
   }
   return true;
@@ -75,7 +86,8 @@ bool readProject(const std::string& path, kpx::KeyTable& table, kpx::project::De
 
 namespace {
 
-constexpr const char* kLoadHelp =
+constexpr const char* kLoadHelp = QT_TRANSLATE_NOOP(
+    "Cli",
     "Loads the project into the keypad on each PORT (19200 baud, 8 data bits, no parity, one stop\n"
     "bit), as the editor's \"載入\" does, all ports at once. Each port's outcome is printed with its\n"
     "keyword (success, wrong-identity, refused, no-answer, port-error, interrupted), on success with\n"
@@ -84,13 +96,15 @@ constexpr const char* kLoadHelp =
     "standard error, only when that is a terminal. The exit code is 0 only when every keypad took\n"
     "all 64 records, otherwise the first failing port's code.\n"
     "Ctrl+C, SIGTERM or SIGHUP stop it after the frame on the line; it says after which record it\n"
-    "stopped, restores the port's settings and exits with 128 + the signal's number.\n";
-constexpr const char* kPortsHelp =
+    "stopped, restores the port's settings and exits with 128 + the signal's number.\n");
+constexpr const char* kPortsHelp = QT_TRANSLATE_NOOP(
+    "Cli",
     "Lists the serial ports of this machine: device, stable name under /dev/serial/by-id, vendor,\n"
-    "model, serial number and driver.\n";
-constexpr const char* kDumpHelp =
+    "model, serial number and driver.\n");
+constexpr const char* kDumpHelp = QT_TRANSLATE_NOOP(
+    "Cli",
     "Prints the whole project as JSON on standard output: the entries in use with their fields, the\n"
-    "other records as bytes, the device and transfer settings. `build` turns it back into the file.\n";
+    "other records as bytes, the device and transfer settings. `build` turns it back into the file.\n");
 
 }  // namespace
 
@@ -101,21 +115,23 @@ void defineLoadCommand(CLI::App& command, Action& run) {
     OutputMode mode;
   };
   auto o = std::make_shared<Options>();
-  command.description(kLoadHelp);
+  command.description(translate("Cli", kLoadHelp));
   command.add_option("FILE.kpx", o->file)->required();
   command
       .add_option("--port", o->ports,
-                  "a device path (/dev/ttyUSB0), a name under /dev/serial/by-id,\n"
+                  translate("Cli",
+                            "a device path (/dev/ttyUSB0), a name under /dev/serial/by-id,\n"
                   "or COM1..COM8; once per keypad; naming one device twice is a\n"
-                  "usage error")
+                  "usage error"))
       ->option_text("PORT")
       ->required()
       ->allow_extra_args(false);
   command.add_flag("--json", o->mode.json,
-                   "print only a JSON array on standard output, one object per\n"
+                   translate("Cli",
+                             "print only a JSON array on standard output, one object per\n"
                    "port in the order given: port, device, outcome, records,\n"
-                   "seconds, exit_code, fingerprint (of a success, else null)");
-  command.add_flag("-q,--quiet", o->mode.quiet, "no progress, only the outcomes");
+                   "seconds, exit_code, fingerprint (of a success, else null)"));
+  command.add_flag("-q,--quiet", o->mode.quiet, translate("Cli", "no progress, only the outcomes"));
   run = [o] {
     kpx::KeyTable table;
     kpx::project::Decoded decoded;
@@ -128,14 +144,14 @@ void defineLoadCommand(CLI::App& command, Action& run) {
 
 void definePortsCommand(CLI::App& command, Action& run) {
   auto json = std::make_shared<bool>(false);
-  command.description(kPortsHelp);
-  command.add_flag("--json", *json, "a JSON array instead of the table");
+  command.description(translate("Cli", kPortsHelp));
+  command.add_flag("--json", *json, translate("Cli", "a JSON array instead of the table"));
   run = [json] { return listPorts(*json); };
 }
 
 void defineDumpCommand(CLI::App& command, Action& run) {
   auto file = std::make_shared<std::string>();
-  command.description(kDumpHelp);
+  command.description(translate("Cli", kDumpHelp));
   command.add_option("FILE.kpx", *file)->required();
   run = [file] {
     kpx::KeyTable table;
@@ -157,52 +173,89 @@ using kpx::cli::Command;
 // checks, see defineDumpCommand), its explanation (description) and sets what it runs.
 constexpr Command kCommands[] = {
     {"load", "FILE.kpx --port PORT [--port PORT ...] [--json] [-q|--quiet]", "FILE.kpx --port PORT...",
-     "load the project into one or several keypads", kpx::cli::defineLoadCommand},
-    {"dump", "FILE.kpx", "FILE.kpx", "print the project as JSON", kpx::cli::defineDumpCommand},
-    {"build", "FILE.json -o|--output FILE.kpx", "FILE.json -o FILE.kpx", "make the project file from its JSON",
+     QT_TRANSLATE_NOOP("Cli", "load the project into one or several keypads"), kpx::cli::defineLoadCommand},
+    {"dump", "FILE.kpx", "FILE.kpx", QT_TRANSLATE_NOOP("Cli", "print the project as JSON"), kpx::cli::defineDumpCommand},
+    {"build", "FILE.json -o|--output FILE.kpx", "FILE.json -o FILE.kpx",
+     QT_TRANSLATE_NOOP("Cli", "make the project file from its JSON"),
      kpx::cli::defineBuildCommand},
     {"sheet", "FILE.kpx -o|--output FILE.pdf [--page a4|letter]", "FILE.kpx -o FILE.pdf",
-     "write the commissioning sheet as PDF", kpx::cli::defineSheetCommand},
+     QT_TRANSLATE_NOOP("Cli", "write the commissioning sheet as PDF"), kpx::cli::defineSheetCommand},
     {"send", "FILE.kpx --entry N --port DEVICE [--repeat K] [--wait MS] [--baud B] [--json] [-q|--quiet]",
-     "FILE.kpx --entry N --port DEV", "send an entry's TX bytes, check the reply", kpx::cli::defineSendCommand},
+     "FILE.kpx --entry N --port DEV", QT_TRANSLATE_NOOP("Cli", "send an entry's TX bytes, check the reply"), kpx::cli::defineSendCommand},
     {"answer", "FILE.kpx --port DEVICE [--baud B] [--json]", "FILE.kpx --port DEV",
-     "play the equipment side until Ctrl+C", kpx::cli::defineAnswerCommand},
-    {"ports", "[--json]", "[--json]", "list the serial ports of this machine", kpx::cli::definePortsCommand},
-    {"diff", "A.kpx B.kpx [--json]", "A.kpx B.kpx", "compare two projects field by field", kpx::cli::defineDiffCommand},
-    {"check", "FILE.kpx [--json]", "FILE.kpx", "find errors and likely slips in a project", kpx::cli::defineCheckCommand},
+     QT_TRANSLATE_NOOP("Cli", "play the equipment side until Ctrl+C"), kpx::cli::defineAnswerCommand},
+    {"ports", "[--json]", "[--json]", QT_TRANSLATE_NOOP("Cli", "list the serial ports of this machine"), kpx::cli::definePortsCommand},
+    {"diff", "A.kpx B.kpx [--json]", "A.kpx B.kpx", QT_TRANSLATE_NOOP("Cli", "compare two projects field by field"), kpx::cli::defineDiffCommand},
+    {"check", "FILE.kpx [--json]", "FILE.kpx", QT_TRANSLATE_NOOP("Cli", "find errors and likely slips in a project"), kpx::cli::defineCheckCommand},
 };
 
-constexpr const char* kProgramHelp =
+constexpr const char* kProgramHelp = QT_TRANSLATE_NOOP(
+    "Cli",
     "The project and the keypad without the editor window: load, dump and build the project file,\n"
     "write its commissioning sheet, and the keypad's exchanges on the line (send, answer).\n"
-    "'r7b52k-cli COMMAND --help' tells a command's arguments and options.\n";
+    "'r7b52k-cli COMMAND --help' tells a command's arguments and options.\n");
 
 std::string commandList() {
-  std::string list = "Commands:\n";
+  std::string list = kpx::cli::translate("Cli", "Commands:") + "\n";
   for (const Command& c : kCommands) {
     std::string form = std::string("  ") + c.name + " " + c.shortForm;
     form.resize(std::max<std::size_t>(form.size() + 2, 38), ' ');
-    list += form + c.summary + "\n";
+    list += form + kpx::cli::translate("Cli", c.summary) + "\n";
   }
   return list;
 }
 
+// The language of the texts for people: chosen with --lang only (the locale never changes it).
+kpx::i18n::Language gLanguage = kpx::i18n::Language::TraditionalChinese;
+// The application that carries the translation until `sheet` needs a Gui application instead.
+std::unique_ptr<QCoreApplication> gTextApplication;
+
+// Reads --lang before the parser exists, so that the help it prints is in that language. A value
+// that names no language leaves the designed texts; the parser then calls it a usage error.
+void chooseLanguage(int argc, char** argv) {
+  gLanguage = kpx::i18n::languageFromCode(kpx::i18n::languageArgument(argc, argv))
+                  .value_or(kpx::i18n::Language::TraditionalChinese);
+  if (gLanguage == kpx::i18n::Language::TraditionalChinese) return;
+  // The translation lives on an application; Qt Core alone needs no display. Only the program's
+  // name goes in: the command line is the parser's.
+  static int appArgc = 1;
+  static char name[] = "r7b52k-cli";
+  static char* appArgv[] = {name, nullptr};
+  gTextApplication = std::make_unique<QCoreApplication>(appArgc, appArgv);
+  // The application takes the locale from the environment; numbers, messages and every other
+  // output stay as in a run without --lang.
+  std::setlocale(LC_ALL, "C");
+  kpx::i18n::installTranslations(*gTextApplication, gLanguage);
+}
+
 int run(int argc, char** argv) {
+  chooseLanguage(argc, argv);
   CLI::App app("", "r7b52k-cli");
   auto formatter = std::make_shared<kpx::cli::HelpFormatter>();
   // Set before the commands are added: each command takes the program's formatter and help flag.
   app.formatter(formatter);
-  app.set_help_flag("-h,--help", "show this help and exit");
-  app.set_version_flag("-V,--version", std::string("r7b52k-cli ") + KPX_VERSION, "show the version and exit");
+  app.set_help_flag("-h,--help", kpx::cli::translate("Cli", "show this help and exit"));
+  app.set_version_flag("-V,--version", std::string("r7b52k-cli ") + KPX_VERSION,
+                       kpx::cli::translate("Cli", "show the version and exit"));
+  // Read above, before the parser; here it is checked and shown in the help.
+  std::string language;
+  const std::string languageHelp =
+      kpx::cli::translate("Cli",
+                          "the language of the texts for people: en (English) or\n"
+                          "zh_TW (the designed texts, the default); dump and --json\n"
+                          "print the same in both");
+  kpx::cli::addLanguageOption(app, language, languageHelp);
   app.require_subcommand(1);
-  formatter->setPage(&app, {"[-h|--help] [-V|--version] COMMAND ...", kProgramHelp,
-                            commandList() + "\n" + kpx::cli::kExitCodesHelp});
+  const std::string exitCodes = kpx::cli::translate("Cli", kpx::cli::kExitCodesHelp);
+  formatter->setPage(&app, {"[-h|--help] [-V|--version] COMMAND ...",
+                            kpx::cli::translate("Cli", kProgramHelp), commandList() + "\n" + exitCodes});
   std::vector<std::pair<const CLI::App*, kpx::cli::Action>> actions;
   for (const Command& c : kCommands) {
-    CLI::App* command = app.add_subcommand(c.name, c.summary);
+    CLI::App* command = app.add_subcommand(c.name, kpx::cli::translate("Cli", c.summary));
     kpx::cli::Action action;
     c.define(*command, action);
-    formatter->setPage(command, {c.synopsis, command->get_description(), kpx::cli::kExitCodesHelp});
+    kpx::cli::addLanguageOption(*command, language, languageHelp);
+    formatter->setPage(command, {c.synopsis, command->get_description(), exitCodes});
     actions.emplace_back(command, std::move(action));
   }
   if (const std::optional<int> ended = kpx::cli::parseCommandLine(app, argc, argv)) return *ended;
@@ -213,9 +266,21 @@ int run(int argc, char** argv) {
 }
 
 }  // namespace
+
+namespace kpx::cli {
+
+i18n::Language chosenLanguage() { return gLanguage; }
+
+void releaseTextApplication() { gTextApplication.reset(); }
+
+}  // namespace kpx::cli
+
 int main(int argc, char** argv) {
   // Before anything opens a file: a closed standard descriptor must not become the port.
   if (!kpx::cli::reserveStandardDescriptors()) return kpx::cli::kOutputFailed;
   kpx::cli::ignoreBrokenPipe();
-  return kpx::cli::finishStandardOutput(run(argc, argv));
+  const int code = kpx::cli::finishStandardOutput(run(argc, argv));
+  // Before the exit handlers: Qt's own state goes with them.
+  kpx::cli::releaseTextApplication();
+  return code;
 }

@@ -19,6 +19,7 @@
 #include "protocol/load_engine.h"
 #include "serial/port_messages.h"
 #include "serial/serial_channel.h"
+#include "text/ui_text.h"
 
 namespace kpx::cli {
 
@@ -77,16 +78,16 @@ class Output {
 // What the user learns when a signal stopped the load: after which record, and how many the
 // keypad acknowledged.
 std::string interruptedText(int signal, int lastSentRecord, int acknowledged) {
-  std::string text = std::string("載入中斷!! (interrupted) ") + signalName(signal);
   if (lastSentRecord == 0)
-    return text + " before the first record: the keypad's records were not changed";
-  return text + ": stopped after record " + std::to_string(lastSentRecord) + " of 64, " +
-         std::to_string(acknowledged) + " acknowledged; the keypad holds a partial load";
+    return text::arg(text::translate("CliLoad", "載入中斷!! (interrupted) %1 before the first record: the keypad's records were not changed"), {signalName(signal)});
+  return text::arg(text::translate("CliLoad", "載入中斷!! (interrupted) %1: stopped after record %2 of 64, %3 acknowledged; the keypad holds a partial load"),
+                   {signalName(signal), std::to_string(lastSentRecord), std::to_string(acknowledged)});
 }
 
 void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Output& out, bool counterLine,
              const std::string& fingerprint) {
   const auto started = std::chrono::steady_clock::now();
+  // `result` is the outcome's text for people (translated by the caller), the keyword is data.
   auto finish = [&](int code, const char* keyword, const std::string& result) {
     run.code = code;
     run.keyword = keyword;
@@ -102,7 +103,7 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
     const serial::ChannelMessage message{serial::ChannelMessageKind::CannotOpen, opened.error, shownName};
     out.error(run.name, serial::channelMessageText(message));
     out.error(run.name, serial::failureReason(opened.error, run.device));
-    finish(kPortError, "port-error", std::string("無法開啟 ") + serial::errorKindName(opened.error.kind));
+    finish(kPortError, "port-error", text::arg(text::translate("CliLoad", "無法開啟 %1"), {serial::errorKindName(opened.error.kind)}));
     return;
   }
 
@@ -111,7 +112,7 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
   protocol::LoadEngine engine(channel, table, std::string(kDeviceIdentity), values);
   // The engine runs on the channel's clock, the one that stamps received bytes.
   auto now = [] { return serial::monotonicMs(); };
-  out.progress(run.name, "硬體設備連線中...");
+  out.progress(run.name, text::translate("CliLoad", "硬體設備連線中..."));
   engine.start(now());
   int shown = -1;
   int framesSeen = engine.framesSent();
@@ -124,7 +125,7 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
     }
     if (engine.phase() == protocol::LoadPhase::Download && engine.currentRecord() != shown) {
       shown = engine.currentRecord();
-      const std::string progress = "載入中... record " + std::to_string(shown + 1) + " of 64";
+      const std::string progress = text::arg(text::translate("CliLoad", "載入中... record %1 of 64"), {std::to_string(shown + 1)});
       // On a terminal one line counts up; otherwise every eighth record gets a line.
       if (counterLine)
         out.counter(progress);
@@ -145,29 +146,29 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
     channel.close();
     run.records = engine.recordsDone();
     out.error(run.name, interruptedText(signal, lastSentRecord, engine.recordsDone()));
-    finish(interruptedExitCode(signal), "interrupted", "載入中斷");
+    finish(interruptedExitCode(signal), "interrupted", text::translate("CliLoad", "載入中斷"));
     return;
   }
   channel.close();
   run.records = engine.recordsDone();
   switch (engine.outcome()) {
     case protocol::LoadOutcome::Success:
-      out.outcome(run.name, "載入成功 (success), 檔案指紋 " + fingerprint);
-      finish(kSuccess, "success", "載入成功");
+      out.outcome(run.name, text::arg(text::translate("CliLoad", "載入成功 (success), 檔案指紋 %1"), {fingerprint}));
+      finish(kSuccess, "success", text::translate("CliLoad", "載入成功"));
       return;
     case protocol::LoadOutcome::WrongIdentity:
-      out.outcome(run.name, "版本錯誤!! (wrong-identity)");
-      finish(kWrongIdentity, "wrong-identity", "版本錯誤!!");
+      out.outcome(run.name, text::translate("CliLoad", "版本錯誤!! (wrong-identity)"));
+      finish(kWrongIdentity, "wrong-identity", text::translate("CliLoad", "版本錯誤!!"));
       return;
     case protocol::LoadOutcome::Refused:
-      out.outcome(run.name, "載入失敗!! (refused): record " + std::to_string(engine.currentRecord() + 1) + " refused twice");
-      finish(kRefused, "refused", "載入失敗!!");
+      out.outcome(run.name,
+                  text::arg(text::translate("CliLoad", "載入失敗!! (refused): record %1 refused twice"), {std::to_string(engine.currentRecord() + 1)}));
+      finish(kRefused, "refused", text::translate("CliLoad", "載入失敗!!"));
       return;
     default:
-      out.outcome(run.name, std::string("介面設備無回應 (no-answer): no answer") +
-                                (shown >= 0 ? " to record " + std::to_string(shown + 1)
-                                            : std::string(" to the identity request")));
-      finish(kNoAnswer, "no-answer", "介面設備無回應");
+      out.outcome(run.name, shown >= 0 ? text::arg(text::translate("CliLoad", "介面設備無回應 (no-answer): no answer to record %1"), {std::to_string(shown + 1)})
+                                       : text::translate("CliLoad", "介面設備無回應 (no-answer): no answer to the identity request"));
+      finish(kNoAnswer, "no-answer", text::translate("CliLoad", "介面設備無回應"));
       return;
   }
 }
@@ -190,13 +191,15 @@ std::string padded(const std::string& text, std::size_t width) {
 }
 
 void printSummary(const std::vector<PortRun>& runs) {
-  std::size_t portWidth = columns("連接埠"), resultWidth = columns("結果");
+  // The headings in the chosen language; the records and seconds headings as wide as their columns.
+  const std::string port = text::translate("CliLoad", "連接埠"), result = text::translate("CliLoad", "結果");
+  std::size_t portWidth = columns(port), resultWidth = columns(result);
   for (const PortRun& run : runs) {
     portWidth = std::max(portWidth, columns(run.name));
     resultWidth = std::max(resultWidth, columns(run.result));
   }
-  std::printf("\n%s  %s  %s  %s  %s\n", padded("連接埠", portWidth).c_str(), padded("結果", resultWidth).c_str(),
-              "記錄 ", "秒    ", "代碼");
+  std::printf("\n%s  %s  %s  %s  %s\n", padded(port, portWidth).c_str(), padded(result, resultWidth).c_str(),
+              text::translate("CliLoad", "記錄 ").c_str(), text::translate("CliLoad", "秒    ").c_str(), text::translate("CliLoad", "代碼").c_str());
   for (const PortRun& run : runs)
     std::printf("%s  %s  %2d/64  %6.2f  %d\n", padded(run.name, portWidth).c_str(),
                 padded(run.result, resultWidth).c_str(), run.records, run.seconds, run.code);
@@ -230,10 +233,10 @@ int loadPorts(const KeyTable& table, const project::Decoded& decoded, const std:
   for (std::size_t i = 0; i < runs.size(); ++i)
     for (std::size_t j = i + 1; j < runs.size(); ++j)
       if (sameDevice(runs[i].device, runs[j].device).value_or(false)) {
-        std::fprintf(stderr,
-                     "r7b52k-cli load: --port %s and --port %s are the same device (%s)\n"
-                     "Try 'r7b52k-cli load --help'.\n",
-                     runs[i].name.c_str(), runs[j].name.c_str(), runs[i].device.c_str());
+        const std::string text = text::arg(text::translate("CliLoad", "r7b52k-cli load: --port %1 and --port %2 are the same device (%3)\n"
+                                                        "Try 'r7b52k-cli load --help'.\n"),
+                                           {runs[i].name, runs[j].name, runs[i].device});
+        std::fprintf(stderr, "%s", text.c_str());
         return kUsage;
       }
   const bool several = ports.size() > 1;
@@ -252,7 +255,7 @@ int loadPorts(const KeyTable& table, const project::Decoded& decoded, const std:
         out.error(run.name, serial::failureReason(error, run.name));
         run.code = kPortError;
         run.keyword = "port-error";
-        run.result = std::string("無法開啟 ") + serial::errorKindName(error.kind) + " (port-error)";
+        run.result = text::arg(text::translate("CliLoad", "無法開啟 %1"), {serial::errorKindName(error.kind)}) + " (port-error)";
       }
     }
     for (std::thread& worker : workers) worker.join();

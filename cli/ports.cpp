@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "serial/port_discovery.h"
 #include "serial/port_names.h"
+#include "text/ui_text.h"
 
 namespace kpx::cli {
 
@@ -19,13 +20,15 @@ int listPorts(bool json) {
     return kSuccess;
   }
   if (ports.empty()) {
-    std::printf("No serial ports detected. Any device path can still be given to --port.\n");
+    std::printf("%s\n",
+                text::translate("CliPorts", "No serial ports detected. Any device path can still be given to --port.").c_str());
     return kSuccess;
   }
   for (const serial::PortInfo& port : ports) {
     std::printf("%-16s %s\n", port.devicePath.c_str(), serial::portLabel(port).c_str());
     if (!port.stableName.empty()) std::printf("%-16s   %s\n", "", port.stableName.c_str());
-    if (!port.driver.empty()) std::printf("%-16s   driver %s\n", "", port.driver.c_str());
+    if (!port.driver.empty())
+      std::printf("%-16s   %s\n", "", text::arg(text::translate("CliPorts", "driver %1"), {port.driver}).c_str());
   }
   return kSuccess;
 }

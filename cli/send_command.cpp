@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli_text.h"
 #include "commands.h"
 #include "document/cell_rules.h"
 #include "document/cp950.h"
@@ -29,7 +30,8 @@ constexpr int kPollMs = 5;
 constexpr std::uint32_t kDefaultTestBaud = 9600;  // the test baud list's start value
 constexpr std::uint8_t kOptionTx16 = 1, kOptionTx32 = 2;
 
-constexpr const char* kSendHelp =
+constexpr const char* kSendHelp = QT_TRANSLATE_NOOP(
+    "Cli",
     "Sends entry N's TX bytes (the TX cells up to the first empty one, as \"發\" sends them; a\n"
     "key-press frame gets its end byte FF and a key-release frame at the end) at the entry's serial\n"
     "format, prints each send as \"send 1: count 03, TX 41 42 43\" (the count byte before the TX\n"
@@ -39,7 +41,7 @@ constexpr const char* kSendHelp =
     "`answer` send back).\n"
     "Ctrl+C, SIGTERM or SIGHUP stop it (after the key-release frame when a key-press frame went out),\n"
     "restore the port's settings and exit with 128 + the signal's number; a port that goes away\n"
-    "(adapter unplugged) ends it with exit code 4.\n";
+    "(adapter unplugged) ends it with exit code 4.\n");
 
 struct SendOptions {
   std::string file;
@@ -282,29 +284,29 @@ int send(const SendOptions& o) {
 
 void defineSendCommand(CLI::App& command, Action& run) {
   auto o = std::make_shared<SendOptions>();
-  command.description(kSendHelp);
+  command.description(translate("Cli", kSendHelp));
   command.add_option("FILE.kpx", o->file)->required();
-  command.add_option("--entry", o->entry, "entry number 1..63 (as `dump` numbers them)")
+  command.add_option("--entry", o->entry, translate("Cli", "entry number 1..63 (as `dump` numbers them)"))
       ->option_text("N")
       ->required()
       ->check(numberIn(1, static_cast<long>(kEntryCount)));
-  command.add_option("--port", o->port, "a device path (/dev/ttyUSB0), a name under /dev/serial/by-id, or\nCOM1..COM8")
+  command.add_option("--port", o->port, translate("Cli", "a device path (/dev/ttyUSB0), a name under /dev/serial/by-id, or\nCOM1..COM8"))
       ->option_text("DEVICE")
       ->required();
-  command.add_option("--repeat", o->repeat, "send K times, each after the previous one's replies (default 1)")
+  command.add_option("--repeat", o->repeat, translate("Cli", "send K times, each after the previous one's replies (default 1)"))
       ->option_text("K")
       ->check(numberIn(1, 100000));
-  command.add_option("--wait", o->waitMs, "how long to wait for replies after each send (default 1000)")
+  command.add_option("--wait", o->waitMs, translate("Cli", "how long to wait for replies after each send (default 1000)"))
       ->option_text("MS")
       ->check(numberIn(0, 600000));
-  command.add_option("--baud", o->baud, "baud rate instead of the entry's (needed when its serial format\nis empty)")
+  command.add_option("--baud", o->baud, translate("Cli", "baud rate instead of the entry's (needed when its serial format\nis empty)"))
       ->option_text("B")
       ->check(numberIn(1, 4000000));
   command.add_flag("--json", o->mode.json,
-                   "print JSON Lines on standard output, one object per send:\n"
+                   translate("Cli", "print JSON Lines on standard output, one object per send:\n"
                    "entry, send, count, tx, replies (latency_ms, bytes), outcome,\n"
-                   "and expected_rx1, expected_rx2 when nothing matched");
-  command.add_flag("-q,--quiet", o->mode.quiet, "no opening line naming the entry, the port and its\nsettings");
+                   "and expected_rx1, expected_rx2 when nothing matched"));
+  command.add_flag("-q,--quiet", o->mode.quiet, translate("Cli", "no opening line naming the entry, the port and its\nsettings"));
   run = [o] { return send(*o); };
 }
 

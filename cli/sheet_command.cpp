@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "cli_text.h"
 #include "commands.h"
+#include "language_choice.h"
 #include "print/commissioning_sheet.h"
 #include "print/content_fingerprint.h"
 #include "usage.h"
@@ -15,14 +17,15 @@
 namespace kpx::cli {
 namespace {
 
-constexpr const char* kSheetHelp =
+constexpr const char* kSheetHelp = QT_TRANSLATE_NOOP(
+    "Cli",
     "Writes the commissioning sheet as PDF. Every page names the file, the first 12 hex digits of its\n"
     "SHA-256 (what `sha256sum FILE.kpx` begins with), the program's version and the print date\n"
     "(列印日期). Then the device settings, the keypad's front with the entry names when a key layout\n"
     "is in use, one row per entry in use (TX with its count as the keypad sends it, RX1, RX2, send\n"
     "mode, format, relay, options, links with the names of the entries they point to, and the 測試 ✓\n"
     "and 備註 columns to fill in on site), a legend, and a sign-off block. Needs no display (it draws\n"
-    "offscreen); warns on standard error when no font with Traditional Chinese characters is found.\n";
+    "offscreen); warns on standard error when no font with Traditional Chinese characters is found.\n");
 
 struct SheetOptions {
   std::string file;
@@ -43,13 +46,19 @@ int sheet(const SheetOptions& o, char** argv) {
   // Drawing needs a Gui application but no screen: the offscreen platform unless one was chosen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int appArgc = 1;
+  // One application at a time: the one that carried the translation for the parser makes way,
+  // and the translation goes onto this one.
+  releaseTextApplication();
   QGuiApplication app(appArgc, argv);
+  i18n::installTranslations(app, chosenLanguage());
   input.fingerprint = QString::fromStdString(print::fileFingerprint(o.file));
   input.programVersion = QStringLiteral(KPX_VERSION);
   if (!print::traditionalChineseFontAvailable())
-    std::fputs("r7b52k-cli sheet: warning: no font with Traditional Chinese characters was found; the sheet's "
-               "names and labels will not be readable (install a CJK font, e.g. fonts-noto-cjk)\n",
-               stderr);
+    std::fprintf(stderr, "%s\n",
+                 translate("Cli", "r7b52k-cli sheet: warning: no font with Traditional Chinese characters was found; "
+                                  "the sheet's names and labels will not be readable (install a CJK font, e.g. "
+                                  "fonts-noto-cjk)")
+                     .c_str());
   QString error;
   if (!print::writeSheetPdf(input, QString::fromStdString(output),
                             page == "letter" ? QPageSize::Letter : QPageSize::A4, error)) {
@@ -63,10 +72,10 @@ int sheet(const SheetOptions& o, char** argv) {
 
 void defineSheetCommand(CLI::App& command, Action& run) {
   auto o = std::make_shared<SheetOptions>();
-  command.description(kSheetHelp);
+  command.description(translate("Cli", kSheetHelp));
   command.add_option("FILE.kpx", o->file)->required();
-  command.add_option("-o,--output", o->output, "the PDF to write")->option_text("FILE.pdf")->required();
-  command.add_option("--page", o->page, "paper size, landscape (default a4)")
+  command.add_option("-o,--output", o->output, translate("Cli", "the PDF to write"))->option_text("FILE.pdf")->required();
+  command.add_option("--page", o->page, translate("Cli", "paper size, landscape (default a4)"))
       ->option_text("a4|letter")
       ->check(oneOf({"a4", "letter"}));
   run = [o] {

@@ -134,6 +134,10 @@ CLI::Validator oneOf(std::vector<std::string> allowed) {
       list);
 }
 
+CLI::Option* addLanguageOption(CLI::App& app, std::string& value, const std::string& help) {
+  return app.add_option("--lang", value, help)->option_text("en|zh_TW")->check(oneOf({"en", "zh_TW"}));
+}
+
 std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv) {
   app.failure_message([](const CLI::App* top, const CLI::Error& error) {
     std::string path = top->get_name();

@@ -53,6 +53,10 @@ CLI::Validator numberIn(long lo, long hi);
 // One of `words`: "must be a4 or letter, not a5" otherwise.
 CLI::Validator oneOf(std::vector<std::string> words);
 
+// --lang en|zh_TW, checked with oneOf and explained by `help`: the language is read from the raw
+// arguments before the parser exists, so the value put in `value` is not used further.
+CLI::Option* addLanguageOption(CLI::App& app, std::string& value, const std::string& help);
+
 // Parses the command line into `app` (whose failure message it sets). Nothing when the program
 // goes on; otherwise the exit code after printing the help or the version on standard output (0)
 // or a usage error on standard error (2).

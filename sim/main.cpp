@@ -244,6 +244,10 @@ int main(int argc, char** argv) {
         kpx::sim::Faults scratch;
         return parseFault(text, scratch);
       }));
+  // Accepted as r7b52k-cli accepts it, so that scripts may pass one --lang to both; the simulator's
+  // texts are English in either language.
+  std::string language;
+  kpx::cli::addLanguageOption(app, language, "accepted for r7b52k-cli's sake: en or zh_TW; the\nsimulator's texts are English in both");
   app.add_flag("--console", consoleCommands, "read test console commands from standard input");
   app.add_option("--reply", replies, "answer a test send (see below); may be given several times")
       ->option_text("HEX=HEX")

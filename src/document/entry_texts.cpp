@@ -9,8 +9,12 @@ namespace kpx {
 namespace {
 
 constexpr std::uint32_t kBaudRates[] = {1200, 1800, 2400, 4800, 7200, 9600, 14400, 19200, 38400};
-constexpr const char* kRelayModes[] = {"無", "一 ON", "一 OFF", "二 ON", "二 OFF", "一 ON 二 OFF", "一 OFF 二 ON",
-                                       "連動式 ON", "連動式 OFF"};
+constexpr const char* kRelayModes[] = {
+    QT_TRANSLATE_NOOP("EntryTexts", "無"),          QT_TRANSLATE_NOOP("EntryTexts", "一 ON"),
+    QT_TRANSLATE_NOOP("EntryTexts", "一 OFF"),      QT_TRANSLATE_NOOP("EntryTexts", "二 ON"),
+    QT_TRANSLATE_NOOP("EntryTexts", "二 OFF"),      QT_TRANSLATE_NOOP("EntryTexts", "一 ON 二 OFF"),
+    QT_TRANSLATE_NOOP("EntryTexts", "一 OFF 二 ON"), QT_TRANSLATE_NOOP("EntryTexts", "連動式 ON"),
+    QT_TRANSLATE_NOOP("EntryTexts", "連動式 OFF")};
 constexpr int kParityOdd = 2, kParityEven = 3;  // parity bits of a SerialFormat byte
 
 }  // namespace
@@ -23,6 +27,13 @@ std::string sendModeText(std::uint8_t v) {
   return "";
 }
 
+std::string sendModeCaption(std::uint8_t v) {
+  if (v == 1) return text::translate("EntryTexts", "一次碼");
+  const std::string designed = sendModeText(v);
+  if (v < 2 || designed.empty()) return designed;
+  return text::arg(text::translate("EntryTexts", "%1ms連續碼"), {std::to_string((v - 1) * 5)});
+}
+
 LinkTarget linkTarget(std::uint8_t value) {
   if (value == kEmptyByte) return {};
   if (value == 0 || value > kEntryCount) return {LinkKind::OutOfRange, 0};
@@ -30,6 +41,10 @@ LinkTarget linkTarget(std::uint8_t value) {
 }
 
 std::string relayText(std::uint8_t value) { return value < std::size(kRelayModes) ? kRelayModes[value] : ""; }
+
+std::string relayCaption(std::uint8_t value) {
+  return value < std::size(kRelayModes) ? text::translate("EntryTexts", kRelayModes[value]) : "";
+}
 
 std::uint32_t serialFormatBaud(std::uint8_t format) {
   const unsigned index = format >> 4;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "text/ui_text.h"
+
 namespace kpx {
 
 namespace cell {
@@ -28,12 +30,17 @@ struct LinkTarget {
   std::size_t index = 0;  // the record, when kind is Entry
 };
 LinkTarget linkTarget(std::uint8_t value);
-inline constexpr const char* kLinkNumberingNote = "連結值 N 指第 N 號按鍵 (記錄索引 N−1)";
+// Marked for translation in the context "EntryTexts"; look it up with text::translate there.
+inline constexpr const char* kLinkNumberingNote = QT_TRANSLATE_NOOP("EntryTexts", "連結值 N 指第 N 號按鍵 (記錄索引 N−1)");
 
 // "DBCLICK", "一次碼", "5ms連續碼" ... "1000ms連續碼"; empty for a value the list does not hold.
 std::string sendModeText(std::uint8_t value);
 // The relay list's item, empty for a value beyond it.
 std::string relayText(std::uint8_t value);
+// The two above are the designed texts, which the JSON form holds and reads back; these are the
+// same texts in the chosen language, for people (context "EntryTexts").
+std::string sendModeCaption(std::uint8_t value);
+std::string relayCaption(std::uint8_t value);
 
 struct SerialFormatText {
   std::string baud;    // "9600"; empty for a baud index beyond the list

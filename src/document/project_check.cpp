@@ -11,6 +11,7 @@
 #include "document/cell_rules.h"
 #include "document/cp950.h"
 #include "document/entry_texts.h"
+#include "text/ui_text.h"
 
 namespace kpx::check {
 namespace {
@@ -27,8 +28,8 @@ constexpr std::uint8_t kIdLast = 31;
 
 // "第 3 個位元組" or "第 6–8 個位元組" for positions inside a byte string (1-based).
 std::string positions(int first, int last) {
-  if (first == last) return "第 " + std::to_string(first) + " 個位元組";
-  return "第 " + std::to_string(first) + "–" + std::to_string(last) + " 個位元組";
+  if (first == last) return text::arg(text::translate("ProjectCheck", "第 %1 個位元組"), {std::to_string(first)});
+  return text::arg(text::translate("ProjectCheck", "第 %1–%2 個位元組"), {std::to_string(first), std::to_string(last)});
 }
 
 class Checker {
@@ -50,7 +51,8 @@ class Checker {
 
   void add(Severity severity, std::optional<std::size_t> entry, const char* field, const char* rule,
            std::string message) {
-    if (severity == Severity::Warning) message += std::string(" (") + kLinkNumberingNote + ")";
+    if (severity == Severity::Warning)
+      message += " (" + text::translate("EntryTexts", kLinkNumberingNote) + ")";
     findings_.push_back({severity, entry, field, rule, std::move(message)});
   }
   void error(std::size_t i, const char* field, const char* rule, const std::string& why) {
@@ -65,19 +67,20 @@ class Checker {
     const std::uint8_t count = r[cell::byteOffset(countCell)];
     const int area = areaEnd - countCell;
     const auto byteAt = [&](int position) { return r[cell::byteOffset(countCell + position)]; };
-    const std::string name = what;
+    const std::string name = text::translate("ProjectCheck", what);
     if (count == kEmptyByte) {
       int present = 0;
       for (int p = 1; p <= area; ++p) present += byteAt(p) != kEmptyByte;
       if (present > 0)
         error(i, field, "count-missing",
-              name + " 的位元組數是空的 (FF)，但有 " + std::to_string(present) + " 個位元組，不會送出");
+              text::arg(text::translate("ProjectCheck", "%1 的位元組數是空的 (FF)，但有 %2 個位元組，不會送出"),
+                        {name, std::to_string(present)}));
       return;
     }
     if (count > limit) {
       error(i, field, "count-too-large",
-            name + " 位元組數 " + std::to_string(count) + " (" + cells::hexByte(count) + ") 超過 " + std::to_string(limit) +
-                limitWhy);
+            text::arg(text::translate("ProjectCheck", "%1 位元組數 %2 (%3) 超過 %4%5"),
+                      {name, std::to_string(count), cells::hexByte(count), std::to_string(limit), limitWhy}));
       return;
     }
     for (int p = 1; p <= count; ++p) {
@@ -85,7 +88,8 @@ class Checker {
       int last = p;
       while (last < count && byteAt(last + 1) == kEmptyByte) ++last;
       error(i, field, "hole-in-bytes",
-            name + " 位元組數為 " + std::to_string(count) + "，但" + positions(p, last) + "是空的 (FF)，會送出 FF");
+            text::arg(text::translate("ProjectCheck", "%1 位元組數為 %2，但%3是空的 (FF)，會送出 FF"),
+                      {name, std::to_string(count), positions(p, last)}));
       break;
     }
     int first = 0, last = 0;
@@ -96,7 +100,8 @@ class Checker {
     }
     if (first != 0)
       error(i, field, "bytes-beyond-count",
-            name + " 位元組數為 " + std::to_string(count) + "，但" + positions(first, last) + "還有值，不會送出");
+            text::arg(text::translate("ProjectCheck", "%1 位元組數為 %2，但%3還有值，不會送出"),
+                      {name, std::to_string(count), positions(first, last)}));
   }
 
   void checkEntry(std::size_t i) {
@@ -108,9 +113,11 @@ class Checker {
     if (secondAt == 0) {
       checkString(i, "tx", "TX", cell::kTxCount, cell::kTxMaxBytes, cell::kTxMaxBytes, "");
     } else {
-      const std::string why = "：選項 " + std::to_string(option) + " 的第二組 TX 由格 " + std::to_string(secondAt) + " 開始";
+      const std::string why = text::arg(text::translate("ProjectCheck", "：選項 %1 的第二組 TX 由格 %2 開始"),
+                                        {std::to_string(option), std::to_string(secondAt)});
       checkString(i, "tx", "TX", cell::kTxCount, secondAt - 1, secondAt - 1, why);
-      checkString(i, "tx2", "第二組 TX", secondAt, cell::kTxMaxBytes, cell::kTxMaxBytes - secondAt, "：TX 只到格 45");
+      checkString(i, "tx2", QT_TRANSLATE_NOOP("ProjectCheck", "第二組 TX"), secondAt, cell::kTxMaxBytes,
+                  cell::kTxMaxBytes - secondAt, text::translate("ProjectCheck", "：TX 只到格 45"));
     }
     checkString(i, "rx1", "RX1", cell::kRx1Count, cell::kRx1Count + cell::kRxMaxBytes, cell::kRxMaxBytes, "");
     checkString(i, "rx2", "RX2", cell::kRx2Count, cell::kRx2Count + cell::kRxMaxBytes, cell::kRxMaxBytes, "");
@@ -118,50 +125,62 @@ class Checker {
     const std::uint8_t sendMode = r[rec::kSendMode];
     if (sendModeText(sendMode).empty())
       error(i, "send_mode", "send-mode-unknown",
-            "發射方式的值 " + cells::hexByte(sendMode) + " 不在發射方式清單中 (0–21、26–201 每 5 一級)");
+            text::arg(text::translate("ProjectCheck", "發射方式的值 %1 不在發射方式清單中 (0–21、26–201 每 5 一級)"),
+                      {cells::hexByte(sendMode)}));
     // FF is the relay list without a selection, what the store writes when nothing is chosen.
     const std::uint8_t relay = r[rec::kRelayMode];
     if (relay != kEmptyByte && relayText(relay).empty())
-      error(i, "relay", "relay-unknown", "繼電器的值 " + cells::hexByte(relay) + " 不在繼電器清單中 (0–8)");
+      error(i, "relay", "relay-unknown",
+            text::arg(text::translate("ProjectCheck", "繼電器的值 %1 不在繼電器清單中 (0–8)"), {cells::hexByte(relay)}));
 
     const std::uint8_t format = r[rec::kSerialFormat];
     if (format == kEmptyByte) {
-      error(i, "serial_format", "serial-format-empty", "傳輸格式是空的 (FF)，不知用何種鮑率與格式送出");
+      error(i, "serial_format", "serial-format-empty",
+            text::translate("ProjectCheck", "傳輸格式是空的 (FF)，不知用何種鮑率與格式送出"));
     } else if (static_cast<unsigned>(format >> 4) > kBaudIndexLast) {
       error(i, "serial_format", "serial-format-unknown",
-            "傳輸格式 " + cells::hexByte(format) + " 的鮑率索引 " + std::to_string(format >> 4) + " 不在鮑率清單中 (0–8)");
+            text::arg(text::translate("ProjectCheck", "傳輸格式 %1 的鮑率索引 %2 不在鮑率清單中 (0–8)"),
+                      {cells::hexByte(format), std::to_string(format >> 4)}));
     } else if (static_cast<unsigned>(format & 3) == kParityNotProduced) {
       error(i, "serial_format", "serial-format-unknown",
-            "傳輸格式 " + cells::hexByte(format) + " 的同位元碼 1 不在同位元清單中 (無、奇數、偶數)");
+            text::arg(text::translate("ProjectCheck", "傳輸格式 %1 的同位元碼 1 不在同位元清單中 (無、奇數、偶數)"),
+                      {cells::hexByte(format)}));
     }
 
     if (option > kOptionLast)
-      error(i, "option", "option-unknown", "選項的值 " + cells::hexByte(option) + " 不對應任何選項 (0–5)");
+      error(i, "option", "option-unknown",
+            text::arg(text::translate("ProjectCheck", "選項的值 %1 不對應任何選項 (0–5)"), {cells::hexByte(option)}));
     const std::uint8_t readValue = r[rec::kReadValue];
     if (readValue != kEmptyByte && (option < kOptionReadFirst || option > kOptionLast))
       error(i, "read_value", "read-value-without-option",
-            "讀取值 " + std::to_string(readValue) + " 只在選項 4 或 5 時使用，但選項是 " + std::to_string(option));
+            text::arg(text::translate("ProjectCheck", "讀取值 %1 只在選項 4 或 5 時使用，但選項是 %2"),
+                      {std::to_string(readValue), std::to_string(option)}));
 
     const std::uint8_t ownIndex = r[rec::kRecordIndex];
     if (ownIndex != i)
       error(i, "record_index", "record-index-mismatch",
-            "記錄索引 (位元組 2) 是 " + std::to_string(ownIndex) + "，應為 " + std::to_string(i));
+            text::arg(text::translate("ProjectCheck", "記錄索引 (位元組 2) 是 %1，應為 %2"),
+                      {std::to_string(ownIndex), std::to_string(i)}));
 
-    checkLink(i, "rx1_link", "RX1 連結", cell::kRx1Link);
-    checkLink(i, "rx2_link", "RX2 連結", cell::kRx2Link);
-    checkLink(i, "schedule_link", "排程連結", cell::kScheduleLink);
-    checkLink(i, "delay_link", "延遲連結", cell::kDelayLink);
+    checkLink(i, "rx1_link", QT_TRANSLATE_NOOP("ProjectCheck", "RX1 連結"), cell::kRx1Link);
+    checkLink(i, "rx2_link", QT_TRANSLATE_NOOP("ProjectCheck", "RX2 連結"), cell::kRx2Link);
+    checkLink(i, "schedule_link", QT_TRANSLATE_NOOP("ProjectCheck", "排程連結"), cell::kScheduleLink);
+    checkLink(i, "delay_link", QT_TRANSLATE_NOOP("ProjectCheck", "延遲連結"), cell::kDelayLink);
   }
 
   void checkLink(std::size_t i, const char* field, const char* what, int linkCell) {
     const std::uint8_t value = table_.record(i)[cell::byteOffset(linkCell)];
     const LinkTarget target = linkTarget(value);
-    const std::string head = entryLabel(table_, i) + ": " + what + " " + std::to_string(value);
+    const std::string label = entryLabel(table_, i);
+    const std::string name = text::translate("ProjectCheck", what);
     if (target.kind == LinkKind::OutOfRange)
-      add(Severity::Warning, i, field, "link-out-of-range", head + " 不指向任何按鍵 (有效值 1–63)");
+      add(Severity::Warning, i, field, "link-out-of-range",
+          text::arg(text::translate("ProjectCheck", "%1: %2 %3 不指向任何按鍵 (有效值 1–63)"),
+                    {label, name, std::to_string(value)}));
     else if (target.kind == LinkKind::Entry && !table_.inUse(target.index))
       add(Severity::Warning, i, field, "link-to-unused",
-          head + " 指向按鍵 " + std::to_string(target.index + 1) + "，該按鍵未使用");
+          text::arg(text::translate("ProjectCheck", "%1: %2 %3 指向按鍵 %4，該按鍵未使用"),
+                    {label, name, std::to_string(value), std::to_string(target.index + 1)}));
   }
 
   void deviceValue(const char* field, const char* what, std::size_t offset, unsigned last, bool emptyAllowed,
@@ -169,27 +188,34 @@ class Checker {
     const std::uint8_t v = table_.deviceSettings()[offset];
     if (v <= last || (emptyAllowed && v == kEmptyByte)) return;
     add(Severity::Error, std::nullopt, field, "value-unknown",
-        std::string("裝置設定: ") + what + " 的值 " + cells::hexByte(v) + " 不在清單中 (" + choices + ")");
+        text::arg(text::translate("ProjectCheck", "裝置設定: %1 的值 %2 不在清單中 (%3)"),
+                  {text::translate("ProjectCheck", what), cells::hexByte(v), text::translate("ProjectCheck", choices)}));
   }
 
   void checkDevice() {
-    deviceValue("id", "ID", dev::kIdSetting, kIdLast, true, "0–31 或無");
-    deviceValue("lock", "按鍵鎖", dev::kLockSetting, 1, false, "關閉、啟動");
-    deviceValue("led_function", "LED 功能", dev::kLedFunction, 1, false, "關閉、啟動");
-    deviceValue("led_display", "LED 顯示", dev::kLedDisplay, 1, false, "同步燈、反向燈");
-    deviceValue("joint_setting", "DI 模式", dev::kJointSetting, dev::kJointSwitch, false, "接觸式、正反式、開關式");
+    deviceValue("id", "ID", dev::kIdSetting, kIdLast, true, QT_TRANSLATE_NOOP("ProjectCheck", "0–31 或無"));
+    deviceValue("lock", QT_TRANSLATE_NOOP("ProjectCheck", "按鍵鎖"), dev::kLockSetting, 1, false,
+                QT_TRANSLATE_NOOP("ProjectCheck", "關閉、啟動"));
+    deviceValue("led_function", QT_TRANSLATE_NOOP("ProjectCheck", "LED 功能"), dev::kLedFunction, 1, false,
+                QT_TRANSLATE_NOOP("ProjectCheck", "關閉、啟動"));
+    deviceValue("led_display", QT_TRANSLATE_NOOP("ProjectCheck", "LED 顯示"), dev::kLedDisplay, 1, false,
+                QT_TRANSLATE_NOOP("ProjectCheck", "同步燈、反向燈"));
+    deviceValue("joint_setting", QT_TRANSLATE_NOOP("ProjectCheck", "DI 模式"), dev::kJointSetting, dev::kJointSwitch,
+                false, QT_TRANSLATE_NOOP("ProjectCheck", "接觸式、正反式、開關式"));
     const ConstRecordSpan d = table_.deviceSettings();
     for (std::size_t u = 0; u < dev::kLedUnitCount; ++u) {
       const std::string field = "led_unit_" + std::to_string(u + 1);
-      const std::string what = "裝置設定: LED 單元 " + std::to_string(u + 1);
+      const std::string unit = std::to_string(u + 1);
       const std::uint8_t model = d[dev::ledUnitOffset(u) + dev::kLedModel];
       const std::uint8_t id = d[dev::ledUnitOffset(u) + dev::kLedId];
       if (model != kEmptyByte && std::find(advanced::kLedModelCodes.begin(), advanced::kLedModelCodes.end(), model) == advanced::kLedModelCodes.end())
         findings_.push_back({Severity::Error, std::nullopt, field, "value-unknown",
-                             what + " 的型號代碼 " + cells::hexByte(model) + " 不在 LED 型號清單中"});
+                             text::arg(text::translate("ProjectCheck", "裝置設定: LED 單元 %1 的型號代碼 %2 不在 LED 型號清單中"),
+                                       {unit, cells::hexByte(model)})});
       if (id != kEmptyByte && id > kIdLast)
         findings_.push_back({Severity::Error, std::nullopt, field, "value-unknown",
-                             what + " 的 ID " + std::to_string(id) + " 不在清單中 (0–31 或無)"});
+                             text::arg(text::translate("ProjectCheck", "裝置設定: LED 單元 %1 的 ID %2 不在清單中 (0–31 或無)"),
+                                       {unit, std::to_string(id)})});
     }
   }
 
@@ -212,7 +238,8 @@ class Checker {
         const auto other = txString(j);
         if (!std::equal(tx.begin(), tx.end(), other.begin(), other.end())) continue;
         add(Severity::Warning, i, "tx", "duplicate-tx",
-            entryLabel(table_, i) + ": TX 與" + entryLabel(table_, j) + "相同，兩個按鍵或輸入送出同一字串");
+            text::arg(text::translate("ProjectCheck", "%1: TX 與%2相同，兩個按鍵或輸入送出同一字串"),
+                      {entryLabel(table_, i), entryLabel(table_, j)}));
         break;
       }
     }
@@ -239,36 +266,40 @@ class Checker {
     for (std::size_t i = 0; i < kEntryCount; ++i)
       if (table_.inUse(i) && !reached[i])
         add(Severity::Warning, i, "in_use", "unreachable",
-            entryLabel(table_, i) +
-                ": 使用中，但不是版面的按鍵、不是四個輸入之一，也沒有可到達的按鍵以 RX1、RX2、排程或延遲連結到它");
+            text::arg(text::translate("ProjectCheck", "%1: 使用中，但不是版面的按鍵、不是四個輸入之一，也沒有可到達的按鍵以 "
+                                                      "RX1、RX2、排程或延遲連結到它"),
+                      {entryLabel(table_, i)}));
   }
 };
 
 }  // namespace
 
 const char* severityKeyword(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }
-const char* severityText(Severity severity) { return severity == Severity::Error ? "錯誤" : "警告"; }
+std::string severityText(Severity severity) {
+  return severity == Severity::Error ? text::translate("ProjectCheck", "錯誤") : text::translate("ProjectCheck", "警告");
+}
 
 std::string fieldText(const std::string& field) {
   static constexpr std::pair<std::string_view, const char*> kTexts[] = {
-      {"tx", "TX"},           {"tx2", "第二組 TX"},        {"rx1", "RX1"},          {"rx2", "RX2"},
-      {"send_mode", "發射方式"}, {"relay", "繼電器"},        {"serial_format", "傳輸格式"}, {"option", "選項"},
-      {"read_value", "讀取值"}, {"record_index", "記錄索引"}, {"rx1_link", "RX1 連結"}, {"rx2_link", "RX2 連結"},
-      {"schedule_link", "排程連結"}, {"delay_link", "延遲連結"}, {"in_use", "狀態"},     {"id", "ID"},
-      {"lock", "按鍵鎖"},      {"led_function", "LED 功能"}, {"led_display", "LED 顯示"}, {"joint_setting", "DI 模式"},
-      {"led_unit_1", "LED 單元 1"}, {"led_unit_2", "LED 單元 2"}, {"led_unit_3", "LED 單元 3"},
-      {"led_unit_4", "LED 單元 4"}};
+      {"tx", "TX"},           {"tx2", QT_TRANSLATE_NOOP("ProjectCheck", "第二組 TX")},        {"rx1", "RX1"},          {"rx2", "RX2"},
+      {"send_mode", QT_TRANSLATE_NOOP("ProjectCheck", "發射方式")}, {"relay", QT_TRANSLATE_NOOP("ProjectCheck", "繼電器")},        {"serial_format", QT_TRANSLATE_NOOP("ProjectCheck", "傳輸格式")}, {"option", QT_TRANSLATE_NOOP("ProjectCheck", "選項")},
+      {"read_value", QT_TRANSLATE_NOOP("ProjectCheck", "讀取值")}, {"record_index", QT_TRANSLATE_NOOP("ProjectCheck", "記錄索引")}, {"rx1_link", QT_TRANSLATE_NOOP("ProjectCheck", "RX1 連結")}, {"rx2_link", QT_TRANSLATE_NOOP("ProjectCheck", "RX2 連結")},
+      {"schedule_link", QT_TRANSLATE_NOOP("ProjectCheck", "排程連結")}, {"delay_link", QT_TRANSLATE_NOOP("ProjectCheck", "延遲連結")}, {"in_use", QT_TRANSLATE_NOOP("ProjectCheck", "狀態")},     {"id", "ID"},
+      {"lock", QT_TRANSLATE_NOOP("ProjectCheck", "按鍵鎖")},      {"led_function", QT_TRANSLATE_NOOP("ProjectCheck", "LED 功能")}, {"led_display", QT_TRANSLATE_NOOP("ProjectCheck", "LED 顯示")}, {"joint_setting", QT_TRANSLATE_NOOP("ProjectCheck", "DI 模式")},
+      {"led_unit_1", QT_TRANSLATE_NOOP("ProjectCheck", "LED 單元 1")}, {"led_unit_2", QT_TRANSLATE_NOOP("ProjectCheck", "LED 單元 2")}, {"led_unit_3", QT_TRANSLATE_NOOP("ProjectCheck", "LED 單元 3")},
+      {"led_unit_4", QT_TRANSLATE_NOOP("ProjectCheck", "LED 單元 4")}};
   for (const auto& [key, text] : kTexts)
-    if (key == field) return text;
+    if (key == field) return text::translate("ProjectCheck", text);
   return field;
 }
 
 std::string entryLabel(const KeyTable& table, std::size_t index) {
-  std::string label = "按鍵 " + std::to_string(index + 1);
+  const std::string number = std::to_string(index + 1);
+  const std::string label = text::arg(text::translate("ProjectCheck", "按鍵 %1"), {number});
   if (index >= kEntryCount || !table.inUse(index)) return label;
   const std::string_view name = recordName(table.record(index));
-  if (!name.empty()) label += "「" + text::fromCp950(name) + "」";
-  return label;
+  if (name.empty()) return label;
+  return text::arg(text::translate("ProjectCheck", "按鍵 %1「%2」"), {number, text::fromCp950(name)});
 }
 
 std::vector<bool> directlyReachable(const KeyTable& table) {

@@ -29,7 +29,7 @@ std::vector<Finding> checkProject(const KeyTable& table);
 // "error" or "warning".
 const char* severityKeyword(Severity severity);
 // "錯誤" or "警告".
-const char* severityText(Severity severity);
+std::string severityText(Severity severity);
 
 // A field keyword in words: "tx" -> "TX", "rx1_link" -> "RX1 連結", "lock" -> "按鍵鎖".
 std::string fieldText(const std::string& field);

@@ -11,6 +11,7 @@
 
 #include "serial/port_claim.h"
 #include "serial/port_discovery.h"
+#include "text/ui_text.h"
 
 namespace kpx::serial {
 
@@ -23,20 +24,20 @@ std::string lineText(std::uint32_t rate, const std::array<char, 4>& format) {
 
 std::string settingsNotAppliedText(const ChannelMessage& message) {
   const SettingChange& c = message.error.change;
-  std::string text = "連接埠 " + message.port + " 是虛擬終端機，沒有實體線路：所選的 " +
-                     lineText(c.askedRate, c.askedFormat) + " 不會套用到線路上";
+  const std::string asked = lineText(c.askedRate, c.askedFormat);
   if (c.takenRate != c.askedRate || c.takenFormat != c.askedFormat)
-    text += "（終端機保留 " + lineText(c.takenRate, c.takenFormat) + "）";
-  return text + "。";
+    return text::arg(text::translate("PortMessages", "連接埠 %1 是虛擬終端機，沒有實體線路：所選的 %2 不會套用到線路上（終端機保留 %3）。"),
+                     {message.port, asked, lineText(c.takenRate, c.takenFormat)});
+  return text::arg(text::translate("PortMessages", "連接埠 %1 是虛擬終端機，沒有實體線路：所選的 %2 不會套用到線路上。"), {message.port, asked});
 }
 
 }  // namespace
 
 std::string channelMessageText(const ChannelMessage& message) {
   switch (message.kind) {
-    case ChannelMessageKind::CannotOpen: return "Can't open " + message.port + "!";
-    case ChannelMessageKind::CannotCreateThread: return "Can't Create Watch Thread!";
-    case ChannelMessageKind::CannotCreateEvent: return "Failed to create event for thread!";
+    case ChannelMessageKind::CannotOpen: return text::arg(text::translate("PortMessages", "Can't open %1!"), {message.port});
+    case ChannelMessageKind::CannotCreateThread: return text::translate("PortMessages", "Can't Create Watch Thread!");
+    case ChannelMessageKind::CannotCreateEvent: return text::translate("PortMessages", "Failed to create event for thread!");
     case ChannelMessageKind::CommError: return "<CE-" + std::to_string(static_cast<unsigned>(message.error.code)) + ">";
     case ChannelMessageKind::DeviceGone: return deviceGoneText(message.port);
     case ChannelMessageKind::SettingsNotApplied: return settingsNotAppliedText(message);
@@ -78,50 +79,66 @@ std::string failureReason(const PortError& error, const std::string& devicePath,
     case PortErrorKind::Permission: {
       std::string group = owningGroup(devicePath);
       if (group.empty() || group == "root") group = "dialout";
-      return "原因：沒有開啟 " + devicePath + " 的權限（裝置屬於群組 " + group + "）。\n" +
-             "處理：請執行 sudo usermod -aG " + group + " $USER 將使用者加入該群組，登出後再登入。";
+      return text::arg(text::translate("PortMessages", "原因：沒有開啟 %1 的權限（裝置屬於群組 %2）。\n"
+                                                       "處理：請執行 sudo usermod -aG %2 $USER 將使用者加入該群組，登出後再登入。"),
+                       {devicePath, group});
     }
     case PortErrorKind::Busy: {
       std::string who;
       for (const PortHolder& holder : holders.holders) {
-        if (!who.empty()) who += "、";
-        who += holder.command + "（PID " + std::to_string(holder.pid) + "）";
+        if (!who.empty()) who += text::translate("PortMessages", "、");
+        who += text::arg(text::translate("PortMessages", "%1（PID %2）"), {holder.command, std::to_string(holder.pid)});
       }
-      if (who.empty()) return "原因：" + devicePath + " 正由其他程式使用中。\n處理：請關閉使用此連接埠的程式後再試。";
-      return "原因：" + devicePath + " 正由其他程式使用中：" + who + "。\n處理：請關閉該程式後再試。";
+      if (who.empty())
+        return text::arg(
+            text::translate("PortMessages", "原因：%1 正由其他程式使用中。\n處理：請關閉使用此連接埠的程式後再試。"),
+            {devicePath});
+      return text::arg(text::translate("PortMessages", "原因：%1 正由其他程式使用中：%2。\n處理：請關閉該程式後再試。"),
+                       {devicePath, who});
     }
     case PortErrorKind::NotFound: {
       std::string present;
       for (const PortInfo& port : discoverPorts()) {
-        if (!present.empty()) present += "、";
+        if (!present.empty()) present += text::translate("PortMessages", "、");
         present += port.devicePath;
       }
-      return "原因：找不到裝置 " + devicePath + "（未連接或已拔除）。\n" +
-             (present.empty() ? std::string("處理：請接上轉接器後再選擇連接埠；目前沒有偵測到任何連接埠。")
-                              : "處理：請接上轉接器，或改選目前的連接埠：" + present + "。");
+      if (present.empty())
+        return text::arg(text::translate("PortMessages", "原因：找不到裝置 %1（未連接或已拔除）。\n"
+                                                         "處理：請接上轉接器後再選擇連接埠；目前沒有偵測到任何連接埠。"),
+                         {devicePath});
+      return text::arg(text::translate("PortMessages", "原因：找不到裝置 %1（未連接或已拔除）。\n"
+                                                       "處理：請接上轉接器，或改選目前的連接埠：%2。"),
+                       {devicePath, present});
     }
     case PortErrorKind::NotATty:
-      return "原因：" + devicePath + " 不是序列埠裝置。\n處理：請選擇序列埠裝置，例如 /dev/ttyUSB0。";
+      return text::arg(
+          text::translate("PortMessages", "原因：%1 不是序列埠裝置。\n處理：請選擇序列埠裝置，例如 /dev/ttyUSB0。"),
+          {devicePath});
     case PortErrorKind::UnsupportedSetting:
-      return "原因：" + devicePath + " 不支援所選的傳輸設定。\n處理：請改用其他鮑率、資料位元、同位檢查或停止位元。";
+      return text::arg(text::translate("PortMessages", "原因：%1 不支援所選的傳輸設定。\n"
+                                                       "處理：請改用其他鮑率、資料位元、同位檢查或停止位元。"),
+                       {devicePath});
     case PortErrorKind::SettingSubstituted:
-      return "原因：" + devicePath + " 的驅動程式沒有採用所選的設定：要求 " +
-             lineText(error.change.askedRate, error.change.askedFormat) + "，實際為 " +
-             lineText(error.change.takenRate, error.change.takenFormat) + "。\n" +
-             "處理：請改用此轉接器支援的鮑率與資料格式，或換用其他轉接器。";
+      return text::arg(text::translate("PortMessages", "原因：%1 的驅動程式沒有採用所選的設定：要求 %2，實際為 %3。\n"
+                                                       "處理：請改用此轉接器支援的鮑率與資料格式，或換用其他轉接器。"),
+                       {devicePath, lineText(error.change.askedRate, error.change.askedFormat),
+                        lineText(error.change.takenRate, error.change.takenFormat)});
     case PortErrorKind::ThreadStart:
-      return "原因：無法啟動接收執行緒（" + std::string(std::strerror(error.code)) + "）。\n" +
-             "處理：請關閉其他程式以釋放系統資源後再試。";
+      return text::arg(text::translate("PortMessages", "原因：無法啟動接收執行緒（%1）。\n"
+                                                       "處理：請關閉其他程式以釋放系統資源後再試。"),
+                       {std::strerror(error.code)});
     case PortErrorKind::Io:
       break;
   }
-  return "原因：" + devicePath + " 輸入輸出錯誤（" + std::string(std::strerror(error.code)) + "）。\n" +
-         "處理：請檢查連接線與轉接器，重新插上後再選擇連接埠。";
+  return text::arg(text::translate("PortMessages", "原因：%1 輸入輸出錯誤（%2）。\n"
+                                                   "處理：請檢查連接線與轉接器，重新插上後再選擇連接埠。"),
+                   {devicePath, std::strerror(error.code)});
 }
 
 std::string deviceGoneText(const std::string& portName) {
-  return "連接埠 " + portName + " 已中斷連線（轉接器已拔除或裝置已關閉），連接埠已關閉。\n" +
-         "請重新接上後，在「設定」的 COM 選單中再次選擇連接埠。";
+  return text::arg(text::translate("PortMessages", "連接埠 %1 已中斷連線（轉接器已拔除或裝置已關閉），連接埠已關閉。\n"
+                                                   "請重新接上後，在「設定」的 COM 選單中再次選擇連接埠。"),
+                   {portName});
 }
 
 }  // namespace kpx::serial
