@@ -339,8 +339,9 @@ QString entriesHtml(const KeyTable& table, const std::set<std::size_t>& breaks) 
     if (rows > 0 && breaks.count(i)) html += QStringLiteral("</tbody></table>") + entriesTableStart(true);
     ++rows;
     const auto r = table.record(i);
-    const QString sendMode = QString::fromStdString(sendModeText(r[rec::kSendMode]));
-    const QString relay = QString::fromStdString(relayText(r[rec::kRelayMode]));
+    // The sheet is for people: the list captions in the chosen language.
+    const QString sendMode = QString::fromStdString(sendModeCaption(r[rec::kSendMode]));
+    const QString relay = QString::fromStdString(relayCaption(r[rec::kRelayMode]));
     html += QStringLiteral("<tr>");
     for (const QString& cellHtml :
          {QString::number(i + 1), esc(entryName(r)), txCell(r),
@@ -376,7 +377,7 @@ QString legendHtml() {
       QCoreApplication::translate("CommissioningSheet",
                                   "連結、排程、延遲：「→ N 名稱」是所連結的項目；%1。「（未使用）」：該項目未使用；"
                                   "「（無此項目）」：值為 0 或大於 63，不指向任何項目。")
-          .arg(QString::fromUtf8(kLinkNumberingNote)),
+          .arg(QCoreApplication::translate("EntryTexts", kLinkNumberingNote)),
       QCoreApplication::translate("CommissioningSheet",
                                   "時間值：排程、延遲時間欄位中的數值（0–254），單位未載明。"),
       QCoreApplication::translate("CommissioningSheet",
