@@ -1,6 +1,7 @@
 // Qt implementation of the user prompts: message boxes and file dialogs.
 #include "controls/prompts.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -33,7 +34,7 @@ static QMessageBox::Icon toQtIcon(PromptIcon icon) {
 
 void QtUserPrompts::message(const QString& text, const QString& caption, PromptIcon icon) {
   // Without a caption of its own a message carries the system's default one, in the program's language.
-  QMessageBox box(toQtIcon(icon), caption.isEmpty() ? QStringLiteral("錯誤") : caption, text,
+  QMessageBox box(toQtIcon(icon), caption.isEmpty() ? QCoreApplication::translate("kpx::QtUserPrompts", "錯誤") : caption, text,
                   QMessageBox::Ok, parent_);
   box.exec();
 }
@@ -45,9 +46,9 @@ bool QtUserPrompts::askYesNo(const QString& text, const QString& caption) {
 
 Answer QtUserPrompts::askSaveDiscardCancel(const QString& text, const QString& caption) {
   QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent_);
-  QPushButton* save = box.addButton(QStringLiteral("儲存"), QMessageBox::AcceptRole);
-  QPushButton* discard = box.addButton(QStringLiteral("不儲存"), QMessageBox::DestructiveRole);
-  QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+  QPushButton* save = box.addButton(QCoreApplication::translate("kpx::QtUserPrompts", "儲存"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QCoreApplication::translate("kpx::QtUserPrompts", "不儲存"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QCoreApplication::translate("kpx::QtUserPrompts", "取消"), QMessageBox::RejectRole);
   box.setDefaultButton(save);
   box.setEscapeButton(cancel);
   box.exec();
@@ -58,8 +59,8 @@ Answer QtUserPrompts::askSaveDiscardCancel(const QString& text, const QString& c
 
 bool QtUserPrompts::askRestore(const QString& text, const QString& caption) {
   QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent_);
-  QPushButton* restore = box.addButton(QObject::tr("恢復"), QMessageBox::AcceptRole);
-  QPushButton* discard = box.addButton(QObject::tr("捨棄"), QMessageBox::DestructiveRole);
+  QPushButton* restore = box.addButton(QCoreApplication::translate("kpx::QtUserPrompts", "恢復"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QCoreApplication::translate("kpx::QtUserPrompts", "捨棄"), QMessageBox::DestructiveRole);
   box.setDefaultButton(restore);
   box.setEscapeButton(restore);  // closing the box keeps the work: nothing is deleted unasked
   box.exec();

@@ -39,9 +39,9 @@ int cellOfDataField(int number) {
 
 // "DBCLICK", "一次碼", then the repeat rates 5..100 ms in steps of 5 and 125..1000 ms in steps of 25.
 QStringList sendModeItems() {
-  QStringList items{QStringLiteral("DBCLICK"), QStringLiteral("一次碼")};
-  for (int ms = 5; ms <= 100; ms += 5) items << QStringLiteral("%1ms連續碼").arg(ms);
-  for (int ms = 125; ms <= 1000; ms += 25) items << QStringLiteral("%1ms連續碼").arg(ms);
+  QStringList items{QStringLiteral("DBCLICK"), CellGridView::tr("一次碼")};
+  for (int ms = 5; ms <= 100; ms += 5) items << CellGridView::tr("%1ms連續碼").arg(ms);
+  for (int ms = 125; ms <= 1000; ms += 25) items << CellGridView::tr("%1ms連續碼").arg(ms);
   return items;
 }
 
@@ -102,23 +102,23 @@ void CellGridView::buildScheduleAndButtons() {
 }
 
 void CellGridView::buildTestBaud() {
-  forms::addLabel(client_, QStringLiteral("lblTestBaud"), {756, 240}, QStringLiteral("鮑率 "));
+  forms::addLabel(client_, QStringLiteral("lblTestBaud"), {756, 240}, tr("鮑率 "));
   testBaudList_ = window::addList(client_, QStringLiteral("ComboBox1"), {788, 240}, window::kComboWidth, window::baudItems());
 }
 
 void CellGridView::buildEntryNumber() {
-  forms::addLabel(client_, QStringLiteral("lblKeyDigits"), {164, 584}, QStringLiteral("按鍵數位:     "));
+  forms::addLabel(client_, QStringLiteral("lblKeyDigits"), {164, 584}, tr("按鍵數位:     "));
   entryNumberLabels_[0] = forms::addLabel(client_, QStringLiteral("Label7"), {232, 584});
   entryNumberLabels_[0]->resize(30, 16);
 }
 
 void CellGridView::buildTxOutput() {
-  forms::addLabel(client_, QStringLiteral("lblTxOutput"), {16, 728}, QStringLiteral("TX輸出設定欄位:      "));
+  forms::addLabel(client_, QStringLiteral("lblTxOutput"), {16, 728}, tr("TX輸出設定欄位:      "));
   entryNumberLabels_[1] = forms::addLabel(client_, QStringLiteral("Label8"), {132, 720});
   entryNumberLabels_[1]->resize(30, 16);
-  forms::addLabel(client_, QStringLiteral("lblSendMode"), {268, 732}, QStringLiteral("發射方式"));
+  forms::addLabel(client_, QStringLiteral("lblSendMode"), {268, 732}, tr("發射方式"));
   sendModeList_ = window::addList(client_, QStringLiteral("ComboBox3"), {332, 728}, 145, sendModeItems());
-  forms::addLabel(client_, QStringLiteral("lblReadValue"), {548, 732}, QStringLiteral("讀取值設定"));
+  forms::addLabel(client_, QStringLiteral("lblReadValue"), {548, 732}, tr("讀取值設定"));
   serialFormatField_ = window::addField(client_, 98, {16, 744}, kCellWidth);
   serialFormatField_->setReadOnly(true);
   optionBoxes_[1] = window::addCheckBox(client_, QStringLiteral("CheckBox2"), {0, 764}, 97, QStringLiteral("TX 16"));
@@ -129,22 +129,22 @@ void CellGridView::buildTxOutput() {
   addDataCell(80, {496, 792}, kCellWidth);
   readValueList_ = window::addList(client_, QStringLiteral("ComboBox4"), {548, 792}, 65, readValueItems());
 
-  forms::addLabel(client_, QStringLiteral("lblRxReturn"), {16, 820}, QStringLiteral("RX回傳設定欄位:      "));
-  forms::addLabel(client_, QStringLiteral("lblRxTime"), {548, 820}, QStringLiteral("時間 "));
-  forms::addLabel(client_, QStringLiteral("lblRxKey"), {612, 820}, QStringLiteral("按鍵"));
+  forms::addLabel(client_, QStringLiteral("lblRxReturn"), {16, 820}, tr("RX回傳設定欄位:      "));
+  forms::addLabel(client_, QStringLiteral("lblRxTime"), {548, 820}, tr("時間 "));
+  forms::addLabel(client_, QStringLiteral("lblRxKey"), {612, 820}, tr("按鍵"));
   addDataCell(99, {536, 836}, kValueWidth);
   addDataCell(101, {536, 868}, kValueWidth);
 
-  forms::addLabel(client_, QStringLiteral("lblSchedule"), {16, 888}, QStringLiteral("排程設定:    "));
-  forms::addLabel(client_, QStringLiteral("lblScheduleTime"), {16, 912}, QStringLiteral("時間 "));
-  forms::addLabel(client_, QStringLiteral("lblScheduleKey"), {16, 940}, QStringLiteral("按鍵"));
+  forms::addLabel(client_, QStringLiteral("lblSchedule"), {16, 888}, tr("排程設定:    "));
+  forms::addLabel(client_, QStringLiteral("lblScheduleTime"), {16, 912}, tr("時間 "));
+  forms::addLabel(client_, QStringLiteral("lblScheduleKey"), {16, 940}, tr("按鍵"));
   const int timeRow[] = {153, 155, 156, 157, 159, 160};
   const int keyRow[] = {162, 163, 164, 165, 166};
   for (int j = 0; j < 6; ++j) addDataCell(timeRow[j], {48 + 48 * j, 908}, kValueWidth);
   for (int j = 0; j < 5; ++j) addDataCell(keyRow[j], {48 + 48 * j, 936}, kValueWidth);
 
-  sendButton_ = forms::addButton(client_, QStringLiteral("Button3"), QRect(QPoint(588, 916), kButtonSize), QStringLiteral("發"));
-  forms::addLabel(client_, QStringLiteral("lblResult"), {588, 948}, QStringLiteral("結果:  "));
+  sendButton_ = forms::addButton(client_, QStringLiteral("Button3"), QRect(QPoint(588, 916), kButtonSize), tr("發"));
+  forms::addLabel(client_, QStringLiteral("lblResult"), {588, 948}, tr("結果:  "));
   testResultField_ = window::addField(client_, 118, {624, 944}, kValueWidth);
   window::showWholeTextAsTooltip(testResultField_);
 }
@@ -153,7 +153,8 @@ void CellGridView::buildHidden() {
   // The relay setting is kept in the record but not offered on screen.
   forms::addLabel(client_, QStringLiteral("Label3"), {564, 304})->setVisible(false);
   relayList_ = window::addList(client_, QStringLiteral("ComboBox2"), {564, 320}, 97,
-                               {"無", "一 ON", "一 OFF", "二 ON", "二 OFF", "一 ON 二 OFF", "一 OFF 二 ON", "連動式 ON", "連動式 OFF"});
+                               {tr("無"), tr("一 ON"), tr("一 OFF"), tr("二 ON"), tr("二 OFF"), tr("一 ON 二 OFF"),
+                                tr("一 OFF 二 ON"), tr("連動式 ON"), tr("連動式 OFF")});
   relayList_->setVisible(false);
   forms::addLabel(client_, QStringLiteral("Label71"), {564, 348})->setVisible(false);
   addDataCell(158, {564, 368}, kNameFieldWidth)->setVisible(false);

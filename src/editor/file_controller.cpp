@@ -43,9 +43,9 @@ bool FileController::save() {
   std::string error;
   if (!project::writeFileAtomically(localPath(*path), bytes, error)) {
     // The previous file, the file name and the unsaved state stay as they were.
-    prompts_.message(QStringLiteral("無法儲存檔案「%1」：%2\n專案尚未儲存，原有的檔案未被更動。")
+    prompts_.message(tr("無法儲存檔案「%1」：%2\n專案尚未儲存，原有的檔案未被更動。")
                          .arg(*path, QString::fromLocal8Bit(error.c_str())),
-                     QStringLiteral("錯誤"), PromptIcon::Error);
+                     tr("錯誤"), PromptIcon::Error);
     return false;
   }
   project_.markSaved(*path);
@@ -60,10 +60,10 @@ bool FileController::confirmOverwrite(const QString& path) {
   if (!target.exists()) return true;
   const bool ownFile = !project_.untitled() &&
                        target.absoluteFilePath() == QFileInfo(project_.fileName()).absoluteFilePath();
-  if (!ownFile) return prompts_.askYesNo(QStringLiteral("檔案「%1」已存在，是否覆蓋?").arg(path), QStringLiteral("訊息"));
+  if (!ownFile) return prompts_.askYesNo(tr("檔案「%1」已存在，是否覆蓋?").arg(path), tr("訊息"));
   // The project's own file: ask only when another program changed it since it was opened or saved.
   if (!session::changedOnDisk(fileOnDisk_, path)) return true;
-  return prompts_.askYesNo(tr("檔案「%1」已被其他程式修改，是否覆蓋?").arg(path), QStringLiteral("訊息"));
+  return prompts_.askYesNo(tr("檔案「%1」已被其他程式修改，是否覆蓋?").arg(path), tr("訊息"));
 }
 
 bool FileController::openChosen() {
@@ -77,21 +77,21 @@ bool FileController::openChosen() {
 bool FileController::open(const QString& path) {
   std::vector<std::uint8_t> bytes;
   if (project::readFileHead(localPath(path), bytes) != project::ReadStatus::Ok) {
-    prompts_.message(QStringLiteral("無法讀取檔案「%1」。\n目前的專案保持不變。").arg(path), QStringLiteral("錯誤"),
+    prompts_.message(tr("無法讀取檔案「%1」。\n目前的專案保持不變。").arg(path), tr("錯誤"),
                      PromptIcon::Error);
     return false;
   }
   // A file that is refused changes nothing.
   const session::OpenedFile file = session::contentsOfFile(bytes, project_.contents(), project_.deviceIdentity());
   if (file.status == session::OpenStatus::TooShort) {
-    prompts_.message(QStringLiteral("檔案「%1」太短 (%2 位元組)，不是完整的專案檔案。\n目前的專案保持不變。")
+    prompts_.message(tr("檔案「%1」太短 (%2 位元組)，不是完整的專案檔案。\n目前的專案保持不變。")
                          .arg(path)
                          .arg(bytes.size()),
-                     QStringLiteral("錯誤"), PromptIcon::Error);
+                     tr("錯誤"), PromptIcon::Error);
     return false;
   }
   if (file.status == session::OpenStatus::WrongModel) {
-    prompts_.message(QStringLiteral("版本錯誤，請檢查檔案版本。"), QStringLiteral("錯誤"), PromptIcon::Error);
+    prompts_.message(tr("版本錯誤，請檢查檔案版本。"), tr("錯誤"), PromptIcon::Error);
     return false;
   }
   project_.replace(file.contents, path, false);
@@ -103,7 +103,7 @@ bool FileController::open(const QString& path) {
 void FileController::openWithQuestions() {
   if (!records_.settleDraft()) return;
   // Yes and then no save (cancelled or failed) keeps the project: the user asked for it to be kept.
-  if (project_.isModified() && prompts_.askYesNo(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息")) && !save())
+  if (project_.isModified() && prompts_.askYesNo(tr("是否儲存變更?"), tr("訊息")) && !save())
     return;
   openChosen();
 }
@@ -127,14 +127,14 @@ bool FileController::confirmClose() {
   // failed save keeps the window open), don't save, or cancel.
   if (!records_.settleDraft()) return false;
   if (!project_.isModified()) return true;
-  const Answer answer = prompts_.askSaveDiscardCancel(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息"));
+  const Answer answer = prompts_.askSaveDiscardCancel(tr("是否儲存變更?"), tr("訊息"));
   return answer == Answer::Discard || (answer == Answer::Save && save());
 }
 
 bool FileController::switchDisplayMode(int asciiMode) {
   // Yes and then a save that did not happen keeps the project and the mode as they were.
   if (!records_.settleDraft()) return false;
-  if (project_.isModified() && prompts_.askYesNo(QStringLiteral("是否儲存變更?"), QStringLiteral("訊息")) && !save())
+  if (project_.isModified() && prompts_.askYesNo(tr("是否儲存變更?"), tr("訊息")) && !save())
     return false;
   // The cleared project gets the device settings of a new project.
   session::ProjectContents contents = session::commands::newProjectContents(project_.contents(), project_.deviceIdentity());

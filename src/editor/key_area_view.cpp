@@ -52,8 +52,8 @@ void KeyAreaView::buildKeyArea() {
     setFieldColour(second, client_->palette().color(QPalette::Button));
   }
 
-  forms::addLabel(client_, QStringLiteral("lblDISetting"), {180, 8}, QStringLiteral("DI 接點設定"));
-  const QString modes[] = {QStringLiteral("接觸式"), QStringLiteral("正反式"), QStringLiteral("開關式")};
+  forms::addLabel(client_, QStringLiteral("lblDISetting"), {180, 8}, tr("DI 接點設定"));
+  const QString modes[] = {tr("接觸式"), tr("正反式"), tr("開關式")};
   const char* diagramNames[] = {"Image2", "Image5", "Image6"};
   const pictures::ContactMode diagrams[] = {pictures::ContactMode::Contact, pictures::ContactMode::ForwardReverse,
                                             pictures::ContactMode::Switch};

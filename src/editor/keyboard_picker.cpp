@@ -13,7 +13,7 @@ KeyboardPicker::KeyboardPicker(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus) {
   setObjectName(QStringLiteral("KeyboardPicker"));
-  setWindowTitle(QStringLiteral("ASCII鍵盤設定"));
+  setWindowTitle(tr("ASCII鍵盤設定"));
   // Clicking keys must leave the input focus where it is in the main window.
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);

@@ -37,19 +37,29 @@ struct Caption {
   const char* text;
 };
 
-// Captions that the creation puts in place of the designed ones.
+// Captions that the creation puts in place of the designed ones, translated where they are set.
 constexpr Caption kRunTimeCaptions[] = {
-    {"N1", "檔案(&F)"},         {"N5", "開新檔案(&N)"},     {"N1x31", "1 x 3 按鍵"},   {"N1x32", "1 x 3 按鍵"},
-    {"N2x31", "2 x 3 按鍵"},    {"N2x32", "2 x 3 按鍵"},    {"N2x41", "2 x 4 按鍵"},   {"N2x42", "2 x 4 按鍵"},
-    {"N3x31", "3 x 3 按鍵"},    {"N3x32", "3 x 3 按鍵"},    {"N3x41", "3 x 4 按鍵"},   {"N3x42", "3 x 4 按鍵"},
-    {"N6", "開啟舊檔(&O)"},     {"N7", "儲存檔案(&S)"},     {"N2", "設定(&S)"},        {"COM1", "&COM"},
-    {"N17", "轉換為...(&T)"},   {"N3", "載入(&L)"},         {"N13", "版本(&V)"},       {"N4", "清除資料"},
-    {"N8", "改變鮑率"},         {"N15", "複製"},            {"N16", "貼上"},           {"N12", "改變名稱"},
-    {"Label16", "按鍵區"},      {"Label17", "連結區"},      {"Label62", "傳輸設定"},   {"Label31", "鮑率"},
-    {"Label21", "檢查"},        {"Label22", "資料"},        {"Label23", "停止"},       {"Label3", "繼電器設定"},
-    {"Label71", "鎖定時間"},    {"Label63", "排程設定"},    {"Label69", "延遲執行"},   {"Label29", "時間"},
-    {"Label68", "時間"},        {"Label30", "連結"},        {"Label70", "連結"},       {"Label61", "連結"},
-    {"Button1", "儲存"},        {"Button2", "清除"},
+    {"N1", QT_TRANSLATE_NOOP("MainWindow", "檔案(&F)")}, {"N5", QT_TRANSLATE_NOOP("MainWindow", "開新檔案(&N)")},
+    {"N1x31", QT_TRANSLATE_NOOP("MainWindow", "1 x 3 按鍵")}, {"N1x32", QT_TRANSLATE_NOOP("MainWindow", "1 x 3 按鍵")},
+    {"N2x31", QT_TRANSLATE_NOOP("MainWindow", "2 x 3 按鍵")}, {"N2x32", QT_TRANSLATE_NOOP("MainWindow", "2 x 3 按鍵")},
+    {"N2x41", QT_TRANSLATE_NOOP("MainWindow", "2 x 4 按鍵")}, {"N2x42", QT_TRANSLATE_NOOP("MainWindow", "2 x 4 按鍵")},
+    {"N3x31", QT_TRANSLATE_NOOP("MainWindow", "3 x 3 按鍵")}, {"N3x32", QT_TRANSLATE_NOOP("MainWindow", "3 x 3 按鍵")},
+    {"N3x41", QT_TRANSLATE_NOOP("MainWindow", "3 x 4 按鍵")}, {"N3x42", QT_TRANSLATE_NOOP("MainWindow", "3 x 4 按鍵")},
+    {"N6", QT_TRANSLATE_NOOP("MainWindow", "開啟舊檔(&O)")}, {"N7", QT_TRANSLATE_NOOP("MainWindow", "儲存檔案(&S)")},
+    {"N2", QT_TRANSLATE_NOOP("MainWindow", "設定(&S)")}, {"COM1", QT_TRANSLATE_NOOP("MainWindow", "&COM")},
+    {"N17", QT_TRANSLATE_NOOP("MainWindow", "轉換為...(&T)")}, {"N3", QT_TRANSLATE_NOOP("MainWindow", "載入(&L)")},
+    {"N13", QT_TRANSLATE_NOOP("MainWindow", "版本(&V)")}, {"N4", QT_TRANSLATE_NOOP("MainWindow", "清除資料")},
+    {"N8", QT_TRANSLATE_NOOP("MainWindow", "改變鮑率")}, {"N15", QT_TRANSLATE_NOOP("MainWindow", "複製")},
+    {"N16", QT_TRANSLATE_NOOP("MainWindow", "貼上")}, {"N12", QT_TRANSLATE_NOOP("MainWindow", "改變名稱")},
+    {"Label16", QT_TRANSLATE_NOOP("MainWindow", "按鍵區")}, {"Label17", QT_TRANSLATE_NOOP("MainWindow", "連結區")},
+    {"Label62", QT_TRANSLATE_NOOP("MainWindow", "傳輸設定")}, {"Label31", QT_TRANSLATE_NOOP("MainWindow", "鮑率")},
+    {"Label21", QT_TRANSLATE_NOOP("MainWindow", "檢查")}, {"Label22", QT_TRANSLATE_NOOP("MainWindow", "資料")},
+    {"Label23", QT_TRANSLATE_NOOP("MainWindow", "停止")}, {"Label3", QT_TRANSLATE_NOOP("MainWindow", "繼電器設定")},
+    {"Label71", QT_TRANSLATE_NOOP("MainWindow", "鎖定時間")}, {"Label63", QT_TRANSLATE_NOOP("MainWindow", "排程設定")},
+    {"Label69", QT_TRANSLATE_NOOP("MainWindow", "延遲執行")}, {"Label29", QT_TRANSLATE_NOOP("MainWindow", "時間")},
+    {"Label68", QT_TRANSLATE_NOOP("MainWindow", "時間")}, {"Label30", QT_TRANSLATE_NOOP("MainWindow", "連結")},
+    {"Label70", QT_TRANSLATE_NOOP("MainWindow", "連結")}, {"Label61", QT_TRANSLATE_NOOP("MainWindow", "連結")},
+    {"Button1", QT_TRANSLATE_NOOP("MainWindow", "儲存")}, {"Button2", QT_TRANSLATE_NOOP("MainWindow", "清除")},
 };
 
 void setCaption(QObject* control, const QString& caption) {
@@ -194,7 +204,7 @@ void MainWindow::finishCreation() {
   disableStartMenuItems();
   setRunTimeCaptions();
   transferSettings_->finishLists();
-  setCaption(newFileItem_, QStringLiteral("開新檔案(&N)"));
+  setCaption(newFileItem_, tr("開新檔案(&N)"));
 }
 
 void MainWindow::selectStartItems() {
@@ -211,6 +221,6 @@ void MainWindow::setRunTimeCaptions() {
     QObject* control = findChild<QAction*>(name);
     if (!control) control = client_->findChild<QWidget*>(name);
     Q_ASSERT(control);
-    if (control) setCaption(control, QString::fromUtf8(caption.text));
+    if (control) setCaption(control, tr(caption.text));
   }
 }

@@ -34,7 +34,7 @@ void MainWindow::connectFileCommands() {
     // An advanced file keeps the panel over the window, with its message.
     readiness_.projectReady = true;
     readiness_.modelTagMatch = true;
-    messagePanel_->showMessage(advancedFile ? QStringLiteral("進階檔已開啟") : QStringLiteral("檔案已開啟"), advancedFile);
+    messagePanel_->showMessage(advancedFile ? tr("進階檔已開啟") : tr("檔案已開啟"), advancedFile);
     loadItem_->setEnabled(!closeItem_->isChecked());
     advancedItem_->setEnabled(true);
   });

@@ -59,7 +59,7 @@ void MainWindow::buildMainMenu() {
   QAction* save = addItem(file, "N7");
   save->setShortcut(QKeySequence::Save);
   connect(save, &QAction::triggered, this, [this] { saveProject(); });
-  connect(addItem(file, "menuPrintSheet", QStringLiteral("列印/匯出 PDF...(&P)")), &QAction::triggered, this,
+  connect(addItem(file, "menuPrintSheet", tr("列印/匯出 PDF...(&P)")), &QAction::triggered, this,
           [this] { printSheet(); });
   connect(addItem(file, "menuCheckProject", tr("檢查專案(&K)")), &QAction::triggered, this, [this] { checkProject(); });
   buildEditMenu(bar);
@@ -74,13 +74,13 @@ void MainWindow::buildMainMenu() {
 
   loadItem_ = addItem(bar, "N3");
   connect(loadItem_, &QAction::triggered, this, [this] { startLoad(); });
-  advancedItem_ = addItem(bar, "menuAdvSetting", QStringLiteral("進階設定"));
+  advancedItem_ = addItem(bar, "menuAdvSetting", tr("進階設定"));
   connect(advancedItem_, &QAction::triggered, this, [this] { showAdvancedSettings(); });
   consoleItem_ = addItem(bar, "N9", QStringLiteral("Test"));
   hideItem(consoleItem_);
-  QMenu* mode = addSubmenu(bar, "N10", QStringLiteral("模式"));
+  QMenu* mode = addSubmenu(bar, "N10", tr("模式"));
   hideItem(mode->menuAction());
-  hexItem_ = addItem(mode, "N161", QStringLiteral("16進制"));
+  hexItem_ = addItem(mode, "N161", tr("16進制"));
   hexItem_->setCheckable(true);
   hexItem_->setChecked(true);
   asciiItem_ = addItem(mode, "ASCII1", QStringLiteral("ASCII"));
@@ -130,11 +130,11 @@ void MainWindow::showVersionInfo() {
       QStringLiteral("KSV R-7B52K Editor V1.0"),
       QStringLiteral("Copyright (C) 2026 KSV Technology Co., Ltd."),
       QString(),
-      QStringLiteral("歡迎使用瀏覽器造訪 www.ksv-tech.com.tw"),
-      QStringLiteral("取得本公司產品的最新資訊。"),
-      QStringLiteral("KSV Technology Co., Ltd. 版權所有"),
+      tr("歡迎使用瀏覽器造訪 www.ksv-tech.com.tw"),
+      tr("取得本公司產品的最新資訊。"),
+      tr("KSV Technology Co., Ltd. 版權所有"),
   };
-  prompts_.message(lines.join(QLatin1Char('\n')), QStringLiteral("版本資訊"), kpx::PromptIcon::None);
+  prompts_.message(lines.join(QLatin1Char('\n')), tr("版本資訊"), kpx::PromptIcon::None);
 }
 
 // Ctrl+Alt+P on the clear button opens the password dialog; other modifiers are not looked at.

@@ -66,11 +66,11 @@ void MainWindow::openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_
     lookup->find(device, [this, lookup, shown = currentPortName(), device, error = opened.error](
                              const kpx::serial::HolderSearch& holders) {
       lookup->deleteLater();
-      prompts_.message(kpx::openFailureText(shown, device, error, holders), QStringLiteral("錯誤"),
+      prompts_.message(kpx::openFailureText(shown, device, error, holders), tr("錯誤"),
                        kpx::PromptIcon::Error);
     });
   } else if (!opened) {
-    prompts_.message(kpx::openFailureText(currentPortName(), device, opened.error), QStringLiteral("錯誤"),
+    prompts_.message(kpx::openFailureText(currentPortName(), device, opened.error), tr("錯誤"),
                      kpx::PromptIcon::Error);
   }
   showPortState();
@@ -81,7 +81,7 @@ void MainWindow::portLost() {
   if (!channel_.running() || channel_.receiving()) return;
   closePort();
   showPortState();
-  prompts_.message(kpx::deviceGoneNotice(currentPortName()), QStringLiteral("訊息"), kpx::PromptIcon::Warning);
+  prompts_.message(kpx::deviceGoneNotice(currentPortName()), tr("訊息"), kpx::PromptIcon::Warning);
 }
 
 void MainWindow::closePort() { channel_.close(); }
@@ -151,6 +151,6 @@ void MainWindow::closePortFromMenu() {
 }
 
 void MainWindow::tellPortClosed() {
-  prompts_.message(QStringLiteral("連接埠已關閉，請先在「設定」的 COM 選單中選擇連接埠。"), QStringLiteral("訊息"),
+  prompts_.message(tr("連接埠已關閉，請先在「設定」的 COM 選單中選擇連接埠。"), tr("訊息"),
                    kpx::PromptIcon::Information);
 }

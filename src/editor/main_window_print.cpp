@@ -40,11 +40,11 @@ void MainWindow::printSheet() {
                      tr("訊息"), kpx::PromptIcon::Warning);
   QPrintDialog dialog(&printer, this);
   dialog.setObjectName(QStringLiteral("PrintSheetDialog"));
-  dialog.setWindowTitle(QStringLiteral("列印/匯出 PDF"));
+  dialog.setWindowTitle(tr("列印/匯出 PDF"));
   if (dialog.exec() != QDialog::Accepted) return;
   if (kpx::print::paintSheet(sheetInput(), printer) == 0)
-    prompts_.message(QStringLiteral("無法列印設定表：%1").arg(printer.outputFileName().isEmpty()
+    prompts_.message(tr("無法列印設定表：%1").arg(printer.outputFileName().isEmpty()
                                                                  ? printer.printerName()
                                                                  : printer.outputFileName()),
-                     QStringLiteral("錯誤"), kpx::PromptIcon::Error);
+                     tr("錯誤"), kpx::PromptIcon::Error);
 }

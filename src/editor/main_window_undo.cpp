@@ -29,19 +29,19 @@ bool isRedoKey(const QKeyEvent* key) {
 }  // namespace
 
 void MainWindow::buildEditMenu(QWidget* bar) {
-  auto* edit = new QMenu(QStringLiteral("編輯(&E)"), bar);
+  auto* edit = new QMenu(tr("編輯(&E)"), bar);
   edit->setObjectName(QStringLiteral("menuEdit"));
   edit->menuAction()->setObjectName(QStringLiteral("menuEdit"));
   bar->addAction(edit->menuAction());
 
   QUndoStack* stack = project_.undoStack();
-  undoItem_ = new QAction(QStringLiteral("復原(&U)"), edit);
+  undoItem_ = new QAction(tr("復原(&U)"), edit);
   undoItem_->setObjectName(QStringLiteral("menuUndo"));
   undoItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   undoItem_->setEnabled(stack->canUndo());
   connect(stack, &QUndoStack::canUndoChanged, undoItem_, &QAction::setEnabled);
   connect(undoItem_, &QAction::triggered, this, [this] { undo(); });
-  redoItem_ = new QAction(QStringLiteral("重做(&R)"), edit);
+  redoItem_ = new QAction(tr("重做(&R)"), edit);
   redoItem_->setObjectName(QStringLiteral("menuRedo"));
   redoItem_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   redoItem_->setEnabled(stack->canRedo());

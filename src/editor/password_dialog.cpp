@@ -21,15 +21,15 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
   setFixedSize(218, 336);
   move(543, 428);
 
-  addLabel(this, QStringLiteral("Label1"), {16, 20}, QStringLiteral("帳號"));
-  addLabel(this, QStringLiteral("Label2"), {16, 48}, QStringLiteral("密碼"));
+  addLabel(this, QStringLiteral("Label1"), {16, 20}, tr("帳號"));
+  addLabel(this, QStringLiteral("Label2"), {16, 48}, tr("密碼"));
   account_ = addField(this, QStringLiteral("Edit1"), {56, 16, 145, 21});
   password_ = addField(this, QStringLiteral("Edit2"), {56, 44, 145, 21});
   password_->setEchoMode(QLineEdit::Password);
   password_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // '*'
 
-  QPushButton* ok = addButton(this, QStringLiteral("Button1"), {24, 76, 75, 25}, QStringLiteral("確定"));
-  QPushButton* cancel = addButton(this, QStringLiteral("Button2"), {118, 76, 75, 25}, QStringLiteral("取消"));
+  QPushButton* ok = addButton(this, QStringLiteral("Button1"), {24, 76, 75, 25}, tr("確定"));
+  QPushButton* cancel = addButton(this, QStringLiteral("Button2"), {118, 76, 75, 25}, tr("取消"));
   connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
   connect(cancel, &QPushButton::clicked, this, [this] { clearFields(); });
 

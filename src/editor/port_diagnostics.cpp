@@ -1,6 +1,8 @@
 // Texts of the port's failures for the editor's message boxes, from the shared reason texts.
 #include "editor/port_diagnostics.h"
 
+#include <QCoreApplication>
+
 #include "serial/port_messages.h"
 
 namespace kpx {
@@ -17,7 +19,7 @@ QString openFailureText(const std::string& shownName, const std::string& deviceP
     text = QString::fromStdString(
                serial::channelMessageText({serial::ChannelMessageKind::CannotOpen, error, shownName})) +
            QLatin1Char('\n');
-  text += QStringLiteral("無法開啟 COM 連接埠");
+  text += QCoreApplication::translate("PortDiagnostics", "無法開啟 COM 連接埠");
   const std::string reason = serial::failureReason(error, devicePath, holders);
   if (!reason.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(reason);
   return text;

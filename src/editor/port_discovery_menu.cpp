@@ -40,7 +40,7 @@ void PortDiscoveryMenu::refresh() {
     menu_->addAction(item);
     items_.push_back(item);
   }
-  auto* other = new QAction(QStringLiteral("其他連接埠..."), menu_);
+  auto* other = new QAction(tr("其他連接埠..."), menu_);
   other->setObjectName(QStringLiteral("otherPortItem"));
   connect(other, &QAction::triggered, this, &PortDiscoveryMenu::askForPath);
   menu_->addAction(other);
@@ -49,8 +49,8 @@ void PortDiscoveryMenu::refresh() {
 
 void PortDiscoveryMenu::askForPath() {
   const std::string current = current_ ? current_() : std::string();
-  const auto path = prompts_.askText(QStringLiteral("請輸入連接埠的裝置路徑（例如 /dev/ttyUSB0）："),
-                                     QStringLiteral("其他連接埠"),
+  const auto path = prompts_.askText(tr("請輸入連接埠的裝置路徑（例如 /dev/ttyUSB0）："),
+                                     tr("其他連接埠"),
                                      QString::fromStdString(current.empty() ? std::string("/dev/") : current));
   if (!path || path->trimmed().isEmpty()) return;
   emit deviceChosen(path->trimmed());

@@ -14,7 +14,8 @@ namespace kpx {
 
 namespace {
 
-const char* const kNameRefused = "名稱中有 Big5 (code page 950) 無法表示的字元，名稱未儲存。請修改後再按 Enter。";
+const char* const kNameRefused =
+    QT_TRANSLATE_NOOP("kpx::RecordController", "名稱中有 Big5 (code page 950) 無法表示的字元，名稱未儲存。請修改後再按 Enter。");
 
 // What the store reads: the draft's cells and choices, the project's transfer settings and values.
 editing::StoreInputs storeInputsOf(const session::Project& project, const session::Draft& draft) {
@@ -38,7 +39,7 @@ editing::StoreInputs storeInputsOf(const session::Project& project, const sessio
 
 // The one message for a decimal cell or value field outside 0..255.
 QString outOfRangeText(int field) {
-  return QStringLiteral("「%1」的數值必須在 0 至 255 之間，資料未儲存。請修正後再按「儲存」。")
+  return RecordController::tr("「%1」的數值必須在 0 至 255 之間，資料未儲存。請修正後再按「儲存」。")
       .arg(QString::fromStdString(editing::cellLabel(field)));
 }
 
@@ -58,16 +59,16 @@ editing::StoreResult RecordController::store() {
     case editing::StoreOutcome::NoSelection:
       break;
     case editing::StoreOutcome::BadCount:
-      prompts_.message(QStringLiteral("總位元組數錯誤，請輸入正確的數值"), QStringLiteral("錯誤"), PromptIcon::Error);
+      prompts_.message(tr("總位元組數錯誤，請輸入正確的數值"), tr("錯誤"), PromptIcon::Error);
       break;
     case editing::StoreOutcome::MalformedHexCell:
-      prompts_.message(QStringLiteral("「%1」的內容不是十六進位數值 (00 至 FF)，資料未儲存。請修正後再按「儲存」。")
+      prompts_.message(tr("「%1」的內容不是十六進位數值 (00 至 FF)，資料未儲存。請修正後再按「儲存」。")
                            .arg(QString::fromStdString(editing::cellLabel(result.cell))),
-                       QStringLiteral("錯誤"), PromptIcon::Error);
+                       tr("錯誤"), PromptIcon::Error);
       emit refusedAt(result.cell);
       break;
     case editing::StoreOutcome::DecimalOutOfRange:
-      prompts_.message(outOfRangeText(result.cell), QStringLiteral("錯誤"), PromptIcon::Error);
+      prompts_.message(outOfRangeText(result.cell), tr("錯誤"), PromptIcon::Error);
       emit refusedAt(result.cell);
       break;
     case editing::StoreOutcome::Stored:
@@ -90,7 +91,7 @@ bool RecordController::commitValues() {
     if (texts[i] == QString::number(*targets[i])) continue;
     const std::int64_t value = cells::readDecimalNumber(texts[i].toStdString());
     if (value < 0 || value > 0xFF) {
-      prompts_.message(outOfRangeText(editing::kOnValue1Field + static_cast<int>(i)), QStringLiteral("錯誤"),
+      prompts_.message(outOfRangeText(editing::kOnValue1Field + static_cast<int>(i)), tr("錯誤"),
                        PromptIcon::Error);
       emit valueRefused(static_cast<int>(i));
       return false;
@@ -107,7 +108,7 @@ bool RecordController::settleDraft() {
   if (!commitValues()) return false;
   if (!session_.draftPending()) return true;
   const Answer answer =
-      prompts_.askSaveDiscardCancel(tr("按鍵 %1 尚未儲存，是否儲存?").arg(index + 1), QStringLiteral("訊息"));
+      prompts_.askSaveDiscardCancel(tr("按鍵 %1 尚未儲存，是否儲存?").arg(index + 1), tr("訊息"));
   if (answer == Answer::Cancel) return false;
   if (answer == Answer::Discard) {
     session_.revertDraft();
@@ -134,7 +135,7 @@ void RecordController::clearEntry() {
   if (index < 0) return;
   // The clear commands replace the whole entry, the typing in its cells included.
   if (session_.cellsEdited()) {
-    if (!prompts_.askYesNo(QStringLiteral("確定要清除按鍵資料?"), QStringLiteral("訊息"))) return;
+    if (!prompts_.askYesNo(tr("確定要清除按鍵資料?"), tr("訊息"))) return;
     session::commands::clearEntry(project_, index, true);
     session_.revertDraft();
     session_.setCellsEdited(false);
@@ -147,7 +148,7 @@ void RecordController::clearEntry() {
 void RecordController::clearEntryData() {
   const int index = session_.currentIndex();
   if (index < 0) return;
-  if (!prompts_.askYesNo(QStringLiteral("確定要清除按鍵資料?"), QStringLiteral("訊息"))) return;
+  if (!prompts_.askYesNo(tr("確定要清除按鍵資料?"), tr("訊息"))) return;
   session::commands::clearEntryData(project_, index);
   session_.revertDraft();
 }
@@ -158,7 +159,7 @@ void RecordController::pasteEntry() {
   const int index = session_.currentIndex();
   if (index < 0) return;
   if (project_.table().inUse(static_cast<std::size_t>(index)) &&
-      !prompts_.askYesNo(QStringLiteral("目標按鍵已有資料存在，是否覆蓋?"), QStringLiteral("訊息")))
+      !prompts_.askYesNo(tr("目標按鍵已有資料存在，是否覆蓋?"), tr("訊息")))
     return;
   session::commands::pasteEntry(project_, index, session_.clipboard());
   session_.revertDraft();
@@ -168,7 +169,7 @@ bool RecordController::rename(int index, const QString& name) {
   // Names are kept in code page 950: a name it cannot hold is refused and stays in the field.
   const std::optional<std::string> bytes = text::toCp950(name.toStdString());
   if (!bytes) {
-    prompts_.message(QString::fromUtf8(kNameRefused), QStringLiteral("錯誤"), PromptIcon::Error);
+    prompts_.message(tr(kNameRefused), tr("錯誤"), PromptIcon::Error);
     return false;
   }
   session::Draft draft = session_.draft();

@@ -43,7 +43,7 @@ void TransferSettingsView::finishLists() {
   transferLists_[3]->setCurrentIndex(1);
   transferLists_[0]->setCurrentIndex(5);
   QComboBox* parity = transferLists_[1];
-  parity->addItems({QStringLiteral("無 (None)"), QStringLiteral("奇數 (Odd)"), QStringLiteral("偶數 (Even)")});
+  parity->addItems({tr("無 (None)"), tr("奇數 (Odd)"), tr("偶數 (Even)")});
   parity->setCurrentIndex(0);
 }
 
