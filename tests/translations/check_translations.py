@@ -14,7 +14,8 @@ import xml.etree.ElementTree as ET
 from pathlib import Path
 
 SOURCE_FOLDERS = ["src", "cli", "sim"]
-# An accelerator: "&" before a letter or digit ("&&" is a literal ampersand).
+# An accelerator: "&" before a letter or digit ("&&" is a literal ampersand). A translation has as
+# many as its source: one in a caption, one per quoted menu name in a help text.
 ACCELERATOR = re.compile(r"(?<!&)&(?=[0-9A-Za-z])")
 MARKER = re.compile(r"%(?:L?[1-9][0-9]?|n)")
 
@@ -48,7 +49,7 @@ def check_message(context, message, problems):
             continue
         source_keys = len(ACCELERATOR.findall(source))
         keys = len(ACCELERATOR.findall(text))
-        if keys != (1 if source_keys > 0 else 0):
+        if keys != source_keys:
             problems.append(f"accelerator {keys} for the source's {source_keys}: {where} -> {text!r}")
         source_markers = sorted(MARKER.findall(source))
         markers = sorted(MARKER.findall(text))
@@ -74,7 +75,8 @@ def check(lupdate, lconvert, root, committed):
                 kind = (message.find("translation") if message.find("translation") is not None else ET.Element("x")).get("type")
                 if kind in ("vanished", "obsolete"):
                     problems.append(f"left in the .ts though gone from the sources: {describe(name, message.findtext('source'))}")
-        run = subprocess.run([lupdate, "-no-obsolete", "-locations", "none", "-target-language", "en"] +
+        # -I: lupdate follows our includes to learn the namespaces that name the contexts.
+        run = subprocess.run([lupdate, "-I", str(root / "src"), "-no-obsolete", "-locations", "none", "-target-language", "en"] +
                              [str(root / f) for f in SOURCE_FOLDERS] + ["-ts", str(merged)],
                              capture_output=True, text=True)
         if run.returncode != 0:
