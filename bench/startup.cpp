@@ -71,7 +71,7 @@ class FirstPaint final : public QObject {
 
 int runBare(int argc, char** argv) {
   QApplication app(argc, argv);
-  kpx::app::setUpApplication(app);
+  kpx::app::setUpApplication(app, kpx::i18n::Language::TraditionalChinese);
   QMainWindow window;
   window.setCentralWidget(new QLabel(QStringLiteral("設定編輯器"), &window));
   FirstPaint probe(window);
@@ -84,7 +84,7 @@ int runBare(int argc, char** argv) {
 // start-up does), in this process.
 int timePictures(int argc, char** argv) {
   QApplication app(argc, argv);
-  kpx::app::setUpApplication(app);
+  kpx::app::setUpApplication(app, kpx::i18n::Language::TraditionalChinese);
   std::printf("  %-24s %10s %10s\n", "picture", "drawing", "loading");
   double drawn = 0, loaded = 0;
   for (const kpx::pictures::drawing::StoredPicture& picture : kpx::pictures::drawing::storedPictures()) {
@@ -113,7 +113,7 @@ int runEditor(int argc, char** argv) {
   if (line.ok()) setenv("KPX_COM1", line.slavePath().c_str(), 1);
   QApplication app(argc, argv);
   mark("application");
-  kpx::app::setUpApplication(app);
+  kpx::app::setUpApplication(app, kpx::i18n::Language::TraditionalChinese);
   mark("set-up");
   kpx::serial::SerialChannel channel;
   kpx::QtUserPrompts prompts;

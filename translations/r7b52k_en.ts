@@ -1,4 +1,2418 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
+<context>
+    <name>AdvancedSettingsDialog</name>
+    <message>
+        <source>型號</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>進階設定</source>
+        <translation>Advanced settings</translation>
+    </message>
+    <message>
+        <source>ID 設定</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>鎖鍵設定</source>
+        <translation>Key lock</translation>
+    </message>
+    <message>
+        <source>LED 功能</source>
+        <translation>LED function</translation>
+    </message>
+    <message>
+        <source>LED 顯示</source>
+        <translation>LED display</translation>
+    </message>
+    <message>
+        <source>燈號設定</source>
+        <translation>LED units</translation>
+    </message>
+    <message>
+        <source>無</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>關閉</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>啟動</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>同步燈</source>
+        <translation>In sync</translation>
+    </message>
+    <message>
+        <source>反向燈</source>
+        <translation>Inverted</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>迴路</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>預設值</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>儲存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Cli</name>
+    <message>
+        <source>Plays the equipment the keypad talks to, like the editor&apos;s test console: prints each block
+received with a timestamp, the entry in use whose TX bytes it matches (or none), and the bytes
+answered (the entry&apos;s RX1 cells), with the block&apos;s keyword: answered, matched-second or
+no-match. Within one second after an answer the next block is compared with the entries&apos;
+second TX strings and not answered. Runs until Ctrl+C (or SIGTERM, SIGHUP), then closes the
+port, gives it back its previous settings and exits 128 + the signal&apos;s number.
+</source>
+        <translation>Plays the equipment the keypad talks to, like the editor&apos;s test console: prints each block
+received with a timestamp, the entry in use whose TX bytes it matches (or none), and the bytes
+answered (the entry&apos;s RX1 cells), with the block&apos;s keyword: answered, matched-second or
+no-match. Within one second after an answer the next block is compared with the entries&apos;
+second TX strings and not answered. Runs until Ctrl+C (or SIGTERM, SIGHUP), then closes the
+port, gives it back its previous settings and exits 128 + the signal&apos;s number.
+</translation>
+    </message>
+    <message>
+        <source>a device path (/dev/ttyUSB0), a name under /dev/serial/by-id, or
+COM1..COM8</source>
+        <translation>a device path (/dev/ttyUSB0), a name under /dev/serial/by-id, or
+COM1..COM8</translation>
+    </message>
+    <message>
+        <source>baud rate, 8 data bits, no parity, one stop bit (default 9600)</source>
+        <translation>baud rate, 8 data bits, no parity, one stop bit (default 9600)</translation>
+    </message>
+    <message>
+        <source>print JSON Lines on standard output, one object per block
+received: time, rx, cut, entry (1..63 or null), answer,
+outcome</source>
+        <translation>print JSON Lines on standard output, one object per block
+received: time, rx, cut, entry (1..63 or null), answer,
+outcome</translation>
+    </message>
+    <message>
+        <source>Makes the project file that FILE.json describes (&quot;-&quot; reads standard input); the JSON is the form
+`dump` prints, so `dump` then `build` gives the file back byte for byte. A bad value is reported
+with its JSON path (e.g. entries[2].send_mode.value) and nothing is written.
+</source>
+        <translation>Makes the project file that FILE.json describes (&quot;-&quot; reads standard input); the JSON is the form
+`dump` prints, so `dump` then `build` gives the file back byte for byte. A bad value is reported
+with its JSON path (e.g. entries[2].send_mode.value) and nothing is written.
+</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read</source>
+        <translation>%1: cannot be read</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>standard input</translation>
+    </message>
+    <message>
+        <source>%1: %2
+Nothing was written.</source>
+        <translation>%1: %2
+Nothing was written.</translation>
+    </message>
+    <message>
+        <source>%1: cannot be written: %2</source>
+        <translation>%1: cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>the project file to write (replaced only when the build succeeds);
+&quot;-&quot; writes it to standard output</source>
+        <translation>the project file to write (replaced only when the build succeeds);
+&quot;-&quot; writes it to standard output</translation>
+    </message>
+    <message>
+        <source>Compares two project files entry by entry and field by field and prints one line per
+difference, in words (&quot;按鍵 6: TX 41 → 41 42&quot;, &quot;按鍵 9: RX1 連結 9 → 10&quot;): entries put in or
+out of use, names, TX, RX1, RX2, send mode, relay, serial format, option, read value, links
+and times; the values 1 ON, OFF, 2 ON; the device settings (ID, lock, LED function and display,
+LED units, layout); the transfer settings and the file&apos;s advanced flag and model tag. Bytes no
+field covers come last as &quot;其他位元組&quot; with their offsets in the record, so that every
+difference is shown. Prints nothing when the files are equal. Exit 0 when they are equal, 1
+when they differ, as diff(1).
+</source>
+        <translation>Compares two project files entry by entry and field by field and prints one line per
+difference, in words (&quot;key 6: TX 41 → 41 42&quot;, &quot;key 9: RX1 link 9 → 10&quot;): entries put in or
+out of use, names, TX, RX1, RX2, send mode, relay, serial format, option, read value, links
+and times; the values 1 ON, OFF, 2 ON; the device settings (ID, lock, LED function and display,
+LED units, layout); the transfer settings and the file&apos;s advanced flag and model tag. Bytes no
+field covers come last as &quot;other bytes&quot; with their offsets in the record, so that every
+difference is shown. Prints nothing when the files are equal. Exit 0 when they are equal, 1
+when they differ, as diff(1).
+</translation>
+    </message>
+    <message>
+        <source>Checks the project as the keypad will use it and prints one line per finding, then a summary.
+Each finding is an error or a warning with a stable keyword (its rule) and says which entry,
+which field and why.
+Errors: a TX, RX1 or RX2 count against its bytes (empty bytes inside the count, bytes beyond it,
+bytes without a count, a count above 45 or 15; with option 1 or 2 the first TX string ends
+before the second one at cell 16 or 32); values no list can show (send mode, relay, serial
+format, option, device settings); a read value without option 4 or 5; a record index (byte 2)
+that is not the entry&apos;s own; an entry in use with an empty serial format.
+Warnings: RX1, RX2, schedule and delay links to entries not in use or to no entry; one TX
+string on two keys or inputs; entries in use that no key of the layout, no input and no link
+reaches. Link value N is entry N (record index N−1). Exit 0 without findings, 1 with any.
+</source>
+        <translation>Checks the project as the keypad will use it and prints one line per finding, then a summary.
+Each finding is an error or a warning with a stable keyword (its rule) and says which entry,
+which field and why.
+Errors: a TX, RX1 or RX2 count against its bytes (empty bytes inside the count, bytes beyond it,
+bytes without a count, a count above 45 or 15; with option 1 or 2 the first TX string ends
+before the second one at cell 16 or 32); values no list can show (send mode, relay, serial
+format, option, device settings); a read value without option 4 or 5; a record index (byte 2)
+that is not the entry&apos;s own; an entry in use with an empty serial format.
+Warnings: RX1, RX2, schedule and delay links to entries not in use or to no entry; one TX
+string on two keys or inputs; entries in use that no key of the layout, no input and no link
+reaches. Link value N is entry N (record index N−1). Exit 0 without findings, 1 with any.
+</translation>
+    </message>
+    <message>
+        <source>one JSON document: {&quot;a&quot;, &quot;b&quot;, &quot;equal&quot;, &quot;changes&quot;: [{&quot;section&quot;,
+&quot;entry&quot;, &quot;field&quot;, &quot;label&quot;, &quot;before&quot;, &quot;after&quot;, &quot;text&quot;}]};
+entry is the entry&apos;s number or null</source>
+        <translation>one JSON document: {&quot;a&quot;, &quot;b&quot;, &quot;equal&quot;, &quot;changes&quot;: [{&quot;section&quot;,
+&quot;entry&quot;, &quot;field&quot;, &quot;label&quot;, &quot;before&quot;, &quot;after&quot;, &quot;text&quot;}]};
+entry is the entry&apos;s number or null</translation>
+    </message>
+    <message>
+        <source>one JSON document: {&quot;file&quot;, &quot;errors&quot;, &quot;warnings&quot;,
+&quot;findings&quot;: [{&quot;severity&quot;, &quot;entry&quot;, &quot;field&quot;, &quot;rule&quot;,
+&quot;message&quot;}]}; entry is the entry&apos;s number, null for the
+device settings</source>
+        <translation>one JSON document: {&quot;file&quot;, &quot;errors&quot;, &quot;warnings&quot;,
+&quot;findings&quot;: [{&quot;severity&quot;, &quot;entry&quot;, &quot;field&quot;, &quot;rule&quot;,
+&quot;message&quot;}]}; entry is the entry&apos;s number, null for the
+device settings</translation>
+    </message>
+    <message>
+        <source>Exit codes:
+  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2)
+  1    send: not every send matched, replies came; diff: the files differ; check: findings
+  2    usage error
+  3    unreadable file, or a project file of another model or version
+  4    the port cannot be opened (send, answer: or the line went away)
+  5    no answer (load: from the device; send: no reply at all)
+  6    load: wrong device identity
+  7    load: a record refused twice
+  8    build: the JSON does not describe a project
+  9    build, sheet: the output file cannot be written
+  10   send: the entry is not in use or has no TX bytes
+  11   standard output could not be written (a closed pipe, a full disk); the command&apos;s own
+       failure code, when it failed, comes first
+  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the
+       signal&apos;s number), after the frame on the line went out whole; the port&apos;s settings restored
+</source>
+        <translation>Exit codes:
+  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2)
+  1    send: not every send matched, replies came; diff: the files differ; check: findings
+  2    usage error
+  3    unreadable file, or a project file of another model or version
+  4    the port cannot be opened (send, answer: or the line went away)
+  5    no answer (load: from the device; send: no reply at all)
+  6    load: wrong device identity
+  7    load: a record refused twice
+  8    build: the JSON does not describe a project
+  9    build, sheet: the output file cannot be written
+  10   send: the entry is not in use or has no TX bytes
+  11   standard output could not be written (a closed pipe, a full disk); the command&apos;s own
+       failure code, when it failed, comes first
+  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the
+       signal&apos;s number), after the frame on the line went out whole; the port&apos;s settings restored
+</translation>
+    </message>
+    <message>
+        <source>r7b52k-cli: standard output could not be written: %1</source>
+        <translation>r7b52k-cli: standard output could not be written: %1</translation>
+    </message>
+    <message>
+        <source>r7b52k-cli: standard output could not be written</source>
+        <translation>r7b52k-cli: standard output could not be written</translation>
+    </message>
+    <message>
+        <source>%1: 版本錯誤，請檢查檔案版本。 (not a project file of this model)</source>
+        <translation>%1: wrong version, check the file version. (not a project file of this model)</translation>
+    </message>
+    <message>
+        <source>Loads the project into the keypad on each PORT (19200 baud, 8 data bits, no parity, one stop
+bit), as the editor&apos;s &quot;載入&quot; does, all ports at once. Each port&apos;s outcome is printed with its
+keyword (success, wrong-identity, refused, no-answer, port-error, interrupted), on success with
+the project file&apos;s fingerprint (the first 12 hex digits of its SHA-256); with several ports
+each line names its port and a table of the outcomes follows. The record counter goes to
+standard error, only when that is a terminal. The exit code is 0 only when every keypad took
+all 64 records, otherwise the first failing port&apos;s code.
+Ctrl+C, SIGTERM or SIGHUP stop it after the frame on the line; it says after which record it
+stopped, restores the port&apos;s settings and exits with 128 + the signal&apos;s number.
+</source>
+        <translation>Loads the project into the keypad on each PORT (19200 baud, 8 data bits, no parity, one stop
+bit), as the editor&apos;s &quot;Load&quot; does, all ports at once. Each port&apos;s outcome is printed with its
+keyword (success, wrong-identity, refused, no-answer, port-error, interrupted), on success with
+the project file&apos;s fingerprint (the first 12 hex digits of its SHA-256); with several ports
+each line names its port and a table of the outcomes follows. The record counter goes to
+standard error, only when that is a terminal. The exit code is 0 only when every keypad took
+all 64 records, otherwise the first failing port&apos;s code.
+Ctrl+C, SIGTERM or SIGHUP stop it after the frame on the line; it says after which record it
+stopped, restores the port&apos;s settings and exits with 128 + the signal&apos;s number.
+</translation>
+    </message>
+    <message>
+        <source>Lists the serial ports of this machine: device, stable name under /dev/serial/by-id, vendor,
+model, serial number and driver.
+</source>
+        <translation>Lists the serial ports of this machine: device, stable name under /dev/serial/by-id, vendor,
+model, serial number and driver.
+</translation>
+    </message>
+    <message>
+        <source>Prints the whole project as JSON on standard output: the entries in use with their fields, the
+other records as bytes, the device and transfer settings. `build` turns it back into the file.
+</source>
+        <translation>Prints the whole project as JSON on standard output: the entries in use with their fields, the
+other records as bytes, the device and transfer settings. `build` turns it back into the file.
+</translation>
+    </message>
+    <message>
+        <source>a device path (/dev/ttyUSB0), a name under /dev/serial/by-id,
+or COM1..COM8; once per keypad; naming one device twice is a
+usage error</source>
+        <translation>a device path (/dev/ttyUSB0), a name under /dev/serial/by-id,
+or COM1..COM8; once per keypad; naming one device twice is a
+usage error</translation>
+    </message>
+    <message>
+        <source>print only a JSON array on standard output, one object per
+port in the order given: port, device, outcome, records,
+seconds, exit_code, fingerprint (of a success, else null)</source>
+        <translation>print only a JSON array on standard output, one object per
+port in the order given: port, device, outcome, records,
+seconds, exit_code, fingerprint (of a success, else null)</translation>
+    </message>
+    <message>
+        <source>no progress, only the outcomes</source>
+        <translation>no progress, only the outcomes</translation>
+    </message>
+    <message>
+        <source>a JSON array instead of the table</source>
+        <translation>a JSON array instead of the table</translation>
+    </message>
+    <message>
+        <source>load the project into one or several keypads</source>
+        <translation>load the project into one or several keypads</translation>
+    </message>
+    <message>
+        <source>print the project as JSON</source>
+        <translation>print the project as JSON</translation>
+    </message>
+    <message>
+        <source>make the project file from its JSON</source>
+        <translation>make the project file from its JSON</translation>
+    </message>
+    <message>
+        <source>write the commissioning sheet as PDF</source>
+        <translation>write the commissioning sheet as PDF</translation>
+    </message>
+    <message>
+        <source>send an entry&apos;s TX bytes, check the reply</source>
+        <translation>send an entry&apos;s TX bytes, check the reply</translation>
+    </message>
+    <message>
+        <source>play the equipment side until Ctrl+C</source>
+        <translation>play the equipment side until Ctrl+C</translation>
+    </message>
+    <message>
+        <source>list the serial ports of this machine</source>
+        <translation>list the serial ports of this machine</translation>
+    </message>
+    <message>
+        <source>compare two projects field by field</source>
+        <translation>compare two projects field by field</translation>
+    </message>
+    <message>
+        <source>find errors and likely slips in a project</source>
+        <translation>find errors and likely slips in a project</translation>
+    </message>
+    <message>
+        <source>The project and the keypad without the editor window: load, dump and build the project file,
+write its commissioning sheet, and the keypad&apos;s exchanges on the line (send, answer).
+&apos;r7b52k-cli COMMAND --help&apos; tells a command&apos;s arguments and options.
+</source>
+        <translation>The project and the keypad without the editor window: load, dump and build the project file,
+write its commissioning sheet, and the keypad&apos;s exchanges on the line (send, answer).
+&apos;r7b52k-cli COMMAND --help&apos; tells a command&apos;s arguments and options.
+</translation>
+    </message>
+    <message>
+        <source>Commands:</source>
+        <translation>Commands:</translation>
+    </message>
+    <message>
+        <source>show this help and exit</source>
+        <translation>show this help and exit</translation>
+    </message>
+    <message>
+        <source>show the version and exit</source>
+        <translation>show the version and exit</translation>
+    </message>
+    <message>
+        <source>the language of the texts for people: en (English) or
+zh_TW (the designed texts, the default); dump and --json
+print the same in both</source>
+        <translation>the language of the texts for people: en (English) or
+zh_TW (the designed texts, the default); dump and --json
+print the same in both</translation>
+    </message>
+    <message>
+        <source>Sends entry N&apos;s TX bytes (the TX cells up to the first empty one, as &quot;發&quot; sends them; a
+key-press frame gets its end byte FF and a key-release frame at the end) at the entry&apos;s serial
+format, prints each send as &quot;send 1: count 03, TX 41 42 43&quot; (the count byte before the TX
+bytes), each reply with its latency and a verdict with its keyword: matches RX1 (rx1), matches
+RX2 (rx2), no match (no-match) with the expected bytes, or no reply (no-reply). A reply matches
+when it equals the RX bytes, or the RX cells from the count cell on (what the test console and
+`answer` send back).
+Ctrl+C, SIGTERM or SIGHUP stop it (after the key-release frame when a key-press frame went out),
+restore the port&apos;s settings and exit with 128 + the signal&apos;s number; a port that goes away
+(adapter unplugged) ends it with exit code 4.
+</source>
+        <translation>Sends entry N&apos;s TX bytes (the TX cells up to the first empty one, as &quot;Send&quot; sends them; a
+key-press frame gets its end byte FF and a key-release frame at the end) at the entry&apos;s serial
+format, prints each send as &quot;send 1: count 03, TX 41 42 43&quot; (the count byte before the TX
+bytes), each reply with its latency and a verdict with its keyword: matches RX1 (rx1), matches
+RX2 (rx2), no match (no-match) with the expected bytes, or no reply (no-reply). A reply matches
+when it equals the RX bytes, or the RX cells from the count cell on (what the test console and
+`answer` send back).
+Ctrl+C, SIGTERM or SIGHUP stop it (after the key-release frame when a key-press frame went out),
+restore the port&apos;s settings and exit with 128 + the signal&apos;s number; a port that goes away
+(adapter unplugged) ends it with exit code 4.
+</translation>
+    </message>
+    <message>
+        <source>entry number 1..63 (as `dump` numbers them)</source>
+        <translation>entry number 1..63 (as `dump` numbers them)</translation>
+    </message>
+    <message>
+        <source>send K times, each after the previous one&apos;s replies (default 1)</source>
+        <translation>send K times, each after the previous one&apos;s replies (default 1)</translation>
+    </message>
+    <message>
+        <source>how long to wait for replies after each send (default 1000)</source>
+        <translation>how long to wait for replies after each send (default 1000)</translation>
+    </message>
+    <message>
+        <source>baud rate instead of the entry&apos;s (needed when its serial format
+is empty)</source>
+        <translation>baud rate instead of the entry&apos;s (needed when its serial format
+is empty)</translation>
+    </message>
+    <message>
+        <source>print JSON Lines on standard output, one object per send:
+entry, send, count, tx, replies (latency_ms, bytes), outcome,
+and expected_rx1, expected_rx2 when nothing matched</source>
+        <translation>print JSON Lines on standard output, one object per send:
+entry, send, count, tx, replies (latency_ms, bytes), outcome,
+and expected_rx1, expected_rx2 when nothing matched</translation>
+    </message>
+    <message>
+        <source>no opening line naming the entry, the port and its
+settings</source>
+        <translation>no opening line naming the entry, the port and its
+settings</translation>
+    </message>
+    <message>
+        <source>Writes the commissioning sheet as PDF. Every page names the file, the first 12 hex digits of its
+SHA-256 (what `sha256sum FILE.kpx` begins with), the program&apos;s version and the print date
+(列印日期). Then the device settings, the keypad&apos;s front with the entry names when a key layout
+is in use, one row per entry in use (TX with its count as the keypad sends it, RX1, RX2, send
+mode, format, relay, options, links with the names of the entries they point to, and the 測試 ✓
+and 備註 columns to fill in on site), a legend, and a sign-off block. Needs no display (it draws
+offscreen); warns on standard error when no font with Traditional Chinese characters is found.
+</source>
+        <translation>Writes the commissioning sheet as PDF. Every page names the file, the first 12 hex digits of its
+SHA-256 (what `sha256sum FILE.kpx` begins with), the program&apos;s version and the print date.
+ Then the device settings, the keypad&apos;s front with the entry names when a key layout
+is in use, one row per entry in use (TX with its count as the keypad sends it, RX1, RX2, send
+mode, format, relay, options, links with the names of the entries they point to, and the Test ✓
+and Notes columns to fill in on site), a legend, and a sign-off block. Needs no display (it draws
+offscreen); warns on standard error when no font with Traditional Chinese characters is found.
+</translation>
+    </message>
+    <message>
+        <source>r7b52k-cli sheet: warning: no font with Traditional Chinese characters was found; the sheet&apos;s names and labels will not be readable (install a CJK font, e.g. fonts-noto-cjk)</source>
+        <translation>r7b52k-cli sheet: warning: no font with Traditional Chinese characters was found; the sheet&apos;s names and labels will not be readable (install a CJK font, e.g. fonts-noto-cjk)</translation>
+    </message>
+    <message>
+        <source>the PDF to write</source>
+        <translation>the PDF to write</translation>
+    </message>
+    <message>
+        <source>paper size, landscape (default a4)</source>
+        <translation>paper size, landscape (default a4)</translation>
+    </message>
+</context>
+<context>
+    <name>CliInspect</name>
+    <message>
+        <source>沒有發現問題</source>
+        <translation>No problems found</translation>
+    </message>
+    <message>
+        <source>%1 個錯誤，%2 個警告</source>
+        <translation>Errors: %1, warnings: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CliLoad</name>
+    <message>
+        <source>載入中斷!! (interrupted) %1 before the first record: the keypad&apos;s records were not changed</source>
+        <translation>Load stopped!! (interrupted) %1 before the first record: the keypad&apos;s records were not changed</translation>
+    </message>
+    <message>
+        <source>載入中斷!! (interrupted) %1: stopped after record %2 of 64, %3 acknowledged; the keypad holds a partial load</source>
+        <translation>Load stopped!! (interrupted) %1: stopped after record %2 of 64, %3 acknowledged; the keypad holds a partial load</translation>
+    </message>
+    <message>
+        <source>無法開啟 %1</source>
+        <translation>Cannot open %1</translation>
+    </message>
+    <message>
+        <source>硬體設備連線中...</source>
+        <translation>Connecting to the keypad...</translation>
+    </message>
+    <message>
+        <source>載入中... record %1 of 64</source>
+        <translation>Loading... record %1 of 64</translation>
+    </message>
+    <message>
+        <source>載入中斷</source>
+        <translation>Load stopped</translation>
+    </message>
+    <message>
+        <source>載入成功 (success), 檔案指紋 %1</source>
+        <translation>Load complete (success), file fingerprint %1</translation>
+    </message>
+    <message>
+        <source>載入成功</source>
+        <translation>Load complete</translation>
+    </message>
+    <message>
+        <source>版本錯誤!! (wrong-identity)</source>
+        <translation>Wrong version!! (wrong-identity)</translation>
+    </message>
+    <message>
+        <source>版本錯誤!!</source>
+        <translation>Wrong version!!</translation>
+    </message>
+    <message>
+        <source>載入失敗!! (refused): record %1 refused twice</source>
+        <translation>Load failed!! (refused): record %1 refused twice</translation>
+    </message>
+    <message>
+        <source>載入失敗!!</source>
+        <translation>Load failed!!</translation>
+    </message>
+    <message>
+        <source>介面設備無回應 (no-answer): no answer to record %1</source>
+        <translation>The keypad does not answer (no-answer): no answer to record %1</translation>
+    </message>
+    <message>
+        <source>介面設備無回應 (no-answer): no answer to the identity request</source>
+        <translation>The keypad does not answer (no-answer): no answer to the identity request</translation>
+    </message>
+    <message>
+        <source>介面設備無回應</source>
+        <translation>No answer</translation>
+    </message>
+    <message>
+        <source>連接埠</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>結果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>記錄 </source>
+        <translation>Recs </translation>
+    </message>
+    <message>
+        <source>秒    </source>
+        <translation>Secs  </translation>
+    </message>
+    <message>
+        <source>代碼</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>r7b52k-cli load: --port %1 and --port %2 are the same device (%3)
+Try &apos;r7b52k-cli load --help&apos;.
+</source>
+        <translation>r7b52k-cli load: --port %1 and --port %2 are the same device (%3)
+Try &apos;r7b52k-cli load --help&apos;.
+</translation>
+    </message>
+</context>
+<context>
+    <name>CliPorts</name>
+    <message>
+        <source>No serial ports detected. Any device path can still be given to --port.</source>
+        <translation>No serial ports detected. Any device path can still be given to --port.</translation>
+    </message>
+    <message>
+        <source>driver %1</source>
+        <translation>driver %1</translation>
+    </message>
+</context>
+<context>
+    <name>CommissioningSheet</name>
+    <message>
+        <source>計數 %1，其後 %2 個位元組</source>
+        <translation>count %1, %2 bytes follow</translation>
+    </message>
+    <message>
+        <source>%1（無此項目）</source>
+        <translation>%1 (no such entry)</translation>
+    </message>
+    <message>
+        <source>→ %1（未使用）</source>
+        <translation>→ %1 (not in use)</translation>
+    </message>
+    <message>
+        <source>時間值 %1</source>
+        <translation>Time value %1</translation>
+    </message>
+    <message>
+        <source>讀取值 + %1</source>
+        <translation>Read value + %1</translation>
+    </message>
+    <message>
+        <source>讀取值 - %1</source>
+        <translation>Read value - %1</translation>
+    </message>
+    <message>
+        <source>無</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>%1, ID %2, 迴路 %3</source>
+        <translation>%1, ID %2, loops %3</translation>
+    </message>
+    <message>
+        <source>關閉</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>啟動</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>型號</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>設備識別</source>
+        <translation>Device identity</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>按鍵鎖定</source>
+        <translation>Key lock</translation>
+    </message>
+    <message>
+        <source>DI 模式</source>
+        <translation>DI mode</translation>
+    </message>
+    <message>
+        <source>接觸式</source>
+        <translation>Momentary</translation>
+    </message>
+    <message>
+        <source>正反式</source>
+        <translation>Toggle</translation>
+    </message>
+    <message>
+        <source>開關式</source>
+        <translation>Switch</translation>
+    </message>
+    <message>
+        <source>LED 功能</source>
+        <translation>LED function</translation>
+    </message>
+    <message>
+        <source>LED 顯示</source>
+        <translation>LED display</translation>
+    </message>
+    <message>
+        <source>同步燈</source>
+        <translation>In sync</translation>
+    </message>
+    <message>
+        <source>反向燈</source>
+        <translation>Inverted</translation>
+    </message>
+    <message>
+        <source>LED 單元 %1</source>
+        <translation>LED unit %1</translation>
+    </message>
+    <message>
+        <source>傳輸設定</source>
+        <translation>Transfer settings</translation>
+    </message>
+    <message>
+        <source>鮑率 %1, 檢查 %2, 資料 %3, 停止 %4</source>
+        <translation>Baud rate %1, parity %2, data bits %3, stop bits %4</translation>
+    </message>
+    <message>
+        <source>無 (None)</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>奇數 (Odd)</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>偶數 (Even)</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>8 bits</source>
+        <translation>8 bits</translation>
+    </message>
+    <message>
+        <source>7 bits</source>
+        <translation>7 bits</translation>
+    </message>
+    <message>
+        <source>2 bits</source>
+        <translation>2 bits</translation>
+    </message>
+    <message>
+        <source>1 bit</source>
+        <translation>1 bit</translation>
+    </message>
+    <message>
+        <source>1 ON / OFF / 2 ON</source>
+        <translation>1 ON / OFF / 2 ON</translation>
+    </message>
+    <message>
+        <source>進階檔</source>
+        <translation>Advanced file</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>編號</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>名稱</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>TX (n)</source>
+        <translation>TX (n)</translation>
+    </message>
+    <message>
+        <source>RX1</source>
+        <translation>RX1</translation>
+    </message>
+    <message>
+        <source>RX2</source>
+        <translation>RX2</translation>
+    </message>
+    <message>
+        <source>發射方式</source>
+        <translation>Send mode</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>繼電器</source>
+        <translation>Relay</translation>
+    </message>
+    <message>
+        <source>選項</source>
+        <translation>Option</translation>
+    </message>
+    <message>
+        <source>連結</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>排程</source>
+        <translation>Schedule</translation>
+    </message>
+    <message>
+        <source>延遲</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>測試 ✓</source>
+        <translation>Test ✓</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>（沒有使用中的項目）</source>
+        <translation>(no entries in use)</translation>
+    </message>
+    <message>
+        <source>「—」：欄位空白（檔案中為 FF）或沒有設定。</source>
+        <translation>“—”: the field is blank (FF in the file) or not set.</translation>
+    </message>
+    <message>
+        <source>TX (n)：鍵盤送出的位元組（十六進位），第一個（粗體）是計數 n，其後是 n 個位元組；「！」表示計數與其後的位元組數不符。RX1、RX2：預期的回覆，不含計數。</source>
+        <translation>TX (n): the bytes the keypad sends (hex); the first (bold) is the count n, then come n bytes; “！” means the count differs from the number of bytes after it. RX1, RX2: the expected replies, without their count.</translation>
+    </message>
+    <message>
+        <source>「“…”」：位元組的 ASCII 字元；「·」是無法顯示為字元的位元組（例如 0D）。</source>
+        <translation>“…” in quotes: the bytes as ASCII characters; “·” is a byte that has no character to show (e.g. 0D).</translation>
+    </message>
+    <message>
+        <source>連結、排程、延遲：「→ N 名稱」是所連結的項目；%1。「（未使用）」：該項目未使用；「（無此項目）」：值為 0 或大於 63，不指向任何項目。</source>
+        <translation>Links, Schedule, Delay: “→ N name” is the linked entry; %1. “(not in use)”: that entry is not in use; “(no such entry)”: the value is 0 or above 63 and points to no entry.</translation>
+    </message>
+    <message>
+        <source>時間值：排程、延遲時間欄位中的數值（0–254），單位未載明。</source>
+        <translation>Time value: the number in the schedule or delay time field (0–254); its unit is not stated.</translation>
+    </message>
+    <message>
+        <source>格式：鮑率、資料位元、檢查（N 無、O 奇數、E 偶數）、停止位元，例如 9600 8N1。「? (n)」：清單以外的值 n。</source>
+        <translation>Format: baud rate, data bits, parity (N none, O odd, E even), stop bits, e.g. 9600 8N1. “? (n)”: a value n outside the list.</translation>
+    </message>
+    <message>
+        <source>測試 ✓：現場測試正常後在 □ 內打勾；備註：現場記錄。</source>
+        <translation>Test ✓: tick the □ once the entry worked on site; Notes: remarks made on site.</translation>
+    </message>
+    <message>
+        <source>說明</source>
+        <translation>Legend</translation>
+    </message>
+    <message>
+        <source>現場簽核</source>
+        <translation>Sign-off on site</translation>
+    </message>
+    <message>
+        <source>場所</source>
+        <translation>Site</translation>
+    </message>
+    <message>
+        <source>鍵盤序號</source>
+        <translation>Keypad serial no.</translation>
+    </message>
+    <message>
+        <source>技術人員</source>
+        <translation>Technician</translation>
+    </message>
+    <message>
+        <source>載入日期</source>
+        <translation>Load date</translation>
+    </message>
+    <message>
+        <source>簽名</source>
+        <translation>Signature</translation>
+    </message>
+    <message>
+        <source>KSV R-7B52K 設定表&#x3000;檔案：%1&#x3000;SHA-256：%2（有未儲存的變更，與磁碟上的檔案不同）</source>
+        <translation>KSV R-7B52K commissioning sheet   File: %1   SHA-256: %2 (unsaved changes, differs from the file on disk)</translation>
+    </message>
+    <message>
+        <source>KSV R-7B52K 設定表&#x3000;檔案：%1&#x3000;SHA-256：%2</source>
+        <translation>KSV R-7B52K commissioning sheet   File: %1   SHA-256: %2</translation>
+    </message>
+    <message>
+        <source>型號：%1&#x3000;程式版本：%2&#x3000;列印日期：%3</source>
+        <translation>Model: %1   Program version: %2   Printed: %3</translation>
+    </message>
+    <message>
+        <source>設備設定</source>
+        <translation>Device settings</translation>
+    </message>
+    <message>
+        <source>按鍵配置（%1 鍵）</source>
+        <translation>Key layout (%1 keys)</translation>
+    </message>
+    <message>
+        <source>使用中的項目</source>
+        <translation>Entries in use</translation>
+    </message>
+    <message>
+        <source>第 %1 / %2 頁</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>KSV R-7B52K 設定表 %1</source>
+        <translation>KSV R-7B52K commissioning sheet %1</translation>
+    </message>
+    <message>
+        <source>無法寫入 PDF 檔案「%1」</source>
+        <translation>Cannot write the PDF file “%1”</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleEngine</name>
+    <message>
+        <source>测试数据正确     </source>
+        <translation>Test data correct</translation>
+    </message>
+</context>
+<context>
+    <name>EditorHelp</name>
+    <message>
+        <source>Try &apos;r7b52k-editor --help&apos;.</source>
+        <translation>Try &apos;r7b52k-editor --help&apos;.</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unknown option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--lang must be en or zh_TW, not &apos;%1&apos;</source>
+        <translation>--lang must be en or zh_TW, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>only one project file can be opened</source>
+        <translation>only one project file can be opened</translation>
+    </message>
+    <message>
+        <source>empty file name</source>
+        <translation>empty file name</translation>
+    </message>
+    <message>
+        <source>Usage: r7b52k-editor [OPTION]... [FILE.kpx]
+Configuration editor for the KSV R-7B52K programmable RS-232 keypad.
+
+With FILE.kpx the editor starts with that project open, as &quot;開啟舊檔(&amp;O)&quot; would open it.
+
+  -h, --help         show this help and exit
+  -V, -v, --version  show the version and exit
+      --lang LANG    the language of the texts: zh_TW (Traditional Chinese) or en
+                     (English); without it, the choice made in the menu &quot;設定(&amp;S)&quot;,
+                     &quot;語言 / Language&quot;, else zh_TW. The locale never changes it.
+
+Qt&apos;s standard options (for example -platform, -style) are accepted as well.
+The serial port COMn is /dev/ttyS&lt;n-1&gt; unless the environment variable KPX_COM&lt;n&gt;
+names another device (for example KPX_COM1=/dev/ttyUSB0).
+See r7b52k-editor(1).
+</source>
+        <translation>Usage: r7b52k-editor [OPTION]... [FILE.kpx]
+Configuration editor for the KSV R-7B52K programmable RS-232 keypad.
+
+With FILE.kpx the editor starts with that project open, as &quot;&amp;Open...&quot; would open it.
+
+  -h, --help         show this help and exit
+  -V, -v, --version  show the version and exit
+      --lang LANG    the language of the texts: zh_TW (Traditional Chinese) or en
+                     (English); without it, the choice made in the menu &quot;&amp;Settings&quot;,
+                     &quot;語言 / Language&quot;, else zh_TW. The locale never changes it.
+
+Qt&apos;s standard options (for example -platform, -style) are accepted as well.
+The serial port COMn is /dev/ttyS&lt;n-1&gt; unless the environment variable KPX_COM&lt;n&gt;
+names another device (for example KPX_COM1=/dev/ttyUSB0).
+See r7b52k-editor(1).
+</translation>
+    </message>
+</context>
+<context>
+    <name>EntrySerialDialog</name>
+    <message>
+        <source>请选择鲍率</source>
+        <translation>Please choose a baud rate</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>EntryTexts</name>
+    <message>
+        <source>無</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>一 ON</source>
+        <translation>1 ON</translation>
+    </message>
+    <message>
+        <source>一 OFF</source>
+        <translation>1 OFF</translation>
+    </message>
+    <message>
+        <source>二 ON</source>
+        <translation>2 ON</translation>
+    </message>
+    <message>
+        <source>二 OFF</source>
+        <translation>2 OFF</translation>
+    </message>
+    <message>
+        <source>一 ON 二 OFF</source>
+        <translation>1 ON 2 OFF</translation>
+    </message>
+    <message>
+        <source>一 OFF 二 ON</source>
+        <translation>1 OFF 2 ON</translation>
+    </message>
+    <message>
+        <source>連動式 ON</source>
+        <translation>Linked ON</translation>
+    </message>
+    <message>
+        <source>連動式 OFF</source>
+        <translation>Linked OFF</translation>
+    </message>
+    <message>
+        <source>一次碼</source>
+        <translation>Single code</translation>
+    </message>
+    <message>
+        <source>%1ms連續碼</source>
+        <translation>%1 ms repeat</translation>
+    </message>
+    <message>
+        <source>連結值 N 指第 N 號按鍵 (記錄索引 N−1)</source>
+        <translation>link value N is key N (record index N−1)</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardPicker</name>
+    <message>
+        <source>ASCII鍵盤設定</source>
+        <translation>ASCII keyboard</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageMenu</name>
+    <message>
+        <source>下次啟動時套用</source>
+        <translation>Applies at the next start</translation>
+    </message>
+</context>
+<context>
+    <name>LoadDialog</name>
+    <message>
+        <source>硬體裝置連接中...</source>
+        <translation>Connecting to the keypad...</translation>
+    </message>
+    <message>
+        <source>硬體設備連線中...</source>
+        <translation>Connecting to the keypad...</translation>
+    </message>
+    <message>
+        <source>載入中...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>介面設備無回應，請依下列步驟檢查...
+1. 確認設備電源啟動進入載入狀態動作是否正確
+2. 確認設備與電腦之連結線是否正確
+3. 確認連接埠設定是否正確
+4. 動作確定無誤請重新執行載入動作
+5. 以上動作皆無效請聯絡廠商處理</source>
+        <translation>The keypad does not answer. Please check:
+1. Is the keypad on and in load mode?
+2. Is the cable to the computer right?
+3. Are the port settings right?
+4. If all is right, run the load again.
+5. If nothing helps, call your supplier.</translation>
+    </message>
+    <message>
+        <source>載入成功</source>
+        <translation>Load complete</translation>
+    </message>
+    <message>
+        <source>版本錯誤!!</source>
+        <translation>Wrong version!</translation>
+    </message>
+    <message>
+        <source>載入失敗!!</source>
+        <translation>Load failed!</translation>
+    </message>
+    <message>
+        <source>訊息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>檔案(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>開新檔案(&amp;N)</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>1 x 3 按鍵</source>
+        <translation>1 x 3 keys</translation>
+    </message>
+    <message>
+        <source>2 x 3 按鍵</source>
+        <translation>2 x 3 keys</translation>
+    </message>
+    <message>
+        <source>2 x 4 按鍵</source>
+        <translation>2 x 4 keys</translation>
+    </message>
+    <message>
+        <source>3 x 3 按鍵</source>
+        <translation>3 x 3 keys</translation>
+    </message>
+    <message>
+        <source>3 x 4 按鍵</source>
+        <translation>3 x 4 keys</translation>
+    </message>
+    <message>
+        <source>開啟舊檔(&amp;O)</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>儲存檔案(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>設定(&amp;S)</source>
+        <translation>&amp;Settings</translation>
+    </message>
+    <message>
+        <source>&amp;COM</source>
+        <translation>&amp;COM</translation>
+    </message>
+    <message>
+        <source>轉換為...(&amp;T)</source>
+        <translation>Convert &amp;to...</translation>
+    </message>
+    <message>
+        <source>載入(&amp;L)</source>
+        <translation>&amp;Load</translation>
+    </message>
+    <message>
+        <source>版本(&amp;V)</source>
+        <translation>&amp;Version</translation>
+    </message>
+    <message>
+        <source>清除資料</source>
+        <translation>Clear data</translation>
+    </message>
+    <message>
+        <source>改變鮑率</source>
+        <translation>Change baud rate</translation>
+    </message>
+    <message>
+        <source>複製</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>貼上</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>改變名稱</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>按鍵區</source>
+        <translation>Key area</translation>
+    </message>
+    <message>
+        <source>連結區</source>
+        <translation>Link area</translation>
+    </message>
+    <message>
+        <source>傳輸設定</source>
+        <translation>Transfer settings</translation>
+    </message>
+    <message>
+        <source>鮑率</source>
+        <translation>Baud</translation>
+    </message>
+    <message>
+        <source>檢查</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>資料</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>繼電器設定</source>
+        <translation>Relay</translation>
+    </message>
+    <message>
+        <source>鎖定時間</source>
+        <translation>Lock time</translation>
+    </message>
+    <message>
+        <source>排程設定</source>
+        <translation>Schedule</translation>
+    </message>
+    <message>
+        <source>延遲執行</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>時間</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>連結</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>儲存</source>
+        <translation>Store</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>進階檔已開啟</source>
+        <translation>Advanced file opened</translation>
+    </message>
+    <message>
+        <source>檔案已開啟</source>
+        <translation>File opened</translation>
+    </message>
+    <message>
+        <source>列印/匯出 PDF...(&amp;P)</source>
+        <translation>&amp;Print / Export PDF...</translation>
+    </message>
+    <message>
+        <source>檢查專案(&amp;K)</source>
+        <translation>Chec&amp;k project</translation>
+    </message>
+    <message>
+        <source>進階設定</source>
+        <translation>Advanced settings</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>16進制</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>歡迎使用瀏覽器造訪 www.ksv-tech.com.tw</source>
+        <translation>Visit www.ksv-tech.com.tw in your browser</translation>
+    </message>
+    <message>
+        <source>取得本公司產品的最新資訊。</source>
+        <translation>for the latest news on our products.</translation>
+    </message>
+    <message>
+        <source>KSV Technology Co., Ltd. 版權所有</source>
+        <translation>KSV Technology Co., Ltd. All rights reserved.</translation>
+    </message>
+    <message>
+        <source>版本資訊</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>錯誤</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>訊息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>連接埠已關閉，請先在「設定」的 COM 選單中選擇連接埠。</source>
+        <translation>The port is closed. Choose a port in the COM menu under &quot;Settings&quot; first.</translation>
+    </message>
+    <message>
+        <source>找不到含繁體中文字形的字型：設定表上的名稱與標籤將無法閱讀。請先安裝中文字型再列印。</source>
+        <translation>No font with Traditional Chinese characters was found: the names and labels on the sheet will be unreadable. Install a Chinese font before printing.</translation>
+    </message>
+    <message>
+        <source>列印/匯出 PDF</source>
+        <translation>Print / Export PDF</translation>
+    </message>
+    <message>
+        <source>無法列印設定表：%1</source>
+        <translation>Cannot print the settings sheet: %1</translation>
+    </message>
+    <message>
+        <source>編輯(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>復原(&amp;U)</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>重做(&amp;R)</source>
+        <translation>&amp;Redo</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordDialog</name>
+    <message>
+        <source>帳號</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>密碼</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>PortDiagnostics</name>
+    <message>
+        <source>無法開啟 COM 連接埠</source>
+        <translation>Cannot open the COM port</translation>
+    </message>
+</context>
+<context>
+    <name>PortMessages</name>
+    <message>
+        <source>連接埠 %1 是虛擬終端機，沒有實體線路：所選的 %2 不會套用到線路上（終端機保留 %3）。</source>
+        <translation>Port %1 is a virtual terminal without a physical line: the chosen %2 does not reach a line (the terminal keeps %3).</translation>
+    </message>
+    <message>
+        <source>連接埠 %1 是虛擬終端機，沒有實體線路：所選的 %2 不會套用到線路上。</source>
+        <translation>Port %1 is a virtual terminal without a physical line: the chosen %2 does not reach a line.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open %1!</source>
+        <translation>Can&apos;t open %1!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t Create Watch Thread!</source>
+        <translation>Can&apos;t create the watch thread!</translation>
+    </message>
+    <message>
+        <source>Failed to create event for thread!</source>
+        <translation>Failed to create the thread&apos;s event!</translation>
+    </message>
+    <message>
+        <source>原因：沒有開啟 %1 的權限（裝置屬於群組 %2）。
+處理：請執行 sudo usermod -aG %2 $USER 將使用者加入該群組，登出後再登入。</source>
+        <translation>Cause: no permission to open %1 (the device belongs to group %2).
+Fix: run sudo usermod -aG %2 $USER to add the user to that group, then log out and in again.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1（PID %2）</source>
+        <translation>%1 (PID %2)</translation>
+    </message>
+    <message>
+        <source>原因：%1 正由其他程式使用中。
+處理：請關閉使用此連接埠的程式後再試。</source>
+        <translation>Cause: %1 is in use by another program.
+Fix: close the program that uses this port and try again.</translation>
+    </message>
+    <message>
+        <source>原因：%1 正由其他程式使用中：%2。
+處理：請關閉該程式後再試。</source>
+        <translation>Cause: %1 is in use by another program: %2.
+Fix: close that program and try again.</translation>
+    </message>
+    <message>
+        <source>原因：找不到裝置 %1（未連接或已拔除）。
+處理：請接上轉接器後再選擇連接埠；目前沒有偵測到任何連接埠。</source>
+        <translation>Cause: device %1 not found (not connected or unplugged).
+Fix: connect the adapter, then choose the port again; no port is detected at the moment.</translation>
+    </message>
+    <message>
+        <source>原因：找不到裝置 %1（未連接或已拔除）。
+處理：請接上轉接器，或改選目前的連接埠：%2。</source>
+        <translation>Cause: device %1 not found (not connected or unplugged).
+Fix: connect the adapter, or choose a port that is present: %2.</translation>
+    </message>
+    <message>
+        <source>原因：%1 不是序列埠裝置。
+處理：請選擇序列埠裝置，例如 /dev/ttyUSB0。</source>
+        <translation>Cause: %1 is not a serial port device.
+Fix: choose a serial port device, e.g. /dev/ttyUSB0.</translation>
+    </message>
+    <message>
+        <source>原因：%1 不支援所選的傳輸設定。
+處理：請改用其他鮑率、資料位元、同位檢查或停止位元。</source>
+        <translation>Cause: %1 does not support the chosen transfer settings.
+Fix: choose another baud rate, data bits, parity or stop bits.</translation>
+    </message>
+    <message>
+        <source>原因：%1 的驅動程式沒有採用所選的設定：要求 %2，實際為 %3。
+處理：請改用此轉接器支援的鮑率與資料格式，或換用其他轉接器。</source>
+        <translation>Cause: the driver of %1 did not take the chosen settings: asked for %2, got %3.
+Fix: choose a baud rate and data format this adapter supports, or use another adapter.</translation>
+    </message>
+    <message>
+        <source>原因：無法啟動接收執行緒（%1）。
+處理：請關閉其他程式以釋放系統資源後再試。</source>
+        <translation>Cause: the receive thread cannot be started (%1).
+Fix: close other programs to free system resources and try again.</translation>
+    </message>
+    <message>
+        <source>原因：%1 輸入輸出錯誤（%2）。
+處理：請檢查連接線與轉接器，重新插上後再選擇連接埠。</source>
+        <translation>Cause: input/output error on %1 (%2).
+Fix: check the cable and the adapter, plug it in again, then choose the port again.</translation>
+    </message>
+    <message>
+        <source>連接埠 %1 已中斷連線（轉接器已拔除或裝置已關閉），連接埠已關閉。
+請重新接上後，在「設定」的 COM 選單中再次選擇連接埠。</source>
+        <translation>Port %1 was disconnected (adapter unplugged or device switched off); the port is closed.
+Reconnect it, then choose the port again in the COM menu under &quot;Settings&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectCheck</name>
+    <message>
+        <source>第 %1 個位元組</source>
+        <translation>byte %1</translation>
+    </message>
+    <message>
+        <source>第 %1–%2 個位元組</source>
+        <translation>bytes %1–%2</translation>
+    </message>
+    <message>
+        <source>%1 的位元組數是空的 (FF)，但有 %2 個位元組，不會送出</source>
+        <translation>%1 count is empty (FF) but %2 bytes follow; they are not sent</translation>
+    </message>
+    <message>
+        <source>%1 位元組數 %2 (%3) 超過 %4%5</source>
+        <translation>%1 count %2 (%3) exceeds %4%5</translation>
+    </message>
+    <message>
+        <source>%1 位元組數為 %2，但%3是空的 (FF)，會送出 FF</source>
+        <translation>%1 count is %2, with %3 left empty (FF); FF is sent</translation>
+    </message>
+    <message>
+        <source>%1 位元組數為 %2，但%3還有值，不會送出</source>
+        <translation>%1 count is %2, with values in %3 beyond it; they are not sent</translation>
+    </message>
+    <message>
+        <source>：選項 %1 的第二組 TX 由格 %2 開始</source>
+        <translation>: with option %1 the second TX starts at cell %2</translation>
+    </message>
+    <message>
+        <source>第二組 TX</source>
+        <translation>second TX</translation>
+    </message>
+    <message>
+        <source>：TX 只到格 45</source>
+        <translation>: TX ends at cell 45</translation>
+    </message>
+    <message>
+        <source>發射方式的值 %1 不在發射方式清單中 (0–21、26–201 每 5 一級)</source>
+        <translation>send mode value %1 is not in the send mode list (0–21, 26–201 in steps of 5)</translation>
+    </message>
+    <message>
+        <source>繼電器的值 %1 不在繼電器清單中 (0–8)</source>
+        <translation>relay value %1 is not in the relay list (0–8)</translation>
+    </message>
+    <message>
+        <source>傳輸格式是空的 (FF)，不知用何種鮑率與格式送出</source>
+        <translation>serial format is empty (FF): no baud rate or format to send with</translation>
+    </message>
+    <message>
+        <source>傳輸格式 %1 的鮑率索引 %2 不在鮑率清單中 (0–8)</source>
+        <translation>serial format %1 has baud index %2, which is not in the baud rate list (0–8)</translation>
+    </message>
+    <message>
+        <source>傳輸格式 %1 的同位元碼 1 不在同位元清單中 (無、奇數、偶數)</source>
+        <translation>serial format %1 has parity code 1, which is not in the parity list (none, odd, even)</translation>
+    </message>
+    <message>
+        <source>選項的值 %1 不對應任何選項 (0–5)</source>
+        <translation>option value %1 matches no option (0–5)</translation>
+    </message>
+    <message>
+        <source>讀取值 %1 只在選項 4 或 5 時使用，但選項是 %2</source>
+        <translation>read value %1 is used only with option 4 or 5, but the option is %2</translation>
+    </message>
+    <message>
+        <source>記錄索引 (位元組 2) 是 %1，應為 %2</source>
+        <translation>record index (byte 2) is %1, should be %2</translation>
+    </message>
+    <message>
+        <source>RX1 連結</source>
+        <translation>RX1 link</translation>
+    </message>
+    <message>
+        <source>RX2 連結</source>
+        <translation>RX2 link</translation>
+    </message>
+    <message>
+        <source>排程連結</source>
+        <translation>schedule link</translation>
+    </message>
+    <message>
+        <source>延遲連結</source>
+        <translation>delay link</translation>
+    </message>
+    <message>
+        <source>%1: %2 %3 不指向任何按鍵 (有效值 1–63)</source>
+        <translation>%1: %2 %3 points to no key (valid values 1–63)</translation>
+    </message>
+    <message>
+        <source>%1: %2 %3 指向按鍵 %4，該按鍵未使用</source>
+        <translation>%1: %2 %3 points to key %4, which is not in use</translation>
+    </message>
+    <message>
+        <source>裝置設定: %1 的值 %2 不在清單中 (%3)</source>
+        <translation>Device settings: %1 value %2 is not in the list (%3)</translation>
+    </message>
+    <message>
+        <source>0–31 或無</source>
+        <translation>0–31 or none</translation>
+    </message>
+    <message>
+        <source>按鍵鎖</source>
+        <translation>key lock</translation>
+    </message>
+    <message>
+        <source>關閉、啟動</source>
+        <translation>off, on</translation>
+    </message>
+    <message>
+        <source>LED 功能</source>
+        <translation>LED function</translation>
+    </message>
+    <message>
+        <source>LED 顯示</source>
+        <translation>LED display</translation>
+    </message>
+    <message>
+        <source>同步燈、反向燈</source>
+        <translation>in step, inverted</translation>
+    </message>
+    <message>
+        <source>DI 模式</source>
+        <translation>DI mode</translation>
+    </message>
+    <message>
+        <source>接觸式、正反式、開關式</source>
+        <translation>contact, forward/reverse, switch</translation>
+    </message>
+    <message>
+        <source>裝置設定: LED 單元 %1 的型號代碼 %2 不在 LED 型號清單中</source>
+        <translation>Device settings: LED unit %1 model code %2 is not in the LED model list</translation>
+    </message>
+    <message>
+        <source>裝置設定: LED 單元 %1 的 ID %2 不在清單中 (0–31 或無)</source>
+        <translation>Device settings: LED unit %1 ID %2 is not in the list (0–31 or none)</translation>
+    </message>
+    <message>
+        <source>%1: TX 與%2相同，兩個按鍵或輸入送出同一字串</source>
+        <translation>%1: TX same as %2; two keys or inputs send the same string</translation>
+    </message>
+    <message>
+        <source>%1: 使用中，但不是版面的按鍵、不是四個輸入之一，也沒有可到達的按鍵以 RX1、RX2、排程或延遲連結到它</source>
+        <translation>%1: in use, but not a key of the layout, not one of the four inputs, and no reachable key links to it by RX1, RX2, schedule or delay</translation>
+    </message>
+    <message>
+        <source>錯誤</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>發射方式</source>
+        <translation>send mode</translation>
+    </message>
+    <message>
+        <source>繼電器</source>
+        <translation>relay</translation>
+    </message>
+    <message>
+        <source>傳輸格式</source>
+        <translation>serial format</translation>
+    </message>
+    <message>
+        <source>選項</source>
+        <translation>option</translation>
+    </message>
+    <message>
+        <source>讀取值</source>
+        <translation>read value</translation>
+    </message>
+    <message>
+        <source>記錄索引</source>
+        <translation>record index</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>state</translation>
+    </message>
+    <message>
+        <source>LED 單元 1</source>
+        <translation>LED unit 1</translation>
+    </message>
+    <message>
+        <source>LED 單元 2</source>
+        <translation>LED unit 2</translation>
+    </message>
+    <message>
+        <source>LED 單元 3</source>
+        <translation>LED unit 3</translation>
+    </message>
+    <message>
+        <source>LED 單元 4</source>
+        <translation>LED unit 4</translation>
+    </message>
+    <message>
+        <source>按鍵 %1</source>
+        <translation>key %1</translation>
+    </message>
+    <message>
+        <source>按鍵 %1「%2」</source>
+        <translation>key %1 &quot;%2&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectCommands</name>
+    <message>
+        <source>儲存</source>
+        <translation>Store</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>清除資料</source>
+        <translation>Clear data</translation>
+    </message>
+    <message>
+        <source>貼上</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>改變名稱</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>DI 接點設定</source>
+        <translation>DI contact mode</translation>
+    </message>
+    <message>
+        <source>傳輸設定</source>
+        <translation>Transfer settings</translation>
+    </message>
+    <message>
+        <source>進階設定</source>
+        <translation>Advanced settings</translation>
+    </message>
+    <message>
+        <source>改變鮑率</source>
+        <translation>Change baud rate</translation>
+    </message>
+    <message>
+        <source>按鍵配置</source>
+        <translation>Key layout</translation>
+    </message>
+    <message>
+        <source>轉換</source>
+        <translation>Convert</translation>
+    </message>
+    <message>
+        <source>1 ON / OFF / 2 ON</source>
+        <translation>1 ON / OFF / 2 ON</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectDiff</name>
+    <message>
+        <source>無 (None)</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>奇數 (Odd)</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>偶數 (Even)</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>關閉</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>啟動</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>同步燈</source>
+        <translation>in step</translation>
+    </message>
+    <message>
+        <source>反向燈</source>
+        <translation>inverted</translation>
+    </message>
+    <message>
+        <source>接觸式</source>
+        <translation>contact</translation>
+    </message>
+    <message>
+        <source>正反式</source>
+        <translation>forward/reverse</translation>
+    </message>
+    <message>
+        <source>開關式</source>
+        <translation>switch</translation>
+    </message>
+    <message>
+        <source>1 x 3 按鍵</source>
+        <translation>1 x 3 keys</translation>
+    </message>
+    <message>
+        <source>2 x 3 按鍵</source>
+        <translation>2 x 3 keys</translation>
+    </message>
+    <message>
+        <source>2 x 4 按鍵</source>
+        <translation>2 x 4 keys</translation>
+    </message>
+    <message>
+        <source>3 x 3 按鍵</source>
+        <translation>3 x 3 keys</translation>
+    </message>
+    <message>
+        <source>3 x 4 按鍵</source>
+        <translation>3 x 4 keys</translation>
+    </message>
+    <message>
+        <source>(空)</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>(不在清單中: %1)</source>
+        <translation>(not in the list: %1)</translation>
+    </message>
+    <message>
+        <source>「%1」</source>
+        <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>其他位元組</source>
+        <translation>other bytes</translation>
+    </message>
+    <message>
+        <source>使用中</source>
+        <translation>in use</translation>
+    </message>
+    <message>
+        <source>未使用</source>
+        <translation>not in use</translation>
+    </message>
+    <message>
+        <source>未使用 (%1)</source>
+        <translation>not in use (%1)</translation>
+    </message>
+    <message>
+        <source>(位元組數空白)</source>
+        <translation>(count empty)</translation>
+    </message>
+    <message>
+        <source>(位元組數 %1) </source>
+        <translation>(count %1) </translation>
+    </message>
+    <message>
+        <source>FF (空)</source>
+        <translation>FF (empty)</translation>
+    </message>
+    <message>
+        <source>(同位元碼 1)</source>
+        <translation>(parity code 1)</translation>
+    </message>
+    <message>
+        <source>(鮑率索引 %1)</source>
+        <translation>(baud index %1)</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>state</translation>
+    </message>
+    <message>
+        <source>名稱</source>
+        <translation>name</translation>
+    </message>
+    <message>
+        <source>(無)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>第二組 TX</source>
+        <translation>second TX</translation>
+    </message>
+    <message>
+        <source>發射方式</source>
+        <translation>send mode</translation>
+    </message>
+    <message>
+        <source>繼電器</source>
+        <translation>relay</translation>
+    </message>
+    <message>
+        <source>傳輸格式</source>
+        <translation>serial format</translation>
+    </message>
+    <message>
+        <source>選項</source>
+        <translation>option</translation>
+    </message>
+    <message>
+        <source>讀取值</source>
+        <translation>read value</translation>
+    </message>
+    <message>
+        <source>記錄索引</source>
+        <translation>record index</translation>
+    </message>
+    <message>
+        <source>RX1 連結</source>
+        <translation>RX1 link</translation>
+    </message>
+    <message>
+        <source>RX2 連結</source>
+        <translation>RX2 link</translation>
+    </message>
+    <message>
+        <source>排程時間</source>
+        <translation>schedule time</translation>
+    </message>
+    <message>
+        <source>排程連結</source>
+        <translation>schedule link</translation>
+    </message>
+    <message>
+        <source>延遲連結</source>
+        <translation>delay link</translation>
+    </message>
+    <message>
+        <source>延遲時間</source>
+        <translation>delay time</translation>
+    </message>
+    <message>
+        <source>1 ON</source>
+        <translation>1 ON</translation>
+    </message>
+    <message>
+        <source>2 ON</source>
+        <translation>2 ON</translation>
+    </message>
+    <message>
+        <source>%1 (副本 %2)</source>
+        <translation>%1 (copy %2)</translation>
+    </message>
+    <message>
+        <source>(自訂) %1</source>
+        <translation>(custom) %1</translation>
+    </message>
+    <message>
+        <source>(無型號)</source>
+        <translation>(no model)</translation>
+    </message>
+    <message>
+        <source>(型號代碼 %1)</source>
+        <translation>(model code %1)</translation>
+    </message>
+    <message>
+        <source>無</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>%1, ID %2, 迴路 無</source>
+        <translation>%1, ID %2, loop none</translation>
+    </message>
+    <message>
+        <source>%1, ID %2, 迴路 %3</source>
+        <translation>%1, ID %2, loop %3</translation>
+    </message>
+    <message>
+        <source>%1, ID %2, 迴路遮罩 %3</source>
+        <translation>%1, ID %2, loop mask %3</translation>
+    </message>
+    <message>
+        <source>%1 (識別碼「%2」)</source>
+        <translation>%1 (identity &quot;%2&quot;)</translation>
+    </message>
+    <message>
+        <source>裝置區塊</source>
+        <translation>device block</translation>
+    </message>
+    <message>
+        <source>版面</source>
+        <translation>layout</translation>
+    </message>
+    <message>
+        <source>LED 單元 1</source>
+        <translation>LED unit 1</translation>
+    </message>
+    <message>
+        <source>LED 單元 2</source>
+        <translation>LED unit 2</translation>
+    </message>
+    <message>
+        <source>LED 單元 3</source>
+        <translation>LED unit 3</translation>
+    </message>
+    <message>
+        <source>LED 單元 4</source>
+        <translation>LED unit 4</translation>
+    </message>
+    <message>
+        <source>按鍵鎖</source>
+        <translation>key lock</translation>
+    </message>
+    <message>
+        <source>LED 功能</source>
+        <translation>LED function</translation>
+    </message>
+    <message>
+        <source>LED 顯示</source>
+        <translation>LED display</translation>
+    </message>
+    <message>
+        <source>DI 模式</source>
+        <translation>DI mode</translation>
+    </message>
+    <message>
+        <source>型號名稱</source>
+        <translation>model name</translation>
+    </message>
+    <message>
+        <source>(未選)</source>
+        <translation>(not chosen)</translation>
+    </message>
+    <message>
+        <source>鮑率</source>
+        <translation>baud rate</translation>
+    </message>
+    <message>
+        <source>同位元</source>
+        <translation>parity</translation>
+    </message>
+    <message>
+        <source>資料位元</source>
+        <translation>data bits</translation>
+    </message>
+    <message>
+        <source>停止位元</source>
+        <translation>stop bits</translation>
+    </message>
+    <message>
+        <source>設定區 1 ON</source>
+        <translation>settings 1 ON</translation>
+    </message>
+    <message>
+        <source>設定區 OFF</source>
+        <translation>settings OFF</translation>
+    </message>
+    <message>
+        <source>設定區 2 ON</source>
+        <translation>settings 2 ON</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>(值 %1)</source>
+        <translation>(value %1)</translation>
+    </message>
+    <message>
+        <source>進階檔</source>
+        <translation>advanced file</translation>
+    </message>
+    <message>
+        <source>型號標籤</source>
+        <translation>model tag</translation>
+    </message>
+    <message>
+        <source>按鍵 %1</source>
+        <translation>key %1</translation>
+    </message>
+    <message>
+        <source>數值 (全部記錄)</source>
+        <translation>values (all records)</translation>
+    </message>
+    <message>
+        <source>裝置設定</source>
+        <translation>device settings</translation>
+    </message>
+    <message>
+        <source>傳輸設定</source>
+        <translation>transfer settings</translation>
+    </message>
+    <message>
+        <source>檔案</source>
+        <translation>file</translation>
+    </message>
+</context>
+<context>
+    <name>Recovery</name>
+    <message>
+        <source>發現未儲存的專案「%1」，是否恢復?</source>
+        <translation>Unsaved project “%1” found. Restore it?</translation>
+    </message>
+    <message>
+        <source>訊息</source>
+        <translation>Message</translation>
+    </message>
+</context>
+<context>
+    <name>TestConsole</name>
+    <message>
+        <source>测试-回传资料</source>
+        <translation>Test - Reply data</translation>
+    </message>
+    <message>
+        <source>鲍率  </source>
+        <translation>Baud  </translation>
+    </message>
+    <message>
+        <source>按键  </source>
+        <translation>Key  </translation>
+    </message>
+    <message>
+        <source>RX  </source>
+        <translation>RX  </translation>
+    </message>
+    <message>
+        <source>TX  </source>
+        <translation>TX  </translation>
+    </message>
+    <message>
+        <source>更改鲍率</source>
+        <translation>Change baud rate</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; is not a valid integer value</translation>
+    </message>
+</context>
+<context>
+    <name>kpx::CellGridView</name>
+    <message>
+        <source>一次碼</source>
+        <translation>Single code</translation>
+    </message>
+    <message>
+        <source>%1ms連續碼</source>
+        <translation>%1 ms repeat</translation>
+    </message>
+    <message>
+        <source>鮑率 </source>
+        <translation>Baud </translation>
+    </message>
+    <message>
+        <source>按鍵數位:     </source>
+        <translation>Key no.: </translation>
+    </message>
+    <message>
+        <source>TX輸出設定欄位:      </source>
+        <translation>TX output: </translation>
+    </message>
+    <message>
+        <source>發射方式</source>
+        <translation>Send mode</translation>
+    </message>
+    <message>
+        <source>讀取值設定</source>
+        <translation>Read value</translation>
+    </message>
+    <message>
+        <source>RX回傳設定欄位:      </source>
+        <translation>RX reply: </translation>
+    </message>
+    <message>
+        <source>時間 </source>
+        <translation>Time </translation>
+    </message>
+    <message>
+        <source>按鍵</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>排程設定:    </source>
+        <translation>Schedule: </translation>
+    </message>
+    <message>
+        <source>發</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>結果:  </source>
+        <translation>Result: </translation>
+    </message>
+    <message>
+        <source>無</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>一 ON</source>
+        <translation>1 ON</translation>
+    </message>
+    <message>
+        <source>一 OFF</source>
+        <translation>1 OFF</translation>
+    </message>
+    <message>
+        <source>二 ON</source>
+        <translation>2 ON</translation>
+    </message>
+    <message>
+        <source>二 OFF</source>
+        <translation>2 OFF</translation>
+    </message>
+    <message>
+        <source>一 ON 二 OFF</source>
+        <translation>1 ON 2 OFF</translation>
+    </message>
+    <message>
+        <source>一 OFF 二 ON</source>
+        <translation>1 OFF 2 ON</translation>
+    </message>
+    <message>
+        <source>連動式 ON</source>
+        <translation>Linked ON</translation>
+    </message>
+    <message>
+        <source>連動式 OFF</source>
+        <translation>Linked OFF</translation>
+    </message>
+</context>
+<context>
+    <name>kpx::FileController</name>
+    <message>
+        <source>無法儲存檔案「%1」：%2
+專案尚未儲存，原有的檔案未被更動。</source>
+        <translation>Cannot save the file &quot;%1&quot;: %2
+The project is not saved; the existing file was not changed.</translation>
+    </message>
+    <message>
+        <source>錯誤</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>檔案「%1」已存在，是否覆蓋?</source>
+        <translation>The file &quot;%1&quot; already exists. Overwrite it?</translation>
+    </message>
+    <message>
+        <source>訊息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>檔案「%1」已被其他程式修改，是否覆蓋?</source>
+        <translation>The file &quot;%1&quot; was changed by another program. Overwrite it?</translation>
+    </message>
+    <message>
+        <source>無法讀取檔案「%1」。
+目前的專案保持不變。</source>
+        <translation>Cannot read the file &quot;%1&quot;.
+The current project is unchanged.</translation>
+    </message>
+    <message>
+        <source>檔案「%1」太短 (%2 位元組)，不是完整的專案檔案。
+目前的專案保持不變。</source>
+        <translation>The file &quot;%1&quot; is too short (%2 bytes) to be a complete project file.
+The current project is unchanged.</translation>
+    </message>
+    <message>
+        <source>版本錯誤，請檢查檔案版本。</source>
+        <translation>Wrong version. Check the version of the file.</translation>
+    </message>
+    <message>
+        <source>是否儲存變更?</source>
+        <translation>Save changes?</translation>
+    </message>
+</context>
+<context>
+    <name>kpx::KeyAreaView</name>
+    <message>
+        <source>DI 接點設定</source>
+        <translation>DI contacts</translation>
+    </message>
+    <message>
+        <source>接觸式</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>正反式</source>
+        <translation>Fwd/Rev</translation>
+    </message>
+    <message>
+        <source>開關式</source>
+        <translation>Switch</translation>
+    </message>
+</context>
+<context>
+    <name>kpx::PortDiscoveryMenu</name>
+    <message>
+        <source>其他連接埠...</source>
+        <translation>Other port...</translation>
+    </message>
+    <message>
+        <source>請輸入連接埠的裝置路徑（例如 /dev/ttyUSB0）：</source>
+        <translation>Enter the device path of the port (e.g. /dev/ttyUSB0):</translation>
+    </message>
+    <message>
+        <source>其他連接埠</source>
+        <translation>Other port</translation>
+    </message>
+</context>
+<context>
+    <name>kpx::ProjectCheckDialog</name>
+    <message>
+        <source>檢查專案</source>
+        <translation>Check project</translation>
+    </message>
+    <message>
+        <source>嚴重度</source>
+        <translation>Severity</translation>
+    </message>
+    <message>
+        <source>按鍵</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>欄位</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>說明</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>錯誤</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>裝置設定</source>
+        <translation>Device settings</translation>
+    </message>
+    <message>
+        <source>沒有發現問題</source>
+        <translation>No problems found</translation>
+    </message>
+    <message>
+        <source>%1 個錯誤，%2 個警告</source>
+        <translation>Errors: %1, warnings: %2</translation>
+    </message>
+</context>
+<context>
+    <name>kpx::QtUserPrompts</name>
+    <message>
+        <source>錯誤</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>儲存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>不儲存</source>
+        <translation>Don&apos;t save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>恢復</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>捨棄</source>
+        <translation>Discard</translation>
+    </message>
+</context>
+<context>
+    <name>kpx::RecordController</name>
+    <message>
+        <source>名稱中有 Big5 (code page 950) 無法表示的字元，名稱未儲存。請修改後再按 Enter。</source>
+        <translation>The name has characters that Big5 (code page 950) cannot hold; the name was not stored. Change it and press Enter again.</translation>
+    </message>
+    <message>
+        <source>「%1」的數值必須在 0 至 255 之間，資料未儲存。請修正後再按「儲存」。</source>
+        <translation>The value of &quot;%1&quot; must be between 0 and 255; the data was not stored. Correct it and press &quot;Store&quot;.</translation>
+    </message>
+    <message>
+        <source>總位元組數錯誤，請輸入正確的數值</source>
+        <translation>Wrong total byte count. Enter the correct number.</translation>
+    </message>
+    <message>
+        <source>錯誤</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>「%1」的內容不是十六進位數值 (00 至 FF)，資料未儲存。請修正後再按「儲存」。</source>
+        <translation>&quot;%1&quot; is not a hex value (00 to FF); the data was not stored. Correct it and press &quot;Store&quot;.</translation>
+    </message>
+    <message>
+        <source>按鍵 %1 尚未儲存，是否儲存?</source>
+        <translation>Key %1 is not saved. Save it?</translation>
+    </message>
+    <message>
+        <source>訊息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>確定要清除按鍵資料?</source>
+        <translation>Clear the key&apos;s data?</translation>
+    </message>
+    <message>
+        <source>目標按鍵已有資料存在，是否覆蓋?</source>
+        <translation>The target key already has data. Overwrite it?</translation>
+    </message>
+</context>
+<context>
+    <name>kpx::SerialSettingsForm</name>
+    <message>
+        <source>鲍率设定</source>
+        <translation>Baud rate settings</translation>
+    </message>
+    <message>
+        <source>鲍率</source>
+        <translation>Baud</translation>
+    </message>
+    <message>
+        <source>检查</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>资料</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>无(None)</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>奇数(Odd)</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>偶数(Even)</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>8 bits</source>
+        <translation>8 bits</translation>
+    </message>
+    <message>
+        <source>7 bits</source>
+        <translation>7 bits</translation>
+    </message>
+    <message>
+        <source>2 bits</source>
+        <translation>2 bits</translation>
+    </message>
+    <message>
+        <source>1 bit</source>
+        <translation>1 bit</translation>
+    </message>
+    <message>
+        <source>储存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>kpx::TestSendController</name>
+    <message>
+        <source>無效</source>
+        <translation>Invalid</translation>
+    </message>
+    <message>
+        <source>回應只有 %1 個位元組，至少需要 9 個；未回寫數值。</source>
+        <translation>The reply has only %1 bytes; at least 9 are needed. No value was written back.</translation>
+    </message>
+</context>
+<context>
+    <name>kpx::TransferSettingsView</name>
+    <message>
+        <source>無 (None)</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>奇數 (Odd)</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>偶數 (Even)</source>
+        <translation>Even</translation>
+    </message>
+</context>
 </TS>
