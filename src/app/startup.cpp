@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QWidget>
 
+#include "controls/caption_fit.h"
 #include "document/editor_state.h"
 #include "editor/pictures.h"
 
@@ -192,6 +193,8 @@ void setUpApplication(QApplication& app, i18n::Language language) {
   // Ties the windows to the installed desktop entry (its name and icon in task bars).
   QGuiApplication::setDesktopFileName(QStringLiteral("com.ksv.R7B52KEditor"));
   useChineseCapableFont(app);
+  // The forms were placed for the designed texts; other languages' captions get the room they need.
+  kpx::forms::setFitCaptions(language != i18n::Language::TraditionalChinese);
 }
 
 }  // namespace kpx::app

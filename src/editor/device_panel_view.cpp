@@ -7,6 +7,7 @@
 #include "document/editor_state.h"
 #include "document/layouts.h"
 #include "document/record_editing.h"
+#include "controls/caption_fit.h"
 #include "controls/form_controls.h"
 #include "editor/pictures.h"
 #include "session/edit_session.h"
@@ -26,13 +27,18 @@ void DevicePanelView::buildPictures() {
     QLabel* keypad = forms::addPicture(client_, QStringLiteral("p%1k").arg(keys),
                                        QRect(QPoint(layouts::kPictureLeft, layouts::kPictureTop), pictures::kKeypadSize), QPixmap());
     keypad->setVisible(false);
+    forms::anchor(keypad);
     keypadPictures_[i] = keypad;
   }
   keyMarker_ = forms::addPicture(client_, QStringLiteral("Image3"), QRect(QPoint(668, 0), pictures::kKeyMarkerSize),
                                  pictures::keyMarker());
   keyMarker_->setScaledContents(true);
+  // The marker's place is worked out from the keypad's, the LEDs lie on the front view: the
+  // device's pictures stay where they are whatever the captions beside them need.
+  forms::anchor(keyMarker_);
 
-  forms::addPicture(client_, QStringLiteral("Image7"), QRect(QPoint(544, 8), pictures::kFrontViewSize), pictures::frontView());
+  forms::anchor(forms::addPicture(client_, QStringLiteral("Image7"), QRect(QPoint(544, 8), pictures::kFrontViewSize),
+                                  pictures::frontView()));
   // The LED labels lie on the LED windows of the front view.
   const QPoint frontViewAt(544, 8);
   const QString ledTexts[] = {QStringLiteral("１"), QStringLiteral("２"), QStringLiteral("３"), QStringLiteral("４"),
@@ -43,6 +49,7 @@ void DevicePanelView::buildPictures() {
     auto* led = new QLabel(ledTexts[i], client_);
     ledLabels_[static_cast<std::size_t>(i)] = led;
     led->setObjectName(ledNames[i]);
+    forms::anchor(led);
     led->setGeometry(pictures::ledWindow(i).translated(frontViewAt));
     led->setAlignment(Qt::AlignCenter);
     QFont font = led->font();
@@ -53,7 +60,8 @@ void DevicePanelView::buildPictures() {
     palette.setColor(QPalette::WindowText, i < 4 ? QColor(Qt::white) : QColor(0xc0, 0xc0, 0xc0));
     led->setPalette(palette);
   }
-  forms::addPicture(client_, QStringLiteral("Image1"), QRect(QPoint(660, 384), pictures::kCornerSize), pictures::corner());
+  forms::anchor(
+      forms::addPicture(client_, QStringLiteral("Image1"), QRect(QPoint(660, 384), pictures::kCornerSize), pictures::corner()));
 }
 
 void DevicePanelView::showDeviceState() {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include "controls/caption_fit.h"
 #include "controls/form_controls.h"
 #include "editor/cell_edit.h"
 #include "editor/main_window.h"
@@ -99,6 +100,11 @@ MainWindow::MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& ch
   // The views listen from here on: at start the controls keep what the creation gave them.
   connectViews();
   connectFileCommands();
+  // Translated captions get the room they need; the scroll range follows the controls.
+  if (kpx::forms::fitCaptions()) {
+    kpx::forms::fitToCaptions(client_);
+    fitClientToControls();
+  }
   // Opens with the designed client area under the menu bar, and grows at most until every
   // control shows.
   const QSize menuRoom = sizeHint() - QSize(kClientWidth, kClientHeight);

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "controls/caption_fit.h"
 #include "controls/form_controls.h"
 
 namespace {
@@ -43,6 +44,7 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
     addField(this, QStringLiteral("Edit%1").arg(3 + i), {16 + 38 * (i % 5), 240 + 24 * (i / 5), 33, 21},
              QStringLiteral("Edit3"));
   addButton(this, QStringLiteral("Button5"), {72, 296, 75, 25}, QStringLiteral("OK"));
+  kpx::forms::fitDialogToCaptions(*this, QSize(218, 336));
 }
 
 // "確定" checks nothing and changes nothing: the user leaves the dialog with its close button.

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "controls/caption_fit.h"
 #include "controls/form_controls.h"
 
 namespace {
@@ -52,6 +53,7 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(QWidget* parent) : QDialog(parent
   setFixedSize(kClientSize);
   setModal(true);
   buildControls();
+  kpx::forms::fitDialogToCaptions(*this, kClientSize);
 }
 
 void AdvancedSettingsDialog::buildControls() {
@@ -122,6 +124,8 @@ void AdvancedSettingsDialog::applyLoopRule(QComboBox* loopList, int modelItem) {
 void AdvancedSettingsDialog::ledModelChanged(std::size_t unit) {
   if (unit >= kUnits) return;
   applyLoopRule(ledLoops_[unit], ledModels_[unit]->currentIndex());
+  // A translated caption item may need a wider list.
+  kpx::forms::fitDialogToCaptions(*this, kClientSize);
 }
 
 void AdvancedSettingsDialog::loadDeviceSettings(kpx::ConstRecordSpan deviceSettings) {

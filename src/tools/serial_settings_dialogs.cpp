@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "controls/caption_fit.h"
 #include "controls/form_controls.h"
 #include "controls/prompts.h"
 #include "document/record_editing.h"
@@ -65,6 +66,7 @@ SerialSettingsForm::SerialSettingsForm(const char* objectName, QWidget* parent) 
   for (QComboBox* list : {baud_, parity_, dataBits_, stopBits_}) list->setCurrentIndex(-1);
   save_ = forms::addButton(this, QStringLiteral("Button1"), QRect(kSaveAt, kButtonSize), tr("储存"));
   cancel_ = forms::addButton(this, QStringLiteral("Button2"), QRect(kCancelAt, kButtonSize), tr("取消"));
+  forms::fitDialogToCaptions(*this, kClientSize);
 }
 
 }  // namespace kpx

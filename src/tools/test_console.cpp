@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "controls/caption_fit.h"
 #include "controls/form_controls.h"
 #include "controls/prompts.h"
 #include "protocol/console_match.h"
@@ -80,6 +81,7 @@ TestConsole::TestConsole(const kpx::session::Project& project, kpx::session::Por
   stepTimer_->setSingleShot(true);
   stepTimer_->setTimerType(Qt::PreciseTimer);
   connect(stepTimer_, &QTimer::timeout, this, [this] { runDueSteps(); });
+  kpx::forms::fitDialogToCaptions(*this, QSize(322, 241));
 }
 
 TestConsole::~TestConsole() = default;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "controls/caption_fit.h"
 #include "document/cell_rules.h"
 #include "document/editor_state.h"
 #include "serial/serial_channel.h"
@@ -191,13 +192,20 @@ void LoadDialog::showOutcome(kpx::protocol::LoadOutcome outcome) {
   // the download it has nothing more to do.
   if (handshakeDone_) downloadTimer_->stop();
   progress_->hide();
-  setStatusText(outcomeText(outcome));
   okButton_->show();
+  setStatusText(outcomeText(outcome));
 }
 
 void LoadDialog::setStatusText(const QString& text) {
   statusLabel_->setText(text);
   statusLabel_->adjustSize();
+  fitToTexts();
+}
+
+void LoadDialog::fitToTexts() {
+  // A translated text may be wider or taller than the designed one: the dialog grows to hold it,
+  // and "確定" moves down below it.
+  kpx::forms::fitDialogToCaptions(*this, QSize(kClientWidth5, kClientHeight5));
 }
 
 void LoadDialog::showProgress() {
@@ -206,6 +214,7 @@ void LoadDialog::showProgress() {
   progress_->adjustSize();
   progress_->move(statusLabel_->geometry().right() + 1 + kProgressGap, statusLabel_->y());
   progress_->show();
+  fitToTexts();
 }
 
 // The close box and Escape (both end here): an exchange that has begun runs to its outcome.

@@ -59,6 +59,7 @@ class LoadDialog final : public QDialog {
   void showOutcome(kpx::protocol::LoadOutcome outcome);
   void setStatusText(const QString& text);
   void showProgress();
+  void fitToTexts();
   std::uint64_t nowMs() const;
 
   kpx::session::Project& project_;

@@ -10,12 +10,15 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
 #include <unistd.h>
 
 #include <memory>
 
+#include "app/startup.h"
+#include "caption_checks.h"
 #include "device_simulator.h"
 #include "document/cp950.h"
 #include "document/editor_state.h"
@@ -132,7 +135,9 @@ class ToolsEnglishTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(kpx::i18n::installTranslations(*qApp, kpx::i18n::Language::English));
+    // As the program starts in English: its font, and captions given the room they need.
+    kpx::app::setUpApplication(*qApp, kpx::i18n::Language::English);
+    QCOMPARE(QCoreApplication::translate("LoadDialog", "載入成功"), QStringLiteral("Load complete"));
   }
 
   // The exchange's texts and its outcomes, each as the technician reads it in English.
@@ -159,10 +164,21 @@ class ToolsEnglishTest : public QObject {
     kpx::session::Project project;
     LoadDialog dialog(project, line.port);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Message"));
+    // Each text of the exchange (connecting, loading with its count, the outcome) shows whole.
+    QStringList problems;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &dialog, [&] {
+      for (const QString& problem : kpx::test::formProblems(dialog))
+        if (!problems.contains(problem)) problems << problem;
+    });
+    watch.start(5);
     dialog.show();
     QCOMPARE(labelText(dialog), QStringLiteral("Connecting to the keypad..."));
     QTRY_VERIFY_WITH_TIMEOUT(okButton(dialog)->isVisible(), kpx::test::kOutcomeLimitMs);
     QCOMPARE(labelText(dialog), outcome);
+    watch.stop();
+    problems << kpx::test::formProblems(dialog);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QCOMPARE(okButton(dialog)->text(), QStringLiteral("OK"));
     QCOMPARE(line.device->recordWrites(), noAnswer ? 0 : static_cast<int>(kpx::kRecordCount));
     okButton(dialog)->click();
