@@ -152,7 +152,8 @@ int findColumns(std::vector<Item>& items) {
   const auto alike = [](const Item& a, const Item& b) {
     if (a.designed.left() != b.designed.left() || a.widget->metaObject() != b.widget->metaObject()) return false;
     // Labels take their text's width; other controls of a column share the design's width.
-    return a.label || a.designed.width() == b.designed.width();
+    if (a.label || b.label) return a.label && b.label;
+    return a.designed.width() == b.designed.width();
   };
   int columns = 0;
   for (std::size_t i = 0; i < order.size(); ++i) {

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr QSize kClientSize{218, 336};
+
 using kpx::forms::addButton;
 using kpx::forms::addField;
 using kpx::forms::addLabel;
@@ -19,7 +21,7 @@ using kpx::forms::addLabel;
 PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("PasswordDialog"));
   setWindowTitle(QStringLiteral("Password"));
-  setFixedSize(218, 336);
+  setFixedSize(kClientSize);
   move(543, 428);
 
   addLabel(this, QStringLiteral("Label1"), {16, 20}, tr("帳號"));
@@ -44,7 +46,7 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
     addField(this, QStringLiteral("Edit%1").arg(3 + i), {16 + 38 * (i % 5), 240 + 24 * (i / 5), 33, 21},
              QStringLiteral("Edit3"));
   addButton(this, QStringLiteral("Button5"), {72, 296, 75, 25}, QStringLiteral("OK"));
-  kpx::forms::fitDialogToCaptions(*this, QSize(218, 336));
+  kpx::forms::fitDialogToCaptions(*this, kClientSize);
 }
 
 // "確定" checks nothing and changes nothing: the user leaves the dialog with its close button.

@@ -24,6 +24,7 @@
 
 namespace {
 
+constexpr QSize kClientSize{322, 241};
 constexpr std::uint32_t kRestoredBaud = 19200;
 constexpr std::uint8_t kTestByteSize = 8;
 
@@ -52,7 +53,7 @@ TestConsole::TestConsole(const kpx::session::Project& project, kpx::session::Por
   setWindowTitle(tr("测试-回传资料"));
   // Modal: while the console runs, no other part of the program uses the port.
   setWindowModality(Qt::ApplicationModal);
-  setFixedSize(322, 241);
+  setFixedSize(kClientSize);
   move(202, 249);
 
   addLabel(this, QStringLiteral("Label2"), {16, 16}, tr("鲍率  "));
@@ -81,7 +82,7 @@ TestConsole::TestConsole(const kpx::session::Project& project, kpx::session::Por
   stepTimer_->setSingleShot(true);
   stepTimer_->setTimerType(Qt::PreciseTimer);
   connect(stepTimer_, &QTimer::timeout, this, [this] { runDueSteps(); });
-  kpx::forms::fitDialogToCaptions(*this, QSize(322, 241));
+  kpx::forms::fitDialogToCaptions(*this, kClientSize);
 }
 
 TestConsole::~TestConsole() = default;
