@@ -243,7 +243,7 @@ void place(QWidget& widget, const QRect& designed, const QRect& rect) {
   widget.setProperty(kPlacedGeometry, widget.geometry());
 }
 
-bool fits(const QWidget& form) { return fitting.load(std::memory_order_relaxed) && form.layout() == nullptr; }
+bool fits(const QWidget& form) { return fitCaptions() && form.layout() == nullptr; }
 
 }  // namespace
 

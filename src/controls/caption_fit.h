@@ -26,8 +26,9 @@ int captionWidth(const QWidget& control);
 
 // While captions are fitted: grows each shown control of `form` (its own children, placed by
 // hand) whose caption is wider than its place, and moves the controls that it then covers to its
-// right (on its row) or below it, keeping a small gap; those move what they cover in turn. Each
-// run starts again from the designed places, so that it may follow every change of a caption.
+// right (on its row) or below it, keeping the design's gap or a small one; those move what they
+// cover in turn, and a column of like controls moves and grows as one. Each run starts again from
+// the designed places, so that it may follow every change of a caption.
 // Does nothing when captions are not fitted or the form is laid out by a layout.
 void fitToCaptions(QWidget* form);
 

@@ -22,19 +22,32 @@ struct FormUnderTest {
   QWidget* form;
 };
 
-// Every form whose controls are placed by hand, and the project check dialog, laid out by Qt.
-std::vector<FormUnderTest> formsOf(const FormsFixture& f, QWidget* checkDialog) {
-  const kpx::Forms& forms = f.app->forms();
-  return {{QStringLiteral("main window"), f.form().findChild<QWidget*>(QStringLiteral("clientArea"))},
-          {QStringLiteral("load dialog"), &forms.loadDialog},
-          {QStringLiteral("test console"), &forms.console},
-          {QStringLiteral("entry serial dialog"), &forms.entrySerialDialog},
-          {QStringLiteral("baud dialog"), &forms.baudDialog},
-          {QStringLiteral("keyboard picker"), &forms.keyboardPicker},
-          {QStringLiteral("password dialog"), &forms.passwordDialog},
-          {QStringLiteral("advanced settings"), &forms.advancedSettingsDialog},
-          {QStringLiteral("project check"), checkDialog}};
-}
+// The program's forms in the language set up, with a new project, and the project check dialog
+// (laid out by Qt) shown with its findings.
+struct OpenForms {
+  FormsFixture f;
+  kpx::ProjectCheckDialog check;
+
+  OpenForms() {
+    f.form().newProject();
+    check.setFindings({});
+    check.show();
+  }
+
+  // Every form whose controls are placed by hand, and the project check dialog.
+  std::vector<FormUnderTest> all() {
+    const kpx::Forms& forms = f.app->forms();
+    return {{QStringLiteral("main window"), f.form().findChild<QWidget*>(QStringLiteral("clientArea"))},
+            {QStringLiteral("load dialog"), &forms.loadDialog},
+            {QStringLiteral("test console"), &forms.console},
+            {QStringLiteral("entry serial dialog"), &forms.entrySerialDialog},
+            {QStringLiteral("baud dialog"), &forms.baudDialog},
+            {QStringLiteral("keyboard picker"), &forms.keyboardPicker},
+            {QStringLiteral("password dialog"), &forms.passwordDialog},
+            {QStringLiteral("advanced settings"), &forms.advancedSettingsDialog},
+            {QStringLiteral("project check"), &check}};
+  }
+};
 
 }  // namespace
 
@@ -54,11 +67,8 @@ class TestCaptionFit : public QObject {
 
 void TestCaptionFit::designedPlacesInTheDesignedLanguage() {
   kpx::app::setUpApplication(*qApp, kpx::i18n::Language::TraditionalChinese);
-  FormsFixture f;
-  f.form().newProject();
-  kpx::ProjectCheckDialog check;
-  check.setFindings({});
-  check.show();
+  OpenForms open;
+  const FormsFixture& f = open.f;
   // Where the design puts them, whatever their captions would need in another language.
   const std::pair<const char*, QRect> places[] = {
       {"Button1", {492, 516, 65, 25}},    {"Button2", {564, 516, 65, 25}}, {"Button3", {588, 916, 65, 25}},
@@ -83,27 +93,22 @@ void TestCaptionFit::designedPlacesInTheDesignedLanguage() {
       {&forms.keyboardPicker, {430, 210}},
   };
   for (const auto& [dialog, size] : sizes) QCOMPARE(dialog->size(), size);
-  for (const FormUnderTest& form : formsOf(f, &check)) designedOverlaps_[form.name] = kpx::test::overlappingPairs(*form.form);
+  for (const FormUnderTest& form : open.all()) designedOverlaps_[form.name] = kpx::test::overlappingPairs(*form.form);
 }
 
 void TestCaptionFit::everyFormFitsInEnglish() {
   kpx::app::setUpApplication(*qApp, kpx::i18n::Language::English);
-  FormsFixture f;
-  f.form().newProject();
-  kpx::ProjectCheckDialog check;
-  check.setFindings({});
-  check.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&check));
-  for (const FormUnderTest& form : formsOf(f, &check)) {
+  OpenForms open;
+  QVERIFY(QTest::qWaitForWindowExposed(&open.check));
+  for (const FormUnderTest& form : open.all()) {
     const QStringList problems = kpx::test::formProblems(*form.form, designedOverlaps_[form.name]);
     QVERIFY2(problems.isEmpty(), qPrintable(form.name + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "))));
   }
-  // The main window scrolls to every control that the wider captions moved beyond its client area.
-  auto* scroll = f.form().findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+  // The client area checked above is what the main window scrolls: every control that the wider
+  // captions moved beyond the window can be scrolled to.
+  auto* scroll = open.f.form().findChild<QScrollArea*>(QStringLiteral("scrollArea"));
   QVERIFY(scroll);
-  QWidget* client = scroll->widget();
-  for (const QWidget* control : kpx::test::formControls(*client))
-    if (!control->isHidden()) QVERIFY2(client->rect().contains(control->geometry()), qPrintable(kpx::test::describe(*control)));
+  QCOMPARE(scroll->widget(), open.all().front().form);
 }
 
 // The loop lists change their items with the model chosen: each model's items fit too.
