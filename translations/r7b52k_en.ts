@@ -946,6 +946,257 @@ See r7b52k-editor(1).
     </message>
 </context>
 <context>
+    <name>EntryFields</name>
+    <message>
+        <source>無 (None)</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>奇數 (Odd)</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>偶數 (Even)</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>一次碼</source>
+        <translation>Single code</translation>
+    </message>
+    <message>
+        <source>%1ms連續碼</source>
+        <translation>%1 ms repeat</translation>
+    </message>
+    <message>
+        <source>無</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>一 ON</source>
+        <translation>1 ON</translation>
+    </message>
+    <message>
+        <source>一 OFF</source>
+        <translation>1 OFF</translation>
+    </message>
+    <message>
+        <source>二 ON</source>
+        <translation>2 ON</translation>
+    </message>
+    <message>
+        <source>二 OFF</source>
+        <translation>2 OFF</translation>
+    </message>
+    <message>
+        <source>一 ON 二 OFF</source>
+        <translation>1 ON 2 OFF</translation>
+    </message>
+    <message>
+        <source>一 OFF 二 ON</source>
+        <translation>1 OFF 2 ON</translation>
+    </message>
+    <message>
+        <source>連動式 ON</source>
+        <translation>Linked ON</translation>
+    </message>
+    <message>
+        <source>連動式 OFF</source>
+        <translation>Linked OFF</translation>
+    </message>
+    <message>
+        <source>接觸式</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>正反式</source>
+        <translation>Fwd/Rev</translation>
+    </message>
+    <message>
+        <source>開關式</source>
+        <translation>Switch</translation>
+    </message>
+    <message>
+        <source>關閉</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>啟動</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>同步燈</source>
+        <translation>In sync</translation>
+    </message>
+    <message>
+        <source>反向燈</source>
+        <translation>Inverted</translation>
+    </message>
+    <message>
+        <source>1 x 3 按鍵</source>
+        <translation>1 x 3 keys</translation>
+    </message>
+    <message>
+        <source>2 x 3 按鍵</source>
+        <translation>2 x 3 keys</translation>
+    </message>
+    <message>
+        <source>2 x 4 按鍵</source>
+        <translation>2 x 4 keys</translation>
+    </message>
+    <message>
+        <source>3 x 3 按鍵</source>
+        <translation>3 x 3 keys</translation>
+    </message>
+    <message>
+        <source>3 x 4 按鍵</source>
+        <translation>3 x 4 keys</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>名稱</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>發射方式</source>
+        <translation>Send mode</translation>
+    </message>
+    <message>
+        <source>繼電器</source>
+        <translation>Relay</translation>
+    </message>
+    <message>
+        <source>鮑率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>同位元</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>資料位元</source>
+        <translation>Data bits</translation>
+    </message>
+    <message>
+        <source>停止位元</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>選項</source>
+        <translation>Option</translation>
+    </message>
+    <message>
+        <source>讀取值</source>
+        <translation>Read value</translation>
+    </message>
+    <message>
+        <source>RX1 連結</source>
+        <translation>RX1 link</translation>
+    </message>
+    <message>
+        <source>RX2 連結</source>
+        <translation>RX2 link</translation>
+    </message>
+    <message>
+        <source>排程時間</source>
+        <translation>Schedule time</translation>
+    </message>
+    <message>
+        <source>排程連結</source>
+        <translation>Schedule link</translation>
+    </message>
+    <message>
+        <source>延遲連結</source>
+        <translation>Delay link</translation>
+    </message>
+    <message>
+        <source>延遲時間</source>
+        <translation>Delay time</translation>
+    </message>
+    <message>
+        <source>記錄索引</source>
+        <translation>Record index</translation>
+    </message>
+    <message>
+        <source>裝置區塊</source>
+        <translation>Device block</translation>
+    </message>
+    <message>
+        <source>識別碼</source>
+        <translation>Identity</translation>
+    </message>
+    <message>
+        <source>版面</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>LED 單元 %1 型號</source>
+        <translation>LED unit %1 model</translation>
+    </message>
+    <message>
+        <source>LED 單元 %1 ID</source>
+        <translation>LED unit %1 ID</translation>
+    </message>
+    <message>
+        <source>LED 單元 %1 迴路</source>
+        <translation>LED unit %1 loop</translation>
+    </message>
+    <message>
+        <source>按鍵鎖</source>
+        <translation>Key lock</translation>
+    </message>
+    <message>
+        <source>LED 功能</source>
+        <translation>LED function</translation>
+    </message>
+    <message>
+        <source>LED 顯示</source>
+        <translation>LED display</translation>
+    </message>
+    <message>
+        <source>DI 模式</source>
+        <translation>DI contact mode</translation>
+    </message>
+    <message>
+        <source>型號名稱</source>
+        <translation>Model name</translation>
+    </message>
+    <message>
+        <source>設定區 1 ON</source>
+        <translation>Settings block 1 ON</translation>
+    </message>
+    <message>
+        <source>設定區 OFF</source>
+        <translation>Settings block OFF</translation>
+    </message>
+    <message>
+        <source>設定區 2 ON</source>
+        <translation>Settings block 2 ON</translation>
+    </message>
+    <message>
+        <source>進階檔</source>
+        <translation>Advanced file</translation>
+    </message>
+    <message>
+        <source>型號標籤</source>
+        <translation>Model tag</translation>
+    </message>
+    <message>
+        <source>(不在清單中: %1)</source>
+        <translation>(not in the list: %1)</translation>
+    </message>
+    <message>
+        <source>使用中</source>
+        <translation>In use</translation>
+    </message>
+    <message>
+        <source>未使用</source>
+        <translation>Not in use</translation>
+    </message>
+</context>
+<context>
     <name>EntrySerialDialog</name>
     <message>
         <source>请选择鲍率</source>

@@ -12,13 +12,12 @@
 namespace kpx::fields {
 namespace {
 
-#define WORD(text) QT_TRANSLATE_NOOP("EntryFields", text)
 
 constexpr Item kBaudItems[] = {{0, "1200", 1200, nullptr},  {1, "1800", 1800, nullptr},   {2, "2400", 2400, nullptr},
                                {3, "4800", 4800, nullptr},  {4, "7200", 7200, nullptr},   {5, "9600", 9600, nullptr},
                                {6, "14400", 14400, nullptr}, {7, "19200", 19200, nullptr}, {8, "38400", 38400, nullptr}};
-constexpr Item kParityItems[] = {{0, WORD("無 (None)"), 0, "none"}, {2, WORD("奇數 (Odd)"), 0, "odd"},
-                                 {3, WORD("偶數 (Even)"), 0, "even"}};
+constexpr Item kParityItems[] = {{0, QT_TRANSLATE_NOOP("EntryFields", "無 (None)"), 0, "none"}, {2, QT_TRANSLATE_NOOP("EntryFields", "奇數 (Odd)"), 0, "odd"},
+                                 {3, QT_TRANSLATE_NOOP("EntryFields", "偶數 (Even)"), 0, "even"}};
 constexpr Item kDataBitsItems[] = {{0, "8 bits", 8, nullptr}, {1, "7 bits", 7, nullptr}};
 constexpr Item kStopBitsItems[] = {{0, "2 bits", 2, nullptr}, {1, "1 bit", 1, nullptr}};
 
@@ -28,22 +27,22 @@ constexpr std::uint16_t sendModeValueAt(int n) { return static_cast<std::uint16_
 constexpr std::array<Item, 58> makeSendModeItems() {
   std::array<Item, 58> items{};
   items[0] = {0, "DBCLICK", 0, nullptr};
-  items[1] = {1, WORD("一次碼"), 1, nullptr};
+  items[1] = {1, QT_TRANSLATE_NOOP("EntryFields", "一次碼"), 1, nullptr};
   for (int n = 2; n < 58; ++n) {
     const std::uint16_t v = sendModeValueAt(n);
-    items[static_cast<std::size_t>(n)] = {v, WORD("%1ms連續碼"), v, nullptr, (v - 1) * 5};
+    items[static_cast<std::size_t>(n)] = {v, QT_TRANSLATE_NOOP("EntryFields", "%1ms連續碼"), v, nullptr, (v - 1) * 5};
   }
   return items;
 }
 constexpr auto kSendModeItems = makeSendModeItems();
 
-constexpr Item kRelayItems[] = {{0, WORD("無"), 0, nullptr},          {1, WORD("一 ON"), 1, nullptr},
-                                {2, WORD("一 OFF"), 2, nullptr},      {3, WORD("二 ON"), 3, nullptr},
-                                {4, WORD("二 OFF"), 4, nullptr},      {5, WORD("一 ON 二 OFF"), 5, nullptr},
-                                {6, WORD("一 OFF 二 ON"), 6, nullptr}, {7, WORD("連動式 ON"), 7, nullptr},
-                                {8, WORD("連動式 OFF"), 8, nullptr}};
+constexpr Item kRelayItems[] = {{0, QT_TRANSLATE_NOOP("EntryFields", "無"), 0, nullptr},          {1, QT_TRANSLATE_NOOP("EntryFields", "一 ON"), 1, nullptr},
+                                {2, QT_TRANSLATE_NOOP("EntryFields", "一 OFF"), 2, nullptr},      {3, QT_TRANSLATE_NOOP("EntryFields", "二 ON"), 3, nullptr},
+                                {4, QT_TRANSLATE_NOOP("EntryFields", "二 OFF"), 4, nullptr},      {5, QT_TRANSLATE_NOOP("EntryFields", "一 ON 二 OFF"), 5, nullptr},
+                                {6, QT_TRANSLATE_NOOP("EntryFields", "一 OFF 二 ON"), 6, nullptr}, {7, QT_TRANSLATE_NOOP("EntryFields", "連動式 ON"), 7, nullptr},
+                                {8, QT_TRANSLATE_NOOP("EntryFields", "連動式 OFF"), 8, nullptr}};
 // CheckOption: 0 no box, 1 "TX 16", 2 "TX 32", 3 "RX / UP", 4 "+", 5 "-" (the boxes' captions).
-constexpr Item kOptionItems[] = {{0, WORD("無"), 0, nullptr},     {1, "TX 16", 1, nullptr}, {2, "TX 32", 2, nullptr},
+constexpr Item kOptionItems[] = {{0, QT_TRANSLATE_NOOP("EntryFields", "無"), 0, nullptr},     {1, "TX 16", 1, nullptr}, {2, "TX 32", 2, nullptr},
                                  {3, "RX / UP", 3, nullptr}, {4, "+", 4, nullptr},     {5, "-", 5, nullptr}};
 template <std::size_t N>
 constexpr std::array<Item, N> makeNumberItems() {
@@ -53,10 +52,10 @@ constexpr std::array<Item, N> makeNumberItems() {
 }
 constexpr auto kReadValueItems = makeNumberItems<256>();
 constexpr auto kIdItems = makeNumberItems<32>();
-constexpr Item kContactModeItems[] = {{0, WORD("接觸式"), 0, nullptr}, {1, WORD("正反式"), 1, nullptr},
-                                      {2, WORD("開關式"), 2, nullptr}};
-constexpr Item kOnOffItems[] = {{0, WORD("關閉"), 0, nullptr}, {1, WORD("啟動"), 1, nullptr}};
-constexpr Item kLedDisplayItems[] = {{0, WORD("同步燈"), 0, nullptr}, {1, WORD("反向燈"), 1, nullptr}};
+constexpr Item kContactModeItems[] = {{0, QT_TRANSLATE_NOOP("EntryFields", "接觸式"), 0, nullptr}, {1, QT_TRANSLATE_NOOP("EntryFields", "正反式"), 1, nullptr},
+                                      {2, QT_TRANSLATE_NOOP("EntryFields", "開關式"), 2, nullptr}};
+constexpr Item kOnOffItems[] = {{0, QT_TRANSLATE_NOOP("EntryFields", "關閉"), 0, nullptr}, {1, QT_TRANSLATE_NOOP("EntryFields", "啟動"), 1, nullptr}};
+constexpr Item kLedDisplayItems[] = {{0, QT_TRANSLATE_NOOP("EntryFields", "同步燈"), 0, nullptr}, {1, QT_TRANSLATE_NOOP("EntryFields", "反向燈"), 1, nullptr}};
 constexpr Item kLedModelItems[] = {{0x60, "QL-A410T", 0, "QL-A410T"}, {0x61, "QL-B620T", 0, "QL-B620T"},
                                    {0x62, "QL-C730T", 0, "QL-C730T"}, {0x45, "QL-E840T", 0, "QL-E840T"},
                                    {0x4B, "NV-7142", 0, "NV-7142"},   {0x2B, "MV-3307", 0, "MV-3307"}};
@@ -64,9 +63,9 @@ constexpr Item kLoopItems[] = {{0x0001, nullptr, 1, nullptr}, {0x0002, nullptr, 
                                {0x0008, nullptr, 4, nullptr}, {0x0010, nullptr, 5, nullptr}, {0x0100, nullptr, 6, nullptr},
                                {0x0200, nullptr, 7, nullptr}, {0x0400, nullptr, 8, nullptr}, {0x0800, nullptr, 9, nullptr},
                                {0x1000, nullptr, 10, nullptr}};
-constexpr Item kLayoutItems[] = {{3, WORD("1 x 3 按鍵"), 3, nullptr}, {6, WORD("2 x 3 按鍵"), 6, nullptr},
-                                 {8, WORD("2 x 4 按鍵"), 8, nullptr}, {9, WORD("3 x 3 按鍵"), 9, nullptr},
-                                 {12, WORD("3 x 4 按鍵"), 12, nullptr}};
+constexpr Item kLayoutItems[] = {{3, QT_TRANSLATE_NOOP("EntryFields", "1 x 3 按鍵"), 3, nullptr}, {6, QT_TRANSLATE_NOOP("EntryFields", "2 x 3 按鍵"), 6, nullptr},
+                                 {8, QT_TRANSLATE_NOOP("EntryFields", "2 x 4 按鍵"), 8, nullptr}, {9, QT_TRANSLATE_NOOP("EntryFields", "3 x 3 按鍵"), 9, nullptr},
+                                 {12, QT_TRANSLATE_NOOP("EntryFields", "3 x 4 按鍵"), 12, nullptr}};
 
 }  // namespace
 
@@ -97,9 +96,9 @@ constexpr std::size_t kCellRx1Link = cellAt(65), kCellRx2Link = cellAt(83), kCel
 const Field kFields[] = {
   // Entries, records 0..62.
   {.key = "", .keyword = "in_use", .scope = Scope::Entry, .encoding = Encoding::InUse, .shown = Shown::NotShown,
-   .offset = rec::kInUse, .size = 1, .label = WORD("狀態")},
+   .offset = rec::kInUse, .size = 1, .label = QT_TRANSLATE_NOOP("EntryFields", "狀態")},
   {.key = "name", .keyword = "name", .scope = Scope::Entry, .encoding = Encoding::Name, .shown = Shown::Text,
-   .offset = rec::kRecordName, .size = rec::kRecordNameSize, .label = WORD("名稱")},
+   .offset = rec::kRecordName, .size = rec::kRecordNameSize, .label = QT_TRANSLATE_NOOP("EntryFields", "名稱")},
   {.key = "tx", .keyword = "tx", .scope = Scope::Entry, .encoding = Encoding::ByteString, .shown = Shown::Hex,
    .offset = cellAt(cell::kTxCount), .size = 1 + cell::kTxMaxBytes, .label = "TX"},
   {.key = "rx1", .keyword = "rx1", .scope = Scope::Entry, .encoding = Encoding::ByteString, .shown = Shown::Hex,
@@ -107,35 +106,35 @@ const Field kFields[] = {
   {.key = "rx2", .keyword = "rx2", .scope = Scope::Entry, .encoding = Encoding::ByteString, .shown = Shown::Hex,
    .offset = cellAt(cell::kRx2Count), .size = 1 + cell::kRxMaxBytes, .label = "RX2"},
   {.key = "send_mode", .keyword = "send_mode", .scope = Scope::Entry, .encoding = Encoding::Choice, .shown = Shown::List,
-   .offset = rec::kSendMode, .size = 1, .mask = 0xFF, .list = &kSendModeList, .label = WORD("發射方式"), .emptyAllowed = true},
+   .offset = rec::kSendMode, .size = 1, .mask = 0xFF, .list = &kSendModeList, .label = QT_TRANSLATE_NOOP("EntryFields", "發射方式"), .emptyAllowed = true},
   {.key = "relay", .keyword = "relay", .scope = Scope::Entry, .encoding = Encoding::Choice, .shown = Shown::List,
-   .offset = rec::kRelayMode, .size = 1, .mask = 0xFF, .list = &kRelayList, .label = WORD("繼電器"), .emptyAllowed = true},
+   .offset = rec::kRelayMode, .size = 1, .mask = 0xFF, .list = &kRelayList, .label = QT_TRANSLATE_NOOP("EntryFields", "繼電器"), .emptyAllowed = true},
   {.key = "serial_format.baud", .keyword = "serial_format.baud", .scope = Scope::Entry, .encoding = Encoding::Choice,
-   .shown = Shown::List, .offset = rec::kSerialFormat, .size = 1, .mask = 0xF0, .list = &kBaudList, .label = WORD("鮑率")},
+   .shown = Shown::List, .offset = rec::kSerialFormat, .size = 1, .mask = 0xF0, .list = &kBaudList, .label = QT_TRANSLATE_NOOP("EntryFields", "鮑率")},
   {.key = "serial_format.parity", .keyword = "serial_format.parity", .scope = Scope::Entry, .encoding = Encoding::Choice,
-   .shown = Shown::List, .offset = rec::kSerialFormat, .size = 1, .mask = 0x03, .list = &kParityList, .label = WORD("同位元")},
+   .shown = Shown::List, .offset = rec::kSerialFormat, .size = 1, .mask = 0x03, .list = &kParityList, .label = QT_TRANSLATE_NOOP("EntryFields", "同位元")},
   {.key = "serial_format.data_bits", .keyword = "serial_format.data_bits", .scope = Scope::Entry, .encoding = Encoding::Choice,
-   .shown = Shown::List, .offset = rec::kSerialFormat, .size = 1, .mask = 0x04, .list = &kDataBitsList, .label = WORD("資料位元")},
+   .shown = Shown::List, .offset = rec::kSerialFormat, .size = 1, .mask = 0x04, .list = &kDataBitsList, .label = QT_TRANSLATE_NOOP("EntryFields", "資料位元")},
   {.key = "serial_format.stop_bits", .keyword = "serial_format.stop_bits", .scope = Scope::Entry, .encoding = Encoding::Choice,
-   .shown = Shown::List, .offset = rec::kSerialFormat, .size = 1, .mask = 0x08, .list = &kStopBitsList, .label = WORD("停止位元")},
+   .shown = Shown::List, .offset = rec::kSerialFormat, .size = 1, .mask = 0x08, .list = &kStopBitsList, .label = QT_TRANSLATE_NOOP("EntryFields", "停止位元")},
   {.key = "option", .keyword = "option", .scope = Scope::Entry, .encoding = Encoding::Choice, .shown = Shown::List,
-   .offset = rec::kCheckOption, .size = 1, .mask = 0xFF, .list = &kOptionList, .label = WORD("選項")},
+   .offset = rec::kCheckOption, .size = 1, .mask = 0xFF, .list = &kOptionList, .label = QT_TRANSLATE_NOOP("EntryFields", "選項")},
   {.key = "read_value", .keyword = "read_value", .scope = Scope::Entry, .encoding = Encoding::Decimal, .shown = Shown::List,
-   .offset = rec::kReadValue, .size = 1, .list = &kReadValueList, .label = WORD("讀取值"), .emptyAllowed = true},
+   .offset = rec::kReadValue, .size = 1, .list = &kReadValueList, .label = QT_TRANSLATE_NOOP("EntryFields", "讀取值"), .emptyAllowed = true},
   {.key = "links.rx1", .keyword = "rx1_link", .scope = Scope::Entry, .encoding = Encoding::Decimal, .shown = Shown::Decimal,
-   .offset = kCellRx1Link, .size = 1, .label = WORD("RX1 連結"), .emptyAllowed = true},
+   .offset = kCellRx1Link, .size = 1, .label = QT_TRANSLATE_NOOP("EntryFields", "RX1 連結"), .emptyAllowed = true},
   {.key = "links.rx2", .keyword = "rx2_link", .scope = Scope::Entry, .encoding = Encoding::Decimal, .shown = Shown::Decimal,
-   .offset = kCellRx2Link, .size = 1, .label = WORD("RX2 連結"), .emptyAllowed = true},
+   .offset = kCellRx2Link, .size = 1, .label = QT_TRANSLATE_NOOP("EntryFields", "RX2 連結"), .emptyAllowed = true},
   {.key = "schedule_time", .keyword = "schedule_time", .scope = Scope::Entry, .encoding = Encoding::Decimal,
-   .shown = Shown::Decimal, .offset = kCellScheduleTime, .size = 1, .label = WORD("排程時間"), .emptyAllowed = true},
+   .shown = Shown::Decimal, .offset = kCellScheduleTime, .size = 1, .label = QT_TRANSLATE_NOOP("EntryFields", "排程時間"), .emptyAllowed = true},
   {.key = "links.schedule", .keyword = "schedule_link", .scope = Scope::Entry, .encoding = Encoding::Decimal,
-   .shown = Shown::Decimal, .offset = kCellScheduleLink, .size = 1, .label = WORD("排程連結"), .emptyAllowed = true},
+   .shown = Shown::Decimal, .offset = kCellScheduleLink, .size = 1, .label = QT_TRANSLATE_NOOP("EntryFields", "排程連結"), .emptyAllowed = true},
   {.key = "links.delay", .keyword = "delay_link", .scope = Scope::Entry, .encoding = Encoding::Decimal,
-   .shown = Shown::Decimal, .offset = kCellDelayLink, .size = 1, .label = WORD("延遲連結"), .emptyAllowed = true},
+   .shown = Shown::Decimal, .offset = kCellDelayLink, .size = 1, .label = QT_TRANSLATE_NOOP("EntryFields", "延遲連結"), .emptyAllowed = true},
   {.key = "delay_time", .keyword = "delay_time", .scope = Scope::Entry, .encoding = Encoding::Decimal,
-   .shown = Shown::Decimal, .offset = kCellDelayTime, .size = 1, .label = WORD("延遲時間"), .emptyAllowed = true},
+   .shown = Shown::Decimal, .offset = kCellDelayTime, .size = 1, .label = QT_TRANSLATE_NOOP("EntryFields", "延遲時間"), .emptyAllowed = true},
   {.key = "", .keyword = "record_index", .scope = Scope::Entry, .encoding = Encoding::Number, .shown = Shown::NotShown,
-   .offset = rec::kRecordIndex, .size = 1, .label = WORD("記錄索引")},
+   .offset = rec::kRecordIndex, .size = 1, .label = QT_TRANSLATE_NOOP("EntryFields", "記錄索引")},
 
   // The three device-wide values: every record keeps them and a copy.
   {.key = "on1", .keyword = "on1", .scope = Scope::Values, .encoding = Encoding::Number, .shown = Shown::Decimal,
@@ -147,59 +146,59 @@ const Field kFields[] = {
 
   // The device settings, record 63.
   {.key = "in_use", .keyword = "in_use", .scope = Scope::Device, .encoding = Encoding::InUse, .shown = Shown::NotShown,
-   .offset = rec::kInUse, .size = 1, .label = WORD("狀態")},
+   .offset = rec::kInUse, .size = 1, .label = QT_TRANSLATE_NOOP("EntryFields", "狀態")},
   {.key = "device_block", .keyword = "device_block", .scope = Scope::Device, .encoding = Encoding::Bytes, .shown = Shown::Hex,
-   .offset = dev::kDeviceBlock, .size = dev::kDeviceBlockSize, .label = WORD("裝置區塊")},
+   .offset = dev::kDeviceBlock, .size = dev::kDeviceBlockSize, .label = QT_TRANSLATE_NOOP("EntryFields", "裝置區塊")},
   {.key = "identity", .keyword = "identity", .scope = Scope::Device, .encoding = Encoding::Text, .shown = Shown::NotShown,
-   .offset = dev::kDeviceIdentity, .size = dev::kIdentityLength, .label = WORD("識別碼")},
+   .offset = dev::kDeviceIdentity, .size = dev::kIdentityLength, .label = QT_TRANSLATE_NOOP("EntryFields", "識別碼")},
   {.key = "key_areas", .keyword = "key_areas", .scope = Scope::Device, .encoding = Encoding::Layout, .shown = Shown::List,
    .offset = dev::kKeyAreas, .size = dev::kKeyAreaGroups * dev::kKeyAreaGroupSize, .list = &kLayoutList,
-   .label = WORD("版面"), .emptyAllowed = true},
+   .label = QT_TRANSLATE_NOOP("EntryFields", "版面"), .emptyAllowed = true},
   {.key = "led_units.model", .keyword = "led_unit.model", .scope = Scope::Device, .encoding = Encoding::Choice,
    .shown = Shown::List, .offset = dev::kLedUnits + dev::kLedModel, .size = 1, .mask = 0xFF, .list = &kLedModelList,
-   .label = WORD("LED 單元 %1 型號"), .emptyAllowed = true, .repeat = dev::kLedUnitCount, .stride = dev::kLedUnitSize},
+   .label = QT_TRANSLATE_NOOP("EntryFields", "LED 單元 %1 型號"), .emptyAllowed = true, .repeat = dev::kLedUnitCount, .stride = dev::kLedUnitSize},
   {.key = "led_units.id", .keyword = "led_unit.id", .scope = Scope::Device, .encoding = Encoding::Choice,
    .shown = Shown::List, .offset = dev::kLedUnits + dev::kLedId, .size = 1, .mask = 0xFF, .list = &kDeviceIdList,
-   .label = WORD("LED 單元 %1 ID"), .emptyAllowed = true, .repeat = dev::kLedUnitCount, .stride = dev::kLedUnitSize},
+   .label = QT_TRANSLATE_NOOP("EntryFields", "LED 單元 %1 ID"), .emptyAllowed = true, .repeat = dev::kLedUnitCount, .stride = dev::kLedUnitSize},
   {.key = "led_units.loops", .keyword = "led_unit.loops", .scope = Scope::Device, .encoding = Encoding::LoopMask,
    .shown = Shown::List, .offset = dev::kLedUnits + dev::kLedLoopHigh, .size = 2, .list = &kLoopList,
-   .label = WORD("LED 單元 %1 迴路"), .emptyAllowed = true, .repeat = dev::kLedUnitCount, .stride = dev::kLedUnitSize},
+   .label = QT_TRANSLATE_NOOP("EntryFields", "LED 單元 %1 迴路"), .emptyAllowed = true, .repeat = dev::kLedUnitCount, .stride = dev::kLedUnitSize},
   {.key = "id", .keyword = "id", .scope = Scope::Device, .encoding = Encoding::Choice, .shown = Shown::List,
-   .offset = dev::kIdSetting, .size = 1, .mask = 0xFF, .list = &kDeviceIdList, .label = "ID", .emptyText = WORD("無"),
+   .offset = dev::kIdSetting, .size = 1, .mask = 0xFF, .list = &kDeviceIdList, .label = "ID", .emptyText = QT_TRANSLATE_NOOP("EntryFields", "無"),
    .emptyAllowed = true},
   {.key = "lock", .keyword = "lock", .scope = Scope::Device, .encoding = Encoding::Choice, .shown = Shown::List,
-   .offset = dev::kLockSetting, .size = 1, .mask = 0xFF, .list = &kOnOffList, .label = WORD("按鍵鎖")},
+   .offset = dev::kLockSetting, .size = 1, .mask = 0xFF, .list = &kOnOffList, .label = QT_TRANSLATE_NOOP("EntryFields", "按鍵鎖")},
   {.key = "led_function", .keyword = "led_function", .scope = Scope::Device, .encoding = Encoding::Choice,
-   .shown = Shown::List, .offset = dev::kLedFunction, .size = 1, .mask = 0xFF, .list = &kOnOffList, .label = WORD("LED 功能")},
+   .shown = Shown::List, .offset = dev::kLedFunction, .size = 1, .mask = 0xFF, .list = &kOnOffList, .label = QT_TRANSLATE_NOOP("EntryFields", "LED 功能")},
   {.key = "led_display", .keyword = "led_display", .scope = Scope::Device, .encoding = Encoding::Choice,
-   .shown = Shown::List, .offset = dev::kLedDisplay, .size = 1, .mask = 0xFF, .list = &kLedDisplayList, .label = WORD("LED 顯示")},
+   .shown = Shown::List, .offset = dev::kLedDisplay, .size = 1, .mask = 0xFF, .list = &kLedDisplayList, .label = QT_TRANSLATE_NOOP("EntryFields", "LED 顯示")},
   {.key = "joint_setting", .keyword = "joint_setting", .scope = Scope::Device, .encoding = Encoding::Choice,
    .shown = Shown::List, .offset = dev::kJointSetting, .size = 1, .mask = 0xFF, .list = &kContactModeList,
-   .label = WORD("DI 模式")},
+   .label = QT_TRANSLATE_NOOP("EntryFields", "DI 模式")},
   {.key = "model_name", .keyword = "model_name", .scope = Scope::Device, .encoding = Encoding::Name, .shown = Shown::Text,
-   .offset = dev::kModelName, .size = rec::kRecordNameSize, .label = WORD("型號名稱")},
+   .offset = dev::kModelName, .size = rec::kRecordNameSize, .label = QT_TRANSLATE_NOOP("EntryFields", "型號名稱")},
 
   // The transfer settings of the file's settings block: list positions, -1 for none.
   {.key = "baud", .keyword = "baud", .scope = Scope::Transfer, .encoding = Encoding::ListIndex, .shown = Shown::List,
-   .offset = kBlock + project::kBlockBaud, .size = 4, .list = &kBaudList, .label = WORD("鮑率"), .emptyAllowed = true},
+   .offset = kBlock + project::kBlockBaud, .size = 4, .list = &kBaudList, .label = QT_TRANSLATE_NOOP("EntryFields", "鮑率"), .emptyAllowed = true},
   {.key = "parity", .keyword = "parity", .scope = Scope::Transfer, .encoding = Encoding::ListIndex, .shown = Shown::List,
-   .offset = kBlock + project::kBlockParity, .size = 4, .list = &kParityList, .label = WORD("同位元"), .emptyAllowed = true},
+   .offset = kBlock + project::kBlockParity, .size = 4, .list = &kParityList, .label = QT_TRANSLATE_NOOP("EntryFields", "同位元"), .emptyAllowed = true},
   {.key = "data_bits", .keyword = "data_bits", .scope = Scope::Transfer, .encoding = Encoding::ListIndex, .shown = Shown::List,
-   .offset = kBlock + project::kBlockDataBits, .size = 4, .list = &kDataBitsList, .label = WORD("資料位元"), .emptyAllowed = true},
+   .offset = kBlock + project::kBlockDataBits, .size = 4, .list = &kDataBitsList, .label = QT_TRANSLATE_NOOP("EntryFields", "資料位元"), .emptyAllowed = true},
   {.key = "stop_bits", .keyword = "stop_bits", .scope = Scope::Transfer, .encoding = Encoding::ListIndex, .shown = Shown::List,
-   .offset = kBlock + project::kBlockStopBits, .size = 4, .list = &kStopBitsList, .label = WORD("停止位元"), .emptyAllowed = true},
+   .offset = kBlock + project::kBlockStopBits, .size = 4, .list = &kStopBitsList, .label = QT_TRANSLATE_NOOP("EntryFields", "停止位元"), .emptyAllowed = true},
 
   // The rest of the file.
   {.key = "values.on1", .keyword = "on1", .scope = Scope::File, .encoding = Encoding::Int32, .shown = Shown::Decimal,
-   .offset = kBlock + project::kBlockOnValue1, .size = 4, .label = WORD("設定區 1 ON")},
+   .offset = kBlock + project::kBlockOnValue1, .size = 4, .label = QT_TRANSLATE_NOOP("EntryFields", "設定區 1 ON")},
   {.key = "values.off", .keyword = "off", .scope = Scope::File, .encoding = Encoding::Int32, .shown = Shown::Decimal,
-   .offset = kBlock + project::kBlockOffValue, .size = 4, .label = WORD("設定區 OFF")},
+   .offset = kBlock + project::kBlockOffValue, .size = 4, .label = QT_TRANSLATE_NOOP("EntryFields", "設定區 OFF")},
   {.key = "values.on2", .keyword = "on2", .scope = Scope::File, .encoding = Encoding::Int32, .shown = Shown::Decimal,
-   .offset = kBlock + project::kBlockOnValue2, .size = 4, .label = WORD("設定區 2 ON")},
+   .offset = kBlock + project::kBlockOnValue2, .size = 4, .label = QT_TRANSLATE_NOOP("EntryFields", "設定區 2 ON")},
   {.key = "advanced_flag", .keyword = "advanced_flag", .scope = Scope::File, .encoding = Encoding::Int32,
-   .shown = Shown::NotShown, .offset = project::kAdvancedFlagOffset, .size = 4, .label = WORD("進階檔")},
+   .shown = Shown::NotShown, .offset = project::kAdvancedFlagOffset, .size = 4, .label = QT_TRANSLATE_NOOP("EntryFields", "進階檔")},
   {.key = "model_tag", .keyword = "model_tag", .scope = Scope::File, .encoding = Encoding::Tag, .shown = Shown::NotShown,
-   .offset = project::kModelTagOffset, .size = 4, .label = WORD("型號標籤")},
+   .offset = project::kModelTagOffset, .size = 4, .label = QT_TRANSLATE_NOOP("EntryFields", "型號標籤")},
 };
 // clang-format on
 
@@ -384,7 +383,7 @@ std::optional<std::span<const std::uint8_t>> bytesOf(const Field& f, ConstRecord
 }
 
 std::string notListedText(long long value) {
-  return text::arg(text::translate(kContext, WORD("(不在清單中: %1)")), {std::to_string(value)});
+  return text::arg(text::translate(kContext, QT_TRANSLATE_NOOP("EntryFields", "(不在清單中: %1)")), {std::to_string(value)});
 }
 
 std::string emptyText(const Field& f) { return f.emptyText ? text::translate(kContext, f.emptyText) : "—"; }
@@ -426,7 +425,7 @@ std::string shownValue(const Field& f, ConstRecordSpan record, std::size_t n) {
       return item ? caption(*item) : notListedText(*value);
     }
     case Encoding::InUse:
-      return record[at] == kInUseMark ? text::translate(kContext, WORD("使用中")) : text::translate(kContext, WORD("未使用"));
+      return record[at] == kInUseMark ? text::translate(kContext, QT_TRANSLATE_NOOP("EntryFields", "使用中")) : text::translate(kContext, QT_TRANSLATE_NOOP("EntryFields", "未使用"));
     case Encoding::Name: {
       const std::string_view name = recordName(record);
       return name.empty() ? emptyText(f) : text::fromCp950(name);
