@@ -1046,11 +1046,13 @@ class ReadableBuilder : public Builder {
       fields::setValue(loops, d, mask, unit);
     } else if (member(o, p, "loop_mask", v, false)) {
       const QString text = v.toString();
-      std::vector<std::uint8_t> maskBytes;
-      if (!v.isString() || text.size() != 4 ||
-          !bytesOf(QJsonValue(text.left(2) + QLatin1Char(' ') + text.mid(2)), at(p, "loop_mask"), 2, true, maskBytes))
+      std::string reason;
+      const auto maskBytes = v.isString() && text.size() == 4
+                                 ? parseHexRun((text.left(2) + QLatin1Char(' ') + text.mid(2)).toStdString(), reason)
+                                 : std::nullopt;
+      if (!maskBytes || maskBytes->size() != 2)
         return fail(at(p, "loop_mask"), "must be four hex digits such as \"0001\", not " + shown(v));
-      fields::setValue(loops, d, static_cast<std::uint16_t>(maskBytes[0] << 8 | maskBytes[1]), unit);
+      fields::setValue(loops, d, static_cast<std::uint16_t>((*maskBytes)[0] << 8 | (*maskBytes)[1]), unit);
     } else if (member(o, p, "loop_bits", v, false)) {
       if (!v.isArray()) return fail(at(p, "loop_bits"), "must be an array of bit numbers 0..15, not " + typeName(v));
       unsigned bitMask = 0;

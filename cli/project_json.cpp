@@ -367,7 +367,7 @@ std::string choiceJson(ConstRecordSpan r, std::string_view keyword, bool withTex
   const f::Field& field = row(f::Scope::Entry, keyword);
   const auto value = f::valueOf(field, r);
   std::string out = "\"" + std::string(field.key) + "\": ";
-  if (!value) return out + "null";
+  if (!value) return field.emptyAllowed ? out + "null" : std::string();
   const f::Item* item = f::itemOfValue(*field.list, *value);
   if (!item) return {};
   out += jsonOfItem(*item);
