@@ -6,8 +6,15 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "document/cp950.h"
+#include "document/entry_fields.h"
 #include "document/entry_texts.h"
 #include "document/editor_state.h"
 #include "document/key_table.h"
@@ -118,6 +125,97 @@ TEST(ProjectBuild, EveryFormOfTheReferenceDumpsBuildsTheirFiles) {
     KeyTable table;
     EXPECT_EQ(projectJson(table, project::decode(file, table)), v3) << name;
   }
+}
+
+// ---- The JSON Schema against the entry table ----
+
+QJsonObject schemaFile() {
+  QFile file(QStringLiteral(KPX_SOURCE_DIR "/cli/r7b52k-project.schema.json"));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// A schema object at a path of member names.
+QJsonObject at(QJsonObject o, std::initializer_list<const char*> path) {
+  for (const char* key : path) o = o.value(QLatin1String(key)).toObject();
+  return o;
+}
+
+// The JSON values of a list as the schema's enum writes them, null last where the field may be empty.
+QJsonArray jsonValues(const fields::OptionList& list, bool withNull) {
+  QJsonArray out;
+  for (const fields::Item& item : list.items)
+    out.append(item.name ? QJsonValue(QString::fromUtf8(item.name)) : QJsonValue(item.number));
+  if (withNull) out.append(QJsonValue::Null);
+  return out;
+}
+
+std::set<std::string> keysOf(const QJsonObject& o) {
+  std::set<std::string> keys;
+  for (auto it = o.constBegin(); it != o.constEnd(); ++it) keys.insert(it.key().toStdString());
+  return keys;
+}
+
+// The schema keeps no list of its own: each of its enums is the table's list, each object's keys the
+// table's keys, each byte count the table's size.
+TEST(ProjectSchema, TheListsKeysAndSizesAreTheEntryTables) {
+  const QJsonObject schema = schemaFile();
+  const QJsonObject defs = schema.value("$defs").toObject();
+  const QJsonObject entry = at(defs, {"entry", "properties"});
+  const QJsonObject device = at(defs, {"deviceSettings", "properties"});
+  const QJsonObject unit = at(device, {"led_units", "items", "properties"});
+  const QJsonObject transfer = at(schema, {"properties", "transfer_settings", "properties"});
+  const QJsonObject serial = at(entry, {"serial_format", "properties"});
+  const struct {
+    QJsonArray schemaEnum;
+    QJsonArray tableValues;
+    const char* what;
+  } lists[] = {
+      {at(entry, {"send_mode"}).value("enum").toArray(), jsonValues(fields::kSendModeList, true), "send_mode"},
+      {at(entry, {"relay"}).value("enum").toArray(), jsonValues(fields::kRelayList, true), "relay"},
+      {at(entry, {"option"}).value("enum").toArray(), jsonValues(fields::kOptionList, false), "option"},
+      {at(serial, {"baud"}).value("enum").toArray(), jsonValues(fields::kBaudList, true), "serial_format.baud"},
+      {at(serial, {"parity"}).value("enum").toArray(), jsonValues(fields::kParityList, true), "serial_format.parity"},
+      {at(serial, {"data_bits"}).value("enum").toArray(), jsonValues(fields::kDataBitsList, true), "serial_format.data_bits"},
+      {at(serial, {"stop_bits"}).value("enum").toArray(), jsonValues(fields::kStopBitsList, true), "serial_format.stop_bits"},
+      {at(transfer, {"baud"}).value("enum").toArray(), jsonValues(fields::kBaudList, true), "transfer_settings.baud"},
+      {at(transfer, {"parity"}).value("enum").toArray(), jsonValues(fields::kParityList, true), "transfer_settings.parity"},
+      {at(transfer, {"data_bits"}).value("enum").toArray(), jsonValues(fields::kDataBitsList, true), "transfer_settings.data_bits"},
+      {at(transfer, {"stop_bits"}).value("enum").toArray(), jsonValues(fields::kStopBitsList, true), "transfer_settings.stop_bits"},
+      {at(device, {"layout"}).value("enum").toArray(), jsonValues(fields::kLayoutList, false), "layout"},
+      {at(unit, {"model"}).value("enum").toArray(), jsonValues(fields::kLedModelList, true), "led_units.model"},
+      {at(unit, {"loops", "items"}).value("enum").toArray(), jsonValues(fields::kLoopList, false), "led_units.loops"},
+  };
+  for (const auto& list : lists) {
+    EXPECT_FALSE(list.schemaEnum.isEmpty()) << list.what;
+    EXPECT_EQ(list.schemaEnum, list.tableValues) << list.what;
+  }
+  // The keys: the table's, and the raw parts beside them.
+  std::set<std::string> entryKeys{"number", "send_mode_text", "relay_text", "cells", "other_bytes"};
+  for (const fields::Field& f : fields::entryFields())
+    if (!f.key.empty()) entryKeys.insert(std::string(f.key.substr(0, f.key.find('.'))));
+  EXPECT_EQ(keysOf(entry), entryKeys);
+  std::set<std::string> deviceKeys{"layout", "other_bytes"};
+  for (const fields::Field& f : fields::deviceFields()) deviceKeys.insert(std::string(f.key.substr(0, f.key.find('.'))));
+  EXPECT_EQ(keysOf(device), deviceKeys);
+  std::set<std::string> linkKeys;
+  for (const fields::Field& f : fields::entryFields())
+    if (f.key.starts_with("links.")) linkKeys.insert(std::string(f.key.substr(6)));
+  EXPECT_EQ(keysOf(at(entry, {"links", "properties"})), linkKeys);
+  // The byte counts: a byte string's room, the cells, the device block and a key area.
+  const auto pattern = [](const QJsonObject& o) {
+    return o.value("anyOf").toArray().at(0).toObject().value("pattern").toString().toStdString();
+  };
+  for (const char* key : {"tx", "rx1", "rx2"}) {
+    const fields::Field& f = *fields::byKeyword(fields::Scope::Entry, key);
+    EXPECT_NE(pattern(at(entry, {key})).find("{0," + std::to_string(fields::roomOf(f) - 1) + "}"), std::string::npos) << key;
+  }
+  EXPECT_NE(pattern(at(entry, {"cells"})).find("{" + std::to_string(rec::kCellCount - 1) + "}"), std::string::npos);
+  const fields::Field& block = *fields::byKeyword(fields::Scope::Device, "device_block");
+  EXPECT_NE(pattern(at(device, {"device_block"})).find("{" + std::to_string(block.size - 1) + "}"), std::string::npos);
+  EXPECT_NE(pattern(at(device, {"key_areas", "items"})).find("{" + std::to_string(dev::kKeyAreaGroupSize - 1) + "}"),
+            std::string::npos);
+  EXPECT_EQ(at(schema, {"properties", "format_version"}).value("enum").toArray(), (QJsonArray{2, kFormatVersion}));
 }
 
 // ---- The round trip: dump, edit a readable field, build ----
