@@ -15,7 +15,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -24,7 +23,6 @@
 #include "document/editor_state.h"
 #include "document/key_table.h"
 #include "document/project_file.h"
-#include "document/advanced_settings.h"
 #include "document/cell_rules.h"
 #include "document/entry_fields.h"
 #include "document/entry_texts.h"

@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "document/advanced_settings.h"
 #include "document/cell_rules.h"
-#include "document/record_editing.h"
 #include "document/cp950.h"
 #include "document/entry_fields.h"
 #include "document/entry_texts.h"
@@ -218,9 +216,9 @@ std::optional<std::string> unescapeBytes(std::string_view text, std::string& rea
     if (i + 1 < text.size() && text[i + 1] == '\\') {
       out += '\\';
       ++i;
-    } else if (i + 3 < text.size() && text[i + 1] == 'x' && cells::hexDigitValue(text[i + 2]) >= 0 &&
-               cells::hexDigitValue(text[i + 3]) >= 0) {
-      out += static_cast<char>(16 * cells::hexDigitValue(text[i + 2]) + cells::hexDigitValue(text[i + 3]));
+    } else if (i + 3 < text.size() && text[i + 1] == 'x' && hexDigit(text[i + 2]) >= 0 &&
+               hexDigit(text[i + 3]) >= 0) {
+      out += static_cast<char>(16 * hexDigit(text[i + 2]) + hexDigit(text[i + 3]));
       i += 3;
     } else {
       reason = "has a backslash that is neither \\\\ nor \\xHH";
