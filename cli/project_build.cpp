@@ -874,7 +874,8 @@ class ReadableBuilder : public Builder {
       if (!optionalByte(v, at(path, "read_value"), readValue)) return false;
       if (option != 4 && option != 5)
         return fail(at(path, "read_value"), "is kept only with option 4 or 5 (the store writes FF otherwise)");
-      in.readValueItem = readValue == kEmptyByte ? -1 : fields::positionOfValue(*entryRow("read_value").list, readValue);
+      // null (FF) is the list's last item, "255", as before.
+      in.readValueItem = fields::positionOfValue(*entryRow("read_value").list, readValue);
     }
     if (member(o, path, "serial_format", v, false)) {
       QJsonObject format;
