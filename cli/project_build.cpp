@@ -1,6 +1,7 @@
-// Builds a project file from its JSON form. The fields that carry bytes are read; the fields that
-// only show bytes in a readable way (tx, links, texts ...) must agree with what was read, so an edit
-// of a shown field is never dropped in silence.
+// Builds a project file from its JSON form. The readable form (versions 2 and 3) takes its keys,
+// offsets and lists from the entry table (document/entry_fields.h): each entry is stored from its
+// readable fields as the editor's store does, and "cells" gives the cells no readable field gives.
+// The first form (version 1) is read and checked as it always was.
 #include "project_build.h"
 
 #include <QByteArray>
@@ -14,7 +15,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -23,9 +23,10 @@
 #include "document/editor_state.h"
 #include "document/key_table.h"
 #include "document/project_file.h"
-#include "document/advanced_settings.h"
 #include "document/cell_rules.h"
+#include "document/entry_fields.h"
 #include "document/entry_texts.h"
+#include "document/layouts.h"
 #include "document/record_editing.h"
 #include "project_json.h"
 
@@ -355,6 +356,73 @@ class Builder {
 
 namespace {
 
+// The JSON path of the first key that one object of the (valid) document gives twice; the parser
+// would keep only one of them. One pass over the text with a stack as deep as the document.
+std::optional<std::string> duplicateKey(std::string_view json) {
+  struct Frame {
+    bool object;
+    std::set<QString> keys;
+    QString key;         // the object's member being read
+    long long index = 0;  // the array's item being read
+    bool expectKey = true;
+  };
+  std::vector<Frame> stack;
+  const auto pathOf = [&](std::size_t depth, const QString& last) {
+    std::string out;
+    for (std::size_t i = 0; i < depth; ++i) {
+      const Frame& f = stack[i];
+      if (f.object) {
+        if (!out.empty()) out += '.';
+        out += f.key.toStdString();
+      } else {
+        out += "[" + std::to_string(f.index) + "]";
+      }
+    }
+    if (!out.empty()) out += '.';
+    return out + last.toStdString();
+  };
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (c == '{' || c == '[') {
+      stack.push_back({c == '{', {}, {}, 0, true});
+    } else if (c == '}' || c == ']') {
+      if (!stack.empty()) stack.pop_back();
+    } else if (c == ',') {
+      if (!stack.empty()) {
+        if (stack.back().object)
+          stack.back().expectKey = true;
+        else
+          ++stack.back().index;
+      }
+    } else if (c == '"') {
+      // A string; its escapes are decoded so that "a" and "\u0061" are one key.
+      QString text;
+      std::size_t run = i + 1;
+      for (++i; i < json.size() && json[i] != '"'; ++i) {
+        if (json[i] != '\\') continue;
+        text += QString::fromUtf8(json.data() + run, static_cast<qsizetype>(i - run));
+        if (i + 1 >= json.size()) break;
+        const char e = json[++i];
+        if (e == 'u' && i + 4 < json.size()) {
+          text += QChar(static_cast<char16_t>(std::stoi(std::string(json.substr(i + 1, 4)), nullptr, 16)));
+          i += 4;
+        } else {
+          text += QLatin1Char(e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e == 'b' ? '\b' : e == 'f' ? '\f' : e);
+        }
+        run = i + 1;
+      }
+      text += QString::fromUtf8(json.data() + run, static_cast<qsizetype>(std::min(i, json.size()) - run));
+      if (!stack.empty() && stack.back().object && stack.back().expectKey) {
+        Frame& f = stack.back();
+        if (!f.keys.insert(text).second) return pathOf(stack.size() - 1, text);
+        f.key = text;
+        f.expectKey = false;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<QJsonObject> parseDocument(std::string_view json, std::string& error) {
   QJsonParseError parseError;
   const QJsonDocument document =
@@ -369,6 +437,10 @@ std::optional<QJsonObject> parseDocument(std::string_view json, std::string& err
   }
   if (!document.isObject()) {
     error = "$: the document must be an object";
+    return std::nullopt;
+  }
+  if (auto duplicate = duplicateKey(json)) {
+    error = *duplicate + ": the key is given twice in its object";
     return std::nullopt;
   }
   return document.object();
@@ -526,66 +598,117 @@ class ReadableBuilder : public Builder {
     return true;
   }
 
-  // One of the transfer lists: its readable key or "<key>_index" with the raw list position.
-  bool transferChoice(const QJsonObject& o, const std::string& path, const char* key, std::int32_t& index,
-                      const std::function<bool(const QJsonValue&, const std::string&, std::int32_t&)>& readable) {
-    const std::string indexKey = std::string(key) + "_index";
-    QJsonValue v;
-    const bool hasReadable = o.contains(QLatin1String(key)), hasIndex = o.contains(QString::fromStdString(indexKey));
-    if (hasReadable && hasIndex) return fail(at(path, key), "give it or \"" + indexKey + "\", not both");
-    if (hasIndex) return member(o, path, indexKey.c_str(), v) && int32(v, at(path, indexKey.c_str()), index);
-    if (!hasReadable) return true;
-    member(o, path, key, v);
-    if (v.isNull()) {
-      index = -1;
-      return true;
-    }
-    return readable(v, at(path, key), index);
+  // ---- Lists of the entry table ----
+
+  // The item of `list` that a JSON value gives: its number, or its name for a list of names.
+  static const fields::Item* jsonItem(const fields::OptionList& list, const QJsonValue& v) {
+    if (v.isString()) return fields::itemOfJsonName(list, v.toString().toStdString());
+    if (!v.isDouble()) return nullptr;
+    const double d = v.toDouble();
+    if (d != std::floor(d) || std::fabs(d) > 1e9) return nullptr;
+    return fields::itemOfJsonNumber(list, static_cast<long long>(d));
   }
 
-  // Baud, parity, data bits and stop bits as list positions, readable keys only (an entry's format).
-  bool baudChoice(const QJsonValue& v, const std::string& p, std::int32_t& index) {
-    for (std::size_t i = 0; i < editing::kBaudRates.size(); ++i)
-      if (v.isDouble() && v.toDouble() == editing::kBaudRates[i]) {
-        index = static_cast<std::int32_t>(i);
-        return true;
+  // The JSON values of a list for a message: names quoted, runs of numbers shortened
+  // ("0..21, 26, 31 ... 201").
+  static std::string listedValues(const fields::OptionList& list) {
+    std::string out;
+    const auto items = list.items;
+    for (std::size_t i = 0; i < items.size();) {
+      if (!out.empty()) out += ", ";
+      if (items[i].name) {
+        out += '"';
+        out += items[i].name;
+        out += '"';
+        ++i;
+        continue;
       }
-    return fail(p, shown(v) + " is not a baud rate of the list (1200, 1800, 2400, 4800, 7200, 9600, 14400, 19200, 38400)");
-  }
-  bool parityChoice(const QJsonValue& v, const std::string& p, std::int32_t& index) {
-    for (std::int32_t i = 0; i < 3; ++i)
-      if (v.toString() == QLatin1String(kParityNames[i])) {
-        index = i;
-        return true;
+      // The longest run of one step from here.
+      std::size_t j = i + 1;
+      const int step = j < items.size() && !items[j].name ? items[j].number - items[i].number : 0;
+      while (j < items.size() && !items[j].name && items[j].number - items[j - 1].number == step) ++j;
+      const std::size_t run = j - i;
+      if (step == 1 && run >= 3) {
+        out += std::to_string(items[i].number) + ".." + std::to_string(items[j - 1].number);
+        i = j;
+      } else if (step > 1 && run >= 4) {
+        out += std::to_string(items[i].number) + ", " + std::to_string(items[i + 1].number) + " ... " +
+               std::to_string(items[j - 1].number);
+        i = j;
+      } else {
+        out += std::to_string(items[i].number);
+        ++i;
       }
-    return fail(p, shown(v) + " is not a parity (\"none\", \"odd\", \"even\")");
-  }
-  bool dataBitsChoice(const QJsonValue& v, const std::string& p, std::int32_t& index) {
-    if (v.isDouble() && (v.toDouble() == 8 || v.toDouble() == 7)) {
-      index = v.toDouble() == 8 ? 0 : 1;
-      return true;
     }
-    return fail(p, shown(v) + " is not 8 or 7 data bits");
-  }
-  bool stopBitsChoice(const QJsonValue& v, const std::string& p, std::int32_t& index) {
-    if (v.isDouble() && (v.toDouble() == 2 || v.toDouble() == 1)) {
-      index = v.toDouble() == 2 ? 0 : 1;
-      return true;
-    }
-    return fail(p, shown(v) + " is not 2 or 1 stop bits");
+    return out;
   }
 
-  bool serialChoices(const QJsonObject& o, const std::string& path, std::int32_t& baud, std::int32_t& parity,
-                     std::int32_t& dataBits, std::int32_t& stopBits, bool indexKeys) {
-    using namespace std::placeholders;
-    if (indexKeys && !known(o, path, {"baud", "parity", "data_bits", "stop_bits", "baud_index", "parity_index",
-                                      "data_bits_index", "stop_bits_index"}))
-      return false;
-    if (!indexKeys && !known(o, path, {"baud", "parity", "data_bits", "stop_bits"})) return false;
-    return transferChoice(o, path, "baud", baud, std::bind(&ReadableBuilder::baudChoice, this, _1, _2, _3)) &&
-           transferChoice(o, path, "parity", parity, std::bind(&ReadableBuilder::parityChoice, this, _1, _2, _3)) &&
-           transferChoice(o, path, "data_bits", dataBits, std::bind(&ReadableBuilder::dataBitsChoice, this, _1, _2, _3)) &&
-           transferChoice(o, path, "stop_bits", stopBits, std::bind(&ReadableBuilder::stopBitsChoice, this, _1, _2, _3));
+  // A list's item by its JSON value, as its list position; null is -1 where the field may be empty.
+  bool listChoice(const QJsonValue& v, const std::string& path, const fields::Field& field, const char* what,
+                  int& position) {
+    if (v.isNull() && field.emptyAllowed) {
+      position = -1;
+      return true;
+    }
+    const fields::Item* item = jsonItem(*field.list, v);
+    if (!item)
+      return fail(path, shown(v) + " is not " + what + " of the list (" + listedValues(*field.list) +
+                            (field.emptyAllowed ? ", or null)" : ")"));
+    position = static_cast<int>(item - field.list->items.data());
+    return true;
+  }
+
+  // The part of a table key after its object: "rx1" of "links.rx1".
+  static std::string_view leaf(std::string_view key) { return key.substr(key.find('.') + 1); }
+
+  // The keys of the table's rows of `scope` that sit in the object `prefix` ("links", ...).
+  static std::vector<std::string> keysIn(std::span<const fields::Field> rows, std::string_view prefix) {
+    std::vector<std::string> keys;
+    for (const fields::Field& field : rows)
+      if (field.key.size() > prefix.size() && field.key.starts_with(prefix) && field.key[prefix.size()] == '.')
+        keys.emplace_back(leaf(field.key));
+    return keys;
+  }
+
+  bool knownKeys(const QJsonObject& o, const std::string& path, const std::vector<std::string>& keys) {
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+      const std::string key = it.key().toStdString();
+      if (std::find(keys.begin(), keys.end(), key) == keys.end()) return fail(at(path, key.c_str()), "unknown key");
+    }
+    return true;
+  }
+
+  // The serial format of an entry or the file's transfer lists, as list positions; `indexKeys`
+  // allows "<key>_index" with a raw list position (the transfer settings).
+  bool serialChoices(const QJsonObject& o, const std::string& path, std::span<const fields::Field> rows,
+                     std::array<std::int32_t*, 4> positions, bool indexKeys) {
+    std::vector<std::string> keys;
+    for (const fields::Field& field : rows) {
+      keys.emplace_back(leaf(field.key));
+      if (indexKeys) keys.push_back(std::string(leaf(field.key)) + "_index");
+    }
+    if (!knownKeys(o, path, keys)) return false;
+    static const char* const kWhat[] = {"a baud rate", "a parity", "a data-bit count", "a stop-bit count"};
+    for (std::size_t n = 0; n < rows.size() && n < positions.size(); ++n) {
+      const std::string key(leaf(rows[n].key));
+      const std::string indexKey = key + "_index";
+      QJsonValue v;
+      const bool hasReadable = o.contains(QString::fromStdString(key)), hasIndex = o.contains(QString::fromStdString(indexKey));
+      if (hasReadable && hasIndex) return fail(at(path, key.c_str()), "give it or \"" + indexKey + "\", not both");
+      if (hasIndex) {
+        if (!member(o, path, indexKey.c_str(), v) || !int32(v, at(path, indexKey.c_str()), *positions[n])) return false;
+        continue;
+      }
+      if (!hasReadable) continue;
+      member(o, path, key.c_str(), v);
+      int position = -1;
+      // Every list here may show no selection: null.
+      fields::Field nullable = rows[n];
+      nullable.emptyAllowed = true;
+      if (!listChoice(v, at(path, key.c_str()), nullable, kWhat[n], position)) return false;
+      *positions[n] = position;
+    }
+    return true;
   }
 
   bool fileFields(const QJsonObject& root) {
@@ -593,16 +716,21 @@ class ReadableBuilder : public Builder {
     QJsonObject o;
     if (member(root, "", "transfer_settings", v, false)) {
       if (!object(v, "transfer_settings", o) ||
-          !serialChoices(o, "transfer_settings", block.baudIndex, block.parityIndex, block.dataBitsIndex,
-                         block.stopBitsIndex, true))
+          !serialChoices(o, "transfer_settings", fields::transferFields(),
+                         {&block.baudIndex, &block.parityIndex, &block.dataBitsIndex, &block.stopBitsIndex}, true))
         return false;
     }
     if (member(root, "", "values", v, false)) {
-      if (!object(v, "values", o) || !known(o, "values", {"on1", "off", "on2"})) return false;
-      const std::pair<const char*, std::int32_t*> values[] = {
-          {"on1", &block.onValue1}, {"off", &block.offValue}, {"on2", &block.onValue2}};
-      for (const auto& [key, field] : values)
-        if (member(o, "values", key, v, false) && !int32(v, at("values", key), *field)) return false;
+      const auto keys = keysIn(fields::fileFields(), "values");
+      if (!object(v, "values", o) || !knownKeys(o, "values", keys)) return false;
+      for (const fields::Field& field : fields::fileFields()) {
+        if (!field.key.starts_with("values.")) continue;
+        const std::string key(leaf(field.key));
+        std::int32_t value = 0;
+        if (!member(o, "values", key.c_str(), v, false)) continue;
+        if (!int32(v, at("values", key.c_str()), value)) return false;
+        fields::setBlockValue(field, block, value);
+      }
     }
     if (member(root, "", "advanced_flag", v, false) && !int32(v, "advanced_flag", advancedFlag)) return false;
     if (member(root, "", "model_tag", v, false)) {
@@ -619,14 +747,42 @@ class ReadableBuilder : public Builder {
   // The value fields as the store reads them; a value beyond 0..255 gives the records its low 8 bits.
   static std::string valueText(std::int32_t value) { return std::to_string(static_cast<std::uint32_t>(value) & 0xFF); }
 
+  // "cells": 100 tokens, a byte or "--" (-1) for a cell a readable field gives.
+  bool cellTokensOf(const QJsonValue& v, const std::string& path, std::vector<int>& out) {
+    out.clear();
+    std::string reason;
+    const auto add = [&](const QJsonValue& text, const std::string& p) {
+      if (!text.isString()) return fail(p, "must be a string of hex bytes, not " + typeName(text));
+      const auto tokens = parseCellRun(text.toString().toStdString(), reason);
+      if (!tokens) return fail(p, reason);
+      out.insert(out.end(), tokens->begin(), tokens->end());
+      return out.size() <= kTableSize || fail(path, "too many bytes");
+    };
+    if (v.isString()) {
+      if (!add(v, path)) return false;
+    } else if (v.isArray()) {
+      const QJsonArray rows = v.toArray();
+      for (qsizetype i = 0; i < rows.size(); ++i)
+        if (!add(rows[i], path + "[" + std::to_string(i) + "]")) return false;
+    } else {
+      return fail(path, "must be a string of hex bytes or an array of them, not " + typeName(v));
+    }
+    if (out.size() != rec::kCellCount)
+      return fail(path, "holds " + std::to_string(out.size()) + " bytes, needs " + std::to_string(rec::kCellCount));
+    return true;
+  }
+
   bool entry(const QJsonValue& value, const std::string& path) {
     QJsonObject o;
     std::size_t index = 0;
-    if (!object(value, path, o) || !known(o, path, {"number", "name", "tx", "rx1", "rx2", "send_mode", "send_mode_text",
-                                                   "relay", "relay_text", "option", "read_value", "serial_format",
-                                                   "links", "schedule_time", "delay_time", "cells", "other_bytes"}) ||
-        !recordNumber(o, path, index))
-      return false;
+    // The entry's keys: the table's, the shown texts beside two lists, and the raw parts.
+    std::vector<std::string> keys{"number", "send_mode_text", "relay_text", "cells", "other_bytes"};
+    for (const fields::Field& field : fields::entryFields()) {
+      if (field.key.empty()) continue;
+      const std::string top(field.key.substr(0, field.key.find('.')));
+      if (std::find(keys.begin(), keys.end(), top) == keys.end()) keys.push_back(top);
+    }
+    if (!object(value, path, o) || !knownKeys(o, path, keys) || !recordNumber(o, path, index)) return false;
     // What the window holds for the entry once it is selected in a new project: the prepared
     // record as the show puts it into the controls, the transfer lists and the value fields.
     KeyTable prepared = table;
@@ -639,72 +795,75 @@ class ReadableBuilder : public Builder {
     in.readValueItem = shownRecord.readValueItem;
     in.checks = shownRecord.checks;
     // A list shows no selection for a position it does not have; the store then reads -1.
-    const auto shownItem = [](std::int32_t index, std::int32_t items) { return index >= 0 && index < items ? index : -1; };
-    in.baudIndex = shownItem(block.baudIndex, static_cast<std::int32_t>(editing::kBaudRates.size()));
-    in.parityIndex = shownItem(block.parityIndex, 3);
-    in.dataBitsIndex = shownItem(block.dataBitsIndex, 2);
-    in.stopBitsIndex = shownItem(block.stopBitsIndex, 2);
+    const auto shownItem = [](std::int32_t position, const fields::Field& field) {
+      return fields::itemAt(*field.list, position) ? position : -1;
+    };
+    const auto transfer = fields::transferFields();
+    in.baudIndex = shownItem(block.baudIndex, transfer[0]);
+    in.parityIndex = shownItem(block.parityIndex, transfer[1]);
+    in.dataBitsIndex = shownItem(block.dataBitsIndex, transfer[2]);
+    in.stopBitsIndex = shownItem(block.stopBitsIndex, transfer[3]);
     in.onValue1 = valueText(block.onValue1);
     in.offValue = valueText(block.offValue);
     in.onValue2 = valueText(block.onValue2);
 
-    // The byte strings with their counts.
+    // The cells the readable fields give, with the path that gives each.
+    std::array<std::string, rec::kCellCount> givenBy;
+    std::array<std::uint8_t, rec::kCellCount> givenByte{};
+    const auto give = [&](std::size_t k, const std::string& p, std::uint8_t byte, const std::string& text) {
+      givenBy[k] = p;
+      givenByte[k] = byte;
+      in.cells[k] = text;
+    };
     QJsonValue v;
-    std::map<std::string, std::vector<std::uint8_t>> strings;
-    const std::tuple<const char*, int, int> stringKeys[] = {{"tx", cell::kTxCount, cell::kTxMaxBytes},
-                                                           {"rx1", cell::kRx1Count, cell::kRxMaxBytes},
-                                                           {"rx2", cell::kRx2Count, cell::kRxMaxBytes}};
-    for (const auto& [key, countCell, cap] : stringKeys) {
-      if (!member(o, path, key, v, false)) continue;
-      std::vector<std::uint8_t> bytes;
-      if (!bytesOf(v, at(path, key), static_cast<std::size_t>(cap), false, bytes)) return false;
-      in.cells[static_cast<std::size_t>(countCell)] = cells::hexByte(static_cast<std::uint8_t>(bytes.size()));
-      for (std::size_t i = 0; i < bytes.size(); ++i)
-        in.cells[static_cast<std::size_t>(countCell) + 1 + i] = cells::hexByte(bytes[i]);
-      strings[key] = std::move(bytes);
-    }
-    // Links and times: decimal cells.
-    std::map<int, std::pair<std::string, std::uint8_t>> decimals;  // cell -> (path, value)
-    if (member(o, path, "links", v, false)) {
-      QJsonObject links;
-      const std::string p = at(path, "links");
-      if (!object(v, p, links) || !known(links, p, {"rx1", "rx2", "schedule", "delay"})) return false;
-      for (std::size_t l = 0; l < 4; ++l) {
-        QJsonValue link;
+    QJsonObject links;
+    const bool hasLinks = member(o, path, "links", v, false);
+    if (hasLinks && (!object(v, at(path, "links"), links) ||
+                     !knownKeys(links, at(path, "links"), keysIn(fields::entryFields(), "links"))))
+      return false;
+    for (const fields::Field& field : fields::entryFields()) {
+      if (field.offset < rec::kCellBytes || field.offset >= rec::kCellBytes + rec::kCellCount || field.key.empty())
+        continue;
+      const std::size_t k = field.offset - rec::kCellBytes;
+      const bool nested = field.key.find('.') != std::string_view::npos;
+      if (nested && !hasLinks) continue;
+      const std::string key(nested ? leaf(field.key) : field.key);
+      const QJsonObject& holder = nested ? links : o;
+      const std::string p = at(nested ? at(path, "links") : path, key.c_str());
+      if (!member(holder, nested ? at(path, "links") : path, key.c_str(), v, false)) continue;
+      if (field.encoding == fields::Encoding::ByteString) {
+        // The bytes with their count.
+        std::vector<std::uint8_t> bytes;
+        if (!bytesOf(v, p, static_cast<std::size_t>(fields::roomOf(field)), false, bytes)) return false;
+        const auto count = static_cast<std::uint8_t>(bytes.size());
+        give(k, p, count, cells::hexByte(count));
+        for (std::size_t i = 0; i < bytes.size(); ++i) give(k + 1 + i, p, bytes[i], cells::hexByte(bytes[i]));
+      } else {
+        // A decimal cell: a link or a time, null for an empty one.
         std::uint8_t n = 0;
-        if (!member(links, p, kLinkKeys[l], link, false)) continue;
-        if (!optionalByte(link, at(p, kLinkKeys[l]), n)) return false;
-        decimals[kLinkCells[l]] = {at(p, kLinkKeys[l]), n};
+        if (!optionalByte(v, p, n)) return false;
+        give(k, p, n, n == kEmptyByte ? std::string() : std::to_string(n));
       }
     }
-    const std::pair<const char*, int> times[] = {{"schedule_time", cell::kScheduleTime}, {"delay_time", cell::kDelayTime}};
-    for (const auto& [key, k] : times) {
-      std::uint8_t n = 0;
-      if (!member(o, path, key, v, false)) continue;
-      if (!optionalByte(v, at(path, key), n)) return false;
-      decimals[k] = {at(path, key), n};
-    }
-    for (const auto& [k, given] : decimals)
-      in.cells[static_cast<std::size_t>(k)] = given.second == kEmptyByte ? std::string() : std::to_string(given.second);
 
     // The lists and the option boxes.
-    if (member(o, path, "send_mode", v, false)) {
-      std::uint8_t mode = 0;
-      if (!optionalByte(v, at(path, "send_mode"), mode)) return false;
-      in.sendModeItem = mode == kEmptyByte ? -1 : editing::sendModeItemOfValue(mode);
-      if (mode != kEmptyByte && in.sendModeItem < 0)
-        return fail(at(path, "send_mode"), shown(v) + " is not a send mode of the list (0..21, 26, 31 ... 201)");
-    }
-    if (member(o, path, "relay", v, false)) {
-      std::uint8_t relay = 0;
-      if (!optionalByte(v, at(path, "relay"), relay)) return false;
-      if (relay != kEmptyByte && relay >= editing::kRelayItems)
-        return fail(at(path, "relay"), shown(v) + " is not a relay choice of the list (0..8, or null)");
-      in.relayItem = relay == kEmptyByte ? -1 : relay;
-    }
+    const auto entryRow = [](std::string_view keyword) -> const fields::Field& {
+      return *fields::byKeyword(fields::Scope::Entry, keyword);
+    };
+    if (member(o, path, "send_mode", v, false) &&
+        !listChoice(v, at(path, "send_mode"), entryRow("send_mode"), "a send mode", in.sendModeItem))
+      return false;
+    if (member(o, path, "relay", v, false) &&
+        !listChoice(v, at(path, "relay"), entryRow("relay"), "a relay choice", in.relayItem))
+      return false;
+    // Only shown beside the lists: accepted, never read.
+    for (const char* key : {"send_mode_text", "relay_text"})
+      if (member(o, path, key, v, false) && !v.isString())
+        return fail(at(path, key), "must be a string, not " + typeName(v));
     long long option = 0;
     if (member(o, path, "option", v, false)) {
-      if (!integer(v, at(path, "option"), 0, editing::kCheckBoxCount, option)) return false;
+      const auto items = entryRow("option").list->items;
+      if (!integer(v, at(path, "option"), items.front().number, items.back().number, option)) return false;
       // The box that gives each CheckOption value: 1 the second, 2 the third, 3 the first ("RX / UP").
       constexpr int kBoxOfOption[] = {-1, 1, 2, 0, 3, 4};
       in.checks = {};
@@ -715,57 +874,60 @@ class ReadableBuilder : public Builder {
       if (!optionalByte(v, at(path, "read_value"), readValue)) return false;
       if (option != 4 && option != 5)
         return fail(at(path, "read_value"), "is kept only with option 4 or 5 (the store writes FF otherwise)");
-      in.readValueItem = readValue;
+      // null (FF) is the list's last item, "255", as before.
+      in.readValueItem = fields::positionOfValue(*entryRow("read_value").list, readValue);
     }
     if (member(o, path, "serial_format", v, false)) {
       QJsonObject format;
+      std::array<std::int32_t, 4> positions{in.baudIndex, in.parityIndex, in.dataBitsIndex, in.stopBitsIndex};
+      std::vector<fields::Field> rows;
+      for (const fields::Field& field : fields::entryFields())
+        if (field.key.starts_with("serial_format.")) rows.push_back(field);
       if (!object(v, at(path, "serial_format"), format) ||
-          !serialChoices(format, at(path, "serial_format"), in.baudIndex, in.parityIndex, in.dataBitsIndex,
-                         in.stopBitsIndex, false))
+          !serialChoices(format, at(path, "serial_format"), rows,
+                         {&positions[0], &positions[1], &positions[2], &positions[3]}, false))
         return false;
+      in.baudIndex = positions[0];
+      in.parityIndex = positions[1];
+      in.dataBitsIndex = positions[2];
+      in.stopBitsIndex = positions[3];
     }
     std::string cp950Name;
     const bool named = member(o, path, "name", v, false);
     if (named && !name(v, at(path, "name"), cp950Name)) return false;
-    std::vector<std::uint8_t> cellBytes;
-    const bool exactCells = member(o, path, "cells", v, false);
-    if (exactCells && !bytesOf(v, at(path, "cells"), rec::kCellCount, true, cellBytes)) return false;
+    std::vector<int> cellTokens;
+    const bool hasCells = member(o, path, "cells", v, false);
+    if (hasCells && !cellTokensOf(v, at(path, "cells"), cellTokens)) return false;
     if (member(o, path, "other_bytes", v, false) && !otherBytes(v, at(path, "other_bytes"), index, true)) return false;
 
-    // The store, as "儲存" runs it; then the exact cells and the name as renaming writes it.
+    // The store, as "儲存" runs it; then the cells the readable fields do not give, and the name as
+    // renaming writes it.
     const editing::StoreResult stored = editing::storeRecord(table, static_cast<int>(index), 0, in);
     if (stored.outcome != editing::StoreOutcome::Stored)
       return fail(path, "the editor's store refuses it at " + editing::cellLabel(stored.cell));
     RecordSpan r = table.record(index);
-    if (exactCells) std::copy(cellBytes.begin(), cellBytes.end(), r.begin() + rec::kCellBytes);
+    if (hasCells) {
+      // The second TX string of options 1 and 2 lives in "cells"; the TX must not write over it.
+      const int start = fields::secondTxCell(r[rec::kCheckOption]);
+      const std::string txPath = at(path, "tx");
+      if (start > 0 && cellTokens[static_cast<std::size_t>(start)] >= 0 &&
+          cellTokens[static_cast<std::size_t>(start)] != kEmptyByte) {
+        const int last = std::min(start + cellTokens[static_cast<std::size_t>(start)], cell::kTxMaxBytes);
+        for (int k = start; k <= last; ++k) {
+          const auto c = static_cast<std::size_t>(k);
+          if (givenBy[c] == txPath && cellTokens[c] >= 0 && cellTokens[c] != givenByte[c])
+            return fail(txPath, "gives cell " + std::to_string(k) + " as " + cells::hexByte(givenByte[c]) + ", where " +
+                                    at(path, "cells") + " holds the second TX string of option " +
+                                    std::to_string(r[rec::kCheckOption]) + " (cells " + std::to_string(start) + ".." +
+                                    std::to_string(last) + ", " + cells::hexByte(static_cast<std::uint8_t>(cellTokens[c])) +
+                                    " there); shorten the TX or write \"--\" in the cell");
+        }
+      }
+      for (std::size_t k = 0; k < rec::kCellCount; ++k)
+        if (cellTokens[k] >= 0 && givenBy[k].empty()) r[rec::kCellBytes + k] = static_cast<std::uint8_t>(cellTokens[k]);
+    }
     if (named) setRecordName(r, cp950Name);
-
-    // The readable fields must show what the record holds: with "cells" given they are checked.
-    const CellFields c = cellFieldsOf(r);
-    const std::pair<const char*, const std::optional<std::vector<std::uint8_t>>*> given[] = {
-        {"tx", &c.tx}, {"rx1", &c.rx1}, {"rx2", &c.rx2}};
-    for (const auto& [key, bytes] : given) {
-      const auto it = strings.find(key);
-      if (it != strings.end() && (!*bytes || **bytes != it->second))
-        return fail(at(path, key), "does not agree with \"cells\" (they give " +
-                                       (*bytes ? "\"" + cells::hexBytes(**bytes) + "\"" : std::string("no such string")) + ")");
-    }
-    for (const auto& [k, g] : decimals) {
-      const std::uint8_t held = r[cell::byteOffset(k)];
-      if (held != g.second)
-        return fail(g.first, "does not agree with \"cells\" (cell " + std::to_string(k) + " holds " +
-                                 (held == kEmptyByte ? std::string("null") : std::to_string(held)) + ")");
-    }
-    return shownText(o, path, "send_mode_text", sendModeText(r[rec::kSendMode])) &&
-           shownText(o, path, "relay_text", relayText(r[rec::kRelayMode]));
-  }
-
-  // A text that only shows a value: when given it must be the one the value shows.
-  bool shownText(const QJsonObject& o, const std::string& path, const char* key, const std::string& expected) {
-    QJsonValue v;
-    if (!member(o, path, key, v, false) || v == QJsonValue(QString::fromStdString(expected))) return true;
-    return fail(at(path, key), shown(v) + " is only shown and does not agree with the value (it shows \"" + expected +
-                                   "\"); change the value or leave the text out");
+    return true;
   }
 
   bool deviceSettings(const QJsonObject& root) {
@@ -773,19 +935,37 @@ class ReadableBuilder : public Builder {
     QJsonValue v;
     QJsonObject o;
     if (!member(root, "", "device_settings", v, false)) return true;
-    if (!object(v, path, o) || !known(o, path, {"in_use", "device_block", "identity", "key_areas", "led_units", "id",
-                                               "lock", "led_function", "led_display", "joint_setting", "model_name",
-                                               "other_bytes"}))
-      return false;
+    std::vector<std::string> keys{"layout", "other_bytes"};
+    for (const fields::Field& field : fields::deviceFields()) {
+      const std::string top(field.key.substr(0, field.key.find('.')));
+      if (!top.empty() && std::find(keys.begin(), keys.end(), top) == keys.end()) keys.push_back(top);
+    }
+    if (!object(v, path, o) || !knownKeys(o, path, keys)) return false;
+    const auto deviceRow = [](std::string_view keyword) -> const fields::Field& {
+      return *fields::byKeyword(fields::Scope::Device, keyword);
+    };
     RecordSpan d = table.deviceSettings();
     std::vector<std::uint8_t> bytes;
     if (member(o, path, "in_use", v, false)) {
       if (!v.isBool()) return fail(at(path, "in_use"), "must be true or false, not " + typeName(v));
       d[rec::kInUse] = v.toBool() ? kInUseMark : 0;
     }
+    const fields::Field& block = deviceRow("device_block");
     if (member(o, path, "device_block", v, false)) {
-      if (!bytesOf(v, at(path, "device_block"), dev::kDeviceBlockSize, true, bytes)) return false;
-      std::copy(bytes.begin(), bytes.end(), d.begin() + dev::kDeviceBlock);
+      if (!bytesOf(v, at(path, "device_block"), block.size, true, bytes)) return false;
+      std::copy(bytes.begin(), bytes.end(), d.begin() + static_cast<std::ptrdiff_t>(block.offset));
+    }
+    const fields::Field& areas = deviceRow("key_areas");
+    if (o.contains(QStringLiteral("layout")) && o.contains(QStringLiteral("key_areas")))
+      return fail(at(path, "layout"), "give it or \"key_areas\", not both");
+    if (member(o, path, "layout", v, false)) {
+      int position = -1;
+      fields::Field layout = areas;
+      layout.emptyAllowed = false;
+      if (!listChoice(v, at(path, "layout"), layout, "a layout", position)) return false;
+      const auto templ = layouts::templateFor(fields::itemAt(*areas.list, position)->number);
+      std::copy_n(templ.begin() + static_cast<std::ptrdiff_t>(areas.offset), areas.size,
+                  d.begin() + static_cast<std::ptrdiff_t>(areas.offset));
     }
     if (member(o, path, "key_areas", v, false)) {
       const std::string p = at(path, "key_areas");
@@ -795,70 +975,97 @@ class ReadableBuilder : public Builder {
         if (!bytesOf(v.toArray()[static_cast<qsizetype>(k)], p + "[" + std::to_string(k) + "]", dev::kKeyAreaGroupSize,
                      true, bytes))
           return false;
-        std::copy(bytes.begin(), bytes.end(), d.begin() + static_cast<std::ptrdiff_t>(dev::kKeyAreas + k * dev::kKeyAreaGroupSize));
+        std::copy(bytes.begin(), bytes.end(),
+                  d.begin() + static_cast<std::ptrdiff_t>(areas.offset + k * dev::kKeyAreaGroupSize));
       }
     }
     if (member(o, path, "led_units", v, false)) {
       const std::string p = at(path, "led_units");
-      if (!v.isArray() || v.toArray().size() != static_cast<qsizetype>(dev::kLedUnitCount))
-        return fail(p, "must be an array of 4 units");
-      for (std::size_t u = 0; u < dev::kLedUnitCount; ++u)
-        if (!ledUnit(v.toArray()[static_cast<qsizetype>(u)], p + "[" + std::to_string(u) + "]", d, dev::ledUnitOffset(u)))
-          return false;
+      const std::size_t units = deviceRow("led_unit.model").repeat;
+      if (!v.isArray() || v.toArray().size() != static_cast<qsizetype>(units))
+        return fail(p, "must be an array of " + std::to_string(units) + " units");
+      for (std::size_t u = 0; u < units; ++u)
+        if (!ledUnit(v.toArray()[static_cast<qsizetype>(u)], p + "[" + std::to_string(u) + "]", d, u)) return false;
     }
-    if (member(o, path, "id", v, false) && !optionalByte(v, at(path, "id"), d[dev::kIdSetting])) return false;
-    const std::pair<const char*, std::size_t> choices[] = {{"lock", dev::kLockSetting},
-                                                           {"led_function", dev::kLedFunction},
-                                                           {"led_display", dev::kLedDisplay},
-                                                           {"joint_setting", dev::kJointSetting}};
-    for (const auto& [key, offset] : choices)
-      if (member(o, path, key, v, false) && !byteValue(v, at(path, key), false, d[offset])) return false;
+    // The settings of one byte each: numbers 0..255, null (FF) where the field may be empty.
+    for (const char* keyword : {"id", "lock", "led_function", "led_display", "joint_setting"}) {
+      const fields::Field& field = deviceRow(keyword);
+      if (!member(o, path, keyword, v, false)) continue;
+      if (field.emptyAllowed ? !optionalByte(v, at(path, keyword), d[field.offset])
+                             : !byteValue(v, at(path, keyword), false, d[field.offset]))
+        return false;
+    }
     if (member(o, path, "model_name", v, false)) {
       std::string cp950;
       if (!name(v, at(path, "model_name"), cp950)) return false;
       setRecordName(d, cp950);
     }
-    if (member(o, path, "identity", v, false)) {
-      const std::string held = escapedBytes(
-          std::string_view(reinterpret_cast<const char*>(d.data() + dev::kDeviceIdentity), dev::kIdentityLength));
-      if (v != QJsonValue(QString::fromStdString(held)))
-        return fail(at(path, "identity"), shown(v) + " is only shown and does not agree with \"device_block\" (it holds \"" +
-                                              held + "\"); change the block or leave the identity out");
-    }
+    // Only shown: the identity inside the device block. Accepted, never read.
+    if (member(o, path, "identity", v, false) && !v.isString())
+      return fail(at(path, "identity"), "must be a string, not " + typeName(v));
     if (member(o, path, "other_bytes", v, false) && !otherBytes(v, at(path, "other_bytes"), kDeviceSettingsIndex, false))
       return false;
     return true;
   }
 
-  bool ledUnit(const QJsonValue& value, const std::string& p, RecordSpan d, std::size_t at0) {
-    QJsonObject unit;
+  bool ledUnit(const QJsonValue& value, const std::string& p, RecordSpan d, std::size_t unit) {
+    const fields::Field& model = *fields::byKeyword(fields::Scope::Device, "led_unit.model");
+    const fields::Field& id = *fields::byKeyword(fields::Scope::Device, "led_unit.id");
+    const fields::Field& loops = *fields::byKeyword(fields::Scope::Device, "led_unit.loops");
+    QJsonObject o;
     QJsonValue v;
-    if (!object(value, p, unit) || !known(unit, p, {"model", "id", "loop_bits"})) return false;
-    if (member(unit, p, "model", v, false)) {
-      if (v.isNull()) {
-        d[at0 + dev::kLedModel] = kEmptyByte;
-      } else {
-        const auto it = std::find(advanced::kLedModels.begin(), advanced::kLedModels.end(), v.toString().toStdString());
-        if (!v.isString() || it == advanced::kLedModels.end())
-          return fail(at(p, "model"), shown(v) + " is not an LED model (\"QL-A410T\", \"QL-B620T\", \"QL-C730T\", "
-                                                 "\"QL-E840T\", \"NV-7142\", \"MV-3307\") or null");
-        d[at0 + dev::kLedModel] = advanced::kLedModelCodes[static_cast<std::size_t>(it - advanced::kLedModels.begin())];
-      }
+    if (!object(value, p, o) ||
+        !knownKeys(o, p, {std::string(leaf(model.key)), std::string(leaf(id.key)), std::string(leaf(loops.key)),
+                          "loop_mask", "loop_bits"}))
+      return false;
+    if (member(o, p, "model", v, false)) {
+      int position = -1;
+      if (!listChoice(v, at(p, "model"), model, "an LED model", position)) return false;
+      fields::setValue(model, d, position < 0 ? std::nullopt : std::optional<std::uint16_t>(model.list->items[static_cast<std::size_t>(position)].value), unit);
     }
-    if (member(unit, p, "id", v, false) && !optionalByte(v, at(p, "id"), d[at0 + dev::kLedId])) return false;
-    if (member(unit, p, "loop_bits", v, false)) {
+    if (member(o, p, "id", v, false) && !optionalByte(v, at(p, "id"), d[fields::offsetOf(id, unit)])) return false;
+    // The loops: by the device's loop numbers, or raw as the mask or its set bits.
+    int forms = 0;
+    for (const char* key : {"loops", "loop_mask", "loop_bits"}) forms += o.contains(QLatin1String(key)) ? 1 : 0;
+    if (forms > 1) return fail(at(p, "loops"), "give one of \"loops\", \"loop_mask\" and \"loop_bits\"");
+    std::optional<std::uint16_t> mask;
+    if (member(o, p, "loops", v, false)) {
+      if (!v.isNull()) {
+        if (!v.isArray()) return fail(at(p, "loops"), "must be an array of loop numbers or null, not " + typeName(v));
+        mask = 0;
+        const QJsonArray numbers = v.toArray();
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+          const std::string np = at(p, "loops") + "[" + std::to_string(i) + "]";
+          const fields::Item* item = jsonItem(*loops.list, numbers[i]);
+          if (!item) return fail(np, shown(numbers[i]) + " is not a loop of the list (" + listedValues(*loops.list) + ")");
+          if (*mask & item->value) return fail(np, "loop " + std::to_string(item->number) + " is given twice");
+          *mask = static_cast<std::uint16_t>(*mask | item->value);
+        }
+      }
+      fields::setValue(loops, d, mask, unit);
+    } else if (member(o, p, "loop_mask", v, false)) {
+      const QString text = v.toString();
+      std::string reason;
+      const auto maskBytes = v.isString() && text.size() == 4
+                                 ? parseHexRun((text.left(2) + QLatin1Char(' ') + text.mid(2)).toStdString(), reason)
+                                 : std::nullopt;
+      if (!maskBytes || maskBytes->size() != 2)
+        return fail(at(p, "loop_mask"), "must be four hex digits such as \"0001\", not " + shown(v));
+      fields::setValue(loops, d, static_cast<std::uint16_t>((*maskBytes)[0] << 8 | (*maskBytes)[1]), unit);
+    } else if (member(o, p, "loop_bits", v, false)) {
       if (!v.isArray()) return fail(at(p, "loop_bits"), "must be an array of bit numbers 0..15, not " + typeName(v));
-      unsigned mask = 0;
+      unsigned bitMask = 0;
       const QJsonArray bits = v.toArray();
       for (qsizetype i = 0; i < bits.size(); ++i) {
         long long bit = 0;
         const std::string bp = at(p, "loop_bits") + "[" + std::to_string(i) + "]";
         if (!integer(bits[i], bp, 0, 15, bit)) return false;
-        if (mask & (1u << bit)) return fail(bp, "bit " + std::to_string(bit) + " is given twice");
-        mask |= 1u << bit;
+        if (bitMask & (1u << bit)) return fail(bp, "bit " + std::to_string(bit) + " is given twice");
+        bitMask |= 1u << bit;
       }
-      d[at0 + dev::kLedLoopHigh] = static_cast<std::uint8_t>(mask >> 8);
-      d[at0 + dev::kLedLoopLow] = static_cast<std::uint8_t>(mask & 0xFF);
+      const std::size_t at0 = fields::offsetOf(loops, unit);
+      d[at0] = static_cast<std::uint8_t>(bitMask >> 8);
+      d[at0 + 1] = static_cast<std::uint8_t>(bitMask & 0xFF);
     }
     return true;
   }
@@ -930,8 +1137,8 @@ std::optional<std::vector<std::uint8_t>> buildProject(std::string_view json, std
     first = true;
     root->remove(QStringLiteral("format"));
     root->remove(QStringLiteral("format_version"));
-  } else if (version != QJsonValue(kFormatVersion)) {
-    error = "format_version: " + shown(version) + " is not a version this program reads (1 or 2)";
+  } else if (version != QJsonValue(2) && version != QJsonValue(kFormatVersion)) {
+    error = "format_version: " + shown(version) + " is not a version this program reads (1, 2 or 3)";
     return std::nullopt;
   }
   if (first) return buildVersion1(*root, error);

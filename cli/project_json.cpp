@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "document/advanced_settings.h"
 #include "document/cell_rules.h"
-#include "document/record_editing.h"
 #include "document/cp950.h"
+#include "document/entry_fields.h"
 #include "document/entry_texts.h"
 #include "project_build.h"
 #include "serial/json_text.h"
@@ -120,8 +119,16 @@ std::string hexRun(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-std::optional<std::vector<std::uint8_t>> parseHexRun(std::string_view text, std::string& reason) {
-  std::vector<std::uint8_t> out;
+namespace {
+// A hex digit in either case; -1 for any other character.
+int hexDigit(char c) {
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return cells::hexDigitValue(c);
+}
+}  // namespace
+
+std::optional<std::vector<int>> parseCellRun(std::string_view text, std::string& reason) {
+  std::vector<int> out;
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] == ' ') {
@@ -133,13 +140,16 @@ std::optional<std::vector<std::uint8_t>> parseHexRun(std::string_view text, std:
     const std::string_view token = text.substr(i, end - i);
     i = end;
     const std::string_view digits = token.substr(0, token.find('*'));
-    if (digits.size() != 2 || cells::hexDigitValue(digits[0]) < 0 || cells::hexDigitValue(digits[1]) < 0) {
-      reason.assign(1, '"');  // not operator=(literal), which GCC 12 takes for an overlapping copy
-      reason += token;
-      reason += "\" is not a byte in hex (two digits, e.g. 0A)";
-      return std::nullopt;
+    int value = -1;
+    if (digits != kGivenCell) {
+      if (digits.size() != 2 || hexDigit(digits[0]) < 0 || hexDigit(digits[1]) < 0) {
+        reason.assign(1, '"');  // not operator=(literal), which GCC 12 takes for an overlapping copy
+        reason += token;
+        reason += "\" is not a byte in hex (two digits, e.g. 0A)";
+        return std::nullopt;
+      }
+      value = 16 * hexDigit(digits[0]) + hexDigit(digits[1]);
     }
-    const auto value = static_cast<std::uint8_t>(16 * cells::hexDigitValue(digits[0]) + cells::hexDigitValue(digits[1]));
     std::size_t count = 1;
     if (digits.size() < token.size()) {
       const std::string_view times = token.substr(3);
@@ -156,6 +166,21 @@ std::optional<std::vector<std::uint8_t>> parseHexRun(std::string_view text, std:
       reason = "too many bytes";
       return std::nullopt;
     }
+  }
+  return out;
+}
+
+std::optional<std::vector<std::uint8_t>> parseHexRun(std::string_view text, std::string& reason) {
+  const auto tokens = parseCellRun(text, reason);
+  if (!tokens) return std::nullopt;
+  std::vector<std::uint8_t> out;
+  out.reserve(tokens->size());
+  for (const int value : *tokens) {
+    if (value < 0) {
+      reason = "\"--\" stands for a cell a readable field gives; it is read in \"cells\" only";
+      return std::nullopt;
+    }
+    out.push_back(static_cast<std::uint8_t>(value));
   }
   return out;
 }
@@ -191,9 +216,9 @@ std::optional<std::string> unescapeBytes(std::string_view text, std::string& rea
     if (i + 1 < text.size() && text[i + 1] == '\\') {
       out += '\\';
       ++i;
-    } else if (i + 3 < text.size() && text[i + 1] == 'x' && cells::hexDigitValue(text[i + 2]) >= 0 &&
-               cells::hexDigitValue(text[i + 3]) >= 0) {
-      out += static_cast<char>(16 * cells::hexDigitValue(text[i + 2]) + cells::hexDigitValue(text[i + 3]));
+    } else if (i + 3 < text.size() && text[i + 1] == 'x' && hexDigit(text[i + 2]) >= 0 &&
+               hexDigit(text[i + 3]) >= 0) {
+      out += static_cast<char>(16 * hexDigit(text[i + 2]) + hexDigit(text[i + 3]));
       i += 3;
     } else {
       reason = "has a backslash that is neither \\\\ nor \\xHH";
@@ -252,30 +277,34 @@ std::string projectJsonVersion1(const KeyTable& table, const project::Decoded& f
 
 }  // namespace kpx::cli
 
-// ---- Format version 2 ----
+// ---- The readable form, format version 3 ----
 
 namespace kpx::cli {
 namespace {
 
-// Bytes as rows of 16 hex bytes, one JSON string a row, indented under their key.
-std::string hexRows(std::span<const std::uint8_t> bytes, const std::string& indent) {
+namespace f = kpx::fields;
+
+// The row of the table with the keyword; the table has every one named here.
+const f::Field& row(f::Scope scope, std::string_view keyword) { return *f::byKeyword(scope, keyword); }
+
+// Bytes as rows of 16 hex bytes, one JSON string a row, indented under their key; a cell that
+// `given` marks is written "--" (a readable field gives it).
+std::string hexRows(std::span<const std::uint8_t> bytes, const std::string& indent,
+                    const std::vector<bool>& given = {}) {
   std::string out = "[";
   for (std::size_t row = 0; row * kBytesPerRow < bytes.size(); ++row) {
     out += row ? ",\n" : "\n";
-    out += indent + "  \"" + cells::hexBytes(bytes.subspan(row * kBytesPerRow, std::min(kBytesPerRow, bytes.size() - row * kBytesPerRow))) + "\"";
+    out += indent + "  \"";
+    for (std::size_t i = row * kBytesPerRow; i < std::min(bytes.size(), (row + 1) * kBytesPerRow); ++i) {
+      if (i > row * kBytesPerRow) out += ' ';
+      out += i < given.size() && given[i] ? std::string(kGivenCell) : cells::hexByte(bytes[i]);
+    }
+    out += '"';
   }
   return out + "\n" + indent + "]";
 }
 
-std::string numberOrNull(std::uint8_t value) { return value == kEmptyByte ? "null" : std::to_string(value); }
-
-// Appended piece by piece: GCC 12 warns (wrongly) about `"literal" + std::string&&` at -O2.
-std::string quotedHex(const std::optional<std::vector<std::uint8_t>>& bytes) {
-  std::string out(1, '"');
-  out += cells::hexBytes(*bytes);
-  out += '"';
-  return out;
-}
+std::string numberOrNull(std::optional<std::uint16_t> value) { return value ? std::to_string(*value) : "null"; }
 
 // The name as text when the text gives the stored bytes back up to the terminating zero.
 std::optional<std::string> exactName(ConstRecordSpan r) {
@@ -286,13 +315,23 @@ std::optional<std::string> exactName(ConstRecordSpan r) {
   return utf8;
 }
 
-// A serial format the four lists can give: a baud index in the list and a parity code they produce.
-std::string readableSerialFormat(std::uint8_t format) {
-  const editing::SerialFormatItems items = editing::serialFormatItemsOf(format);
-  if (items.baudIndex >= static_cast<int>(editing::kBaudRates.size()) || !items.parityIndex) return {};
-  return "{\"baud\": " + std::to_string(editing::kBaudRates[static_cast<std::size_t>(items.baudIndex)]) +
-         ", \"parity\": \"" + kParityNames[*items.parityIndex] + "\", \"data_bits\": " +
-         (items.dataBitsIndex ? "7" : "8") + ", \"stop_bits\": " + (items.stopBitsIndex ? "1" : "2") + "}";
+// A list value in JSON: the item's name quoted, or its number.
+std::string jsonOfItem(const f::Item& item) { return item.name ? jsonString(item.name) : std::to_string(item.number); }
+
+// A serial format the four lists can give: every part an item of its list.
+std::string readableSerialFormat(ConstRecordSpan r) {
+  std::string out;
+  for (const char* keyword : {"serial_format.baud", "serial_format.parity", "serial_format.data_bits", "serial_format.stop_bits"}) {
+    const f::Field& field = row(f::Scope::Entry, keyword);
+    const auto value = f::valueOf(field, r);
+    const f::Item* item = value ? f::itemOfValue(*field.list, *value) : nullptr;
+    if (!item) return {};
+    out += out.empty() ? "{" : ", ";
+    out += '"';
+    out += field.key.substr(field.key.find('.') + 1);
+    out += "\": " + jsonOfItem(*item);
+  }
+  return out + "}";
 }
 
 // Record bytes that differ from the base, as "offset": "bytes" pairs, consecutive bytes together.
@@ -321,58 +360,90 @@ struct Differences {
   std::array<bool, kEntryCount> unusedListed{};
 };
 
-void entryJsonV2(std::ostringstream& out, ConstRecordSpan r, std::size_t i, const std::string& other) {
-  const CellFields c = cellFieldsOf(r);
+// A choice of the table as "key": value, "key_text": caption; empty when the byte is no item.
+std::string choiceJson(ConstRecordSpan r, std::string_view keyword, bool withText) {
+  const f::Field& field = row(f::Scope::Entry, keyword);
+  const auto value = f::valueOf(field, r);
+  std::string out = "\"" + std::string(field.key) + "\": ";
+  if (!value) return field.emptyAllowed ? out + "null" : std::string();
+  const f::Item* item = f::itemOfValue(*field.list, *value);
+  if (!item) return {};
+  out += jsonOfItem(*item);
+  if (withText) out += ", \"" + std::string(field.key) + "_text\": " + jsonString(f::designedCaption(*item));
+  return out;
+}
+
+void entryJson(std::ostringstream& out, ConstRecordSpan r, std::size_t i, const std::string& other) {
   out << "    {\"number\": " << i + 1;
   if (const auto name = exactName(r)) out << ", \"name\": " << jsonString(*name);
   out << ",\n     ";
+  const std::vector<bool> given = givenCells(r);
   bool any = false;
-  const std::pair<const char*, const std::optional<std::vector<std::uint8_t>>*> strings[] = {
-      {"tx", &c.tx}, {"rx1", &c.rx1}, {"rx2", &c.rx2}};
-  for (const auto& [key, bytes] : strings) {
-    if (!*bytes) continue;
-    out << (any ? ", " : "") << "\"" << key << "\": " << quotedHex(*bytes);
+  for (const char* keyword : {"tx", "rx1", "rx2"}) {
+    const f::Field& field = row(f::Scope::Entry, keyword);
+    const auto bytes = f::bytesOf(field, r);
+    if (!bytes) continue;
+    out << (any ? ", " : "") << "\"" << field.key << "\": \"" << cells::hexBytes(*bytes) << "\"";
     any = true;
   }
   if (any) out << ",\n     ";
   // Only values the editor's lists can give; any other byte is written under "other_bytes".
   std::vector<std::string> choices;
-  const std::uint8_t sendMode = r[rec::kSendMode];
-  if (sendMode == kEmptyByte)
-    choices.push_back("\"send_mode\": null");
-  else if (editing::sendModeItemOfValue(sendMode) >= 0)
-    choices.push_back("\"send_mode\": " + std::to_string(sendMode) + ", \"send_mode_text\": " + jsonString(sendModeText(sendMode)));
-  const std::uint8_t relay = r[rec::kRelayMode];
-  if (relay == kEmptyByte)
-    choices.push_back("\"relay\": null");
-  else if (relay < editing::kRelayItems)
-    choices.push_back("\"relay\": " + std::to_string(relay) + ", \"relay_text\": " + jsonString(relayText(relay)));
-  const std::uint8_t option = r[rec::kCheckOption];
-  if (option <= editing::kCheckBoxCount) {
-    choices.push_back("\"option\": " + std::to_string(option));
-    if (option == 4 || option == 5) choices.push_back("\"read_value\": " + std::to_string(r[rec::kReadValue]));
+  for (const auto& [keyword, withText] : {std::pair{"send_mode", true}, {"relay", true}, {"option", false}}) {
+    std::string choice = choiceJson(r, keyword, withText);
+    if (!choice.empty()) choices.push_back(std::move(choice));
   }
-  for (std::size_t i = 0; i < choices.size(); ++i) out << (i ? ", " : "") << choices[i];
+  const std::uint8_t option = r[rec::kCheckOption];
+  if (option == 4 || option == 5)
+    choices.push_back("\"read_value\": " + numberOrNull(f::valueOf(row(f::Scope::Entry, "read_value"), r)));
+  for (std::size_t k = 0; k < choices.size(); ++k) out << (k ? ", " : "") << choices[k];
   if (!choices.empty()) out << ",";
-  const std::string format = readableSerialFormat(r[rec::kSerialFormat]);
+  const std::string format = readableSerialFormat(r);
   if (!format.empty()) out << "\n     \"serial_format\": " << format << ",";
   out << "\n     \"links\": {";
-  for (std::size_t l = 0; l < 4; ++l) out << (l ? ", " : "") << "\"" << kLinkKeys[l] << "\": " << numberOrNull(c.links[l]);
-  out << "}, \"schedule_time\": " << numberOrNull(c.scheduleTime) << ", \"delay_time\": " << numberOrNull(c.delayTime)
-      << ",\n     \"cells\": " << hexRows(r.subspan(rec::kCellBytes, rec::kCellCount), "     ");
+  bool firstLink = true;
+  for (const f::Field& field : f::entryFields()) {
+    if (!field.key.starts_with("links.")) continue;
+    out << (firstLink ? "" : ", ") << "\"" << field.key.substr(6) << "\": " << numberOrNull(f::valueOf(field, r));
+    firstLink = false;
+  }
+  out << "}";
+  for (const char* keyword : {"schedule_time", "delay_time"})
+    out << ", \"" << keyword << "\": " << numberOrNull(f::valueOf(row(f::Scope::Entry, keyword), r));
+  out << ",\n     \"cells\": " << hexRows(r.subspan(rec::kCellBytes, rec::kCellCount), "     ", given);
   if (!other.empty()) out << ",\n     \"other_bytes\": " << other;
   out << "}";
 }
 
-std::string transferChoice(const char* key, std::int32_t index, std::span<const char* const> names) {
-  std::string out = "\"";
-  if (index == -1) return out + key + "\": null";
-  if (index < 0 || index >= static_cast<std::int32_t>(names.size()))
-    return out + key + "_index\": " + std::to_string(index);
-  return out + key + "\": " + names[static_cast<std::size_t>(index)];
+std::string transferChoice(const f::Field& field, std::int32_t index) {
+  std::string out = "\"" + std::string(field.key);
+  if (index == -1) return out + "\": null";
+  const f::Item* item = f::itemAt(*field.list, index);
+  if (!item) return out + "_index\": " + std::to_string(index);
+  return out + "\": " + jsonOfItem(*item);
 }
 
-std::string renderV2(const KeyTable& table, const project::Decoded& file, const Differences& diff) {
+// An LED unit's loops: the device's loop numbers, null for none (FFFF), or the raw mask when it
+// holds a bit that is no loop.
+std::string loopsJson(const f::Field& field, ConstRecordSpan d, std::size_t unit) {
+  const auto mask = f::valueOf(field, d, unit);
+  if (!mask) return "\"loops\": null";
+  std::string numbers;
+  std::uint16_t rest = *mask;
+  for (const f::Item& item : field.list->items) {
+    if (!(*mask & item.value)) continue;
+    numbers += numbers.empty() ? "" : ", ";
+    numbers += std::to_string(item.number);
+    rest = static_cast<std::uint16_t>(rest & ~item.value);
+  }
+  if (rest) {
+    const std::size_t at = f::offsetOf(field, unit);
+    return "\"loop_mask\": \"" + cells::hexByte(d[at]) + cells::hexByte(d[at + 1]) + "\"";
+  }
+  return "\"loops\": [" + numbers + "]";
+}
+
+std::string renderReadable(const KeyTable& table, const project::Decoded& file, const Differences& diff) {
   std::ostringstream out;
   out << "{\n  \"format\": \"" << kFormatName << "\", \"format_version\": " << kFormatVersion << ",\n  \"entries\": [";
   bool first = true;
@@ -380,7 +451,7 @@ std::string renderV2(const KeyTable& table, const project::Decoded& file, const 
     if (!table.inUse(i)) continue;
     out << (first ? "\n" : ",\n");
     first = false;
-    entryJsonV2(out, table.record(i), i, diff.otherBytes[i]);
+    entryJson(out, table.record(i), i, diff.otherBytes[i]);
   }
   out << (first ? "]" : "\n  ]");
   first = true;
@@ -395,50 +466,61 @@ std::string renderV2(const KeyTable& table, const project::Decoded& file, const 
   out << ",\n  \"device_settings\": {\n";
   if (d[rec::kInUse] == kInUseMark || d[rec::kInUse] == 0)
     out << "    \"in_use\": " << (d[rec::kInUse] == kInUseMark ? "true" : "false") << ",\n";
-  out << "    \"device_block\": " << hexRows(d.subspan(dev::kDeviceBlock, dev::kDeviceBlockSize), "    ")
-      << ",\n    \"identity\": "
-      << jsonString(escapedBytes(std::string_view(reinterpret_cast<const char*>(d.data() + dev::kDeviceIdentity),
-                                              dev::kIdentityLength)))
-      << ",\n    \"key_areas\": [";
-  for (std::size_t k = 0; k < dev::kKeyAreaGroups; ++k)
-    out << (k % 4 ? ", " : k ? ",\n      " : "\n      ") << "\""
-        << cells::hexBytes(d.subspan(dev::kKeyAreas + k * dev::kKeyAreaGroupSize, dev::kKeyAreaGroupSize)) << "\"";
-  out << "\n    ],\n    \"led_units\": [";
-  for (std::size_t u = 0; u < dev::kLedUnitCount; ++u) {
-    const std::size_t o = dev::ledUnitOffset(u);
-    out << (u ? ",\n      " : "\n      ") << "{";
-    const std::uint8_t model = d[o + dev::kLedModel];
-    const int item = advanced::modelItemOfCode(model);
-    if (model == kEmptyByte)
-      out << "\"model\": null, ";
-    else if (item > 0)
-      out << "\"model\": \"" << advanced::kLedModels[static_cast<std::size_t>(item - 1)] << "\", ";
-    const unsigned mask = 256u * d[o + dev::kLedLoopHigh] + d[o + dev::kLedLoopLow];
-    out << "\"id\": " << numberOrNull(d[o + dev::kLedId]) << ", \"loop_bits\": [";
-    bool firstBit = true;
-    for (unsigned bit = 0; bit < 16; ++bit) {
-      if (!(mask & (1u << bit))) continue;
-      out << (firstBit ? "" : ", ") << bit;
-      firstBit = false;
-    }
-    out << "]}";
+  const f::Field& block = row(f::Scope::Device, "device_block");
+  const f::Field& identity = row(f::Scope::Device, "identity");
+  const f::Field& areas = row(f::Scope::Device, "key_areas");
+  out << "    \"" << block.key << "\": " << hexRows(d.subspan(block.offset, block.size), "    ") << ",\n    \""
+      << identity.key << "\": "
+      << jsonString(escapedBytes(std::string_view(reinterpret_cast<const char*>(d.data() + identity.offset), identity.size)))
+      << ",\n    ";
+  if (const f::Item* layout = f::layoutOf(d)) {
+    out << "\"layout\": " << layout->number;
+  } else {
+    out << "\"" << areas.key << "\": [";
+    for (std::size_t k = 0; k < dev::kKeyAreaGroups; ++k)
+      out << (k % 4 ? ", " : k ? ",\n      " : "\n      ") << "\""
+          << cells::hexBytes(d.subspan(areas.offset + k * dev::kKeyAreaGroupSize, dev::kKeyAreaGroupSize)) << "\"";
+    out << "\n    ]";
   }
-  out << "\n    ],\n    \"id\": " << numberOrNull(d[dev::kIdSetting]) << ", \"lock\": " << int(d[dev::kLockSetting])
-      << ", \"led_function\": " << int(d[dev::kLedFunction]) << ", \"led_display\": " << int(d[dev::kLedDisplay])
-      << ", \"joint_setting\": " << int(d[dev::kJointSetting]);
+  const f::Field& model = row(f::Scope::Device, "led_unit.model");
+  const f::Field& ledId = row(f::Scope::Device, "led_unit.id");
+  const f::Field& loops = row(f::Scope::Device, "led_unit.loops");
+  out << ",\n    \"led_units\": [";
+  for (std::size_t u = 0; u < model.repeat; ++u) {
+    out << (u ? ",\n      " : "\n      ") << "{";
+    const auto code = f::valueOf(model, d, u);
+    const f::Item* item = code ? f::itemOfValue(*model.list, *code) : nullptr;
+    if (!code)
+      out << "\"model\": null, ";
+    else if (item)
+      out << "\"model\": " << jsonOfItem(*item) << ", ";
+    out << "\"id\": " << numberOrNull(f::valueOf(ledId, d, u)) << ", " << loopsJson(loops, d, u) << "}";
+  }
+  out << "\n    ]";
+  // The settings that are one byte each: as numbers 0..255, null for an empty ID.
+  for (const char* keyword : {"id", "lock", "led_function", "led_display", "joint_setting"}) {
+    const f::Field& field = row(f::Scope::Device, keyword);
+    const std::uint8_t byte = d[field.offset];
+    out << (std::string_view(keyword) == "id" ? ",\n    \"" : ", \"") << field.key
+        << "\": " << (byte == kEmptyByte && field.emptyAllowed ? std::string("null") : std::to_string(byte));
+  }
   if (const auto name = exactName(d)) out << ",\n    \"model_name\": " << jsonString(*name);
   if (!diff.otherBytes[kDeviceSettingsIndex].empty())
     out << ",\n    \"other_bytes\": " << diff.otherBytes[kDeviceSettingsIndex];
-  static const char* const kBaudNames[] = {"1200", "1800", "2400", "4800", "7200", "9600", "14400", "19200", "38400"};
-  static const char* const kParityQuoted[] = {"\"none\"", "\"odd\"", "\"even\""};
-  static const char* const kDataBits[] = {"8", "7"};
-  static const char* const kStopBits[] = {"2", "1"};
-  out << "\n  },\n  \"transfer_settings\": {" << transferChoice("baud", file.block.baudIndex, kBaudNames) << ", "
-      << transferChoice("parity", file.block.parityIndex, kParityQuoted) << ", "
-      << transferChoice("data_bits", file.block.dataBitsIndex, kDataBits) << ", "
-      << transferChoice("stop_bits", file.block.stopBitsIndex, kStopBits) << "},\n";
-  out << "  \"values\": {\"on1\": " << file.block.onValue1 << ", \"off\": " << file.block.offValue
-      << ", \"on2\": " << file.block.onValue2 << "},\n";
+  out << "\n  },\n  \"transfer_settings\": {";
+  first = true;
+  for (const f::Field& field : f::transferFields()) {
+    out << (first ? "" : ", ") << transferChoice(field, f::blockValue(field, file.block));
+    first = false;
+  }
+  out << "},\n  \"values\": {";
+  first = true;
+  for (const f::Field& field : f::fileFields()) {
+    if (!field.key.starts_with("values.")) continue;
+    out << (first ? "\"" : ", \"") << field.key.substr(7) << "\": " << f::blockValue(field, file.block);
+    first = false;
+  }
+  out << "},\n";
   out << "  \"advanced_flag\": " << file.advancedFlag << ",\n";
   out << "  \"model_tag\": "
       << jsonString(escapedBytes(std::string_view(reinterpret_cast<const char*>(file.tag.data()), file.tag.size())))
@@ -448,28 +530,27 @@ std::string renderV2(const KeyTable& table, const project::Decoded& file, const 
 
 }  // namespace
 
-CellFields cellFieldsOf(ConstRecordSpan r) {
-  CellFields c;
-  const auto string = [&](int countCell, int cap) -> std::optional<std::vector<std::uint8_t>> {
-    const std::uint8_t count = r[cell::byteOffset(countCell)];
-    if (count > cap) return std::nullopt;  // also FF, an empty count cell
-    const auto first = r.begin() + static_cast<std::ptrdiff_t>(cell::byteOffset(countCell + 1));
-    return std::vector<std::uint8_t>(first, first + count);
-  };
-  c.tx = string(cell::kTxCount, cell::kTxMaxBytes);
-  c.rx1 = string(cell::kRx1Count, cell::kRxMaxBytes);
-  c.rx2 = string(cell::kRx2Count, cell::kRxMaxBytes);
-  for (std::size_t l = 0; l < 4; ++l) c.links[l] = r[cell::byteOffset(kLinkCells[l])];
-  c.scheduleTime = r[cell::byteOffset(cell::kScheduleTime)];
-  c.delayTime = r[cell::byteOffset(cell::kDelayTime)];
-  return c;
+std::vector<bool> givenCells(ConstRecordSpan r) {
+  std::vector<bool> given(rec::kCellCount, false);
+  for (const f::Field& field : f::entryFields()) {
+    if (field.offset < rec::kCellBytes || field.offset >= rec::kCellBytes + rec::kCellCount) continue;
+    const std::size_t first = field.offset - rec::kCellBytes;
+    if (field.encoding == f::Encoding::ByteString) {
+      const auto bytes = f::bytesOf(field, r);
+      if (!bytes) continue;
+      for (std::size_t k = 0; k <= bytes->size(); ++k) given[first + k] = true;
+    } else {
+      for (std::size_t k = 0; k < field.size; ++k) given[first + k] = true;
+    }
+  }
+  return given;
 }
 
 std::string projectJson(const KeyTable& table, const project::Decoded& file) {
   // The readable fields first; what a build of them gives is the base that the bytes are held
   // against, and every byte that differs is written out, so the document builds the file exactly.
   Differences diff;
-  const std::string readable = renderV2(table, file, diff);
+  const std::string readable = renderReadable(table, file, diff);
   std::string error;
   const auto built = buildProject(readable, error);
   KeyTable base;
@@ -488,7 +569,7 @@ std::string projectJson(const KeyTable& table, const project::Decoded& file) {
     else
       diff.otherBytes[i] = otherBytes(actual, expected);
   }
-  return renderV2(table, file, diff);
+  return renderReadable(table, file, diff);
 }
 
 }  // namespace kpx::cli

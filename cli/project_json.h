@@ -16,11 +16,14 @@
 
 namespace kpx::cli {
 
-// The JSON form (format version 2) that `dump` prints and `build` reads back byte for byte: the
-// entries in use with readable fields and their 100 cells in rows of 16 bytes, the device and
-// transfer settings, values, advanced flag and tag. A byte the readable fields do not give (what the
-// editor's store would not write) is listed under the record's "other_bytes"; a record not in use
-// is listed under "unused_records" unless it is what a build from the rest gives anyway.
+// The JSON form (format version 3) that `dump` prints and `build` reads back byte for byte: the
+// entries in use with the readable fields of the entry table (document/entry_fields.h) and their
+// 100 cells in rows of 16 bytes, a cell that a readable field gives written "--"; the device
+// settings (the layout by its key count where the key areas are one of the layouts' templates, the
+// LED units' loops by the device's loop numbers), the transfer settings, values, advanced flag and
+// tag. A byte the readable fields do not give (what the editor's store would not write) is listed
+// under the record's "other_bytes"; a record not in use is listed under "unused_records" unless it
+// is what a build from the rest gives anyway.
 std::string projectJson(const KeyTable& table, const project::Decoded& file);
 
 // The first form (no format keys, entries by index, one string of hex per byte field); `build` still
@@ -28,23 +31,14 @@ std::string projectJson(const KeyTable& table, const project::Decoded& file);
 std::string projectJsonVersion1(const KeyTable& table, const project::Decoded& file);
 
 inline constexpr const char* kFormatName = "r7b52k-project";
-inline constexpr int kFormatVersion = 2;
+inline constexpr int kFormatVersion = 3;
 inline constexpr std::size_t kBytesPerRow = 16;
+// What "cells" holds for a cell that a readable field gives.
+inline constexpr std::string_view kGivenCell = "--";
 
-// What an entry's cells show in readable fields: the TX, RX1 and RX2 bytes behind their counts
-// (nullopt when the count is empty or beyond the string's room), the four link cells and the two
-// time cells (FF = empty).
-struct CellFields {
-  std::optional<std::vector<std::uint8_t>> tx, rx1, rx2;
-  std::array<std::uint8_t, 4> links{};  // rx1, rx2, schedule, delay
-  std::uint8_t scheduleTime = kEmptyByte, delayTime = kEmptyByte;
-};
-CellFields cellFieldsOf(ConstRecordSpan record);
-inline constexpr int kLinkCells[] = {cell::kRx1Link, cell::kRx2Link, cell::kScheduleLink, cell::kDelayLink};
-inline constexpr const char* kLinkKeys[] = {"rx1", "rx2", "schedule", "delay"};
-
-// The parity names of the readable serial format and transfer settings, by list position.
-inline constexpr const char* kParityNames[] = {"none", "odd", "even"};
+// The cells (0..99) of an entry that its readable fields give, as dump writes them: each byte
+// string's count cell and bytes (when the count fits its room), the link cells and the time cells.
+std::vector<bool> givenCells(ConstRecordSpan record);
 
 // Which record bytes an entry's "other_bytes" and the device settings' "other_bytes" hold, in order.
 inline constexpr std::size_t kEntryOtherBytes[] = {rec::kOnValue1,    rec::kRecordIndex,   rec::kOnValue1Copy,
@@ -56,8 +50,11 @@ inline constexpr std::size_t kDeviceOtherBytes[] = {rec::kInUse, rec::kOnValue1,
 
 // Hex text of bytes "0A FF 41"; a run of four or more equal bytes may be written "00*208".
 std::string hexRun(std::span<const std::uint8_t> bytes);
-// Reads hex text as written by hexRun (both forms); nullopt with a reason on a bad token.
+// Reads hex text as written by hexRun (both forms, upper or lower case); nullopt with a reason on a
+// bad token.
 std::optional<std::vector<std::uint8_t>> parseHexRun(std::string_view text, std::string& reason);
+// The same where a token may also be "--" (a cell given elsewhere), read as -1.
+std::optional<std::vector<int>> parseCellRun(std::string_view text, std::string& reason);
 
 // Raw bytes as JSON string content: printable ASCII as is, a backslash doubled, others as \xHH
 // (escaped again by the JSON quoting), and the way back.

@@ -39,8 +39,9 @@ done
 cmp "$source_dir/tests/data/door.kpx" "$work/door.kpx" || { echo "tests/data/door.kpx is not the project built above"; exit 1; }
 rm -f "$work/ref.json" "$work/ref.kpx"
 
-# The first form of the JSON (the copies under tests/data/v1) still builds the same files.
-for f in "$source_dir"/tests/data/v1/*.json; do
+# The first form of the JSON and the readable form's version 2 (the copies under tests/data/v1 and
+# tests/data/v2) still build the same files.
+for f in "$source_dir"/tests/data/v1/*.json "$source_dir"/tests/data/v2/*.json; do
   "$cli" build "$f" -o "$work/ref.kpx"
   cmp "$source_dir/tests/data/$(basename "${f%.json}").kpx" "$work/ref.kpx" || { echo "build of $f differs"; exit 1; }
 done
@@ -53,6 +54,23 @@ for f in "$work/door.kpx" "$source_dir/fuzz/corpus/project_file/saved.kpx" "$sou
 done
 "$cli" dump "$work/door.kpx" > "$work/door.json"
 grep -q '"name": "投影機電源"' "$work/door.json" || { echo "dump lost a Chinese name"; exit 1; }
+
+# The round trip the readable form is for: entry 1's RX1 link (null) set to 7 and its TX (50 57 52)
+# changed to 41 42 43 44 in the dump; the build holds them: count and bytes in record bytes 8..12,
+# the link in byte 73 (cell 65), and every other byte as before.
+sed -e '0,/"links": {"rx1": null,/s//"links": {"rx1": 7,/' -e '0,/"tx": "50 57 52"/s//"tx": "41 42 43 44"/' \
+  "$work/door.json" > "$work/edited.json"
+"$cli" build "$work/edited.json" -o "$work/edited.kpx"
+python3 - "$work/door.kpx" "$work/edited.kpx" <<'PY'
+import sys
+before, after = (bytearray(open(p, 'rb').read()) for p in sys.argv[1:3])
+before[8:13] = bytes([0x04, 0x41, 0x42, 0x43, 0x44])
+before[73] = 7
+changed = [i for i in range(len(before)) if before[i] != after[i]]
+if changed:
+    sys.exit(f'the edited dump built other bytes than expected at file offsets {changed[:10]}')
+PY
+rm -f "$work/edited.json" "$work/edited.kpx"
 
 # A bad value: exit 8, the JSON path on stderr, the existing file untouched and no new file made.
 cp "$work/door.kpx" "$work/keep.kpx"

@@ -17,7 +17,7 @@ def check(path, actual, expected):
     if actual != expected:
         failures.append(f'{path}: {actual!r}, expected {expected!r}')
 
-check('format', (d.get('format'), d.get('format_version')), ('r7b52k-project', 2))
+check('format', (d.get('format'), d.get('format_version')), ('r7b52k-project', 3))
 entries = {e['number'] - 1: e for e in d['entries']}
 check('entries in use', sorted(entries), [0, 2, 5, 40, 62])
 # index: name, tx, rx1, rx2, send mode (value, text), serial format, relay (value, text), option,
@@ -41,11 +41,12 @@ expected = {
          (2, '一 OFF'), 5, 9, (23, 24, 26, 27), 80, 90),
 }
 # The cells that hold more than the shown fields: second TX strings and the cells beyond the
-# designed area, as "cell: byte".
+# designed area, as "cell: byte"; "--" where a readable field gives the cell.
 cells = {
-    0: {16: '04', 17: '50', 20: '3F', 21: 'FF'},
+    0: {0: '--', 5: '--', 6: 'FF', 16: '04', 17: '50', 20: '3F', 21: 'FF', 48: '--', 65: '--', 66: '--', 84: '--', 94: '--'},
     2: {31: 'FF', 32: '03', 35: '3F', 36: 'FF'},
-    62: {46: '5A', 47: '5B', 64: '64', 82: '65', 86: '66', 88: '67', 93: '6C', 95: '6D', 99: '71'},
+    40: {66: 'FF', 67: 'FF', 83: '--'},
+    62: {12: '--', 13: 'FF', 46: '5A', 47: '5B', 64: '64', 82: '65', 86: '66', 88: '67', 93: '6C', 95: '6D', 99: '71'},
 }
 for index, (name, tx, rx1, rx2, send_mode, serial_format, relay, option, read_value, links,
             schedule_time, delay_time) in expected.items():
@@ -93,10 +94,12 @@ check('device_settings.in_use', s['in_use'], True)
 check('device_settings.device_block', s['device_block'],
       ['3F 58 02 01 07 FF 0A 4B 53 56 20 52 2D 37 42 35', '32 1E 4B 53 56 21'])
 check('device_settings.identity', s['identity'], 'KSV R-7B52')
-check('device_settings.key_areas', s['key_areas'], ['4D BF BF EE', '4D 76 BF 9F', '4D 26 BF 5A'] + ['FF FF FF FF'] * 9)
+# The key areas 4D BF BF EE, 4D 76 BF 9F, 4D 26 BF 5A and FF for the rest are the 3-key layout's.
+check('device_settings.layout', (s.get('layout'), s.get('key_areas')), (3, None))
+# Loop masks 0004, 0200 and 1000 are the device's loops 3, 7 and 10; FFFF is none.
 check('device_settings.led_units', s['led_units'],
-      [{'model': 'QL-A410T', 'id': 3, 'loop_bits': [2]}, {'model': 'NV-7142', 'id': 17, 'loop_bits': [9]},
-       {'model': 'MV-3307', 'id': 31, 'loop_bits': [12]}, {'model': None, 'id': None, 'loop_bits': list(range(16))}])
+      [{'model': 'QL-A410T', 'id': 3, 'loops': [3]}, {'model': 'NV-7142', 'id': 17, 'loops': [7]},
+       {'model': 'MV-3307', 'id': 31, 'loops': [10]}, {'model': None, 'id': None, 'loops': None}])
 for key, value in (('id', 12), ('lock', 1), ('led_function', 0), ('led_display', 1), ('joint_setting', 2),
                    ('model_name', '7B52K')):
     check('device_settings.' + key, s[key], value)
