@@ -24,7 +24,7 @@ set +e
 out="$("$cli" diff one.kpx two.kpx)"; rc=$?
 set -e
 [ "$rc" -eq 1 ] || fail "diff of different files exits $rc"
-expected=$'按鍵 1: TX 41 42 43 → 41 42\n按鍵 1: RX1 連結 (空) → 9'
+expected=$'按鍵 1: TX 41 42 43 → 41 42\n按鍵 1: RX1 連結 — → 9'
 [ "$out" = "$expected" ] || fail "diff printed: $out"
 set +e
 json="$("$cli" diff --json one.kpx two.kpx)"; rc=$?
@@ -35,7 +35,7 @@ import json, sys
 d = json.loads(sys.argv[1])
 assert d['equal'] is False, d
 changes = [(c['entry'], c['field'], c['before'], c['after']) for c in d['changes']]
-assert changes == [(1, 'tx', '41 42 43', '41 42'), (1, 'rx1_link', '(空)', '9')], changes
+assert changes == [(1, 'tx', '41 42 43', '41 42'), (1, 'rx1_link', '—', '9')], changes
 PY
 
 # The link to entry 9, which is not in use, is a warning naming the entry, the field and the
