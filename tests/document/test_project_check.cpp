@@ -217,6 +217,36 @@ TEST_P(ProjectCheckCase, OneChangedFieldGivesItsFindings) {
 
 INSTANTIATE_TEST_SUITE_P(Fields, ProjectCheckCase, testing::ValuesIn(kCases));
 
+TEST(ProjectCheck, FieldKeywordsInWords) {
+  // The labels the window's captions give, and the keywords of findings that are no single field.
+  const std::pair<const char*, const char*> kTexts[] = {
+      {"tx", "TX"},
+      {"tx2", "第二組 TX"},
+      {"rx1", "RX1"},
+      {"rx2", "RX2"},
+      {"send_mode", "發射方式"},
+      {"relay", "繼電器"},
+      {"serial_format", "傳輸格式"},
+      {"option", "選項"},
+      {"read_value", "讀取值"},
+      {"record_index", "記錄索引"},
+      {"rx1_link", "RX1 連結"},
+      {"rx2_link", "RX2 連結"},
+      {"schedule_link", "排程連結"},
+      {"delay_link", "延遲連結"},
+      {"in_use", "狀態"},
+      {"id", "ID"},
+      {"lock", "按鍵鎖"},
+      {"led_function", "LED 功能"},
+      {"led_display", "LED 顯示"},
+      {"joint_setting", "DI 模式"},
+      {"led_unit_1", "LED 單元 1"},
+      {"led_unit_4", "LED 單元 4"},
+      {"no_such_field", "no_such_field"},
+  };
+  for (const auto& [keyword, text] : kTexts) EXPECT_EQ(kpx::check::fieldText(keyword), text) << keyword;
+}
+
 TEST(ProjectCheck, EntriesNotInUseAreNotLookedAt) {
   // A table as at start-up: nothing in use, every field FF.
   kpx::KeyTable table;
