@@ -42,6 +42,7 @@ std::string findingField(const Field& f, std::size_t n) {
 // ("關閉、啟動"), a long list by its first two and its last; the empty text where the field has one.
 std::string choicesText(const Field& f) {
   const auto items = f.list->items;
+  const std::string comma = text::translate("ProjectCheck", QT_TRANSLATE_NOOP("ProjectCheck", "、"));
   std::string out;
   bool numbers = !items.empty();
   for (std::size_t k = 0; k < items.size(); ++k)
@@ -49,11 +50,11 @@ std::string choicesText(const Field& f) {
   if (numbers) {
     out = std::to_string(items.front().number) + "–" + std::to_string(items.back().number);
   } else if (items.size() <= 9) {
-    for (const fields::Item& item : items) out += (out.empty() ? "" : "、") + fields::caption(item);
+    for (const fields::Item& item : items) out += (out.empty() ? "" : comma) + fields::caption(item);
   } else {
-    out = fields::caption(items[0]) + "、" + fields::caption(items[1]) + " … " + fields::caption(items.back());
+    out = fields::caption(items[0]) + comma + fields::caption(items[1]) + " … " + fields::caption(items.back());
   }
-  if (f.emptyText) out += "、" + fields::emptyText(f);
+  if (f.emptyText) out += comma + fields::emptyText(f);
   return out;
 }
 
@@ -80,9 +81,10 @@ class Checker {
   const KeyTable& table_;
   std::vector<Finding> findings_;
 
+  // A warning states how link values count entries, unless `linkNote` is false (it names no link).
   void add(Severity severity, std::optional<std::size_t> entry, const char* field, const char* rule,
-           std::string message) {
-    if (severity == Severity::Warning)
+           std::string message, bool linkNote = true) {
+    if (severity == Severity::Warning && linkNote)
       message += " (" + text::translate("EntryTexts", kLinkNumberingNote) + ")";
     findings_.push_back({severity, entry, field, rule, std::move(message)});
   }
@@ -240,7 +242,8 @@ class Checker {
     if (count == kEmptyByte && std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != kEmptyByte; }))
       return;  // bytes without a count: "count-missing"
     add(Severity::Warning, i, "tx", "tx-empty",
-        text::arg(text::translate("ProjectCheck", "%1: 使用中，但 TX 是空的，按下時不送出任何位元組"), {entryLabel(table_, i)}));
+        text::arg(text::translate("ProjectCheck", "%1: 使用中，但 TX 是空的，按下時不送出任何位元組"), {entryLabel(table_, i)}),
+        false);
   }
 
   void checkDevice() {

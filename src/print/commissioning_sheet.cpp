@@ -370,9 +370,13 @@ QString legendHtml() {
           .arg(QCoreApplication::translate("EntryTexts", kLinkNumberingNote)),
       QCoreApplication::translate("CommissioningSheet",
                                   "時間值：排程、延遲時間欄位中的數值（0–254），單位未載明。"),
+      // A value outside its list shows as the table of fields' "(不在清單中: n)", which the
+      // legend's text names in its place of "? (n)".
       QCoreApplication::translate("CommissioningSheet",
                                   "格式：鮑率、資料位元、檢查（N 無、O 奇數、E 偶數）、停止位元，例如 9600 8N1。"
-                                  "「(不在清單中: n)」：清單以外的值 n。"),
+                                  "「? (n)」：清單以外的值 n。")
+          .replace(QStringLiteral("? (n)"),
+                   QString::fromStdString(text::arg(text::translate(fields::kContext, "(不在清單中: %1)"), {"n"}))),
       QCoreApplication::translate("CommissioningSheet",
                                   "測試 ✓：現場測試正常後在 □ 內打勾；備註：現場記錄。"),
   };

@@ -195,10 +195,10 @@ const Case kCases[] = {
     // An entry in use that sends nothing.
     {"TX count 0", {{1078, {0x00}}},
      {{E, 5, "tx", "bytes-beyond-count", "按鍵 6「窗簾下降」: TX 位元組數為 0，但第 1–6 個位元組還有值，不會送出"},
-      {W, 5, "tx", "tx-empty", "按鍵 6「窗簾下降」: 使用中，但 TX 是空的，按下時不送出任何位元組" + kNote}},
+      {W, 5, "tx", "tx-empty", "按鍵 6「窗簾下降」: 使用中，但 TX 是空的，按下時不送出任何位元組"}},
      {}},
     {"TX count and bytes all FF", {{1078, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}},
-     {{W, 5, "tx", "tx-empty", "按鍵 6「窗簾下降」: 使用中，但 TX 是空的，按下時不送出任何位元組" + kNote}}, {}},
+     {{W, 5, "tx", "tx-empty", "按鍵 6「窗簾下降」: 使用中，但 TX 是空的，按下時不送出任何位元組"}}, {}},
     {"TX of one byte is not empty", {{1078, {0x01}}},
      {{E, 5, "tx", "bytes-beyond-count", "按鍵 6「窗簾下降」: TX 位元組數為 1，但第 2–6 個位元組還有值，不會送出"}}, {}},
 };

@@ -323,7 +323,7 @@ class CommissioningSheetTest : public QObject {
     qsizetype at = last.lastIndexOf(entryName(61));
     QVERIFY2(at >= 0, qPrintable(last));
     for (const char* text : {"說明", "「—」", "TX (n)", "「！」", "「“…”」", "「·」", "「（未使用）」", "「（無此項目）」",
-                             "時間值", "單位未載明", "現場簽核", "場所", "鍵盤序號", "技術人員", "載入日期", "簽名"}) {
+                             "時間值", "單位未載明", "「(不在清單中: n)」", "現場簽核", "場所", "鍵盤序號", "技術人員", "載入日期", "簽名"}) {
       const qsizetype next = last.indexOf(QString::fromUtf8(text), at);
       QVERIFY2(next > at, text);
       at = next;
@@ -484,6 +484,13 @@ class CommissioningSheetTest : public QObject {
     const SheetText sheet = sheetTextOf(changed({{1074, {0xFF}}, {13482 + 94, {0x28}}}));
     QCOMPARE(sheet.entries.at(QStringLiteral("6")).at(QStringLiteral("Relay")), QStringLiteral("—"));
     QCOMPARE(sheet.settings.at(QStringLiteral("ID")), QStringLiteral("(not in the list: 40)"));
+    // The legend names that mark in the same words.
+    QTemporaryDir dir;
+    QPdfWriter writer(dir.filePath(QStringLiteral("sheet.pdf")));
+    kpx::print::SheetInput input;
+    kpx::project::decode(referenceBytes(), input.table);
+    const QString text = kpx::print::sheetDocument(input, writer)->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("“(not in the list: n)”: a value n outside the list.")), qPrintable(text));
     kpx::i18n::installTranslations(*qApp, kpx::i18n::Language::TraditionalChinese);
   }
 };
