@@ -58,6 +58,17 @@ std::string choicesText(const Field& f) {
   return out;
 }
 
+// The entry's links: the fields whose keyword ends in "_link" (RX1, RX2, schedule, delay).
+const std::vector<const Field*>& linkFields() {
+  static const std::vector<const Field*> links = [] {
+    std::vector<const Field*> out;
+    for (const Field& f : fields::entryFields())
+      if (f.keyword.ends_with("_link")) out.push_back(&f);
+    return out;
+  }();
+  return links;
+}
+
 // "第 3 個位元組" or "第 6–8 個位元組" for positions inside a byte string (1-based).
 std::string positions(int first, int last) {
   if (first == last) return text::arg(text::translate("ProjectCheck", "第 %1 個位元組"), {std::to_string(first)});
@@ -176,17 +187,16 @@ class Checker {
                       {std::to_string(ownIndex), std::to_string(i)}));
 
     checkEmptyTx(i);
-    checkLink(i, "rx1_link", QT_TRANSLATE_NOOP("ProjectCheck", "RX1 連結"), cell::kRx1Link);
-    checkLink(i, "rx2_link", QT_TRANSLATE_NOOP("ProjectCheck", "RX2 連結"), cell::kRx2Link);
-    checkLink(i, "schedule_link", QT_TRANSLATE_NOOP("ProjectCheck", "排程連結"), cell::kScheduleLink);
-    checkLink(i, "delay_link", QT_TRANSLATE_NOOP("ProjectCheck", "延遲連結"), cell::kDelayLink);
+    for (const Field* link : linkFields()) checkLink(i, *link);
   }
 
-  void checkLink(std::size_t i, const char* field, const char* what, int linkCell) {
-    const std::uint8_t value = table_.record(i)[cell::byteOffset(linkCell)];
+  void checkLink(std::size_t i, const Field& link) {
+    const std::uint8_t value = table_.record(i)[link.offset];
     const LinkTarget target = linkTarget(value);
     const std::string label = entryLabel(table_, i);
-    const std::string name = text::translate("ProjectCheck", what);
+    const std::string name = fields::label(link);
+    const std::string keyword(link.keyword);
+    const char* field = keyword.c_str();
     if (target.kind == LinkKind::OutOfRange)
       add(Severity::Warning, i, field, "link-out-of-range",
           text::arg(text::translate("ProjectCheck", "%1: %2 %3 不指向任何按鍵 (有效值 1–63)"),
@@ -289,8 +299,8 @@ class Checker {
     while (!work.empty()) {
       const std::size_t i = work.back();
       work.pop_back();
-      for (const int linkCell : {cell::kRx1Link, cell::kRx2Link, cell::kScheduleLink, cell::kDelayLink}) {
-        const LinkTarget target = linkTarget(table_.record(i)[cell::byteOffset(linkCell)]);
+      for (const Field* link : linkFields()) {
+        const LinkTarget target = linkTarget(table_.record(i)[link->offset]);
         if (target.kind != LinkKind::Entry || reached[target.index] || !table_.inUse(target.index)) continue;
         reached[target.index] = true;
         work.push_back(target.index);
