@@ -40,9 +40,11 @@ constexpr const char* kCheckHelp = QT_TRANSLATE_NOOP(
     "before the second one at cell 16 or 32); values no list can show (send mode, relay, serial\n"
     "format, option, device settings); a read value without option 4 or 5; a record index (byte 2)\n"
     "that is not the entry's own; an entry in use with an empty serial format.\n"
-    "Warnings: RX1, RX2, schedule and delay links to entries not in use or to no entry; one TX\n"
-    "string on two keys or inputs; entries in use that no key of the layout, no input and no link\n"
-    "reaches. Link value N is entry N (record index N−1). Exit 0 without findings, 1 with any.\n");
+    "Warnings: an entry in use with an empty TX (tx-empty); RX1, RX2, schedule and delay links to\n"
+    "entries not in use or to no entry; one TX string on two keys or inputs; entries in use that no\n"
+    "key of the layout, no input and no link reaches. Values are shown as the window shows them\n"
+    "(decimal, the list's text). Link value N is entry N (record index N−1). Exit 0 without\n"
+    "findings, 1 with any.\n");
 
 int diffFiles(const std::string& a, const std::string& b, bool json) {
   KeyTable tableA, tableB;

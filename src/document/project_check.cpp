@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "document/advanced_settings.h"
 #include "document/cell_rules.h"
 #include "document/cp950.h"
+#include "document/entry_fields.h"
 #include "document/entry_texts.h"
 #include "text/ui_text.h"
 
@@ -18,13 +18,56 @@ namespace {
 
 constexpr std::size_t kInputCount = 4;            // records 0..3: the keypad's four inputs
 constexpr std::size_t kSecondEntriesFirst = 40;   // records 40..43: their second entries (switch mode)
-constexpr std::uint8_t kOptionSecondAt16 = 1;     // CheckOption 1: a second TX string from cell 16
-constexpr std::uint8_t kOptionSecondAt32 = 2;     // CheckOption 2: from cell 32
 constexpr std::uint8_t kOptionLast = 5;
 constexpr std::uint8_t kOptionReadFirst = 4;      // options 4 and 5 take a read value
-constexpr unsigned kBaudIndexLast = 8;
-constexpr unsigned kParityNotProduced = 1;
-constexpr std::uint8_t kIdLast = 31;
+
+using fields::Field;
+
+// The rule keyword of a value no list holds: "send-mode-unknown" for an entry's field, one
+// "value-unknown" for every device setting.
+std::string unknownRule(const Field& f) {
+  if (f.scope != fields::Scope::Entry) return "value-unknown";
+  std::string rule(f.keyword);
+  std::replace(rule.begin(), rule.end(), '_', '-');
+  return rule + "-unknown";
+}
+
+// The field keyword of a finding: the LED units' rows all name their unit ("led_unit_2").
+std::string findingField(const Field& f, std::size_t n) {
+  if (f.repeat > 1 && f.keyword.starts_with("led_unit")) return "led_unit_" + std::to_string(n + 1);
+  return std::string(f.keyword);
+}
+
+// What a list holds, for a finding: "0–31" for a list of consecutive numbers, else its captions
+// ("關閉、啟動"), a long list by its first two and its last; the empty text where the field has one.
+std::string choicesText(const Field& f) {
+  const auto items = f.list->items;
+  const std::string comma = text::translate("ProjectCheck", QT_TRANSLATE_NOOP("ProjectCheck", "、"));
+  std::string out;
+  bool numbers = !items.empty();
+  for (std::size_t k = 0; k < items.size(); ++k)
+    numbers = numbers && !items[k].caption && items[k].number == items[0].number + static_cast<int>(k);
+  if (numbers) {
+    out = std::to_string(items.front().number) + "–" + std::to_string(items.back().number);
+  } else if (items.size() <= 9) {
+    for (const fields::Item& item : items) out += (out.empty() ? "" : comma) + fields::caption(item);
+  } else {
+    out = fields::caption(items[0]) + comma + fields::caption(items[1]) + " … " + fields::caption(items.back());
+  }
+  if (f.emptyText) out += comma + fields::emptyText(f);
+  return out;
+}
+
+// The entry's links: the fields whose keyword ends in "_link" (RX1, RX2, schedule, delay).
+const std::vector<const Field*>& linkFields() {
+  static const std::vector<const Field*> links = [] {
+    std::vector<const Field*> out;
+    for (const Field& f : fields::entryFields())
+      if (f.keyword.ends_with("_link")) out.push_back(&f);
+    return out;
+  }();
+  return links;
+}
 
 // "第 3 個位元組" or "第 6–8 個位元組" for positions inside a byte string (1-based).
 std::string positions(int first, int last) {
@@ -49,9 +92,10 @@ class Checker {
   const KeyTable& table_;
   std::vector<Finding> findings_;
 
+  // A warning states how link values count entries, unless `linkNote` is false (it names no link).
   void add(Severity severity, std::optional<std::size_t> entry, const char* field, const char* rule,
-           std::string message) {
-    if (severity == Severity::Warning)
+           std::string message, bool linkNote = true) {
+    if (severity == Severity::Warning && linkNote)
       message += " (" + text::translate("EntryTexts", kLinkNumberingNote) + ")";
     findings_.push_back({severity, entry, field, rule, std::move(message)});
   }
@@ -109,7 +153,7 @@ class Checker {
     const std::uint8_t option = r[rec::kCheckOption];
 
     // TX: with option 1 or 2 a second string starts at cell 16 or 32, so the first must end before it.
-    const int secondAt = option == kOptionSecondAt16 ? 16 : option == kOptionSecondAt32 ? 32 : 0;
+    const int secondAt = fields::secondTxCell(option);
     if (secondAt == 0) {
       checkString(i, "tx", "TX", cell::kTxCount, cell::kTxMaxBytes, cell::kTxMaxBytes, "");
     } else {
@@ -122,34 +166,14 @@ class Checker {
     checkString(i, "rx1", "RX1", cell::kRx1Count, cell::kRx1Count + cell::kRxMaxBytes, cell::kRxMaxBytes, "");
     checkString(i, "rx2", "RX2", cell::kRx2Count, cell::kRx2Count + cell::kRxMaxBytes, cell::kRxMaxBytes, "");
 
-    const std::uint8_t sendMode = r[rec::kSendMode];
-    if (sendModeText(sendMode).empty())
-      error(i, "send_mode", "send-mode-unknown",
-            text::arg(text::translate("ProjectCheck", "發射方式的值 %1 不在發射方式清單中 (0–21、26–201 每 5 一級)"),
-                      {cells::hexByte(sendMode)}));
-    // FF is the relay list without a selection, what the store writes when nothing is chosen.
-    const std::uint8_t relay = r[rec::kRelayMode];
-    if (relay != kEmptyByte && relayText(relay).empty())
-      error(i, "relay", "relay-unknown",
-            text::arg(text::translate("ProjectCheck", "繼電器的值 %1 不在繼電器清單中 (0–8)"), {cells::hexByte(relay)}));
-
-    const std::uint8_t format = r[rec::kSerialFormat];
-    if (format == kEmptyByte) {
-      error(i, "serial_format", "serial-format-empty",
-            text::translate("ProjectCheck", "傳輸格式是空的 (FF)，不知用何種鮑率與格式送出"));
-    } else if (static_cast<unsigned>(format >> 4) > kBaudIndexLast) {
-      error(i, "serial_format", "serial-format-unknown",
-            text::arg(text::translate("ProjectCheck", "傳輸格式 %1 的鮑率索引 %2 不在鮑率清單中 (0–8)"),
-                      {cells::hexByte(format), std::to_string(format >> 4)}));
-    } else if (static_cast<unsigned>(format & 3) == kParityNotProduced) {
-      error(i, "serial_format", "serial-format-unknown",
-            text::arg(text::translate("ProjectCheck", "傳輸格式 %1 的同位元碼 1 不在同位元清單中 (無、奇數、偶數)"),
-                      {cells::hexByte(format)}));
+    // Every list of the entry: a value the list does not hold, or an empty one where the window
+    // always writes a choice. The four fields of the serial format share one byte and one finding.
+    for (const Field& f : fields::entryFields()) {
+      if (f.encoding != fields::Encoding::Choice || f.key.starts_with("serial_format.")) continue;
+      checkChoice(i, f, 0);
     }
+    checkSerialFormat(i);
 
-    if (option > kOptionLast)
-      error(i, "option", "option-unknown",
-            text::arg(text::translate("ProjectCheck", "選項的值 %1 不對應任何選項 (0–5)"), {cells::hexByte(option)}));
     const std::uint8_t readValue = r[rec::kReadValue];
     if (readValue != kEmptyByte && (option < kOptionReadFirst || option > kOptionLast))
       error(i, "read_value", "read-value-without-option",
@@ -162,17 +186,17 @@ class Checker {
             text::arg(text::translate("ProjectCheck", "記錄索引 (位元組 2) 是 %1，應為 %2"),
                       {std::to_string(ownIndex), std::to_string(i)}));
 
-    checkLink(i, "rx1_link", QT_TRANSLATE_NOOP("ProjectCheck", "RX1 連結"), cell::kRx1Link);
-    checkLink(i, "rx2_link", QT_TRANSLATE_NOOP("ProjectCheck", "RX2 連結"), cell::kRx2Link);
-    checkLink(i, "schedule_link", QT_TRANSLATE_NOOP("ProjectCheck", "排程連結"), cell::kScheduleLink);
-    checkLink(i, "delay_link", QT_TRANSLATE_NOOP("ProjectCheck", "延遲連結"), cell::kDelayLink);
+    checkEmptyTx(i);
+    for (const Field* link : linkFields()) checkLink(i, *link);
   }
 
-  void checkLink(std::size_t i, const char* field, const char* what, int linkCell) {
-    const std::uint8_t value = table_.record(i)[cell::byteOffset(linkCell)];
+  void checkLink(std::size_t i, const Field& link) {
+    const std::uint8_t value = table_.record(i)[link.offset];
     const LinkTarget target = linkTarget(value);
     const std::string label = entryLabel(table_, i);
-    const std::string name = text::translate("ProjectCheck", what);
+    const std::string name = fields::label(link);
+    const std::string keyword(link.keyword);
+    const char* field = keyword.c_str();
     if (target.kind == LinkKind::OutOfRange)
       add(Severity::Warning, i, field, "link-out-of-range",
           text::arg(text::translate("ProjectCheck", "%1: %2 %3 不指向任何按鍵 (有效值 1–63)"),
@@ -183,40 +207,59 @@ class Checker {
                     {label, name, std::to_string(value), std::to_string(target.index + 1)}));
   }
 
-  void deviceValue(const char* field, const char* what, std::size_t offset, unsigned last, bool emptyAllowed,
-                   const char* choices) {
-    const std::uint8_t v = table_.deviceSettings()[offset];
-    if (v <= last || (emptyAllowed && v == kEmptyByte)) return;
-    add(Severity::Error, std::nullopt, field, "value-unknown",
-        text::arg(text::translate("ProjectCheck", "裝置設定: %1 的值 %2 不在清單中 (%3)"),
-                  {text::translate("ProjectCheck", what), cells::hexByte(v), text::translate("ProjectCheck", choices)}));
+  // A Choice field whose value the list does not hold, or empty where that is not allowed; false
+  // with a finding under `field` and `rule` (the row's own when empty).
+  bool checkChoice(std::optional<std::size_t> entry, const Field& f, std::size_t n, std::string field = {},
+                   std::string rule = {}) {
+    const ConstRecordSpan r = entry ? table_.record(*entry) : table_.deviceSettings();
+    const std::optional<std::uint16_t> value = fields::valueOf(f, r, n);
+    if (value ? fields::itemOfValue(*f.list, *value) != nullptr : f.emptyAllowed) return true;
+    if (field.empty()) field = findingField(f, n);
+    if (rule.empty()) rule = unknownRule(f);
+    const std::string shown = std::to_string(value.value_or(r[fields::offsetOf(f, n)]));
+    if (entry)
+      error(*entry, field.c_str(), rule.c_str(),
+            text::arg(text::translate("ProjectCheck", "%1 的值 %2 不在清單中 (%3)"), {fields::label(f, n), shown, choicesText(f)}));
+    else
+      add(Severity::Error, std::nullopt, field.c_str(), rule.c_str(),
+          text::arg(text::translate("ProjectCheck", "裝置設定: %1 的值 %2 不在清單中 (%3)"),
+                    {fields::label(f, n), shown, choicesText(f)}));
+    return false;
+  }
+
+  // The serial format byte: empty, or a part of it (baud, parity) that its list does not hold; one
+  // finding for the byte.
+  void checkSerialFormat(std::size_t i) {
+    const Field* baud = fields::byKeyword(fields::Scope::Entry, "serial_format.baud");
+    if (table_.record(i)[baud->offset] == kEmptyByte) {
+      error(i, "serial_format", "serial-format-empty",
+            text::translate("ProjectCheck", "傳輸格式是空的 (FF)，不知用何種鮑率與格式送出"));
+      return;
+    }
+    for (const Field& f : fields::entryFields())
+      if (f.encoding == fields::Encoding::Choice && f.key.starts_with("serial_format.") &&
+          !checkChoice(i, f, 0, "serial_format", "serial-format-unknown"))
+        return;
+  }
+
+  // An entry in use that sends nothing: its TX count is 0, or empty with no bytes behind it.
+  void checkEmptyTx(std::size_t i) {
+    const Field* tx = fields::byKeyword(fields::Scope::Entry, "tx");
+    const ConstRecordSpan r = table_.record(i);
+    const std::uint8_t count = r[tx->offset];
+    if (count != 0 && count != kEmptyByte) return;
+    const auto bytes = r.subspan(tx->offset + 1, tx->size - 1);
+    if (count == kEmptyByte && std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != kEmptyByte; }))
+      return;  // bytes without a count: "count-missing"
+    add(Severity::Warning, i, "tx", "tx-empty",
+        text::arg(text::translate("ProjectCheck", "%1: 使用中，但 TX 是空的，按下時不送出任何位元組"), {entryLabel(table_, i)}),
+        false);
   }
 
   void checkDevice() {
-    deviceValue("id", "ID", dev::kIdSetting, kIdLast, true, QT_TRANSLATE_NOOP("ProjectCheck", "0–31 或無"));
-    deviceValue("lock", QT_TRANSLATE_NOOP("ProjectCheck", "按鍵鎖"), dev::kLockSetting, 1, false,
-                QT_TRANSLATE_NOOP("ProjectCheck", "關閉、啟動"));
-    deviceValue("led_function", QT_TRANSLATE_NOOP("ProjectCheck", "LED 功能"), dev::kLedFunction, 1, false,
-                QT_TRANSLATE_NOOP("ProjectCheck", "關閉、啟動"));
-    deviceValue("led_display", QT_TRANSLATE_NOOP("ProjectCheck", "LED 顯示"), dev::kLedDisplay, 1, false,
-                QT_TRANSLATE_NOOP("ProjectCheck", "同步燈、反向燈"));
-    deviceValue("joint_setting", QT_TRANSLATE_NOOP("ProjectCheck", "DI 模式"), dev::kJointSetting, dev::kJointSwitch,
-                false, QT_TRANSLATE_NOOP("ProjectCheck", "接觸式、正反式、開關式"));
-    const ConstRecordSpan d = table_.deviceSettings();
-    for (std::size_t u = 0; u < dev::kLedUnitCount; ++u) {
-      const std::string field = "led_unit_" + std::to_string(u + 1);
-      const std::string unit = std::to_string(u + 1);
-      const std::uint8_t model = d[dev::ledUnitOffset(u) + dev::kLedModel];
-      const std::uint8_t id = d[dev::ledUnitOffset(u) + dev::kLedId];
-      if (model != kEmptyByte && std::find(advanced::kLedModelCodes.begin(), advanced::kLedModelCodes.end(), model) == advanced::kLedModelCodes.end())
-        findings_.push_back({Severity::Error, std::nullopt, field, "value-unknown",
-                             text::arg(text::translate("ProjectCheck", "裝置設定: LED 單元 %1 的型號代碼 %2 不在 LED 型號清單中"),
-                                       {unit, cells::hexByte(model)})});
-      if (id != kEmptyByte && id > kIdLast)
-        findings_.push_back({Severity::Error, std::nullopt, field, "value-unknown",
-                             text::arg(text::translate("ProjectCheck", "裝置設定: LED 單元 %1 的 ID %2 不在清單中 (0–31 或無)"),
-                                       {unit, std::to_string(id)})});
-    }
+    for (const Field& f : fields::deviceFields())
+      if (f.encoding == fields::Encoding::Choice)
+        for (std::size_t n = 0; n < f.repeat; ++n) checkChoice(std::nullopt, f, n);
   }
 
   // The first TX string as the device sends it: the count and the counted bytes.
@@ -256,8 +299,8 @@ class Checker {
     while (!work.empty()) {
       const std::size_t i = work.back();
       work.pop_back();
-      for (const int linkCell : {cell::kRx1Link, cell::kRx2Link, cell::kScheduleLink, cell::kDelayLink}) {
-        const LinkTarget target = linkTarget(table_.record(i)[cell::byteOffset(linkCell)]);
+      for (const Field* link : linkFields()) {
+        const LinkTarget target = linkTarget(table_.record(i)[link->offset]);
         if (target.kind != LinkKind::Entry || reached[target.index] || !table_.inUse(target.index)) continue;
         reached[target.index] = true;
         work.push_back(target.index);
@@ -280,16 +323,15 @@ std::string severityText(Severity severity) {
 }
 
 std::string fieldText(const std::string& field) {
+  // The keywords of findings that are no row of the table of fields.
   static constexpr std::pair<std::string_view, const char*> kTexts[] = {
-      {"tx", "TX"},           {"tx2", QT_TRANSLATE_NOOP("ProjectCheck", "第二組 TX")},        {"rx1", "RX1"},          {"rx2", "RX2"},
-      {"send_mode", QT_TRANSLATE_NOOP("ProjectCheck", "發射方式")}, {"relay", QT_TRANSLATE_NOOP("ProjectCheck", "繼電器")},        {"serial_format", QT_TRANSLATE_NOOP("ProjectCheck", "傳輸格式")}, {"option", QT_TRANSLATE_NOOP("ProjectCheck", "選項")},
-      {"read_value", QT_TRANSLATE_NOOP("ProjectCheck", "讀取值")}, {"record_index", QT_TRANSLATE_NOOP("ProjectCheck", "記錄索引")}, {"rx1_link", QT_TRANSLATE_NOOP("ProjectCheck", "RX1 連結")}, {"rx2_link", QT_TRANSLATE_NOOP("ProjectCheck", "RX2 連結")},
-      {"schedule_link", QT_TRANSLATE_NOOP("ProjectCheck", "排程連結")}, {"delay_link", QT_TRANSLATE_NOOP("ProjectCheck", "延遲連結")}, {"in_use", QT_TRANSLATE_NOOP("ProjectCheck", "狀態")},     {"id", "ID"},
-      {"lock", QT_TRANSLATE_NOOP("ProjectCheck", "按鍵鎖")},      {"led_function", QT_TRANSLATE_NOOP("ProjectCheck", "LED 功能")}, {"led_display", QT_TRANSLATE_NOOP("ProjectCheck", "LED 顯示")}, {"joint_setting", QT_TRANSLATE_NOOP("ProjectCheck", "DI 模式")},
-      {"led_unit_1", QT_TRANSLATE_NOOP("ProjectCheck", "LED 單元 1")}, {"led_unit_2", QT_TRANSLATE_NOOP("ProjectCheck", "LED 單元 2")}, {"led_unit_3", QT_TRANSLATE_NOOP("ProjectCheck", "LED 單元 3")},
-      {"led_unit_4", QT_TRANSLATE_NOOP("ProjectCheck", "LED 單元 4")}};
+      {"tx2", QT_TRANSLATE_NOOP("ProjectCheck", "第二組 TX")}, {"serial_format", QT_TRANSLATE_NOOP("ProjectCheck", "傳輸格式")},
+      {"led_unit_1", QT_TRANSLATE_NOOP("ProjectCheck", "LED 單元 1")}, {"led_unit_2", QT_TRANSLATE_NOOP("ProjectCheck", "LED 單元 2")},
+      {"led_unit_3", QT_TRANSLATE_NOOP("ProjectCheck", "LED 單元 3")}, {"led_unit_4", QT_TRANSLATE_NOOP("ProjectCheck", "LED 單元 4")}};
   for (const auto& [key, text] : kTexts)
     if (key == field) return text::translate("ProjectCheck", text);
+  for (const fields::Scope scope : {fields::Scope::Entry, fields::Scope::Device})
+    if (const Field* f = fields::byKeyword(scope, field); f && f->repeat == 1) return fields::label(*f);
   return field;
 }
 

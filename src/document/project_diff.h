@@ -23,9 +23,10 @@ enum class Section {
 struct Change {
   Section section = Section::Entry;
   std::optional<std::size_t> entry;  // record index, for Section::Entry
-  std::string field;                 // stable English keyword: "tx", "rx1_link", "other_bytes" ...
-  std::string label;                 // the field in words: "TX", "RX1 連結", "其他位元組" ...
-  std::string before;                // the value in words; "(空)" for an empty one
+  std::string field;                 // the table of fields' keyword: "tx", "rx1_link", "serial_format.baud",
+                                     // "led_unit_2.model"; "tx2" and "other_bytes" besides
+  std::string label;                 // the field's label: "TX", "RX1 連結", "其他位元組" ...
+  std::string before;                // the value as the window shows it; "—" for an empty one
   std::string after;
   bool operator==(const Change&) const = default;
 };

@@ -23,9 +23,9 @@
 #include <set>
 #include <vector>
 
-#include "document/advanced_settings.h"
 #include "document/cell_rules.h"
 #include "document/cp950.h"
+#include "document/entry_fields.h"
 #include "document/entry_texts.h"
 #include "protocol/test_send.h"
 
@@ -72,9 +72,20 @@ QString sheetText(const char* source) { return QCoreApplication::translate("Comm
 
 QString entryName(ConstRecordSpan r) { return QString::fromStdString(text::fromCp950(recordName(r))); }
 
-QString byteOrNone(std::uint8_t value) {
-  return value == kEmptyByte ? QStringLiteral("—") : QString::number(value);
+using fields::Field;
+
+// The row of the table of fields with the keyword; the sheet shows only fields the table has.
+const Field& row(fields::Scope scope, std::string_view keyword) {
+  const Field* f = fields::byKeyword(scope, keyword);
+  Q_ASSERT(f);
+  return *f;
 }
+const Field& entryField(std::string_view keyword) { return row(fields::Scope::Entry, keyword); }
+const Field& deviceField(std::string_view keyword) { return row(fields::Scope::Device, keyword); }
+
+// A field's value and label as the window shows them, in the chosen language.
+QString shown(const Field& f, ConstRecordSpan r, std::size_t n = 0) { return QString::fromStdString(fields::shownValue(f, r, n)); }
+QString labelOf(const Field& f, std::size_t n = 0) { return QString::fromStdString(fields::label(f, n)); }
 
 // A byte string behind its count cell, as hex, with its ASCII form below when a byte is printable.
 QString bytesCell(ConstRecordSpan r, int countCell, int cap) {
@@ -144,65 +155,70 @@ QString linkText(const KeyTable& table, std::uint8_t value) {
 }
 
 // A schedule or delay: the time cell's value (the document gives it no unit) and the link.
-QString timedLinkCell(const KeyTable& table, ConstRecordSpan r, int timeCell, int linkCell) {
-  const QString time =
-      QCoreApplication::translate("CommissioningSheet", "時間值 %1").arg(byteOrNone(r[cell::byteOffset(timeCell)]));
-  return QStringLiteral("%1<br/>%2").arg(esc(time), linkText(table, r[cell::byteOffset(linkCell)]));
+QString timedLinkCell(const KeyTable& table, ConstRecordSpan r, const Field& time, const Field& link) {
+  const QString value = QCoreApplication::translate("CommissioningSheet", "時間值 %1").arg(shown(time, r));
+  return QStringLiteral("%1<br/>%2").arg(esc(value), linkText(table, r[link.offset]));
 }
 
+// The option as its list shows it; options 4 and 5 with the read value they add or take away.
 QString optionText(ConstRecordSpan r) {
-  switch (r[rec::kCheckOption]) {
-    case 0: return QStringLiteral("—");
-    case 1: return QStringLiteral("TX 16");
-    case 2: return QStringLiteral("TX 32");
-    case 3: return QStringLiteral("RX / UP");
-    case 4: return QCoreApplication::translate("CommissioningSheet", "讀取值 + %1").arg(byteOrNone(r[rec::kReadValue]));
-    case 5: return QCoreApplication::translate("CommissioningSheet", "讀取值 - %1").arg(byteOrNone(r[rec::kReadValue]));
-    default: return QStringLiteral("? (%1)").arg(r[rec::kCheckOption]);
+  const Field& option = entryField("option");
+  const Field& readValue = entryField("read_value");
+  switch (fields::valueOf(option, r).value_or(0xFF)) {
+    case 4: return QCoreApplication::translate("CommissioningSheet", "讀取值 + %1").arg(shown(readValue, r));
+    case 5: return QCoreApplication::translate("CommissioningSheet", "讀取值 - %1").arg(shown(readValue, r));
+    default: return shown(option, r);
   }
 }
 
-QString serialFormatCell(std::uint8_t format) {
-  if (format == kEmptyByte) return QStringLiteral("—");
-  const SerialFormatText t = serialFormatText(format);
-  const QChar parity = t.parity == "odd" ? u'O' : t.parity == "even" ? u'E' : u'N';
+// The serial format in short, "9600 8N1": the baud's caption, the data bits, the parity's letter
+// and the stop bits, each from its list; a part no list holds as "(不在清單中: n)".
+QString serialFormatCell(ConstRecordSpan r) {
+  const Field& baud = entryField("serial_format.baud");
+  if (!fields::valueOf(baud, r)) return QString::fromStdString(fields::emptyText(baud));
+  const auto part = [&](std::string_view keyword, auto words) {
+    const Field& f = entryField(keyword);
+    const fields::Item* item = fields::itemOfValue(*f.list, *fields::valueOf(f, r));
+    return item ? words(*item) : shown(f, r);
+  };
+  const auto number = [](const fields::Item& item) { return QString::number(item.number); };
+  const QString parity = part("serial_format.parity", [](const fields::Item& item) {
+    const std::string_view name = item.name ? item.name : "";
+    return QString(name == "odd" ? u'O' : name == "even" ? u'E' : u'N');
+  });
   return QStringLiteral("%1 %2%3%4")
-      .arg(t.baud.empty() ? QStringLiteral("?") : QString::fromStdString(t.baud))
-      .arg(t.dataBits)
-      .arg(parity)
-      .arg(t.stopBits);
+      .arg(shown(baud, r), part("serial_format.data_bits", number), parity, part("serial_format.stop_bits", number));
 }
 
-// The item at `index` of a list the file keeps a position of: numbers as they are, captions (marked
-// with QT_TRANSLATE_NOOP) in the chosen language.
-QString listItem(std::int32_t index, std::initializer_list<const char*> items, bool captions) {
-  if (index < 0 || index >= static_cast<std::int32_t>(items.size())) return QStringLiteral("—");
-  const char* item = *(items.begin() + index);
-  return captions ? sheetText(item) : QString::fromUtf8(item);
+// A transfer setting: the label and the list's caption ("鮑率 4800").
+QString transferText(const project::SettingsBlock& block) {
+  QStringList parts;
+  for (const Field& f : fields::transferFields())
+    parts << labelOf(f) + u' ' + QString::fromStdString(fields::shownBlockValue(f, block));
+  return parts.join(QStringLiteral(", "));
 }
 
-// The caption (marked with QT_TRANSLATE_NOOP) of a device setting's value.
-QString choice(std::uint8_t value, std::initializer_list<const char*> items) {
-  if (value >= items.size()) return QStringLiteral("? (%1)").arg(value);
-  return sheetText(*(items.begin() + value));
-}
-
+// A LED unit: its model, ID and loops ("QL-A410T, ID 3, 迴路 1,3"); "—" for a unit not set. The
+// loops are the items of the loop list whose bits the mask holds.
 QString ledUnitText(ConstRecordSpan d, std::size_t unit) {
-  const std::size_t at = dev::ledUnitOffset(unit);
-  const std::uint8_t model = d[at + dev::kLedModel];
-  if (model == kEmptyByte) return QCoreApplication::translate("CommissioningSheet", "無");
-  const int item = advanced::modelItemOfCode(model);  // 1..6 for the models of the list
-  const QString name = item >= 1 && item <= static_cast<int>(advanced::kLedModels.size())
-                           ? QString::fromLatin1(advanced::kLedModels[static_cast<std::size_t>(item - 1)].data(),
-                                                 static_cast<qsizetype>(advanced::kLedModels[static_cast<std::size_t>(item - 1)].size()))
-                           : QStringLiteral("? (%1)").arg(QString::fromStdString(cells::hexByte(model)));
-  const std::uint16_t mask = static_cast<std::uint16_t>(d[at + dev::kLedLoopHigh] << 8 | d[at + dev::kLedLoopLow]);
-  QStringList loops;
-  if (mask != 0xFFFF)
-    for (std::size_t i = 0; i < advanced::kLoopMasks.size(); ++i)
-      if (mask & advanced::kLoopMasks[i]) loops << QString::number(i + 1);
-  return QCoreApplication::translate("CommissioningSheet", "%1, ID %2, 迴路 %3")
-      .arg(name, byteOrNone(d[at + dev::kLedId]), loops.isEmpty() ? QStringLiteral("—") : loops.join(u','));
+  const Field& model = deviceField("led_unit.model");
+  const Field& id = deviceField("led_unit.id");
+  const Field& loops = deviceField("led_unit.loops");
+  const auto mask = fields::valueOf(loops, d, unit);
+  if (!fields::valueOf(model, d, unit) && !fields::valueOf(id, d, unit) && !mask)
+    return QString::fromStdString(fields::emptyText(model));
+  QString loopText = QString::fromStdString(fields::emptyText(loops));
+  if (mask) {
+    QStringList numbers;
+    std::uint16_t rest = *mask;
+    for (const fields::Item& item : loops.list->items)
+      if ((*mask & item.value) == item.value) {
+        numbers << QString::number(item.number);
+        rest = static_cast<std::uint16_t>(rest & ~item.value);
+      }
+    loopText = rest || numbers.isEmpty() ? shown(loops, d, unit) : numbers.join(u',');
+  }
+  return QCoreApplication::translate("CommissioningSheet", "%1, ID %2, 迴路 %3").arg(shown(model, d, unit), shown(id, d, unit), loopText);
 }
 
 struct KeyArea {
@@ -250,72 +266,49 @@ QImage keypadImage(const KeyTable& table, const std::vector<KeyArea>& areas) {
   return image;
 }
 
-QString row(const QString& label, const QString& value) {
+QString settingsRow(const QString& label, const QString& value) {
   return QStringLiteral("<tr><td width=\"25%\" style=\"color:#404040\">%1</td><td>%2</td></tr>").arg(esc(label), value);
 }
 
 QString settingsHtml(const SheetInput& in) {
   const auto d = in.table.deviceSettings();
-  const std::string identity(reinterpret_cast<const char*>(d.data() + dev::kDeviceIdentity), dev::kIdentityLength);
   QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">");
-  const char* const offOn[] = {QT_TRANSLATE_NOOP("CommissioningSheet", "關閉"),
-                               QT_TRANSLATE_NOOP("CommissioningSheet", "啟動")};
-  html += row(QCoreApplication::translate("CommissioningSheet", "型號"),
+  html += settingsRow(QCoreApplication::translate("CommissioningSheet", "型號"),
               esc(QStringLiteral("KSV R-7B52K (%1)").arg(entryName(d))));
-  html += row(QCoreApplication::translate("CommissioningSheet", "設備識別"),
-              esc(QString::fromLatin1(identity.data(), static_cast<qsizetype>(identity.size()))));
-  html += row(QCoreApplication::translate("CommissioningSheet", "ID"),
-              d[dev::kIdSetting] == kEmptyByte ? QCoreApplication::translate("CommissioningSheet", "無")
-                                               : QString::number(d[dev::kIdSetting]));
-  html += row(QCoreApplication::translate("CommissioningSheet", "按鍵鎖定"), choice(d[dev::kLockSetting], {offOn[0], offOn[1]}));
-  html += row(QCoreApplication::translate("CommissioningSheet", "DI 模式"),
-              choice(d[dev::kJointSetting], {QT_TRANSLATE_NOOP("CommissioningSheet", "接觸式"),
-                                             QT_TRANSLATE_NOOP("CommissioningSheet", "正反式"),
-                                             QT_TRANSLATE_NOOP("CommissioningSheet", "開關式")}));
-  html += row(QCoreApplication::translate("CommissioningSheet", "LED 功能"), choice(d[dev::kLedFunction], {offOn[0], offOn[1]}));
-  html += row(QCoreApplication::translate("CommissioningSheet", "LED 顯示"),
-              choice(d[dev::kLedDisplay], {QT_TRANSLATE_NOOP("CommissioningSheet", "同步燈"),
-                                           QT_TRANSLATE_NOOP("CommissioningSheet", "反向燈")}));
+  html += settingsRow(QCoreApplication::translate("CommissioningSheet", "設備識別"),
+              esc(shown(deviceField("identity"), d)));
+  for (const char* keyword : {"id", "lock", "joint_setting", "led_function", "led_display"}) {
+    const Field& f = deviceField(keyword);
+    html += settingsRow(labelOf(f), esc(shown(f, d)));
+  }
   for (std::size_t u = 0; u < dev::kLedUnitCount; ++u)
-    html += row(QCoreApplication::translate("CommissioningSheet", "LED 單元 %1").arg(u + 1), esc(ledUnitText(d, u)));
+    html += settingsRow(QCoreApplication::translate("CommissioningSheet", "LED 單元 %1").arg(u + 1), esc(ledUnitText(d, u)));
   const auto& b = in.block;
-  html += row(QCoreApplication::translate("CommissioningSheet", "傳輸設定"),
-              esc(QCoreApplication::translate("CommissioningSheet", "鮑率 %1, 檢查 %2, 資料 %3, 停止 %4")
-                      .arg(listItem(b.baudIndex, {"1200", "1800", "2400", "4800", "7200", "9600", "14400", "19200", "38400"},
-                                    false),
-                           listItem(b.parityIndex,
-                                    {QT_TRANSLATE_NOOP("CommissioningSheet", "無 (None)"),
-                                     QT_TRANSLATE_NOOP("CommissioningSheet", "奇數 (Odd)"),
-                                     QT_TRANSLATE_NOOP("CommissioningSheet", "偶數 (Even)")},
-                                    true),
-                           listItem(b.dataBitsIndex,
-                                    {QT_TRANSLATE_NOOP("CommissioningSheet", "8 bits"),
-                                     QT_TRANSLATE_NOOP("CommissioningSheet", "7 bits")},
-                                    true),
-                           listItem(b.stopBitsIndex,
-                                    {QT_TRANSLATE_NOOP("CommissioningSheet", "2 bits"),
-                                     QT_TRANSLATE_NOOP("CommissioningSheet", "1 bit")},
-                                    true))));
-  html += row(QCoreApplication::translate("CommissioningSheet", "1 ON / OFF / 2 ON"),
-              QStringLiteral("%1 / %2 / %3").arg(b.onValue1).arg(b.offValue).arg(b.onValue2));
-  html += row(QCoreApplication::translate("CommissioningSheet", "進階檔"),
+  html += settingsRow(QCoreApplication::translate("CommissioningSheet", "傳輸設定"), esc(transferText(b)));
+  html += settingsRow(QCoreApplication::translate("CommissioningSheet", "1 ON / OFF / 2 ON"),
+              QString::fromStdString(fields::shownBlockValue(row(fields::Scope::File, "on1"), b) + " / " +
+                                     fields::shownBlockValue(row(fields::Scope::File, "off"), b) + " / " +
+                                     fields::shownBlockValue(row(fields::Scope::File, "on2"), b)));
+  html += settingsRow(QCoreApplication::translate("CommissioningSheet", "進階檔"),
               in.advancedFlag == 1 ? QCoreApplication::translate("CommissioningSheet", "是")
                                    : QCoreApplication::translate("CommissioningSheet", "否"));
   return html + QStringLiteral("</table>");
 }
 
+// A column's head: the label of the field it shows, or the sheet's own for a column of several.
 struct Column {
   const char* head;
   int widthPercent;
+  const char* field = nullptr;  // the entry field's keyword
 };
 constexpr Column kColumns[] = {
-    {QT_TRANSLATE_NOOP("CommissioningSheet", "編號"), 3},     {QT_TRANSLATE_NOOP("CommissioningSheet", "名稱"), 8},
-    {QT_TRANSLATE_NOOP("CommissioningSheet", "TX (n)"), 15},  {QT_TRANSLATE_NOOP("CommissioningSheet", "RX1"), 7},
-    {QT_TRANSLATE_NOOP("CommissioningSheet", "RX2"), 6},      {QT_TRANSLATE_NOOP("CommissioningSheet", "發射方式"), 7},
-    {QT_TRANSLATE_NOOP("CommissioningSheet", "格式"), 5},     {QT_TRANSLATE_NOOP("CommissioningSheet", "繼電器"), 5},
-    {QT_TRANSLATE_NOOP("CommissioningSheet", "選項"), 5},     {QT_TRANSLATE_NOOP("CommissioningSheet", "連結"), 12},
-    {QT_TRANSLATE_NOOP("CommissioningSheet", "排程"), 7},     {QT_TRANSLATE_NOOP("CommissioningSheet", "延遲"), 7},
-    {QT_TRANSLATE_NOOP("CommissioningSheet", "測試 ✓"), 4},  {QT_TRANSLATE_NOOP("CommissioningSheet", "備註"), 9}};
+    {QT_TRANSLATE_NOOP("CommissioningSheet", "編號"), 3},    {nullptr, 8, "name"},
+    {QT_TRANSLATE_NOOP("CommissioningSheet", "TX (n)"), 15}, {nullptr, 7, "rx1"},
+    {nullptr, 6, "rx2"},                                     {nullptr, 7, "send_mode"},
+    {QT_TRANSLATE_NOOP("CommissioningSheet", "格式"), 5},    {nullptr, 5, "relay"},
+    {nullptr, 5, "option"},                                  {QT_TRANSLATE_NOOP("CommissioningSheet", "連結"), 12},
+    {QT_TRANSLATE_NOOP("CommissioningSheet", "排程"), 7},    {QT_TRANSLATE_NOOP("CommissioningSheet", "延遲"), 7},
+    {QT_TRANSLATE_NOOP("CommissioningSheet", "測試 ✓"), 4}, {QT_TRANSLATE_NOOP("CommissioningSheet", "備註"), 9}};
 constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 
 // The entries table's start with its header row (repeated on every page); `newPage` starts it on
@@ -326,7 +319,7 @@ QString entriesTableStart(bool newPage) {
                      "style=\"border-collapse:collapse%1\"><thead><tr style=\"background-color:#e0e4ec\">")
                      .arg(newPage ? QStringLiteral(";page-break-before:always") : QString());
   for (const Column& c : kColumns)
-    html += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>").arg(c.widthPercent).arg(esc(sheetText(c.head)));
+    html += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>").arg(c.widthPercent).arg(esc(c.field ? labelOf(entryField(c.field)) : sheetText(c.head)));
   return html + QStringLiteral("</tr></thead><tbody>");
 }
 
@@ -339,20 +332,17 @@ QString entriesHtml(const KeyTable& table, const std::set<std::size_t>& breaks) 
     if (rows > 0 && breaks.count(i)) html += QStringLiteral("</tbody></table>") + entriesTableStart(true);
     ++rows;
     const auto r = table.record(i);
-    // The sheet is for people: the list captions in the chosen language.
-    const QString sendMode = QString::fromStdString(sendModeCaption(r[rec::kSendMode]));
-    const QString relay = QString::fromStdString(relayCaption(r[rec::kRelayMode]));
+    // The sheet is for people: the values as the window shows them, in the chosen language.
     html += QStringLiteral("<tr>");
     for (const QString& cellHtml :
          {QString::number(i + 1), esc(entryName(r)), txCell(r),
           bytesCell(r, cell::kRx1Count, cell::kRxMaxBytes), bytesCell(r, cell::kRx2Count, cell::kRxMaxBytes),
-          esc(sendMode.isEmpty() ? QStringLiteral("? (%1)").arg(r[rec::kSendMode]) : sendMode),
-          esc(serialFormatCell(r[rec::kSerialFormat])),
-          esc(relay.isEmpty() ? QStringLiteral("? (%1)").arg(r[rec::kRelayMode]) : relay), esc(optionText(r)),
-          QStringLiteral("RX1 %1<br/>RX2 %2").arg(linkText(table, r[cell::byteOffset(cell::kRx1Link)]),
-                                                  linkText(table, r[cell::byteOffset(cell::kRx2Link)])),
-          timedLinkCell(table, r, cell::kScheduleTime, cell::kScheduleLink),
-          timedLinkCell(table, r, cell::kDelayTime, cell::kDelayLink),
+          esc(shown(entryField("send_mode"), r)), esc(serialFormatCell(r)), esc(shown(entryField("relay"), r)),
+          esc(optionText(r)),
+          QStringLiteral("RX1 %1<br/>RX2 %2").arg(linkText(table, r[entryField("rx1_link").offset]),
+                                                  linkText(table, r[entryField("rx2_link").offset])),
+          timedLinkCell(table, r, entryField("schedule_time"), entryField("schedule_link")),
+          timedLinkCell(table, r, entryField("delay_time"), entryField("delay_link")),
           QStringLiteral("<span style=\"font-size:14pt\">□</span>"), QString()})
       html += QStringLiteral("<td>%1</td>").arg(cellHtml);
     html += QStringLiteral("</tr>");
@@ -380,9 +370,13 @@ QString legendHtml() {
           .arg(QCoreApplication::translate("EntryTexts", kLinkNumberingNote)),
       QCoreApplication::translate("CommissioningSheet",
                                   "時間值：排程、延遲時間欄位中的數值（0–254），單位未載明。"),
+      // A value outside its list shows as the table of fields' "(不在清單中: n)", which the
+      // legend's text names in its place of "? (n)".
       QCoreApplication::translate("CommissioningSheet",
                                   "格式：鮑率、資料位元、檢查（N 無、O 奇數、E 偶數）、停止位元，例如 9600 8N1。"
-                                  "「? (n)」：清單以外的值 n。"),
+                                  "「? (n)」：清單以外的值 n。")
+          .replace(QStringLiteral("? (n)"),
+                   QString::fromStdString(text::arg(text::translate(fields::kContext, "(不在清單中: %1)"), {"n"}))),
       QCoreApplication::translate("CommissioningSheet",
                                   "測試 ✓：現場測試正常後在 □ 內打勾；備註：現場記錄。"),
   };

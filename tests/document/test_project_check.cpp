@@ -42,6 +42,17 @@ std::string show(const std::vector<Finding>& findings) {
   return out;
 }
 
+}  // namespace
+
+namespace kpx::check {
+void PrintTo(const Finding& f, std::ostream* os) {
+  *os << severityKeyword(f.severity) << " " << (f.entry ? std::to_string(*f.entry) : std::string("device")) << " "
+      << f.field << " " << f.rule << " " << f.message;
+}
+}  // namespace kpx::check
+
+namespace {
+
 // Findings of `after` that `before` does not have.
 std::vector<Finding> minus(const std::vector<Finding>& after, const std::vector<Finding>& before) {
   std::vector<Finding> out;
@@ -107,17 +118,17 @@ const Case kCases[] = {
     {"option 2: the second TX string at cell 32 has a hole", {{428 + 8 + 32, {0x05}}},
      {{E, 2, "tx2", "hole-in-bytes", "按鍵 3「投影機電源」: 第二組 TX 位元組數為 5，但第 4–5 個位元組是空的 (FF)，會送出 FF"}}, {}},
     {"send mode 22 is in no list", {{1075, {0x16}}},
-     {{E, 5, "send_mode", "send-mode-unknown", "按鍵 6「窗簾下降」: 發射方式的值 16 不在發射方式清單中 (0–21、26–201 每 5 一級)"}}, {}},
+     {{E, 5, "send_mode", "send-mode-unknown", "按鍵 6「窗簾下降」: 發射方式 的值 22 不在清單中 (DBCLICK、一次碼 … 1000ms連續碼)"}}, {}},
     {"relay 9 is in no list", {{1074, {0x09}}},
-     {{E, 5, "relay", "relay-unknown", "按鍵 6「窗簾下降」: 繼電器的值 09 不在繼電器清單中 (0–8)"}}, {}},
+     {{E, 5, "relay", "relay-unknown", "按鍵 6「窗簾下降」: 繼電器 的值 9 不在清單中 (無、一 ON、一 OFF、二 ON、二 OFF、一 ON 二 OFF、一 OFF 二 ON、連動式 ON、連動式 OFF)"}}, {}},
     {"relay FF: the list without a selection, as a store leaves it", {{1074, {0xFF}}}, {}, {}},
     {"serial format with baud index 9", {{1073, {0x9C}}},
-     {{E, 5, "serial_format", "serial-format-unknown", "按鍵 6「窗簾下降」: 傳輸格式 9C 的鮑率索引 9 不在鮑率清單中 (0–8)"}}, {}},
+     {{E, 5, "serial_format", "serial-format-unknown", "按鍵 6「窗簾下降」: 鮑率 的值 9 不在清單中 (1200、1800、2400、4800、7200、9600、14400、19200、38400)"}}, {}},
     {"serial format with parity code 1", {{1073, {0x8D}}},
-     {{E, 5, "serial_format", "serial-format-unknown", "按鍵 6「窗簾下降」: 傳輸格式 8D 的同位元碼 1 不在同位元清單中 (無、奇數、偶數)"}}, {}},
+     {{E, 5, "serial_format", "serial-format-unknown", "按鍵 6「窗簾下降」: 同位元 的值 1 不在清單中 (無 (None)、奇數 (Odd)、偶數 (Even))"}}, {}},
     {"empty serial format", {{1073, {0xFF}}},
      {{E, 5, "serial_format", "serial-format-empty", "按鍵 6「窗簾下降」: 傳輸格式是空的 (FF)，不知用何種鮑率與格式送出"}}, {}},
-    {"option 6", {{1076, {0x06}}}, {{E, 5, "option", "option-unknown", "按鍵 6「窗簾下降」: 選項的值 06 不對應任何選項 (0–5)"}}, {}},
+    {"option 6", {{1076, {0x06}}}, {{E, 5, "option", "option-unknown", "按鍵 6「窗簾下降」: 選項 的值 6 不在清單中 (無、TX 16、TX 32、RX / UP、+、-)"}}, {}},
     {"read value with option 3", {{1077, {0x10}}},
      {{E, 5, "read_value", "read-value-without-option", "按鍵 6「窗簾下降」: 讀取值 16 只在選項 4 或 5 時使用，但選項是 3"}}, {}},
     {"record index of another record", {{1072, {0x07}}},
@@ -150,10 +161,46 @@ const Case kCases[] = {
       {W, 5, "schedule_link", "link-to-unused", "按鍵 6「窗簾下降」: 排程連結 16 指向按鍵 16，該按鍵未使用" + kNote},
       {W, 5, "delay_link", "link-to-unused", "按鍵 6「窗簾下降」: 延遲連結 17 指向按鍵 17，該按鍵未使用" + kNote}}},
     {"key lock 2", {{13482 + 96, {0x02}}},
-     {{E, kDevice, "lock", "value-unknown", "裝置設定: 按鍵鎖 的值 02 不在清單中 (關閉、啟動)"}}, {}},
-    {"device ID 32", {{13482 + 94, {0x20}}}, {{E, kDevice, "id", "value-unknown", "裝置設定: ID 的值 20 不在清單中 (0–31 或無)"}}, {}},
+     {{E, kDevice, "lock", "value-unknown", "裝置設定: 按鍵鎖 的值 2 不在清單中 (關閉、啟動)"}}, {}},
+    {"device ID 32", {{13482 + 94, {0x20}}}, {{E, kDevice, "id", "value-unknown", "裝置設定: ID 的值 32 不在清單中 (0–31、無)"}}, {}},
     {"LED unit 2 with an unknown model", {{13482 + 78, {0x70}}},
-     {{E, kDevice, "led_unit_2", "value-unknown", "裝置設定: LED 單元 2 的型號代碼 70 不在 LED 型號清單中"}}, {}},
+     {{E, kDevice, "led_unit_2", "value-unknown", "裝置設定: LED 單元 2 型號 的值 112 不在清單中 (QL-A410T、QL-B620T、QL-C730T、QL-E840T、NV-7142、MV-3307)"}}, {}},
+    // Values as the window shows them: decimal, the list's captions; empty where the list allows it.
+    {"device ID 40, the highest on both sides of the list's end",
+     {{13482 + 94, {0x28}}}, {{E, kDevice, "id", "value-unknown", "裝置設定: ID 的值 40 不在清單中 (0–31、無)"}}, {}},
+    {"device ID 31 is the list's last", {{13482 + 94, {0x1F}}}, {}, {}},
+    {"device ID FF: none", {{13482 + 94, {0xFF}}}, {}, {}},
+    {"send mode 201 is the list's last", {{1075, {0xC9}}}, {}, {}},
+    {"send mode 202", {{1075, {0xCA}}},
+     {{E, 5, "send_mode", "send-mode-unknown", "按鍵 6「窗簾下降」: 發射方式 的值 202 不在清單中 (DBCLICK、一次碼 … 1000ms連續碼)"}}, {}},
+    {"send mode FF: the list without a selection", {{1075, {0xFF}}}, {}, {}},
+    {"relay 8 is the list's last", {{1074, {0x08}}}, {}, {}},
+    {"option FF: the option boxes always hold a choice", {{1076, {0xFF}}},
+     {{E, 5, "option", "option-unknown", "按鍵 6「窗簾下降」: 選項 的值 255 不在清單中 (無、TX 16、TX 32、RX / UP、+、-)"}}, {}},
+    {"option 5 is the list's last, and takes the read value", {{1076, {0x05}}}, {}, {}},
+    {"key lock FF", {{13482 + 96, {0xFF}}},
+     {{E, kDevice, "lock", "value-unknown", "裝置設定: 按鍵鎖 的值 255 不在清單中 (關閉、啟動)"}}, {}},
+    {"LED function 2", {{13482 + 97, {0x02}}},
+     {{E, kDevice, "led_function", "value-unknown", "裝置設定: LED 功能 的值 2 不在清單中 (關閉、啟動)"}}, {}},
+    {"LED display 2", {{13482 + 98, {0x02}}},
+     {{E, kDevice, "led_display", "value-unknown", "裝置設定: LED 顯示 的值 2 不在清單中 (同步燈、反向燈)"}}, {}},
+    {"contact mode 3", {{13482 + 99, {0x03}}},
+     {{E, kDevice, "joint_setting", "value-unknown", "裝置設定: DI 模式 的值 3 不在清單中 (接觸式、正反式、開關式)"},
+      {W, 40, "in_use", "unreachable",
+       "按鍵 41「音量增加」: 使用中，但不是版面的按鍵、不是四個輸入之一，也沒有可到達的按鍵以 RX1、RX2、排程或延遲連結到它" + kNote}},
+     {}},
+    {"LED unit 1 ID 32", {{13482 + 75, {0x20}}},
+     {{E, kDevice, "led_unit_1", "value-unknown", "裝置設定: LED 單元 1 ID 的值 32 不在清單中 (0–31)"}}, {}},
+    {"LED unit 4 with a model and no ID", {{13482 + 86, {0x2B}}}, {}, {}},
+    // An entry in use that sends nothing.
+    {"TX count 0", {{1078, {0x00}}},
+     {{E, 5, "tx", "bytes-beyond-count", "按鍵 6「窗簾下降」: TX 位元組數為 0，但第 1–6 個位元組還有值，不會送出"},
+      {W, 5, "tx", "tx-empty", "按鍵 6「窗簾下降」: 使用中，但 TX 是空的，按下時不送出任何位元組"}},
+     {}},
+    {"TX count and bytes all FF", {{1078, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}},
+     {{W, 5, "tx", "tx-empty", "按鍵 6「窗簾下降」: 使用中，但 TX 是空的，按下時不送出任何位元組"}}, {}},
+    {"TX of one byte is not empty", {{1078, {0x01}}},
+     {{E, 5, "tx", "bytes-beyond-count", "按鍵 6「窗簾下降」: TX 位元組數為 1，但第 2–6 個位元組還有值，不會送出"}}, {}},
 };
 
 class ProjectCheckCase : public testing::TestWithParam<Case> {};
@@ -169,6 +216,36 @@ TEST_P(ProjectCheckCase, OneChangedFieldGivesItsFindings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, ProjectCheckCase, testing::ValuesIn(kCases));
+
+TEST(ProjectCheck, FieldKeywordsInWords) {
+  // The labels the window's captions give, and the keywords of findings that are no single field.
+  const std::pair<const char*, const char*> kTexts[] = {
+      {"tx", "TX"},
+      {"tx2", "第二組 TX"},
+      {"rx1", "RX1"},
+      {"rx2", "RX2"},
+      {"send_mode", "發射方式"},
+      {"relay", "繼電器"},
+      {"serial_format", "傳輸格式"},
+      {"option", "選項"},
+      {"read_value", "讀取值"},
+      {"record_index", "記錄索引"},
+      {"rx1_link", "RX1 連結"},
+      {"rx2_link", "RX2 連結"},
+      {"schedule_link", "排程連結"},
+      {"delay_link", "延遲連結"},
+      {"in_use", "狀態"},
+      {"id", "ID"},
+      {"lock", "按鍵鎖"},
+      {"led_function", "LED 功能"},
+      {"led_display", "LED 顯示"},
+      {"joint_setting", "DI 模式"},
+      {"led_unit_1", "LED 單元 1"},
+      {"led_unit_4", "LED 單元 4"},
+      {"no_such_field", "no_such_field"},
+  };
+  for (const auto& [keyword, text] : kTexts) EXPECT_EQ(kpx::check::fieldText(keyword), text) << keyword;
+}
 
 TEST(ProjectCheck, EntriesNotInUseAreNotLookedAt) {
   // A table as at start-up: nothing in use, every field FF.

@@ -24,7 +24,7 @@ set +e
 out="$("$cli" diff one.kpx two.kpx)"; rc=$?
 set -e
 [ "$rc" -eq 1 ] || fail "diff of different files exits $rc"
-expected=$'按鍵 1: TX 41 42 43 → 41 42\n按鍵 1: RX1 連結 (空) → 9'
+expected=$'按鍵 1: TX 41 42 43 → 41 42\n按鍵 1: RX1 連結 — → 9'
 [ "$out" = "$expected" ] || fail "diff printed: $out"
 set +e
 json="$("$cli" diff --json one.kpx two.kpx)"; rc=$?
@@ -35,7 +35,7 @@ import json, sys
 d = json.loads(sys.argv[1])
 assert d['equal'] is False, d
 changes = [(c['entry'], c['field'], c['before'], c['after']) for c in d['changes']]
-assert changes == [(1, 'tx', '41 42 43', '41 42'), (1, 'rx1_link', '(空)', '9')], changes
+assert changes == [(1, 'tx', '41 42 43', '41 42'), (1, 'rx1_link', '—', '9')], changes
 PY
 
 # The link to entry 9, which is not in use, is a warning naming the entry, the field and the
@@ -54,6 +54,35 @@ assert (d['errors'], d['warnings']) == (0, 1), d
 f = d['findings'][0]
 assert (f['severity'], f['entry'], f['field'], f['rule']) == ('warning', 1, 'rx1_link', 'link-to-unused'), f
 PY
+
+# An entry in use that sends nothing is a warning; a device ID beyond the list is said in decimal,
+# in check and in diff alike.
+echo '{"entries": [{"number": 1, "tx": "41 42 43"}, {"number": 2, "tx": ""}]}' > empty.json
+"$cli" build empty.json -o empty.kpx
+/usr/bin/python3 - <<'PY'
+b = bytearray(open('empty.kpx', 'rb').read())
+b[214 * 63 + 94] = 40  # the device ID
+open('id40.kpx', 'wb').write(b)
+PY
+set +e
+out="$("$cli" check id40.kpx)"; rc=$?
+json="$("$cli" check --json id40.kpx)"
+set -e
+[ "$rc" -eq 1 ] || fail "check with an empty TX exits $rc"
+expected_check=$'警告 (warning, tx-empty) 按鍵 2「OK」: 使用中，但 TX 是空的，按下時不送出任何位元組\n錯誤 (error, value-unknown) 裝置設定: ID 的值 40 不在清單中 (0–31、無)\n1 個錯誤，1 個警告'
+[ "$out" = "$expected_check" ] || fail "check printed: $out"
+/usr/bin/python3 - "$json" <<'PY'
+import json, sys
+d = json.loads(sys.argv[1])
+assert (d['errors'], d['warnings']) == (1, 1), d
+found = [(f['severity'], f['entry'], f['field'], f['rule']) for f in d['findings']]
+assert found == [('warning', 2, 'tx', 'tx-empty'), ('error', None, 'id', 'value-unknown')], found
+PY
+set +e
+out="$("$cli" diff empty.kpx id40.kpx)"; rc=$?
+set -e
+[ "$rc" -eq 1 ] || fail "diff of the device ID exits $rc"
+[ "$out" = '裝置設定: ID 無 → (不在清單中: 40)' ] || fail "diff printed: $out"
 
 # git with diff as its external diff driver for *.kpx, as the README sets it up.
 export GIT_CONFIG_NOSYSTEM=1 HOME="$work"

@@ -19,7 +19,7 @@ set +e
 out="$("$cli" diff --lang en one.kpx two.kpx)"; rc=$?
 set -e
 [ "$rc" -eq 1 ] || fail "diff --lang en exits $rc"
-[ "$out" = $'key 1: TX 41 42 43 → 41 42\nkey 1: RX1 link (empty) → 9' ] || fail "diff --lang en printed: $out"
+[ "$out" = $'key 1: TX 41 42 43 → 41 42\nkey 1: RX1 link — → 9' ] || fail "diff --lang en printed: $out"
 set +e
 out="$("$cli" --lang en check two.kpx)"; rc=$?
 set -e

@@ -133,10 +133,10 @@ for page, top, left, text in words:
     lines.setdefault((page, round(top)), []).append((left, text))
 label_column_end = None
 settings = {
-    '型號': 'KSV R-7B52K (7B52K)', '設備識別': 'KSV R-7B52', 'ID': '12', '按鍵鎖定': '啟動', 'DI 模式': '開關式',
+    '型號': 'KSV R-7B52K (7B52K)', '設備識別': 'KSV R-7B52', 'ID': '12', '按鍵鎖': '啟動', 'DI 模式': '開關式',
     'LED 功能': '關閉', 'LED 顯示': '反向燈', 'LED 單元 1': 'QL-A410T, ID 3, 迴路 3',
-    'LED 單元 2': 'NV-7142, ID 17, 迴路 7', 'LED 單元 3': 'MV-3307, ID 31, 迴路 10', 'LED 單元 4': '無',
-    '傳輸設定': '鮑率 4800, 檢查 偶數 (Even), 資料 7 bits, 停止 2 bits', '1 ON / OFF / 2 ON': '33 / 44 / 55',
+    'LED 單元 2': 'NV-7142, ID 17, 迴路 7', 'LED 單元 3': 'MV-3307, ID 31, 迴路 10', 'LED 單元 4': '—',
+    '傳輸設定': '鮑率 4800, 同位元 偶數 (Even), 資料位元 7 bits, 停止位元 2 bits', '1 ON / OFF / 2 ON': '33 / 44 / 55',
     '進階檔': '否',
 }
 value_left = None

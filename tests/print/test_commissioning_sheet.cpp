@@ -7,15 +7,24 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QTimer>
 #include <QtTest>
+
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include "document/cp950.h"
 #include "document/editor_state.h"
 #include "document/entry_texts.h"
 #include "document/key_table.h"
+#include "document/project_diff.h"
 #include "document/project_file.h"
+#include "i18n/language.h"
 #include "print/commissioning_sheet.h"
 #include "ui_fixture.h"
 
@@ -117,6 +126,129 @@ QStringList words(const QString& text) {
   return t.replace(date, QString()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes referenceBytes() {
+  std::ifstream in(KPX_TEST_DATA "/reference.kpx", std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The sheet of a project file's bytes as its text model holds it: the entries table's cells by
+// entry number and column head, and the settings table's values by their labels.
+struct SheetText {
+  std::map<QString, std::map<QString, QString>> entries;
+  std::map<QString, QString> settings;
+};
+
+QString cellText(const QTextTableCell& cell) {
+  QTextCursor cursor = cell.firstCursorPosition();
+  cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+  QString text = cursor.selectedText();
+  text.replace(QChar(0x2028), u' ').replace(QChar::ParagraphSeparator, u' ');
+  return text.simplified();
+}
+
+SheetText sheetTextOf(const Bytes& file) {
+  kpx::print::SheetInput input;
+  const kpx::project::Decoded decoded = kpx::project::decode(file, input.table);
+  input.block = decoded.block;
+  input.advancedFlag = decoded.advancedFlag;
+  input.fileName = QStringLiteral("reference.kpx");
+  QTemporaryDir dir;
+  QPdfWriter writer(dir.filePath(QStringLiteral("sheet.pdf")));
+  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                   QPageLayout::Millimeter));
+  const std::unique_ptr<QTextDocument> doc = kpx::print::sheetDocument(input, writer);
+  SheetText out;
+  std::vector<QTextFrame*> frames{doc->rootFrame()};
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    for (QTextFrame* child : frames[f]->childFrames()) frames.push_back(child);
+    const auto* table = qobject_cast<QTextTable*>(frames[f]);
+    if (!table) continue;
+    if (table->format().headerRowCount() > 0) {
+      for (int row = 1; row < table->rows(); ++row)
+        for (int column = 0; column < table->columns(); ++column)
+          out.entries[cellText(table->cellAt(row, 0))][cellText(table->cellAt(0, column))] =
+              cellText(table->cellAt(row, column));
+    } else if (table->columns() == 2) {
+      for (int row = 0; row < table->rows(); ++row)
+        out.settings.emplace(cellText(table->cellAt(row, 0)), cellText(table->cellAt(row, 1)));
+    }
+  }
+  return out;
+}
+
+Bytes changed(std::vector<std::pair<std::size_t, Bytes>> writes) {
+  Bytes file = referenceBytes();
+  for (const auto& [offset, bytes] : writes) std::copy(bytes.begin(), bytes.end(), file.begin() + offset);
+  return file;
+}
+
+// What the sheet shows of one field; entry "" for the settings table.
+struct SheetCase {
+  const char* what;
+  std::vector<std::pair<std::size_t, Bytes>> writes;  // file offset, bytes written there
+  const char* entry;
+  const char* column;  // the column head, or the setting's label
+  const char* text;
+};
+
+// Records start at 214 x index (entry 6 at 1070, the device settings at 13482); cell k of a record
+// is its byte 8 + k; the settings block starts at 13696, the advanced flag at 13724.
+const SheetCase kSheetCases[] = {
+    {"the reference's send mode", {}, "6", "發射方式", "DBCLICK"},
+    {"send mode 26", {{1075, {0x1A}}}, "6", "發射方式", "125ms連續碼"},
+    {"send mode 22, in no list", {{1075, {0x16}}}, "6", "發射方式", "(不在清單中: 22)"},
+    {"send mode emptied", {{1075, {0xFF}}}, "6", "發射方式", "—"},
+    {"relay FF, as a fresh store leaves it", {{1074, {0xFF}}}, "6", "繼電器", "—"},
+    {"relay 0", {{1074, {0x00}}}, "6", "繼電器", "無"},
+    {"relay 9", {{1074, {0x09}}}, "6", "繼電器", "(不在清單中: 9)"},
+    {"serial format 7A", {{1073, {0x7A}}}, "6", "格式", "19200 8O1"},
+    {"serial format emptied", {{1073, {0xFF}}}, "6", "格式", "—"},
+    {"baud index 9", {{1073, {0x9C}}}, "6", "格式", "(不在清單中: 9) 7N1"},
+    {"parity code 1", {{1073, {0x8D}}}, "6", "格式", "38400 7(不在清單中: 1)1"},
+    {"option 4 with read value 16", {{1076, {0x04, 0x10}}}, "6", "選項", "讀取值 + 16"},
+    {"option 5 without a read value", {{1076, {0x05}}}, "6", "選項", "讀取值 - —"},
+    {"option 0", {{1076, {0x00}}}, "6", "選項", "無"},
+    {"option 1", {{1076, {0x01}}}, "6", "選項", "TX 16"},
+    {"option 6", {{1076, {0x06}}}, "6", "選項", "(不在清單中: 6)"},
+    {"schedule time emptied", {{1070 + 8 + 84, {0xFF}}}, "6", "排程", "時間值 — → 16（未使用）"},
+    {"schedule link to entry 1", {{1070 + 8 + 85, {0x01}}}, "6", "排程", "時間值 45 → 1 大門開啟"},
+    {"delay time 255 is empty, 0 a value", {{1070 + 8 + 94, {0x00}}}, "6", "延遲", "時間值 0 → 17（未使用）"},
+    {"delay link emptied", {{1070 + 8 + 87, {0xFF}}}, "6", "延遲", "時間值 50 —"},
+    {"RX1 link emptied", {{1070 + 8 + 65, {0xFF}}}, "6", "連結", "RX1 — RX2 → 14（未使用）"},
+    {"RX2 link to entry 3", {{1070 + 8 + 83, {0x03}}}, "6", "連結", "RX1 → 13（未使用） RX2 → 3 投影機電源"},
+    {"a shorter name", {{1070 + 114, {'A', 'B', 0x00}}}, "6", "名稱", "AB"},
+    {"one TX byte more", {{1078, {0x07}}, {1085, {0x32}}}, "6", "TX (n)", "07 43 55 52 54 3D 31 32 “CURT=12”"},
+    {"RX1 bytes", {{1070 + 8 + 49, {0x56}}}, "6", "RX1", "56 50 “VP”"},
+    {"RX2 emptied", {{1070 + 8 + 66, {0xFF, 0xFF, 0xFF}}}, "6", "RX2", "—"},
+    {"the reference's device ID", {}, "", "ID", "12"},
+    {"device ID 40", {{13482 + 94, {0x28}}}, "", "ID", "(不在清單中: 40)"},
+    {"device ID 0", {{13482 + 94, {0x00}}}, "", "ID", "0"},
+    {"device ID none", {{13482 + 94, {0xFF}}}, "", "ID", "無"},
+    {"key lock off", {{13482 + 96, {0x00}}}, "", "按鍵鎖", "關閉"},
+    {"key lock emptied", {{13482 + 96, {0xFF}}}, "", "按鍵鎖", "—"},
+    {"the reference's contact mode", {}, "", "DI 模式", "開關式"},
+    {"contact mode 0", {{13482 + 99, {0x00}}}, "", "DI 模式", "接觸式"},
+    {"contact mode 1", {{13482 + 99, {0x01}}}, "", "DI 模式", "正反式"},
+    {"contact mode 3", {{13482 + 99, {0x03}}}, "", "DI 模式", "(不在清單中: 3)"},
+    {"LED function on", {{13482 + 97, {0x01}}}, "", "LED 功能", "啟動"},
+    {"LED display in sync", {{13482 + 98, {0x00}}}, "", "LED 顯示", "同步燈"},
+    {"LED unit 4 added", {{13482 + 86, {0x60, 0x05, 0x00, 0x01}}}, "", "LED 單元 4", "QL-A410T, ID 5, 迴路 1"},
+    {"LED unit 1 on loops 1 and 3", {{13482 + 76, {0x00, 0x05}}}, "", "LED 單元 1", "QL-A410T, ID 3, 迴路 1,3"},
+    {"LED unit 1 on loop 6", {{13482 + 76, {0x01, 0x00}}}, "", "LED 單元 1", "QL-A410T, ID 3, 迴路 6"},
+    {"LED unit 2 with an unknown model", {{13482 + 78, {0x70}}}, "", "LED 單元 2", "(不在清單中: 112), ID 17, 迴路 7"},
+    {"LED unit 3 without an ID", {{13482 + 83, {0xFF}}}, "", "LED 單元 3", "MV-3307, ID —, 迴路 10"},
+    {"transfer baud 9 and no parity", {{13696, {0x09}}, {13704, {0xFF, 0xFF, 0xFF, 0xFF}}}, "", "傳輸設定",
+     "鮑率 (不在清單中: 9), 同位元 —, 資料位元 7 bits, 停止位元 2 bits"},
+    {"transfer 9600 8 bits odd 1 bit", {{13696, {0x05}}, {13700, {0x00}}, {13704, {0x01}}, {13708, {0x01}}}, "",
+     "傳輸設定", "鮑率 9600, 同位元 奇數 (Odd), 資料位元 8 bits, 停止位元 1 bit"},
+    {"the settings block's values", {{13712, {0xFF}}, {13720, {0x00}}}, "", "1 ON / OFF / 2 ON", "255 / 44 / 0"},
+    {"the identity", {{13482 + 9, {0x4C}}}, "", "設備識別", "LSV R-7B52"},
+    {"the model name", {{13482 + 114, {'8'}}}, "", "型號", "KSV R-7B52K (8B52K)"},
+    {"advanced flag", {{13724, {0x01}}}, "", "進階檔", "是"},
+};
 }  // namespace
 
 class CommissioningSheetTest : public QObject {
@@ -191,7 +323,7 @@ class CommissioningSheetTest : public QObject {
     qsizetype at = last.lastIndexOf(entryName(61));
     QVERIFY2(at >= 0, qPrintable(last));
     for (const char* text : {"說明", "「—」", "TX (n)", "「！」", "「“…”」", "「·」", "「（未使用）」", "「（無此項目）」",
-                             "時間值", "單位未載明", "現場簽核", "場所", "鍵盤序號", "技術人員", "載入日期", "簽名"}) {
+                             "時間值", "單位未載明", "「(不在清單中: n)」", "現場簽核", "場所", "鍵盤序號", "技術人員", "載入日期", "簽名"}) {
       const qsizetype next = last.indexOf(QString::fromUtf8(text), at);
       QVERIFY2(next > at, text);
       at = next;
@@ -301,6 +433,65 @@ class CommissioningSheetTest : public QObject {
     extra.removeDuplicates();
     QVERIFY2(fromWindow == fromWriter, qPrintable(extra.join(u',')));
     QVERIFY(fromWindow.contains(entryName(61).left(entryName(61).size())));
+  }
+  // Each field of the reference project changed: the sheet shows it as the window does.
+  void fieldsAsTheWindowShowsThem_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < static_cast<int>(std::size(kSheetCases)); ++i) QTest::newRow(kSheetCases[i].what) << i;
+  }
+  void fieldsAsTheWindowShowsThem() {
+    QFETCH(int, index);
+    const SheetCase& c = kSheetCases[index];
+    const SheetText sheet = sheetTextOf(changed(c.writes));
+    const QString column = QString::fromUtf8(c.column);
+    QString got;
+    if (*c.entry) {
+      const auto row = sheet.entries.find(QString::fromUtf8(c.entry));
+      QVERIFY2(row != sheet.entries.end(), c.entry);
+      QVERIFY2(row->second.count(column), c.column);
+      got = row->second.at(column);
+    } else {
+      QVERIFY2(sheet.settings.count(column), c.column);
+      got = sheet.settings.at(column);
+    }
+    QCOMPARE(got, QString::fromUtf8(c.text));
+  }
+
+  // In English the contact mode reads the same on the sheet and in diff: the window's list.
+  void contactModeInEnglishOnSheetAndInDiff() {
+    QVERIFY(kpx::i18n::installTranslations(*qApp, kpx::i18n::Language::English));
+    const Bytes reference = referenceBytes();  // the switch mode
+    const std::pair<std::uint8_t, const char*> kModes[] = {{0, "Contact"}, {1, "Fwd/Rev"}, {2, "Switch"}};
+    for (const auto& [value, text] : kModes) {
+      const Bytes file = changed({{13482 + 99, {value}}});
+      const SheetText sheet = sheetTextOf(file);
+      QVERIFY(sheet.settings.count(QStringLiteral("DI contact mode")));
+      QCOMPARE(sheet.settings.at(QStringLiteral("DI contact mode")), QString::fromUtf8(text));
+      kpx::KeyTable a, b;
+      const kpx::project::Decoded fileA = kpx::project::decode(reference, a);
+      const kpx::project::Decoded fileB = kpx::project::decode(file, b);
+      const auto changes = kpx::diff::diffProjects({a, fileA}, {b, fileB});
+      if (value == 2) {
+        QVERIFY(changes.empty());
+        continue;
+      }
+      QCOMPARE(changes.size(), std::size_t{1});
+      QCOMPARE(QString::fromStdString(changes[0].label), QStringLiteral("DI contact mode"));
+      QCOMPARE(QString::fromStdString(changes[0].before), QStringLiteral("Switch"));
+      QCOMPARE(QString::fromStdString(changes[0].after), QString::fromUtf8(text));
+    }
+    // A relay left empty and a device ID beyond the list, in English too.
+    const SheetText sheet = sheetTextOf(changed({{1074, {0xFF}}, {13482 + 94, {0x28}}}));
+    QCOMPARE(sheet.entries.at(QStringLiteral("6")).at(QStringLiteral("Relay")), QStringLiteral("—"));
+    QCOMPARE(sheet.settings.at(QStringLiteral("ID")), QStringLiteral("(not in the list: 40)"));
+    // The legend names that mark in the same words.
+    QTemporaryDir dir;
+    QPdfWriter writer(dir.filePath(QStringLiteral("sheet.pdf")));
+    kpx::print::SheetInput input;
+    kpx::project::decode(referenceBytes(), input.table);
+    const QString text = kpx::print::sheetDocument(input, writer)->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("“(not in the list: n)”: a value n outside the list.")), qPrintable(text));
+    kpx::i18n::installTranslations(*qApp, kpx::i18n::Language::TraditionalChinese);
   }
 };
 
