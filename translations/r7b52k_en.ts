@@ -665,7 +665,7 @@ Try &apos;r7b52k-cli load --help&apos;.
     </message>
     <message>
         <source>按鍵 %1「%2」，連接埠 %3，%4</source>
-        <translation>entry %1 &quot;%2&quot; on %3 at %4</translation>
+        <translation>entry %1 &quot;%2&quot; on port %3 at %4</translation>
     </message>
     <message>
         <source>第 %1 次發送：計數 %2，TX %3</source>
@@ -701,15 +701,15 @@ Try &apos;r7b52k-cli load --help&apos;.
     </message>
     <message>
         <source>%1 已中斷（轉接器已拔除或線路已掛斷），在第 %2 / %3 次發送之後停止</source>
-        <translation>%1 went away (unplugged or hung up) after send %2 of %3; stopped</translation>
+        <translation>%1 went away (adapter unplugged or line hung up) after send %2 of %3; stopped</translation>
     </message>
     <message>
         <source>%1：在第 %2 / %3 次發送之後停止，已送出放開按鍵的訊框；%4 已關閉並恢復原來的設定</source>
-        <translation>%1 after send %2 of %3, key-release frame sent; %4 closed and its settings restored</translation>
+        <translation>%1: stopped after send %2 of %3, key-release frame sent; %4 closed and its settings restored</translation>
     </message>
     <message>
         <source>%1：在第 %2 / %3 次發送之後停止；%4 已關閉並恢復原來的設定</source>
-        <translation>%1 after send %2 of %3; %4 closed and its settings restored</translation>
+        <translation>%1: stopped after send %2 of %3; %4 closed and its settings restored</translation>
     </message>
     <message numerus="yes">
         <source>%n 次發送中有 %1 次符合</source>
