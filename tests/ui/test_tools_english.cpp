@@ -245,8 +245,8 @@ class ToolsEnglishTest : public QObject {
     const std::unique_ptr<QTextDocument> doc = kpx::print::sheetDocument(input, writer);
     const QString text = doc->toPlainText();
     for (const char* english :
-         {"Device settings", "Key layout (2 keys)", "Key lock", "DI mode", "Momentary", "Transfer settings",
-          "Baud rate 9600, parity None, data bits 8 bits, stop bits 1 bit", "Entries in use", "No.", "Name",
+         {"Device settings", "Key layout (2 keys)", "Key lock", "DI contact mode", "Contact", "Transfer settings",
+          "Baud rate 9600, parity None, data 8 bits, stop 1 bit", "Entries in use", "No.", "Name",
           "Send mode", "Relay", "Links", "Schedule", "Delay", "Test ✓", "Notes", "Time value", "Legend",
           "Sign-off on site", "Site", "Keypad serial no.", "Technician", "Load date", "Signature"})
       QVERIFY2(text.contains(QString::fromUtf8(english)), english);
