@@ -251,10 +251,6 @@ device settings</translation>
         <translation>r7b52k-cli: standard output could not be written</translation>
     </message>
     <message>
-        <source>%1: 版本錯誤，請檢查檔案版本。 (not a project file of this model)</source>
-        <translation>%1: wrong version, check the file version. (not a project file of this model)</translation>
-    </message>
-    <message>
         <source>Loads the project into the keypad on each PORT (19200 baud, 8 data bits, no parity, one stop
 bit), as the editor&apos;s &quot;載入&quot; does, all ports at once. Each port&apos;s outcome is printed with its
 keyword (success, wrong-identity, refused, no-answer, port-error, interrupted), on success with
@@ -467,6 +463,10 @@ offscreen); warns on standard error when no font with Traditional Chinese charac
     <message>
         <source>paper size, landscape (default a4)</source>
         <translation>paper size, landscape (default a4)</translation>
+    </message>
+    <message>
+        <source>%1: 版本錯誤，請檢查檔案版本。（不是此型號的專案檔案）</source>
+        <translation>%1: wrong version, check the file version (not a project file of this model).</translation>
     </message>
 </context>
 <context>
@@ -1217,11 +1217,11 @@ See r7b52k-editor(1).
     </message>
     <message>
         <source>資料位元</source>
-        <translation>Data bits</translation>
+        <translation>Data</translation>
     </message>
     <message>
         <source>停止位元</source>
-        <translation>Stop bits</translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>選項</source>
@@ -2340,11 +2340,11 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
     </message>
     <message>
         <source>資料位元</source>
-        <translation>data bits</translation>
+        <translation>data</translation>
     </message>
     <message>
         <source>停止位元</source>
-        <translation>stop bits</translation>
+        <translation>stop</translation>
     </message>
     <message>
         <source>設定區 1 ON</source>
