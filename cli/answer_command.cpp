@@ -18,6 +18,7 @@
 #include "ports.h"
 #include "protocol/console_engine.h"
 #include "protocol/console_match.h"
+#include "text/ui_text.h"
 #include "usage.h"
 
 namespace kpx::cli {
@@ -77,8 +78,8 @@ int answer(const AnswerOptions& o) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return kPortError;
   }
-  std::fprintf(notes, "%s answering on %s at %s; Ctrl+C ends\n", clockText().c_str(), shownName.c_str(),
-               settingsText(settings).c_str());
+  std::fprintf(notes, "%s %s\n", clockText().c_str(),
+               text::arg(text::translate("CliAnswer", "在 %1 以 %2 應答；按 Ctrl+C 結束"), {shownName, settingsText(settings)}).c_str());
   std::fflush(notes);
 
   // The console's own engine: the same blocks, matches, answers and answer window as the editor's
@@ -102,19 +103,27 @@ int answer(const AnswerOptions& o) {
         std::fflush(stdout);
         continue;
       }
-      std::printf("%s RX %s%s\n", clockText().c_str(), bytesText(show.block).c_str(),
-                  show.blockLength > show.block.size() ? " (cut to the first 96 bytes)" : "");
+      const std::string time = clockText();
+      const std::string indent(time.size() + 1, ' ');  // the lines about a block stand under its bytes
+      std::printf("%s RX %s%s\n", time.c_str(), bytesText(show.block).c_str(),
+                  show.blockLength > show.block.size() ? text::translate("CliAnswer", "（只取前 96 個位元組）").c_str() : "");
       if (show.entry < 0) {
-        std::printf("             no entry in use matches%s (%s)\n", second ? " (second strings)" : "", keyword);
+        const char* const none = second ? QT_TRANSLATE_NOOP("CliAnswer", "沒有使用中的按鍵的第二組字串符合")
+                                        : QT_TRANSLATE_NOOP("CliAnswer", "沒有使用中的按鍵符合");
+        std::printf("%s%s (%s)\n", indent.c_str(), text::translate("CliAnswer", none).c_str(), keyword);
       } else {
         const auto index = static_cast<std::size_t>(show.entry);
-        std::printf("             entry %zu \"%s\"%s (%s)\n", index + 1,
-                    text::fromCp950(recordName(table.record(index))).c_str(),
-                    second ? ", second string within 1 s of the last answer: not answered" : "", keyword);
+        const char* const found = second ? QT_TRANSLATE_NOOP("CliAnswer", "按鍵 %1「%2」，上次應答後 1 秒內的第二組字串：不應答")
+                                         : QT_TRANSLATE_NOOP("CliAnswer", "按鍵 %1「%2」");
+        std::printf("%s%s (%s)\n", indent.c_str(),
+                    text::arg(text::translate("CliAnswer", found),
+                              {std::to_string(index + 1), text::fromCp950(recordName(table.record(index)))})
+                        .c_str(),
+                    keyword);
         if (!show.answer.empty())
           std::printf("%s TX %s\n", clockText().c_str(), bytesText(show.answer).c_str());
         else if (!second)
-          std::printf("             its RX1 cells are empty: nothing answered\n");
+          std::printf("%s%s\n", indent.c_str(), text::translate("CliAnswer", "RX1 格是空的：沒有應答").c_str());
       }
       std::fflush(stdout);
     }
@@ -126,12 +135,13 @@ int answer(const AnswerOptions& o) {
   channel.flush();
   channel.close();
   if (lineLost) {
-    std::fprintf(notes, "%s %s went away; stopped\n", clockText().c_str(), shownName.c_str());
+    std::fprintf(notes, "%s %s\n", clockText().c_str(),
+                 text::arg(text::translate("CliAnswer", "%1 已中斷；停止"), {shownName}).c_str());
     return kPortError;
   }
   const int signal = interruptSignal();
-  std::fprintf(notes, "%s stopped by %s; %s closed and its settings restored\n", clockText().c_str(),
-               signalName(signal), shownName.c_str());
+  std::fprintf(notes, "%s %s\n", clockText().c_str(),
+               text::arg(text::translate("CliAnswer", "因 %1 停止；%2 已關閉並恢復原來的設定"), {signalName(signal), shownName}).c_str());
   return interruptedExitCode(signal);
 }
 

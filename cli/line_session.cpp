@@ -6,6 +6,7 @@
 
 #include "document/cell_rules.h"
 #include "serial/port_messages.h"
+#include "text/ui_text.h"
 
 namespace kpx::cli {
 
@@ -39,9 +40,11 @@ std::string bytesText(std::span<const std::uint8_t> bytes) {
     printable = printable || shows;
     ascii += shows ? static_cast<char>(b) : '.';
   }
-  if (bytes.empty()) return "(none)";
+  if (bytes.empty()) return noBytesText();
   return printable ? hex + "  \"" + ascii + "\"" : hex;
 }
+
+std::string noBytesText() { return text::translate("CliSend", "(無)"); }
 
 std::string clockText() {
   const auto now = std::chrono::system_clock::now();

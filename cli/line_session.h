@@ -20,8 +20,10 @@ std::uint64_t nowMs();
 // Sleeps `ms` milliseconds.
 void pauseMs(int ms);
 
-// "0A 41 42" and, when a byte is printable, its ASCII form: 0A 41 42  ".AB"
+// "0A 41 42" and, when a byte is printable, its ASCII form: 0A 41 42  ".AB"; noBytesText() for none.
 std::string bytesText(std::span<const std::uint8_t> bytes);
+// What stands for no bytes at all, "(無)", in the chosen language.
+std::string noBytesText();
 // Local wall-clock time with milliseconds, "14:03:07.125".
 std::string clockText();
 

@@ -77,7 +77,7 @@ bool readProject(const std::string& path, kpx::KeyTable& table, kpx::project::De
   decoded = kpx::project::decode(bytes, table);
   if (!kpx::project::accepted(decoded, kpx::buildModelTag())) {
     std::fprintf(stderr, "%s\n",
-                 text::arg(translate("Cli", "%1: 版本錯誤，請檢查檔案版本。 (not a project file of this model)"), {path})
+                 text::arg(translate("Cli", "%1: 版本錯誤，請檢查檔案版本。（不是此型號的專案檔案）"), {path})
                      .c_str());
     return false;
   }

@@ -79,9 +79,27 @@ class Output {
 // keypad acknowledged.
 std::string interruptedText(int signal, int lastSentRecord, int acknowledged) {
   if (lastSentRecord == 0)
-    return text::arg(text::translate("CliLoad", "載入中斷!! (interrupted) %1 before the first record: the keypad's records were not changed"), {signalName(signal)});
-  return text::arg(text::translate("CliLoad", "載入中斷!! (interrupted) %1: stopped after record %2 of 64, %3 acknowledged; the keypad holds a partial load"),
+    return text::arg(text::translate("CliLoad", "載入中斷!! (interrupted) %1：第一筆記錄之前停止，鍵盤的記錄沒有變更"), {signalName(signal)});
+  return text::arg(text::translate("CliLoad", "載入中斷!! (interrupted) %1：在第 %2 / 64 筆記錄之後停止，已確認 %3 筆；鍵盤中只有部分載入的記錄"),
                    {signalName(signal), std::to_string(lastSentRecord), std::to_string(acknowledged)});
+}
+
+// The table's text for a port that could not be opened: why, in a few words (the full reason
+// with what to do goes to standard error).
+std::string cannotOpenText(serial::PortErrorKind kind) {
+  const char* why = QT_TRANSLATE_NOOP("CliLoad", "輸入輸出錯誤");
+  switch (kind) {
+    case serial::PortErrorKind::NotFound: why = QT_TRANSLATE_NOOP("CliLoad", "找不到裝置"); break;
+    case serial::PortErrorKind::Permission: why = QT_TRANSLATE_NOOP("CliLoad", "沒有權限"); break;
+    case serial::PortErrorKind::NotATty: why = QT_TRANSLATE_NOOP("CliLoad", "不是序列埠裝置"); break;
+    case serial::PortErrorKind::Busy: why = QT_TRANSLATE_NOOP("CliLoad", "由其他程式使用中"); break;
+    case serial::PortErrorKind::UnsupportedSetting:
+    case serial::PortErrorKind::SettingSubstituted: why = QT_TRANSLATE_NOOP("CliLoad", "不支援所選的設定"); break;
+    case serial::PortErrorKind::ThreadStart: why = QT_TRANSLATE_NOOP("CliLoad", "無法啟動接收執行緒"); break;
+    case serial::PortErrorKind::None:
+    case serial::PortErrorKind::Io: break;
+  }
+  return text::arg(text::translate("CliLoad", "無法開啟連接埠：%1"), {text::translate("CliLoad", why)});
 }
 
 void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Output& out, bool counterLine,
@@ -103,7 +121,7 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
     const serial::ChannelMessage message{serial::ChannelMessageKind::CannotOpen, opened.error, shownName};
     out.error(run.name, serial::channelMessageText(message));
     out.error(run.name, serial::failureReason(opened.error, run.device));
-    finish(kPortError, "port-error", text::arg(text::translate("CliLoad", "無法開啟 %1"), {serial::errorKindName(opened.error.kind)}));
+    finish(kPortError, "port-error", cannotOpenText(opened.error.kind));
     return;
   }
 
@@ -125,7 +143,7 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
     }
     if (engine.phase() == protocol::LoadPhase::Download && engine.currentRecord() != shown) {
       shown = engine.currentRecord();
-      const std::string progress = text::arg(text::translate("CliLoad", "載入中... record %1 of 64"), {std::to_string(shown + 1)});
+      const std::string progress = text::arg(text::translate("CliLoad", "載入中... 第 %1 / 64 筆記錄"), {std::to_string(shown + 1)});
       // On a terminal one line counts up; otherwise every eighth record gets a line.
       if (counterLine)
         out.counter(progress);
@@ -162,12 +180,12 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
       return;
     case protocol::LoadOutcome::Refused:
       out.outcome(run.name,
-                  text::arg(text::translate("CliLoad", "載入失敗!! (refused): record %1 refused twice"), {std::to_string(engine.currentRecord() + 1)}));
+                  text::arg(text::translate("CliLoad", "載入失敗!! (refused)：第 %1 筆記錄被拒絕兩次"), {std::to_string(engine.currentRecord() + 1)}));
       finish(kRefused, "refused", text::translate("CliLoad", "載入失敗!!"));
       return;
     default:
-      out.outcome(run.name, shown >= 0 ? text::arg(text::translate("CliLoad", "介面設備無回應 (no-answer): no answer to record %1"), {std::to_string(shown + 1)})
-                                       : text::translate("CliLoad", "介面設備無回應 (no-answer): no answer to the identity request"));
+      out.outcome(run.name, shown >= 0 ? text::arg(text::translate("CliLoad", "介面設備無回應 (no-answer)：第 %1 筆記錄沒有回應"), {std::to_string(shown + 1)})
+                                       : text::translate("CliLoad", "介面設備無回應 (no-answer)：識別要求沒有回應"));
       finish(kNoAnswer, "no-answer", text::translate("CliLoad", "介面設備無回應"));
       return;
   }
@@ -255,7 +273,7 @@ int loadPorts(const KeyTable& table, const project::Decoded& decoded, const std:
         out.error(run.name, serial::failureReason(error, run.name));
         run.code = kPortError;
         run.keyword = "port-error";
-        run.result = text::arg(text::translate("CliLoad", "無法開啟 %1"), {serial::errorKindName(error.kind)}) + " (port-error)";
+        run.result = cannotOpenText(error.kind) + " (port-error)";
       }
     }
     for (std::thread& worker : workers) worker.join();

@@ -18,6 +18,7 @@
 #include "ports.h"
 #include "protocol/console_match.h"
 #include "protocol/test_send.h"
+#include "text/ui_text.h"
 #include "usage.h"
 
 namespace kpx::cli {
@@ -176,7 +177,7 @@ int send(const SendOptions& o) {
   const ConstRecordSpan record = std::as_const(table).record(index);
   const std::string name = text::fromCp950(recordName(record));
   if (!table.inUse(index)) {
-    std::fprintf(stderr, "entry %ld is not in use\n", number);
+    std::fprintf(stderr, "%s\n", text::arg(text::translate("CliSend", "按鍵 %1 未使用"), {std::to_string(number)}).c_str());
     return kEntryNotUsable;
   }
   // The TX cells as the window shows them in hex mode; the test-send rules make the bytes.
@@ -188,7 +189,9 @@ int send(const SendOptions& o) {
   const int limit = proto::testCellLimit(record[rec::kCheckOption] == kOptionTx16, record[rec::kCheckOption] == kOptionTx32);
   std::vector<std::uint8_t> bytes = proto::testBytes(cellTexts, limit, false);
   if (bytes.empty()) {
-    std::fprintf(stderr, "entry %ld (%s) has no TX bytes: its first TX cell is empty\n", number, name.c_str());
+    std::fprintf(stderr, "%s\n",
+                 text::arg(text::translate("CliSend", "按鍵 %1「%2」沒有 TX 位元組：第一個 TX 格是空的"), {std::to_string(number), name})
+                     .c_str());
     return kEntryNotUsable;
   }
   const bool keyPress = proto::isKeyPress(bytes, false);
@@ -210,7 +213,9 @@ int send(const SendOptions& o) {
     return kPortError;
   }
   if (!json && !o.mode.quiet)
-    std::printf("entry %ld \"%s\" on %s at %s\n", number, name.c_str(), shownName.c_str(), settingsText(settings).c_str());
+    std::printf("%s\n", text::arg(text::translate("CliSend", "按鍵 %1「%2」，連接埠 %3，%4"),
+                                 {std::to_string(number), name, shownName, settingsText(settings)})
+                           .c_str());
   int matched = 0, replied = 0;
   long sent = 0;
   Cut cut = interruptSignal() != 0 ? Cut::Interrupted : Cut::None;
@@ -224,15 +229,19 @@ int send(const SendOptions& o) {
     sent = n;
     // The keypad puts the count byte before its TX bytes; the first byte sent is that count.
     if (!json) {
-      std::printf("send %ld: count %s, TX %s\n", n, cells::hexByte(bytes.front()).c_str(),
-                  bytes.size() > 1 ? cells::hexBytes(std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end())).c_str() : "(none)");
+      const std::string tx = bytes.size() > 1 ? cells::hexBytes(std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end()))
+                                              : noBytesText();
+      std::printf("%s\n", text::arg(text::translate("CliSend", "第 %1 次發送：計數 %2，TX %3"),
+                                   {std::to_string(n), cells::hexByte(bytes.front()), tx})
+                             .c_str());
       std::fflush(stdout);
     }
     const std::vector<Reply> replies = collectReplies(channel, sentAt, static_cast<int>(waitMs), rx1, rx2, cut);
     Verdict verdict = replies.empty() ? Verdict::NoReply : Verdict::NoMatch;
     for (const Reply& r : replies) {
       if (!json)
-        std::printf("  reply after %llu ms: %s\n", static_cast<unsigned long long>(r.latencyMs), bytesText(r.bytes).c_str());
+        std::printf("  %s\n", text::arg(text::translate("CliSend", "%1 ms 後回覆：%2"), {std::to_string(r.latencyMs), bytesText(r.bytes)})
+                                 .c_str());
       if (verdict == Verdict::NoMatch && rx1.matches(r.bytes)) verdict = Verdict::Rx1;
       if (verdict == Verdict::NoMatch && rx2.matches(r.bytes)) verdict = Verdict::Rx2;
     }
@@ -240,14 +249,20 @@ int send(const SendOptions& o) {
     if (json) {
       std::printf("%s\n", sendJson(number, n, bytes, replies, verdict, rx1, rx2).c_str());
     } else {
+      // The verdict in words, then its keyword for scripts.
+      std::string said;
       switch (verdict) {
-        case Verdict::Rx1: std::printf("  matches RX1 (rx1)\n"); break;
-        case Verdict::Rx2: std::printf("  matches RX2 (rx2)\n"); break;
-        case Verdict::NoReply: std::printf("  no reply within %ld ms (no-reply)\n", waitMs); break;
-        case Verdict::NoMatch: std::printf("  no match (no-match)\n"); break;
+        case Verdict::Rx1: said = text::translate("CliSend", "符合 RX1"); break;
+        case Verdict::Rx2: said = text::translate("CliSend", "符合 RX2"); break;
+        case Verdict::NoReply:
+          said = text::arg(text::translate("CliSend", "%1 ms 內沒有回覆"), {std::to_string(waitMs)});
+          break;
+        case Verdict::NoMatch: said = text::translate("CliSend", "不符合"); break;
       }
+      std::printf("  %s (%s)\n", said.c_str(), keyword(verdict));
       if (verdict == Verdict::NoMatch || verdict == Verdict::NoReply)
-        std::printf("  expected RX1: %s\n  expected RX2: %s\n", bytesText(rx1.bytes).c_str(), bytesText(rx2.bytes).c_str());
+        std::printf("  %s\n  %s\n", text::arg(text::translate("CliSend", "預期的 RX1：%1"), {bytesText(rx1.bytes)}).c_str(),
+                    text::arg(text::translate("CliSend", "預期的 RX2：%1"), {bytesText(rx2.bytes)}).c_str());
     }
     std::fflush(stdout);
     matched += verdict == Verdict::Rx1 || verdict == Verdict::Rx2;
@@ -255,8 +270,10 @@ int send(const SendOptions& o) {
   }
   if (cut == Cut::LineLost) {
     channel.close();
-    std::fprintf(stderr, "r7b52k-cli: %s went away (unplugged or hung up) after send %ld of %ld; stopped\n",
-                 shownName.c_str(), sent, repeat);
+    std::fprintf(stderr, "r7b52k-cli: %s\n",
+                 text::arg(text::translate("CliSend", "%1 已中斷（轉接器已拔除或線路已掛斷），在第 %2 / %3 次發送之後停止"),
+                           {shownName, std::to_string(sent), std::to_string(repeat)})
+                     .c_str());
     return kPortError;
   }
   // A key that was pressed is released, also when a signal ends the sends: the keypad's key or
@@ -271,11 +288,18 @@ int send(const SendOptions& o) {
   channel.close();
   if (cut == Cut::Interrupted) {
     const int signal = interruptSignal();
-    std::fprintf(stderr, "r7b52k-cli: %s after send %ld of %ld%s; %s closed and its settings restored\n",
-                 signalName(signal), sent, repeat, released ? ", key-release frame sent" : "", shownName.c_str());
+    const char* const stopped =
+        released ? QT_TRANSLATE_NOOP("CliSend", "%1：在第 %2 / %3 次發送之後停止，已送出放開按鍵的訊框；%4 已關閉並恢復原來的設定")
+                 : QT_TRANSLATE_NOOP("CliSend", "%1：在第 %2 / %3 次發送之後停止；%4 已關閉並恢復原來的設定");
+    std::fprintf(stderr, "r7b52k-cli: %s\n",
+                 text::arg(text::translate("CliSend", stopped), {signalName(signal), std::to_string(sent), std::to_string(repeat), shownName})
+                     .c_str());
     return interruptedExitCode(signal);
   }
-  if (!json) std::printf("%d of %ld sends matched\n", matched, repeat);
+  if (!json) {
+    const int sends = static_cast<int>(repeat);
+    std::printf("%s\n", text::arg(text::translate("CliSend", "%n 次發送中有 %1 次符合", nullptr, sends), {std::to_string(matched)}).c_str());
+  }
   if (matched == repeat) return kSuccess;
   return replied > 0 ? kNoMatch : kNoAnswer;
 }

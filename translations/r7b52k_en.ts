@@ -153,39 +153,13 @@ difference is shown. Prints nothing when the files are equal. Exit 0 when they a
 when they differ, as diff(1).
 </source>
         <translation>Compares two project files entry by entry and field by field and prints one line per
-difference, in words (&quot;key 6: TX 41 → 41 42&quot;, &quot;key 9: RX1 link 9 → 10&quot;): entries put in or
+difference, in words (&quot;entry 6: TX 41 → 41 42&quot;, &quot;entry 9: RX1 link 9 → 10&quot;): entries put in or
 out of use, names, TX, RX1, RX2, send mode, relay, serial format, option, read value, links
 and times; the values 1 ON, OFF, 2 ON; the device settings (ID, lock, LED function and display,
 LED units, layout); the transfer settings and the file&apos;s advanced flag and model tag. Bytes no
 field covers come last as &quot;other bytes&quot; with their offsets in the record, so that every
 difference is shown. Prints nothing when the files are equal. Exit 0 when they are equal, 1
 when they differ, as diff(1).
-</translation>
-    </message>
-    <message>
-        <source>Checks the project as the keypad will use it and prints one line per finding, then a summary.
-Each finding is an error or a warning with a stable keyword (its rule) and says which entry,
-which field and why.
-Errors: a TX, RX1 or RX2 count against its bytes (empty bytes inside the count, bytes beyond it,
-bytes without a count, a count above 45 or 15; with option 1 or 2 the first TX string ends
-before the second one at cell 16 or 32); values no list can show (send mode, relay, serial
-format, option, device settings); a read value without option 4 or 5; a record index (byte 2)
-that is not the entry&apos;s own; an entry in use with an empty serial format.
-Warnings: RX1, RX2, schedule and delay links to entries not in use or to no entry; one TX
-string on two keys or inputs; entries in use that no key of the layout, no input and no link
-reaches. Link value N is entry N (record index N−1). Exit 0 without findings, 1 with any.
-</source>
-        <translation>Checks the project as the keypad will use it and prints one line per finding, then a summary.
-Each finding is an error or a warning with a stable keyword (its rule) and says which entry,
-which field and why.
-Errors: a TX, RX1 or RX2 count against its bytes (empty bytes inside the count, bytes beyond it,
-bytes without a count, a count above 45 or 15; with option 1 or 2 the first TX string ends
-before the second one at cell 16 or 32); values no list can show (send mode, relay, serial
-format, option, device settings); a read value without option 4 or 5; a record index (byte 2)
-that is not the entry&apos;s own; an entry in use with an empty serial format.
-Warnings: RX1, RX2, schedule and delay links to entries not in use or to no entry; one TX
-string on two keys or inputs; entries in use that no key of the layout, no input and no link
-reaches. Link value N is entry N (record index N−1). Exit 0 without findings, 1 with any.
 </translation>
     </message>
     <message>
@@ -249,10 +223,6 @@ device settings</translation>
     <message>
         <source>r7b52k-cli: standard output could not be written</source>
         <translation>r7b52k-cli: standard output could not be written</translation>
-    </message>
-    <message>
-        <source>%1: 版本錯誤，請檢查檔案版本。 (not a project file of this model)</source>
-        <translation>%1: wrong version, check the file version. (not a project file of this model)</translation>
     </message>
     <message>
         <source>Loads the project into the keypad on each PORT (19200 baud, 8 data bits, no parity, one stop
@@ -449,8 +419,8 @@ offscreen); warns on standard error when no font with Traditional Chinese charac
 </source>
         <translation>Writes the commissioning sheet as PDF. Every page names the file, the first 12 hex digits of its
 SHA-256 (what `sha256sum FILE.kpx` begins with), the program&apos;s version and the print date.
- Then the device settings, the keypad&apos;s front with the entry names when a key layout
-is in use, one row per entry in use (TX with its count as the keypad sends it, RX1, RX2, send
+Then the device settings, the keypad&apos;s front with the entry names when a key layout is
+in use, one row per entry in use (TX with its count as the keypad sends it, RX1, RX2, send
 mode, format, relay, options, links with the names of the entries they point to, and the Test ✓
 and Notes columns to fill in on site), a legend, and a sign-off block. Needs no display (it draws
 offscreen); warns on standard error when no font with Traditional Chinese characters is found.
@@ -468,6 +438,66 @@ offscreen); warns on standard error when no font with Traditional Chinese charac
         <source>paper size, landscape (default a4)</source>
         <translation>paper size, landscape (default a4)</translation>
     </message>
+    <message>
+        <source>%1: 版本錯誤，請檢查檔案版本。（不是此型號的專案檔案）</source>
+        <translation>%1: wrong version, check the file version (not a project file of this model).</translation>
+    </message>
+    <message>
+        <source>Checks the project as the keypad will use it and prints one line per finding, then a summary.
+Each finding is an error or a warning with a stable keyword (its rule) and says which entry,
+which field and why.
+Errors: a TX, RX1 or RX2 count against its bytes (empty bytes inside the count, bytes beyond it,
+bytes without a count, a count above 45 or 15; with option 1 or 2 the first TX string ends
+before the second one at cell 16 or 32); values no list can show (send mode, relay, serial
+format, option, device settings); a read value without option 4 or 5; a record index (byte 2)
+that is not the entry&apos;s own; an entry in use with an empty serial format.
+Warnings: an entry in use with an empty TX (tx-empty); RX1, RX2, schedule and delay links to
+entries not in use or to no entry; one TX string on two keys or inputs; entries in use that no
+key of the layout, no input and no link reaches. Values are shown as the window shows them
+(decimal, the list&apos;s text). Link value N is entry N (record index N−1). Exit 0 without
+findings, 1 with any.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CliAnswer</name>
+    <message>
+        <source>在 %1 以 %2 應答；按 Ctrl+C 結束</source>
+        <translation>answering on %1 at %2; Ctrl+C ends</translation>
+    </message>
+    <message>
+        <source>（只取前 96 個位元組）</source>
+        <translation> (cut to the first 96 bytes)</translation>
+    </message>
+    <message>
+        <source>沒有使用中的按鍵的第二組字串符合</source>
+        <translation>no entry in use matches (second strings)</translation>
+    </message>
+    <message>
+        <source>沒有使用中的按鍵符合</source>
+        <translation>no entry in use matches</translation>
+    </message>
+    <message>
+        <source>按鍵 %1「%2」，上次應答後 1 秒內的第二組字串：不應答</source>
+        <translation>entry %1 &quot;%2&quot;, second string within 1 s of the last answer: not answered</translation>
+    </message>
+    <message>
+        <source>按鍵 %1「%2」</source>
+        <translation>entry %1 &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>RX1 格是空的：沒有應答</source>
+        <translation>its RX1 cells are empty: nothing answered</translation>
+    </message>
+    <message>
+        <source>%1 已中斷；停止</source>
+        <translation>%1 went away; stopped</translation>
+    </message>
+    <message>
+        <source>因 %1 停止；%2 已關閉並恢復原來的設定</source>
+        <translation>stopped by %1; %2 closed and its settings restored</translation>
+    </message>
 </context>
 <context>
     <name>CliInspect</name>
@@ -483,24 +513,8 @@ offscreen); warns on standard error when no font with Traditional Chinese charac
 <context>
     <name>CliLoad</name>
     <message>
-        <source>載入中斷!! (interrupted) %1 before the first record: the keypad&apos;s records were not changed</source>
-        <translation>Load stopped!! (interrupted) %1 before the first record: the keypad&apos;s records were not changed</translation>
-    </message>
-    <message>
-        <source>載入中斷!! (interrupted) %1: stopped after record %2 of 64, %3 acknowledged; the keypad holds a partial load</source>
-        <translation>Load stopped!! (interrupted) %1: stopped after record %2 of 64, %3 acknowledged; the keypad holds a partial load</translation>
-    </message>
-    <message>
-        <source>無法開啟 %1</source>
-        <translation>Cannot open %1</translation>
-    </message>
-    <message>
         <source>硬體設備連線中...</source>
         <translation>Connecting to the keypad...</translation>
-    </message>
-    <message>
-        <source>載入中... record %1 of 64</source>
-        <translation>Loading... record %1 of 64</translation>
     </message>
     <message>
         <source>載入中斷</source>
@@ -516,31 +530,19 @@ offscreen); warns on standard error when no font with Traditional Chinese charac
     </message>
     <message>
         <source>版本錯誤!! (wrong-identity)</source>
-        <translation>Wrong version!! (wrong-identity)</translation>
+        <translation>Wrong device identity!! (wrong-identity)</translation>
     </message>
     <message>
         <source>版本錯誤!!</source>
-        <translation>Wrong version!!</translation>
-    </message>
-    <message>
-        <source>載入失敗!! (refused): record %1 refused twice</source>
-        <translation>Load failed!! (refused): record %1 refused twice</translation>
+        <translation>Wrong device identity!!</translation>
     </message>
     <message>
         <source>載入失敗!!</source>
         <translation>Load failed!!</translation>
     </message>
     <message>
-        <source>介面設備無回應 (no-answer): no answer to record %1</source>
-        <translation>The keypad does not answer (no-answer): no answer to record %1</translation>
-    </message>
-    <message>
-        <source>介面設備無回應 (no-answer): no answer to the identity request</source>
-        <translation>The keypad does not answer (no-answer): no answer to the identity request</translation>
-    </message>
-    <message>
         <source>介面設備無回應</source>
-        <translation>No answer</translation>
+        <translation>The keypad does not answer</translation>
     </message>
     <message>
         <source>連接埠</source>
@@ -570,6 +572,62 @@ Try &apos;r7b52k-cli load --help&apos;.
 Try &apos;r7b52k-cli load --help&apos;.
 </translation>
     </message>
+    <message>
+        <source>載入中斷!! (interrupted) %1：第一筆記錄之前停止，鍵盤的記錄沒有變更</source>
+        <translation>Load stopped!! (interrupted) %1 before the first record: the keypad&apos;s records were not changed</translation>
+    </message>
+    <message>
+        <source>載入中斷!! (interrupted) %1：在第 %2 / 64 筆記錄之後停止，已確認 %3 筆；鍵盤中只有部分載入的記錄</source>
+        <translation>Load stopped!! (interrupted) %1: stopped after record %2 of 64, %3 acknowledged; the keypad holds a partial load</translation>
+    </message>
+    <message>
+        <source>輸入輸出錯誤</source>
+        <translation>input/output error</translation>
+    </message>
+    <message>
+        <source>找不到裝置</source>
+        <translation>device not found</translation>
+    </message>
+    <message>
+        <source>沒有權限</source>
+        <translation>no permission</translation>
+    </message>
+    <message>
+        <source>不是序列埠裝置</source>
+        <translation>not a serial port device</translation>
+    </message>
+    <message>
+        <source>由其他程式使用中</source>
+        <translation>in use by another program</translation>
+    </message>
+    <message>
+        <source>不支援所選的設定</source>
+        <translation>the chosen settings are not supported</translation>
+    </message>
+    <message>
+        <source>無法啟動接收執行緒</source>
+        <translation>the receive thread cannot be started</translation>
+    </message>
+    <message>
+        <source>無法開啟連接埠：%1</source>
+        <translation>Cannot open the port: %1</translation>
+    </message>
+    <message>
+        <source>載入中... 第 %1 / 64 筆記錄</source>
+        <translation>Loading... record %1 of 64</translation>
+    </message>
+    <message>
+        <source>載入失敗!! (refused)：第 %1 筆記錄被拒絕兩次</source>
+        <translation>Load failed!! (refused): record %1 refused twice</translation>
+    </message>
+    <message>
+        <source>介面設備無回應 (no-answer)：第 %1 筆記錄沒有回應</source>
+        <translation>The keypad does not answer (no-answer): no answer to record %1</translation>
+    </message>
+    <message>
+        <source>介面設備無回應 (no-answer)：識別要求沒有回應</source>
+        <translation>The keypad does not answer (no-answer): no answer to the identity request</translation>
+    </message>
 </context>
 <context>
     <name>CliPorts</name>
@@ -583,11 +641,77 @@ Try &apos;r7b52k-cli load --help&apos;.
     </message>
 </context>
 <context>
-    <name>CommissioningSheet</name>
+    <name>CliSend</name>
     <message>
-        <source>計數 %1，其後 %2 個位元組</source>
-        <translation>count %1, %2 bytes follow</translation>
+        <source>(無)</source>
+        <translation>(none)</translation>
     </message>
+    <message>
+        <source>按鍵 %1 未使用</source>
+        <translation>entry %1 is not in use</translation>
+    </message>
+    <message>
+        <source>按鍵 %1「%2」沒有 TX 位元組：第一個 TX 格是空的</source>
+        <translation>entry %1 &quot;%2&quot; has no TX bytes: its first TX cell is empty</translation>
+    </message>
+    <message>
+        <source>按鍵 %1「%2」，連接埠 %3，%4</source>
+        <translation>entry %1 &quot;%2&quot; on port %3 at %4</translation>
+    </message>
+    <message>
+        <source>第 %1 次發送：計數 %2，TX %3</source>
+        <translation>send %1: count %2, TX %3</translation>
+    </message>
+    <message>
+        <source>%1 ms 後回覆：%2</source>
+        <translation>reply after %1 ms: %2</translation>
+    </message>
+    <message>
+        <source>符合 RX1</source>
+        <translation>matches RX1</translation>
+    </message>
+    <message>
+        <source>符合 RX2</source>
+        <translation>matches RX2</translation>
+    </message>
+    <message>
+        <source>%1 ms 內沒有回覆</source>
+        <translation>no reply within %1 ms</translation>
+    </message>
+    <message>
+        <source>不符合</source>
+        <translation>no match</translation>
+    </message>
+    <message>
+        <source>預期的 RX1：%1</source>
+        <translation>expected RX1: %1</translation>
+    </message>
+    <message>
+        <source>預期的 RX2：%1</source>
+        <translation>expected RX2: %1</translation>
+    </message>
+    <message>
+        <source>%1 已中斷（轉接器已拔除或線路已掛斷），在第 %2 / %3 次發送之後停止</source>
+        <translation>%1 went away (adapter unplugged or line hung up) after send %2 of %3; stopped</translation>
+    </message>
+    <message>
+        <source>%1：在第 %2 / %3 次發送之後停止，已送出放開按鍵的訊框；%4 已關閉並恢復原來的設定</source>
+        <translation>%1: stopped after send %2 of %3, key-release frame sent; %4 closed and its settings restored</translation>
+    </message>
+    <message>
+        <source>%1：在第 %2 / %3 次發送之後停止；%4 已關閉並恢復原來的設定</source>
+        <translation>%1: stopped after send %2 of %3; %4 closed and its settings restored</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次發送中有 %1 次符合</source>
+        <translation>
+            <numerusform>%1 of %n send matched</numerusform>
+            <numerusform>%1 of %n sends matched</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CommissioningSheet</name>
     <message>
         <source>%1（無此項目）</source>
         <translation>%1 (no such entry)</translation>
@@ -609,20 +733,8 @@ Try &apos;r7b52k-cli load --help&apos;.
         <translation>Read value - %1</translation>
     </message>
     <message>
-        <source>無</source>
-        <translation>None</translation>
-    </message>
-    <message>
         <source>%1, ID %2, 迴路 %3</source>
         <translation>%1, ID %2, loops %3</translation>
-    </message>
-    <message>
-        <source>關閉</source>
-        <translation>Off</translation>
-    </message>
-    <message>
-        <source>啟動</source>
-        <translation>On</translation>
     </message>
     <message>
         <source>型號</source>
@@ -633,84 +745,12 @@ Try &apos;r7b52k-cli load --help&apos;.
         <translation>Device identity</translation>
     </message>
     <message>
-        <source>ID</source>
-        <translation>ID</translation>
-    </message>
-    <message>
-        <source>按鍵鎖定</source>
-        <translation>Key lock</translation>
-    </message>
-    <message>
-        <source>DI 模式</source>
-        <translation>DI mode</translation>
-    </message>
-    <message>
-        <source>接觸式</source>
-        <translation>Momentary</translation>
-    </message>
-    <message>
-        <source>正反式</source>
-        <translation>Toggle</translation>
-    </message>
-    <message>
-        <source>開關式</source>
-        <translation>Switch</translation>
-    </message>
-    <message>
-        <source>LED 功能</source>
-        <translation>LED function</translation>
-    </message>
-    <message>
-        <source>LED 顯示</source>
-        <translation>LED display</translation>
-    </message>
-    <message>
-        <source>同步燈</source>
-        <translation>In sync</translation>
-    </message>
-    <message>
-        <source>反向燈</source>
-        <translation>Inverted</translation>
-    </message>
-    <message>
         <source>LED 單元 %1</source>
         <translation>LED unit %1</translation>
     </message>
     <message>
         <source>傳輸設定</source>
         <translation>Transfer settings</translation>
-    </message>
-    <message>
-        <source>鮑率 %1, 檢查 %2, 資料 %3, 停止 %4</source>
-        <translation>Baud rate %1, parity %2, data bits %3, stop bits %4</translation>
-    </message>
-    <message>
-        <source>無 (None)</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>奇數 (Odd)</source>
-        <translation>Odd</translation>
-    </message>
-    <message>
-        <source>偶數 (Even)</source>
-        <translation>Even</translation>
-    </message>
-    <message>
-        <source>8 bits</source>
-        <translation>8 bits</translation>
-    </message>
-    <message>
-        <source>7 bits</source>
-        <translation>7 bits</translation>
-    </message>
-    <message>
-        <source>2 bits</source>
-        <translation>2 bits</translation>
-    </message>
-    <message>
-        <source>1 bit</source>
-        <translation>1 bit</translation>
     </message>
     <message>
         <source>1 ON / OFF / 2 ON</source>
@@ -733,36 +773,12 @@ Try &apos;r7b52k-cli load --help&apos;.
         <translation>No.</translation>
     </message>
     <message>
-        <source>名稱</source>
-        <translation>Name</translation>
-    </message>
-    <message>
         <source>TX (n)</source>
         <translation>TX (n)</translation>
     </message>
     <message>
-        <source>RX1</source>
-        <translation>RX1</translation>
-    </message>
-    <message>
-        <source>RX2</source>
-        <translation>RX2</translation>
-    </message>
-    <message>
-        <source>發射方式</source>
-        <translation>Send mode</translation>
-    </message>
-    <message>
         <source>格式</source>
         <translation>Format</translation>
-    </message>
-    <message>
-        <source>繼電器</source>
-        <translation>Relay</translation>
-    </message>
-    <message>
-        <source>選項</source>
-        <translation>Option</translation>
     </message>
     <message>
         <source>連結</source>
@@ -879,6 +895,13 @@ Try &apos;r7b52k-cli load --help&apos;.
     <message>
         <source>無法寫入 PDF 檔案「%1」</source>
         <translation>Cannot write the PDF file “%1”</translation>
+    </message>
+    <message numerus="yes">
+        <source>計數 %1，其後 %n 個位元組</source>
+        <translation>
+            <numerusform>count %1, %n byte follows</numerusform>
+            <numerusform>count %1, %n bytes follow</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1077,11 +1100,11 @@ See r7b52k-editor(1).
     </message>
     <message>
         <source>資料位元</source>
-        <translation>Data bits</translation>
+        <translation>Data</translation>
     </message>
     <message>
         <source>停止位元</source>
-        <translation>Stop bits</translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>選項</source>
@@ -1255,7 +1278,7 @@ See r7b52k-editor(1).
     </message>
     <message>
         <source>連結值 N 指第 N 號按鍵 (記錄索引 N−1)</source>
-        <translation>link value N is key N (record index N−1)</translation>
+        <translation>link value N is entry N (record index N−1)</translation>
     </message>
 </context>
 <context>
@@ -1306,7 +1329,7 @@ See r7b52k-editor(1).
     </message>
     <message>
         <source>版本錯誤!!</source>
-        <translation>Wrong version!</translation>
+        <translation>Wrong device identity!</translation>
     </message>
     <message>
         <source>載入失敗!!</source>
@@ -1413,7 +1436,7 @@ See r7b52k-editor(1).
     </message>
     <message>
         <source>鮑率</source>
-        <translation>Baud</translation>
+        <translation>Baud rate</translation>
     </message>
     <message>
         <source>檢查</source>
@@ -1517,7 +1540,7 @@ See r7b52k-editor(1).
     </message>
     <message>
         <source>找不到含繁體中文字形的字型：設定表上的名稱與標籤將無法閱讀。請先安裝中文字型再列印。</source>
-        <translation>No font with Traditional Chinese characters was found: the names and labels on the sheet will be unreadable. Install a Chinese font before printing.</translation>
+        <translation>No font with Traditional Chinese characters was found: the names and labels on the commissioning sheet will be unreadable. Install a Chinese font before printing.</translation>
     </message>
     <message>
         <source>列印/匯出 PDF</source>
@@ -1525,7 +1548,7 @@ See r7b52k-editor(1).
     </message>
     <message>
         <source>無法列印設定表：%1</source>
-        <translation>Cannot print the settings sheet: %1</translation>
+        <translation>Cannot print the commissioning sheet: %1</translation>
     </message>
     <message>
         <source>編輯(&amp;E)</source>
@@ -1674,10 +1697,6 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
         <translation>bytes %1–%2</translation>
     </message>
     <message>
-        <source>%1 的位元組數是空的 (FF)，但有 %2 個位元組，不會送出</source>
-        <translation>%1 count is empty (FF) but %2 bytes follow; they are not sent</translation>
-    </message>
-    <message>
         <source>%1 位元組數 %2 (%3) 超過 %4%5</source>
         <translation>%1 count %2 (%3) exceeds %4%5</translation>
     </message>
@@ -1702,28 +1721,8 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
         <translation>: TX ends at cell 45</translation>
     </message>
     <message>
-        <source>發射方式的值 %1 不在發射方式清單中 (0–21、26–201 每 5 一級)</source>
-        <translation>send mode value %1 is not in the send mode list (0–21, 26–201 in steps of 5)</translation>
-    </message>
-    <message>
-        <source>繼電器的值 %1 不在繼電器清單中 (0–8)</source>
-        <translation>relay value %1 is not in the relay list (0–8)</translation>
-    </message>
-    <message>
         <source>傳輸格式是空的 (FF)，不知用何種鮑率與格式送出</source>
         <translation>serial format is empty (FF): no baud rate or format to send with</translation>
-    </message>
-    <message>
-        <source>傳輸格式 %1 的鮑率索引 %2 不在鮑率清單中 (0–8)</source>
-        <translation>serial format %1 has baud index %2, which is not in the baud rate list (0–8)</translation>
-    </message>
-    <message>
-        <source>傳輸格式 %1 的同位元碼 1 不在同位元清單中 (無、奇數、偶數)</source>
-        <translation>serial format %1 has parity code 1, which is not in the parity list (none, odd, even)</translation>
-    </message>
-    <message>
-        <source>選項的值 %1 不對應任何選項 (0–5)</source>
-        <translation>option value %1 matches no option (0–5)</translation>
     </message>
     <message>
         <source>讀取值 %1 只在選項 4 或 5 時使用，但選項是 %2</source>
@@ -1734,72 +1733,16 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
         <translation>record index (byte 2) is %1, should be %2</translation>
     </message>
     <message>
-        <source>RX1 連結</source>
-        <translation>RX1 link</translation>
-    </message>
-    <message>
-        <source>RX2 連結</source>
-        <translation>RX2 link</translation>
-    </message>
-    <message>
-        <source>排程連結</source>
-        <translation>schedule link</translation>
-    </message>
-    <message>
-        <source>延遲連結</source>
-        <translation>delay link</translation>
-    </message>
-    <message>
         <source>%1: %2 %3 不指向任何按鍵 (有效值 1–63)</source>
-        <translation>%1: %2 %3 points to no key (valid values 1–63)</translation>
+        <translation>%1: %2 %3 points to no entry (valid values 1–63)</translation>
     </message>
     <message>
         <source>%1: %2 %3 指向按鍵 %4，該按鍵未使用</source>
-        <translation>%1: %2 %3 points to key %4, which is not in use</translation>
+        <translation>%1: %2 %3 points to entry %4, which is not in use</translation>
     </message>
     <message>
         <source>裝置設定: %1 的值 %2 不在清單中 (%3)</source>
         <translation>Device settings: %1 value %2 is not in the list (%3)</translation>
-    </message>
-    <message>
-        <source>0–31 或無</source>
-        <translation>0–31 or none</translation>
-    </message>
-    <message>
-        <source>按鍵鎖</source>
-        <translation>key lock</translation>
-    </message>
-    <message>
-        <source>關閉、啟動</source>
-        <translation>off, on</translation>
-    </message>
-    <message>
-        <source>LED 功能</source>
-        <translation>LED function</translation>
-    </message>
-    <message>
-        <source>LED 顯示</source>
-        <translation>LED display</translation>
-    </message>
-    <message>
-        <source>同步燈、反向燈</source>
-        <translation>in step, inverted</translation>
-    </message>
-    <message>
-        <source>DI 模式</source>
-        <translation>DI mode</translation>
-    </message>
-    <message>
-        <source>接觸式、正反式、開關式</source>
-        <translation>contact, forward/reverse, switch</translation>
-    </message>
-    <message>
-        <source>裝置設定: LED 單元 %1 的型號代碼 %2 不在 LED 型號清單中</source>
-        <translation>Device settings: LED unit %1 model code %2 is not in the LED model list</translation>
-    </message>
-    <message>
-        <source>裝置設定: LED 單元 %1 的 ID %2 不在清單中 (0–31 或無)</source>
-        <translation>Device settings: LED unit %1 ID %2 is not in the list (0–31 or none)</translation>
     </message>
     <message>
         <source>%1: TX 與%2相同，兩個按鍵或輸入送出同一字串</source>
@@ -1807,7 +1750,7 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
     </message>
     <message>
         <source>%1: 使用中，但不是版面的按鍵、不是四個輸入之一，也沒有可到達的按鍵以 RX1、RX2、排程或延遲連結到它</source>
-        <translation>%1: in use, but not a key of the layout, not one of the four inputs, and no reachable key links to it by RX1, RX2, schedule or delay</translation>
+        <translation>%1: in use, but not a key of the layout, not one of the four inputs, and no reachable entry links to it by RX1, RX2, schedule or delay</translation>
     </message>
     <message>
         <source>錯誤</source>
@@ -1818,32 +1761,8 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
         <translation>Warning</translation>
     </message>
     <message>
-        <source>發射方式</source>
-        <translation>send mode</translation>
-    </message>
-    <message>
-        <source>繼電器</source>
-        <translation>relay</translation>
-    </message>
-    <message>
         <source>傳輸格式</source>
         <translation>serial format</translation>
-    </message>
-    <message>
-        <source>選項</source>
-        <translation>option</translation>
-    </message>
-    <message>
-        <source>讀取值</source>
-        <translation>read value</translation>
-    </message>
-    <message>
-        <source>記錄索引</source>
-        <translation>record index</translation>
-    </message>
-    <message>
-        <source>狀態</source>
-        <translation>state</translation>
     </message>
     <message>
         <source>LED 單元 1</source>
@@ -1863,11 +1782,26 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
     </message>
     <message>
         <source>按鍵 %1</source>
-        <translation>key %1</translation>
+        <translation>entry %1</translation>
     </message>
     <message>
         <source>按鍵 %1「%2」</source>
-        <translation>key %1 &quot;%2&quot;</translation>
+        <translation>entry %1 &quot;%2&quot;</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 的位元組數是空的 (FF)，但有 %n 個位元組，不會送出</source>
+        <translation>
+            <numerusform>%1 count is empty (FF) but %n byte follows; it is not sent</numerusform>
+            <numerusform>%1 count is empty (FF) but %n bytes follow; they are not sent</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 的值 %2 不在清單中 (%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: 使用中，但 TX 是空的，按下時不送出任何位元組</source>
+        <translation>%1: in use, but its TX is empty; pressing it sends no bytes</translation>
     </message>
 </context>
 <context>
@@ -1924,74 +1858,6 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
 <context>
     <name>ProjectDiff</name>
     <message>
-        <source>無 (None)</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>奇數 (Odd)</source>
-        <translation>Odd</translation>
-    </message>
-    <message>
-        <source>偶數 (Even)</source>
-        <translation>Even</translation>
-    </message>
-    <message>
-        <source>關閉</source>
-        <translation>off</translation>
-    </message>
-    <message>
-        <source>啟動</source>
-        <translation>on</translation>
-    </message>
-    <message>
-        <source>同步燈</source>
-        <translation>in step</translation>
-    </message>
-    <message>
-        <source>反向燈</source>
-        <translation>inverted</translation>
-    </message>
-    <message>
-        <source>接觸式</source>
-        <translation>contact</translation>
-    </message>
-    <message>
-        <source>正反式</source>
-        <translation>forward/reverse</translation>
-    </message>
-    <message>
-        <source>開關式</source>
-        <translation>switch</translation>
-    </message>
-    <message>
-        <source>1 x 3 按鍵</source>
-        <translation>1 x 3 keys</translation>
-    </message>
-    <message>
-        <source>2 x 3 按鍵</source>
-        <translation>2 x 3 keys</translation>
-    </message>
-    <message>
-        <source>2 x 4 按鍵</source>
-        <translation>2 x 4 keys</translation>
-    </message>
-    <message>
-        <source>3 x 3 按鍵</source>
-        <translation>3 x 3 keys</translation>
-    </message>
-    <message>
-        <source>3 x 4 按鍵</source>
-        <translation>3 x 4 keys</translation>
-    </message>
-    <message>
-        <source>(空)</source>
-        <translation>(empty)</translation>
-    </message>
-    <message>
-        <source>(不在清單中: %1)</source>
-        <translation>(not in the list: %1)</translation>
-    </message>
-    <message>
         <source>「%1」</source>
         <translation>&quot;%1&quot;</translation>
     </message>
@@ -2000,220 +1866,16 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
         <translation>other bytes</translation>
     </message>
     <message>
-        <source>使用中</source>
-        <translation>in use</translation>
-    </message>
-    <message>
-        <source>未使用</source>
-        <translation>not in use</translation>
-    </message>
-    <message>
-        <source>未使用 (%1)</source>
-        <translation>not in use (%1)</translation>
-    </message>
-    <message>
-        <source>(位元組數空白)</source>
-        <translation>(count empty)</translation>
-    </message>
-    <message>
         <source>(位元組數 %1) </source>
         <translation>(count %1) </translation>
-    </message>
-    <message>
-        <source>FF (空)</source>
-        <translation>FF (empty)</translation>
-    </message>
-    <message>
-        <source>(同位元碼 1)</source>
-        <translation>(parity code 1)</translation>
-    </message>
-    <message>
-        <source>(鮑率索引 %1)</source>
-        <translation>(baud index %1)</translation>
-    </message>
-    <message>
-        <source>狀態</source>
-        <translation>state</translation>
-    </message>
-    <message>
-        <source>名稱</source>
-        <translation>name</translation>
-    </message>
-    <message>
-        <source>(無)</source>
-        <translation>(none)</translation>
     </message>
     <message>
         <source>第二組 TX</source>
         <translation>second TX</translation>
     </message>
     <message>
-        <source>發射方式</source>
-        <translation>send mode</translation>
-    </message>
-    <message>
-        <source>繼電器</source>
-        <translation>relay</translation>
-    </message>
-    <message>
-        <source>傳輸格式</source>
-        <translation>serial format</translation>
-    </message>
-    <message>
-        <source>選項</source>
-        <translation>option</translation>
-    </message>
-    <message>
-        <source>讀取值</source>
-        <translation>read value</translation>
-    </message>
-    <message>
-        <source>記錄索引</source>
-        <translation>record index</translation>
-    </message>
-    <message>
-        <source>RX1 連結</source>
-        <translation>RX1 link</translation>
-    </message>
-    <message>
-        <source>RX2 連結</source>
-        <translation>RX2 link</translation>
-    </message>
-    <message>
-        <source>排程時間</source>
-        <translation>schedule time</translation>
-    </message>
-    <message>
-        <source>排程連結</source>
-        <translation>schedule link</translation>
-    </message>
-    <message>
-        <source>延遲連結</source>
-        <translation>delay link</translation>
-    </message>
-    <message>
-        <source>延遲時間</source>
-        <translation>delay time</translation>
-    </message>
-    <message>
-        <source>1 ON</source>
-        <translation>1 ON</translation>
-    </message>
-    <message>
-        <source>2 ON</source>
-        <translation>2 ON</translation>
-    </message>
-    <message>
         <source>%1 (副本 %2)</source>
         <translation>%1 (copy %2)</translation>
-    </message>
-    <message>
-        <source>(自訂) %1</source>
-        <translation>(custom) %1</translation>
-    </message>
-    <message>
-        <source>(無型號)</source>
-        <translation>(no model)</translation>
-    </message>
-    <message>
-        <source>(型號代碼 %1)</source>
-        <translation>(model code %1)</translation>
-    </message>
-    <message>
-        <source>無</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>%1, ID %2, 迴路 無</source>
-        <translation>%1, ID %2, loop none</translation>
-    </message>
-    <message>
-        <source>%1, ID %2, 迴路 %3</source>
-        <translation>%1, ID %2, loop %3</translation>
-    </message>
-    <message>
-        <source>%1, ID %2, 迴路遮罩 %3</source>
-        <translation>%1, ID %2, loop mask %3</translation>
-    </message>
-    <message>
-        <source>%1 (識別碼「%2」)</source>
-        <translation>%1 (identity &quot;%2&quot;)</translation>
-    </message>
-    <message>
-        <source>裝置區塊</source>
-        <translation>device block</translation>
-    </message>
-    <message>
-        <source>版面</source>
-        <translation>layout</translation>
-    </message>
-    <message>
-        <source>LED 單元 1</source>
-        <translation>LED unit 1</translation>
-    </message>
-    <message>
-        <source>LED 單元 2</source>
-        <translation>LED unit 2</translation>
-    </message>
-    <message>
-        <source>LED 單元 3</source>
-        <translation>LED unit 3</translation>
-    </message>
-    <message>
-        <source>LED 單元 4</source>
-        <translation>LED unit 4</translation>
-    </message>
-    <message>
-        <source>按鍵鎖</source>
-        <translation>key lock</translation>
-    </message>
-    <message>
-        <source>LED 功能</source>
-        <translation>LED function</translation>
-    </message>
-    <message>
-        <source>LED 顯示</source>
-        <translation>LED display</translation>
-    </message>
-    <message>
-        <source>DI 模式</source>
-        <translation>DI mode</translation>
-    </message>
-    <message>
-        <source>型號名稱</source>
-        <translation>model name</translation>
-    </message>
-    <message>
-        <source>(未選)</source>
-        <translation>(not chosen)</translation>
-    </message>
-    <message>
-        <source>鮑率</source>
-        <translation>baud rate</translation>
-    </message>
-    <message>
-        <source>同位元</source>
-        <translation>parity</translation>
-    </message>
-    <message>
-        <source>資料位元</source>
-        <translation>data bits</translation>
-    </message>
-    <message>
-        <source>停止位元</source>
-        <translation>stop bits</translation>
-    </message>
-    <message>
-        <source>設定區 1 ON</source>
-        <translation>settings 1 ON</translation>
-    </message>
-    <message>
-        <source>設定區 OFF</source>
-        <translation>settings OFF</translation>
-    </message>
-    <message>
-        <source>設定區 2 ON</source>
-        <translation>settings 2 ON</translation>
     </message>
     <message>
         <source>否</source>
@@ -2228,16 +1890,8 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
         <translation>(value %1)</translation>
     </message>
     <message>
-        <source>進階檔</source>
-        <translation>advanced file</translation>
-    </message>
-    <message>
-        <source>型號標籤</source>
-        <translation>model tag</translation>
-    </message>
-    <message>
         <source>按鍵 %1</source>
-        <translation>key %1</translation>
+        <translation>entry %1</translation>
     </message>
     <message>
         <source>數值 (全部記錄)</source>
@@ -2275,11 +1929,11 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
     </message>
     <message>
         <source>鲍率  </source>
-        <translation>Baud  </translation>
+        <translation>Baud rate  </translation>
     </message>
     <message>
         <source>按键  </source>
-        <translation>Key  </translation>
+        <translation>Entry  </translation>
     </message>
     <message>
         <source>RX  </source>
@@ -2314,11 +1968,11 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
     </message>
     <message>
         <source>鮑率 </source>
-        <translation>Baud </translation>
+        <translation>Baud rate </translation>
     </message>
     <message>
         <source>按鍵數位:     </source>
-        <translation>Key no.: </translation>
+        <translation>Entry no.: </translation>
     </message>
     <message>
         <source>TX輸出設定欄位:      </source>
@@ -2342,7 +1996,7 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
     </message>
     <message>
         <source>按鍵</source>
-        <translation>Key</translation>
+        <translation>Entry</translation>
     </message>
     <message>
         <source>排程設定:    </source>
@@ -2424,12 +2078,6 @@ The project is not saved; the existing file was not changed.</translation>
 The current project is unchanged.</translation>
     </message>
     <message>
-        <source>檔案「%1」太短 (%2 位元組)，不是完整的專案檔案。
-目前的專案保持不變。</source>
-        <translation>The file &quot;%1&quot; is too short (%2 bytes) to be a complete project file.
-The current project is unchanged.</translation>
-    </message>
-    <message>
         <source>版本錯誤，請檢查檔案版本。</source>
         <translation>Wrong version. Check the version of the file.</translation>
     </message>
@@ -2437,12 +2085,22 @@ The current project is unchanged.</translation>
         <source>是否儲存變更?</source>
         <translation>Save changes?</translation>
     </message>
+    <message numerus="yes">
+        <source>檔案「%1」太短 (%n 位元組)，不是完整的專案檔案。
+目前的專案保持不變。</source>
+        <translation>
+            <numerusform>The file &quot;%1&quot; is too short (%n byte) to be a complete project file.
+The current project is unchanged.</numerusform>
+            <numerusform>The file &quot;%1&quot; is too short (%n bytes) to be a complete project file.
+The current project is unchanged.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>kpx::KeyAreaView</name>
     <message>
         <source>DI 接點設定</source>
-        <translation>DI contacts</translation>
+        <translation>DI contact mode</translation>
     </message>
     <message>
         <source>接觸式</source>
@@ -2484,7 +2142,7 @@ The current project is unchanged.</translation>
     </message>
     <message>
         <source>按鍵</source>
-        <translation>Key</translation>
+        <translation>Entry</translation>
     </message>
     <message>
         <source>欄位</source>
@@ -2566,7 +2224,7 @@ The current project is unchanged.</translation>
     </message>
     <message>
         <source>按鍵 %1 尚未儲存，是否儲存?</source>
-        <translation>Key %1 is not saved. Save it?</translation>
+        <translation>Entry %1 is not stored. Store it?</translation>
     </message>
     <message>
         <source>訊息</source>
@@ -2574,11 +2232,11 @@ The current project is unchanged.</translation>
     </message>
     <message>
         <source>確定要清除按鍵資料?</source>
-        <translation>Clear the key&apos;s data?</translation>
+        <translation>Clear the entry&apos;s data?</translation>
     </message>
     <message>
         <source>目標按鍵已有資料存在，是否覆蓋?</source>
-        <translation>The target key already has data. Overwrite it?</translation>
+        <translation>The target entry already has data. Overwrite it?</translation>
     </message>
 </context>
 <context>
@@ -2589,7 +2247,7 @@ The current project is unchanged.</translation>
     </message>
     <message>
         <source>鲍率</source>
-        <translation>Baud</translation>
+        <translation>Baud rate</translation>
     </message>
     <message>
         <source>检查</source>
@@ -2646,9 +2304,12 @@ The current project is unchanged.</translation>
         <source>無效</source>
         <translation>Invalid</translation>
     </message>
-    <message>
-        <source>回應只有 %1 個位元組，至少需要 9 個；未回寫數值。</source>
-        <translation>The reply has only %1 bytes; at least 9 are needed. No value was written back.</translation>
+    <message numerus="yes">
+        <source>回應只有 %n 個位元組，至少需要 9 個；未回寫數值。</source>
+        <translation>
+            <numerusform>The reply has only %n byte; at least 9 are needed. No value was written back.</numerusform>
+            <numerusform>The reply has only %n bytes; at least 9 are needed. No value was written back.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

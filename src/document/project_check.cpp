@@ -117,8 +117,8 @@ class Checker {
       for (int p = 1; p <= area; ++p) present += byteAt(p) != kEmptyByte;
       if (present > 0)
         error(i, field, "count-missing",
-              text::arg(text::translate("ProjectCheck", "%1 的位元組數是空的 (FF)，但有 %2 個位元組，不會送出"),
-                        {name, std::to_string(present)}));
+              text::arg(text::translate("ProjectCheck", "%1 的位元組數是空的 (FF)，但有 %n 個位元組，不會送出", nullptr, present),
+                        {name}));
       return;
     }
     if (count > limit) {

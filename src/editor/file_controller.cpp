@@ -84,9 +84,9 @@ bool FileController::open(const QString& path) {
   // A file that is refused changes nothing.
   const session::OpenedFile file = session::contentsOfFile(bytes, project_.contents(), project_.deviceIdentity());
   if (file.status == session::OpenStatus::TooShort) {
-    prompts_.message(tr("檔案「%1」太短 (%2 位元組)，不是完整的專案檔案。\n目前的專案保持不變。")
-                         .arg(path)
-                         .arg(bytes.size()),
+    prompts_.message(tr("檔案「%1」太短 (%n 位元組)，不是完整的專案檔案。\n目前的專案保持不變。", nullptr,
+                        static_cast<int>(bytes.size()))
+                         .arg(path),
                      tr("錯誤"), PromptIcon::Error);
     return false;
   }

@@ -94,7 +94,7 @@ void TestSendController::showResult() {
       emit resultShown(QString::fromStdString(result.text), QString());
       break;
     case proto::TestSendResult::Kind::ShortReply:
-      emit resultShown(tr("無效"), tr("回應只有 %1 個位元組，至少需要 9 個；未回寫數值。").arg(result.replyLength));
+      emit resultShown(tr("無效"), tr("回應只有 %n 個位元組，至少需要 9 個；未回寫數值。", nullptr, static_cast<int>(result.replyLength)));
       break;
   }
 }

@@ -20,8 +20,8 @@ const QString kLanguageKey = QStringLiteral("ui/language");
 // Where the build puts the compiled translations (one or more files per language).
 const QString kTranslationsFolder = QStringLiteral(":/i18n");
 
-std::string translateForCore(const char* context, const char* source) {
-  return QCoreApplication::translate(context, source).toStdString();
+std::string translateForCore(const char* context, const char* source, const char* disambiguation, int count) {
+  return QCoreApplication::translate(context, source, disambiguation, count).toStdString();
 }
 
 bool installTranslator(QCoreApplication& app, const QString& name, const QString& folder) {

@@ -132,11 +132,10 @@ QString txCell(ConstRecordSpan r) {
   }
   QString html = QStringLiteral("<b>%1</b>").arg(QString::fromStdString(cells::hexByte(sent[0])));
   if (!hex.isEmpty()) html += u' ' + esc(hex.join(u' '));
-  if (std::size_t{sent[0]} != sent.size() - 1)
+  if (const int following = static_cast<int>(sent.size()) - 1; std::size_t{sent[0]} != sent.size() - 1)
     html += QStringLiteral(" <span style=\"color:#b00000\"><b>！</b>%1</span>")
-                .arg(esc(QCoreApplication::translate("CommissioningSheet", "計數 %1，其後 %2 個位元組")
-                             .arg(sent[0])
-                             .arg(sent.size() - 1)));
+                .arg(esc(QCoreApplication::translate("CommissioningSheet", "計數 %1，其後 %n 個位元組", nullptr, following)
+                             .arg(sent[0])));
   if (printable) html += QStringLiteral("<br/><span style=\"color:#405080\">“%1”</span>").arg(esc(ascii));
   return html;
 }

@@ -58,7 +58,7 @@ TEST_P(LoadSignal, StopsAfterAWholeFrameNamesTheRecordAndRestoresThePort) {
   ASSERT_EQ(cli.waitForExit(), c.exitCode) << cli.text();
 
   // The record named is the last one the keypad received, and it arrived whole.
-  const std::regex stopped(std::string("載入中斷!! \\(interrupted\\) ") + c.shownName + ": stopped after record ([0-9]+) of 64, ([0-9]+) acknowledged");
+  const std::regex stopped(std::string("載入中斷!! \\(interrupted\\) ") + c.shownName + "：在第 ([0-9]+) / 64 筆記錄之後停止，已確認 ([0-9]+) 筆");
   std::smatch found;
   ASSERT_TRUE(std::regex_search(cli.standardError(), found, stopped)) << cli.text();
   const int record = std::stoi(found[1]);
@@ -89,7 +89,7 @@ TEST(LoadCli, CtrlCStopsEveryPortOfASeveralPortLoadAndEachSaysWhere) {
   cli.interrupt();
   ASSERT_EQ(cli.waitForExit(), 130) << cli.text();
   for (const Line* line : {&first, &second}) {
-    const std::string prefix = "[" + line->pty.slavePath() + "] 載入中斷!! (interrupted) SIGINT: stopped after record ";
+    const std::string prefix = "[" + line->pty.slavePath() + "] 載入中斷!! (interrupted) SIGINT：在第 ";
     const auto at = cli.standardError().find(prefix);
     ASSERT_NE(at, std::string::npos) << cli.text();
     const int record = std::stoi(cli.standardError().substr(at + prefix.size()));
@@ -116,7 +116,7 @@ TEST(SendCli, InterruptedKeyPressStillSendsTheReleaseFrame) {
   ASSERT_TRUE(waitFor([&] { return line.device->keyFrames().size() == 2; }, kLimit));
   EXPECT_EQ(line.device->keyFrames()[0], (Bytes{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFE, 0x03, 0xFF}));
   EXPECT_EQ(line.device->keyFrames().back(), kKeyRelease);
-  EXPECT_NE(cli.standardError().find("SIGINT after send 1 of 5, key-release frame sent"), std::string::npos)
+  EXPECT_NE(cli.standardError().find("SIGINT：在第 1 / 5 次發送之後停止，已送出放開按鍵的訊框"), std::string::npos)
       << cli.text();
   EXPECT_TRUE(sameSettings(before, settingsOf(line.pty.slavePath())));
   std::filesystem::remove(project);
@@ -148,7 +148,7 @@ TEST(SendCli, APortPulledDuringTheWaitIsAPortFailure) {
   ASSERT_TRUE(waitFor([&] { return line.device->otherBytes() == kPowerTx; }, kLimit)) << cli.text();
   line.unplug();
   EXPECT_EQ(cli.waitForExit(), 4) << cli.text();
-  EXPECT_NE(cli.standardError().find("went away (unplugged or hung up) after send 1 of 3"), std::string::npos)
+  EXPECT_NE(cli.standardError().find("已中斷（轉接器已拔除或線路已掛斷），在第 1 / 3 次發送之後停止"), std::string::npos)
       << cli.text();
   std::filesystem::remove(project);
 }

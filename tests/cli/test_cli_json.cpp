@@ -150,7 +150,7 @@ TEST(AnswerJson, OneLinePerBlockWithEntryAnswerAndKeyword) {
   Line line({});
   ChildProcess cli(KPX_CLI, {"answer", project, "--port", line.pty.slavePath(), "--json"}, kCliPipes);
   // The opening line goes to standard error: standard output carries only the blocks.
-  ASSERT_TRUE(cli.waitForText("Ctrl+C ends")) << cli.text();
+  ASSERT_TRUE(cli.waitForText("按 Ctrl+C 結束")) << cli.text();
   line.device->sendBlock({0x02, 0x58, 0x59});
   ASSERT_TRUE(cli.waitForText("\"no-match\"")) << cli.text();
   line.device->sendBlock(abc);
@@ -168,7 +168,7 @@ TEST(AnswerJson, OneLinePerBlockWithEntryAnswerAndKeyword) {
   EXPECT_EQ(blocks[1].value("answer").toString(), "02 4F 4B");
   EXPECT_EQ(blocks[1].value("outcome").toString(), "answered");
   EXPECT_FALSE(blocks[1].value("time").toString().isEmpty());
-  EXPECT_NE(cli.standardError().find("stopped by SIGINT;"), std::string::npos) << cli.text();
+  EXPECT_NE(cli.standardError().find("因 SIGINT 停止；"), std::string::npos) << cli.text();
   std::filesystem::remove(project);
 }
 

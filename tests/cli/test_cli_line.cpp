@@ -3,6 +3,10 @@
 // settings given back.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+#include <vector>
+
 #include "cli_fixture.h"
 
 namespace {
@@ -13,11 +17,21 @@ constexpr auto kLimit = kChildLimit;
 
 const Bytes kPowerTx{0x03, 0x50, 0x57, 0x52};  // cell 0 (the count) goes out like the others
 
+// The lines people read, in the designed language (the default) and with --lang en; the keyword in
+// parentheses is the same in both.
+struct Language {
+  const char* name;
+  std::vector<std::string> option;  // what selects it on the command line
+};
+const Language kChinese{"zh_TW", {}};
+const Language kEnglish{"en", {"--lang", "en"}};
+
 struct SendCase {
   const char* name;
   Bytes reply;  // what the equipment answers; empty: nothing
   int exitCode;
-  const char* verdict;
+  const char* verdictZh;
+  const char* verdictEn;
 };
 
 void PrintTo(const SendCase& c, std::ostream* os) { *os << c.name; }
@@ -27,35 +41,55 @@ class Send : public ::testing::TestWithParam<SendCase> {};
 TEST_P(Send, PrintsEachReplyWithItsVerdictAndExitsByIt) {
   const SendCase& c = GetParam();
   const std::string project = writeProject(tempPath("send.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {0x02, 0x4E, 0x47}}});
-  kpx::sim::SimulatorOptions options;
-  options.replies.push_back({kPowerTx, c.reply, 20ms});
-  Line line(options);
-  ChildProcess cli(KPX_CLI,
-                   {"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--wait", "500"}, kCliPipes);
-  ASSERT_TRUE(cli.started());
-  EXPECT_EQ(cli.waitForExit(), c.exitCode) << cli.text();
-  // The count byte that goes first, then the TX bytes behind it.
-  EXPECT_NE(cli.standardOutput().find("send 1: count 03, TX 50 57 52\n"), std::string::npos) << cli.text();
-  EXPECT_NE(cli.text().find(c.verdict), std::string::npos) << cli.text();
-  if (!c.reply.empty()) {
-    EXPECT_NE(cli.text().find("reply after "), std::string::npos) << cli.text();
+  for (const Language& language : {kChinese, kEnglish}) {
+    SCOPED_TRACE(language.name);
+    const bool zh = language.option.empty();
+    kpx::sim::SimulatorOptions options;
+    options.replies.push_back({kPowerTx, c.reply, 20ms});
+    Line line(options);
+    std::vector<std::string> args{"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--wait", "500"};
+    args.insert(args.end(), language.option.begin(), language.option.end());
+    ChildProcess cli(KPX_CLI, args, kCliPipes);
+    ASSERT_TRUE(cli.started());
+    EXPECT_EQ(cli.waitForExit(), c.exitCode) << cli.text();
+    const std::string& out = cli.standardOutput();
+    // The opening line names the entry, the port and the settings.
+    const std::string opening = zh ? "按鍵 1「投影機電源」，連接埠 " + line.pty.slavePath() + "，9600 8N1\n"
+                                   : "entry 1 \"投影機電源\" on port " + line.pty.slavePath() + " at 9600 8N1\n";
+    EXPECT_EQ(out.rfind(opening, 0), 0u) << out;
+    // The count byte that goes first, then the TX bytes behind it.
+    EXPECT_NE(out.find(zh ? "\n第 1 次發送：計數 03，TX 50 57 52\n" : "\nsend 1: count 03, TX 50 57 52\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(zh ? c.verdictZh : c.verdictEn), std::string::npos) << out;
+    if (!c.reply.empty()) {
+      const std::regex reply(zh ? "\n  [0-9]+ ms 後回覆：[0-9A-F ]+" : "\n  reply after [0-9]+ ms: [0-9A-F ]+");
+      EXPECT_TRUE(std::regex_search(out, reply)) << out;
+    }
+    if (c.exitCode != 0) {
+      EXPECT_NE(out.find(zh ? "\n  預期的 RX1：4F 4B  \"OK\"\n  預期的 RX2：4E 47  \"NG\"\n"
+                            : "\n  expected RX1: 4F 4B  \"OK\"\n  expected RX2: 4E 47  \"NG\"\n"),
+                std::string::npos)
+          << out;
+    }
+    // The closing count: "1 send", one form for a single send.
+    EXPECT_NE(out.find(zh ? std::string("1 次發送中有 ") + (c.exitCode == 0 ? "1" : "0") + " 次符合\n"
+                          : std::string(c.exitCode == 0 ? "1" : "0") + " of 1 send matched\n"),
+              std::string::npos)
+        << out;
+    // What reached the device: the TX cells exactly, once.
+    EXPECT_EQ(line.device->otherBytes(), kPowerTx);
   }
-  if (c.exitCode != 0) {
-    EXPECT_NE(cli.text().find("expected RX1: 4F 4B  \"OK\""), std::string::npos) << cli.text();
-  }
-  // What reached the device: the TX cells exactly, once.
-  EXPECT_EQ(line.device->otherBytes(), kPowerTx);
   std::filesystem::remove(project);
 }
 
-INSTANTIATE_TEST_SUITE_P(Verdicts, Send,
-                         ::testing::Values(SendCase{"rx1", {0x4F, 0x4B}, 0, "  matches RX1 (rx1)\n"},
-                                           SendCase{"rx2", {0x4E, 0x47}, 0, "  matches RX2 (rx2)\n"},
-                                           // as the test console answers: the RX cells from the count on
-                                           SendCase{"rx1_cells", {0x02, 0x4F, 0x4B}, 0, "  matches RX1 (rx1)\n"},
-                                           SendCase{"other", {0x3F, 0x3F}, 1, "  no match (no-match)\n"},
-                                           SendCase{"silent", {}, 5, "  no reply within 500 ms (no-reply)\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Verdicts, Send,
+    ::testing::Values(SendCase{"rx1", {0x4F, 0x4B}, 0, "\n  符合 RX1 (rx1)\n", "\n  matches RX1 (rx1)\n"},
+                      SendCase{"rx2", {0x4E, 0x47}, 0, "\n  符合 RX2 (rx2)\n", "\n  matches RX2 (rx2)\n"},
+                      // as the test console answers: the RX cells from the count on
+                      SendCase{"rx1_cells", {0x02, 0x4F, 0x4B}, 0, "\n  符合 RX1 (rx1)\n", "\n  matches RX1 (rx1)\n"},
+                      SendCase{"other", {0x3F, 0x3F}, 1, "\n  不符合 (no-match)\n", "\n  no match (no-match)\n"},
+                      SendCase{"silent", {}, 5, "\n  500 ms 內沒有回覆 (no-reply)\n", "\n  no reply within 500 ms (no-reply)\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SendCli, RepeatsAndRefusesAnEntryNotInUse) {
   const std::string project = writeProject(tempPath("repeat.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}},
@@ -67,11 +101,21 @@ TEST(SendCli, RepeatsAndRefusesAnEntryNotInUse) {
     ChildProcess cli(KPX_CLI,
                      {"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--repeat", "3"}, kCliPipes);
     EXPECT_EQ(cli.waitForExit(), 0) << cli.text();
-    EXPECT_NE(cli.text().find("3 of 3 sends matched"), std::string::npos) << cli.text();
+    EXPECT_NE(cli.standardOutput().find("\n3 次發送中有 3 次符合\n"), std::string::npos) << cli.text();
   }
-  EXPECT_EQ(line.device->otherBytes().size(), 3 * kPowerTx.size());
+  {
+    ChildProcess cli(KPX_CLI,
+                     {"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--repeat", "3", "--lang", "en"}, kCliPipes);
+    EXPECT_EQ(cli.waitForExit(), 0) << cli.text();
+    EXPECT_NE(cli.standardOutput().find("\n3 of 3 sends matched\n"), std::string::npos) << cli.text();
+  }
+  EXPECT_EQ(line.device->otherBytes().size(), 6 * kPowerTx.size());
   ChildProcess unused(KPX_CLI, {"send", project, "--entry", "2", "--port", line.pty.slavePath()}, kCliPipes);
   EXPECT_EQ(unused.waitForExit(), 10) << unused.text();
+  EXPECT_EQ(unused.standardError(), "按鍵 2 未使用\n");
+  ChildProcess unusedEn(KPX_CLI, {"--lang", "en", "send", project, "--entry", "2", "--port", line.pty.slavePath()}, kCliPipes);
+  EXPECT_EQ(unusedEn.waitForExit(), 10) << unusedEn.text();
+  EXPECT_EQ(unusedEn.standardError(), "entry 2 is not in use\n");
   ChildProcess beyond(KPX_CLI, {"send", project, "--entry", "64", "--port", line.pty.slavePath()}, kCliPipes);
   EXPECT_EQ(beyond.waitForExit(), 2) << beyond.text();
   std::filesystem::remove(project);
@@ -90,7 +134,18 @@ TEST(SendCli, KeyPressGetsItsEndByteAndAReleaseFrame) {
   std::filesystem::remove(project);
 }
 
-TEST(AnswerCli, AnswersEntriesInUseOnlyAndEndsCleanlyOnCtrlC) {
+struct AnswerTexts {
+  Language language;
+  const char* ready;      // the end of the opening line
+  const char* noMatch;    // the line under a block no entry in use sends
+  const char* answered;   // the line under entry 2's block
+  const char* stopped;    // the closing line after Ctrl+C
+};
+
+class Answer : public ::testing::TestWithParam<AnswerTexts> {};
+
+TEST_P(Answer, AnswersEntriesInUseOnlyAndEndsCleanlyOnCtrlC) {
+  const AnswerTexts& t = GetParam();
   const Bytes abc{0x03, 0x41, 0x42, 0x43};
   // Record 0 is not in use but holds the same TX bytes as entry 2 (record 1), which is.
   const std::string project = writeProject(tempPath("answer.kpx"), {{0, false, abc, {0x01, 0x21}, {}},
@@ -98,12 +153,14 @@ TEST(AnswerCli, AnswersEntriesInUseOnlyAndEndsCleanlyOnCtrlC) {
                                                                       {2, false, {0x02, 0x58, 0x59}, {0x01, 0x21}, {}}});
   Line line({});
   const termios before = settingsOf(line.pty.slavePath());
-  ChildProcess cli(KPX_CLI, {"answer", project, "--port", line.pty.slavePath(), "--baud", "9600"}, kCliPipes);
-  ASSERT_TRUE(cli.waitForText("Ctrl+C ends")) << cli.text();
+  std::vector<std::string> args{"answer", project, "--port", line.pty.slavePath(), "--baud", "9600"};
+  args.insert(args.end(), t.language.option.begin(), t.language.option.end());
+  ChildProcess cli(KPX_CLI, args, kCliPipes);
+  ASSERT_TRUE(cli.waitForText(t.ready)) << cli.text();
   EXPECT_FALSE(sameSettings(before, settingsOf(line.pty.slavePath()))) << "the command set the port up";
 
   line.device->sendBlock({0x02, 0x58, 0x59});  // only an entry not in use has these bytes
-  ASSERT_TRUE(cli.waitForText("no entry in use matches (no-match)\n")) << cli.text();
+  ASSERT_TRUE(cli.waitForText(t.noMatch)) << cli.text();
   line.device->sendBlock(abc);
   ASSERT_TRUE(kpx::test::waitFor([&] { return line.device->exchanges().size() == 2 &&
                                               line.device->exchanges()[1].answer.size() >= 3; }, kLimit));
@@ -111,14 +168,23 @@ TEST(AnswerCli, AnswersEntriesInUseOnlyAndEndsCleanlyOnCtrlC) {
   EXPECT_EQ(exchanges[0].answer, Bytes{});
   EXPECT_EQ(exchanges[1].answer, (Bytes{0x02, 0x4F, 0x4B}));
   ASSERT_TRUE(cli.waitForText("TX 02 4F 4B  \".OK\"")) << cli.text();
-  EXPECT_NE(cli.text().find("RX 03 41 42 43  \".ABC\""), std::string::npos) << cli.text();
-  EXPECT_NE(cli.text().find("entry 2 \"投影機電源\" (answered)\n"), std::string::npos) << cli.text();
+  EXPECT_NE(cli.text().find(" RX 03 41 42 43  \".ABC\"\n"), std::string::npos) << cli.text();
+  EXPECT_NE(cli.text().find(t.answered), std::string::npos) << cli.text();
 
   cli.interrupt();
   EXPECT_EQ(cli.waitForExit(), 130) << cli.text();  // 128 + SIGINT
-  EXPECT_NE(cli.text().find("stopped by SIGINT;"), std::string::npos) << cli.text();
+  EXPECT_NE(cli.text().find(t.stopped), std::string::npos) << cli.text();
   EXPECT_TRUE(sameSettings(before, settingsOf(line.pty.slavePath())));
   std::filesystem::remove(project);
 }
+
+// The lines under a block stand indented as wide as the time before them ("14:03:07.125 ").
+INSTANTIATE_TEST_SUITE_P(
+    Languages, Answer,
+    ::testing::Values(AnswerTexts{kChinese, " 以 9600 8N1 應答；按 Ctrl+C 結束\n", "\n             沒有使用中的按鍵符合 (no-match)\n",
+                                  "\n             按鍵 2「投影機電源」 (answered)\n", " 因 SIGINT 停止；"},
+                      AnswerTexts{kEnglish, " at 9600 8N1; Ctrl+C ends\n", "\n             no entry in use matches (no-match)\n",
+                                  "\n             entry 2 \"投影機電源\" (answered)\n", " stopped by SIGINT;"}),
+    [](const auto& info) { return std::string(info.param.language.name); });
 
 }  // namespace

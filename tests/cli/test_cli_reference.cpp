@@ -118,13 +118,13 @@ TEST_P(ReferenceSend, TheEntrysOwnBytesGoOutAndItsOwnReplyIsRecognised) {
   kpx::sim::SimulatorOptions options;
   options.replies.push_back({e.tx, reply, 20ms});
   Line line(options);
-  kpx::test::ChildProcess cli(KPX_CLI, {"send", kReference, "--entry", e.number, "--port", line.pty.slavePath(),
+  kpx::test::ChildProcess cli(KPX_CLI, {"send", "--lang", "en", kReference, "--entry", e.number, "--port", line.pty.slavePath(),
                                         "--wait", "2000"}, kMergedOutput);
   ASSERT_TRUE(cli.started());
   const int expectedExit = c.answer == Answer::OtherEntrysRx1 ? 1 : 0;
   EXPECT_EQ(cli.waitForExit(kLimit), expectedExit) << cli.text();
   const std::string& out = cli.text();
-  EXPECT_NE(out.find(std::string("entry ") + e.number + " \"" + e.name + "\" on " + line.pty.slavePath() + " at " +
+  EXPECT_NE(out.find(std::string("entry ") + e.number + " \"" + e.name + "\" on port " + line.pty.slavePath() + " at " +
                      e.settings),
             std::string::npos)
       << out;
@@ -159,7 +159,7 @@ class AnswerSession {
  public:
   AnswerSession()
       : line_({}), before_(line_.settings()),
-        cli_(KPX_CLI, {"answer", kReference, "--port", line_.pty.slavePath(), "--baud", "9600"}, kMergedOutput) {}
+        cli_(KPX_CLI, {"answer", "--lang", "en", kReference, "--port", line_.pty.slavePath(), "--baud", "9600"}, kMergedOutput) {}
   const termios& settingsBefore() const { return before_; }
 
   bool ready() { return cli_.started() && cli_.waitForText("Ctrl+C ends", kLimit); }

@@ -19,12 +19,13 @@ set +e
 out="$("$cli" diff --lang en one.kpx two.kpx)"; rc=$?
 set -e
 [ "$rc" -eq 1 ] || fail "diff --lang en exits $rc"
-[ "$out" = $'key 1: TX 41 42 43 → 41 42\nkey 1: RX1 link — → 9' ] || fail "diff --lang en printed: $out"
+[ "$out" = $'entry 1: TX 41 42 43 → 41 42
+entry 1: RX1 link — → 9' ] || fail "diff --lang en printed: $out"
 set +e
 out="$("$cli" --lang en check two.kpx)"; rc=$?
 set -e
 [ "$rc" -eq 1 ] || fail "check --lang en exits $rc"
-expected=$'Warning (warning, link-to-unused) key 1 "OK": RX1 link 9 points to key 9, which is not in use (link value N is key N (record index N−1))\nErrors: 0, warnings: 1'
+expected=$'Warning (warning, link-to-unused) entry 1 "OK": RX1 link 9 points to entry 9, which is not in use (link value N is entry N (record index N−1))\nErrors: 0, warnings: 1'
 [ "$out" = "$expected" ] || fail "check --lang en printed: $out"
 out="$("$cli" check --lang en one.kpx)" || fail "check of a clean file exits $?"
 [ "$out" = "No problems found" ] || fail "clean check --lang en printed: $out"
@@ -78,6 +79,73 @@ esac
 "$cli" --lang en load --json p.kpx --port "$pty" | sed 's/"seconds": [0-9.]*/"seconds": S/' > load.en
 grep -q '"outcome": "success"' load.plain || fail "load --json: $(cat load.plain)"
 cmp -s load.plain load.en || fail "load --json differs with --lang en"
+
+# One language per run: the record counter (on a terminal; `script` gives the load one) and the
+# outcome in Chinese by default, in English with --lang en; the keyword in parentheses in both.
+out="$(script -qec "'$cli' load p.kpx --port '$pty'" /dev/null | tr '\r' '\n')" || fail "load on a terminal exits $?: $out"
+grep -qx '載入中... 第 1 / 64 筆記錄' <<<"$out" || fail "load's counter: $out"
+grep -qx '載入中... 第 64 / 64 筆記錄' <<<"$out" || fail "load's counter: $out"
+grep -q '^載入成功 (success), 檔案指紋 [0-9a-f]\{12\}' <<<"$out" || fail "load's outcome: $out"
+! grep -q 'record\|Load' <<<"$out" || fail "load mixes languages: $out"
+out="$(script -qec "'$cli' load --lang en p.kpx --port '$pty'" /dev/null | tr '\r' '\n')" || fail "load --lang en on a terminal exits $?: $out"
+grep -qx 'Loading... record 1 of 64' <<<"$out" || fail "load --lang en's counter: $out"
+grep -qx 'Loading... record 64 of 64' <<<"$out" || fail "load --lang en's counter: $out"
+grep -q '^Load complete (success), file fingerprint [0-9a-f]\{12\}' <<<"$out" || fail "load --lang en's outcome: $out"
+! grep -q '載入' <<<"$out" || fail "load --lang en mixes languages: $out"
+
+# Ports that cannot be opened: the table's outcome reads as a sentence in either language.
+set +e
+out="$("$cli" load p.kpx --port "$work/none1" --port "$work/none2" 2>/dev/null)"; rc=$?
+set -e
+[ "$rc" -eq 4 ] || fail "load on missing ports exits $rc"
+grep -q "^$work/none1  無法開啟連接埠：找不到裝置 (port-error)   0/64 " <<<"$out" || fail "missing port's row: $out"
+set +e
+out="$("$cli" load --lang en p.kpx --port "$work/none1" --port "$work/none2" 2>/dev/null)"; rc=$?
+set -e
+[ "$rc" -eq 4 ] || fail "load --lang en on missing ports exits $rc"
+grep -q "^$work/none1  Cannot open the port: device not found (port-error)   0/64 " <<<"$out" || fail "missing port's row in English: $out"
+
+# send: every line in the chosen language; the simulated keypad does not reply to the entry's TX.
+set +e
+out="$("$cli" send p.kpx --entry 1 --port "$pty" --wait 200)"; rc=$?
+set -e
+[ "$rc" -eq 5 ] || fail "send exits $rc: $out"
+expected="按鍵 1「OK」，連接埠 $pty，9600 8N1
+第 1 次發送：計數 02，TX 41 42
+  200 ms 內沒有回覆 (no-reply)
+  預期的 RX1：(無)
+  預期的 RX2：(無)
+1 次發送中有 0 次符合"
+[ "$out" = "$expected" ] || fail "send printed: $out"
+set +e
+out="$("$cli" send --lang en p.kpx --entry 1 --port "$pty" --wait 200)"; rc=$?
+set -e
+[ "$rc" -eq 5 ] || fail "send --lang en exits $rc: $out"
+expected="entry 1 \"OK\" on port $pty at 9600 8N1
+send 1: count 02, TX 41 42
+  no reply within 200 ms (no-reply)
+  expected RX1: (none)
+  expected RX2: (none)
+0 of 1 send matched"
+[ "$out" = "$expected" ] || fail "send --lang en printed: $out"
+
+# answer: the opening and closing lines (after the time of day) in the chosen language.
+answer_lines() {  # the expected opening and closing, then the options
+  local opening="$1" closing="$2"; shift 2
+  "$cli" answer p.kpx --port "$pty" "$@" > answer.out 2>&1 &
+  local pid=$!
+  for _ in $(seq 300); do grep -q 'Ctrl+C' answer.out && break; sleep 0.1; done
+  kill -INT "$pid"
+  set +e
+  wait "$pid"; local rc=$?
+  set -e
+  [ "$rc" -eq 130 ] || fail "answer $* exits $rc: $(cat answer.out)"
+  local shown
+  shown="$(sed 's/^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\.[0-9][0-9][0-9] //' answer.out)"
+  [ "$shown" = "$opening"$'\n'"$closing" ] || fail "answer $* printed: $(cat answer.out)"
+}
+answer_lines "在 $pty 以 9600 8N1 應答；按 Ctrl+C 結束" "因 SIGINT 停止；$pty 已關閉並恢復原來的設定"
+answer_lines "answering on $pty at 9600 8N1; Ctrl+C ends" "stopped by SIGINT; $pty closed and its settings restored" --lang en
 
 # Any other language: the usage error's two lines, exit 2, for both programs.
 for args in "--lang fr check one.kpx" "check --lang fr one.kpx" "sheet one.kpx -o x.pdf --lang fr"; do

@@ -57,7 +57,7 @@ void TestEnglishCaptions::controlCaptions_data() {
   QTest::newRow("run-time label") << "Label62" << "Transfer settings";
   QTest::newRow("parity label") << "Label21" << "Parity";
   QTest::newRow("send mode label") << "lblSendMode" << "Send mode";
-  QTest::newRow("padded label") << "lblTestBaud" << "Baud ";
+  QTest::newRow("padded label") << "lblTestBaud" << "Baud rate ";
   QTest::newRow("store button") << "Button1" << "Store";
   QTest::newRow("clear button") << "Button2" << "Clear";
   QTest::newRow("test send button") << "Button3" << "Send";
@@ -101,14 +101,14 @@ void TestEnglishCaptions::questionsAndMessages() {
   f.prompts.answers = {false};
   QTest::mouseClick(f.control<QWidget>("Button2"), Qt::LeftButton);
   QCOMPARE(f.prompts.questions.size(), std::size_t{1});
-  QCOMPARE(f.prompts.questions.back().text, QStringLiteral("Clear the key's data?"));
+  QCOMPARE(f.prompts.questions.back().text, QStringLiteral("Clear the entry's data?"));
   QCOMPARE(f.prompts.questions.back().caption, QStringLiteral("Message"));
 
   // Leaving the typed entry asks with its number.
   f.prompts.threeWayAnswers = {kpx::Answer::Discard};
   f.select(6);
   QCOMPARE(f.prompts.threeWayQuestions.size(), std::size_t{1});
-  QCOMPARE(f.prompts.threeWayQuestions.back().text, QStringLiteral("Key 5 is not saved. Save it?"));
+  QCOMPARE(f.prompts.threeWayQuestions.back().text, QStringLiteral("Entry 5 is not stored. Store it?"));
   QCOMPARE(f.prompts.threeWayQuestions.back().caption, QStringLiteral("Message"));
 
   // A count beyond the cells is refused with an error box.

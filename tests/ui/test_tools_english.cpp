@@ -246,7 +246,7 @@ class ToolsEnglishTest : public QObject {
     const QString text = doc->toPlainText();
     for (const char* english :
          {"Device settings", "Key layout (2 keys)", "Key lock", "DI contact mode", "Contact", "Transfer settings",
-          "Baud rate 9600, Parity None, Data bits 8 bits, Stop bits 1 bit", "Entries in use", "No.", "Name",
+          "Baud rate 9600, Parity None, Data 8 bits, Stop 1 bit", "Entries in use", "No.", "Name",
           "Send mode", "Relay", "Links", "Schedule", "Delay", "Test ✓", "Notes", "Time value", "Legend",
           "Sign-off on site", "Site", "Keypad serial no.", "Technician", "Load date", "Signature"})
       QVERIFY2(text.contains(QString::fromUtf8(english)), english);
