@@ -457,7 +457,20 @@ key of the layout, no input and no link reaches. Values are shown as the window 
 (decimal, the list&apos;s text). Link value N is entry N (record index N−1). Exit 0 without
 findings, 1 with any.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Checks the project as the keypad will use it and prints one line per finding, then a summary.
+Each finding is an error or a warning with a stable keyword (its rule) and says which entry,
+which field and why.
+Errors: a TX, RX1 or RX2 count against its bytes (empty bytes inside the count, bytes beyond it,
+bytes without a count, a count above 45 or 15; with option 1 or 2 the first TX string ends
+before the second one at cell 16 or 32); values no list can show (send mode, relay, serial
+format, option, device settings); a read value without option 4 or 5; a record index (byte 2)
+that is not the entry&apos;s own; an entry in use with an empty serial format.
+Warnings: an entry in use with an empty TX (tx-empty); RX1, RX2, schedule and delay links to
+entries not in use or to no entry; one TX string on two keys or inputs; entries in use that no
+key of the layout, no input and no link reaches. Values are shown as the window shows them
+(decimal, the list&apos;s text). Link value N is entry N (record index N−1). Exit 0 without
+findings, 1 with any.
+</translation>
     </message>
 </context>
 <context>
@@ -1797,7 +1810,7 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
     </message>
     <message>
         <source>%1 的值 %2 不在清單中 (%3)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 value %2 is not in the list (%3)</translation>
     </message>
     <message>
         <source>%1: 使用中，但 TX 是空的，按下時不送出任何位元組</source>
