@@ -63,7 +63,7 @@ class UiTextTest : public QObject {
       QCOMPARE(QString::fromStdString(kpx::text::translateN(c.context, c.source, c.count)), QString::fromUtf8(c.english));
     }
     // A text without a count goes through the same translator.
-    QCOMPARE(QString::fromStdString(kpx::text::translate("ProjectDiff", "同步燈")), QStringLiteral("in sync"));
+    QCOMPARE(QString::fromStdString(kpx::text::translate("EntryFields", "同步燈")), QStringLiteral("In sync"));
     // Back to the designed language: the translator is gone, only the number goes in.
     QVERIFY(kpx::i18n::installTranslations(*app, kpx::i18n::Language::TraditionalChinese));
     QCOMPARE(QString::fromStdString(kpx::text::translateN(kCases[0].context, kCases[0].source, 1)), QString::fromUtf8(kCases[0].chinese));
