@@ -72,22 +72,18 @@ std::array<std::uint8_t, kRecordSize> storedRecord() {
 
 void typeOneByteTx(EditSession& session) {
   Draft draft = session.draft();
-  draft.cells[0] = QStringLiteral("1");
-  draft.cells[1] = QStringLiteral("41");
+  draft.cells[0] = "1";
+  draft.cells[1] = "41";
   session.setDraft(draft);
 }
 
 editing::StoreInputs inputsOf(const Project& project, const Draft& draft) {
   editing::StoreInputs in;
-  for (int k = 0; k < cell::kCount; ++k) in.cells[k] = draft.cells[k].toStdString();
+  static_cast<editing::EntryControls&>(in) = draft;
   in.baudIndex = project.settings().baudIndex;
   in.parityIndex = project.settings().parityIndex;
   in.dataBitsIndex = project.settings().dataBitsIndex;
   in.stopBitsIndex = project.settings().stopBitsIndex;
-  in.relayItem = draft.relayItem;
-  in.sendModeItem = draft.sendModeItem;
-  in.readValueItem = draft.readValueItem;
-  in.checks = draft.checks;
   in.onValue1 = std::to_string(project.settings().onValue1);
   in.offValue = std::to_string(project.settings().offValue);
   in.onValue2 = std::to_string(project.settings().onValue2);
@@ -279,7 +275,7 @@ TEST(Project, DraftSurvivesStoredChangesAndRoundTripsAsBytes) {
   // A change elsewhere in the entry's record (the transfer lists) keeps the typing.
   ASSERT_TRUE(commands::setTransferSettings(f.project, 5, 0, 0, 1));
   EXPECT_TRUE(f.session.draftPending());
-  EXPECT_EQ(f.session.draft().cells[1], QStringLiteral("41"));
+  EXPECT_EQ(f.session.draft().cells[1], "41");
 
   Draft draft = f.session.draft();
   draft.pendingName = QStringLiteral("門");
