@@ -288,6 +288,45 @@ TEST(Project, DraftSurvivesStoredChangesAndRoundTripsAsBytes) {
   EXPECT_FALSE(decodeDraft(QByteArray("not a draft")));
 }
 
+// The recovery file's draft as earlier versions wrote it (QDataStream, Qt 6.0 format, big-endian):
+// "KPDD", version 1, the 100 cells as the texts their fields show (a null text FFFFFFFF, as an
+// empty field may give it, or an empty one 00000000), relay, send-mode and read-value positions,
+// the five boxes, and whether a name is pending with that name.
+QByteArray oldDraftBytes(const QByteArray& emptyCell3To50) {
+  QByteArray bytes = QByteArray::fromHex("4B504444" "0001"
+                                         "00000004" "00300031"   // cell 0 "01"
+                                         "00000004" "00340031"   // cell 1 "41"
+                                         "00000002" "9580");     // cell 2 "門"
+  bytes += emptyCell3To50.repeated(48);
+  bytes += QByteArray::fromHex("00000000").repeated(49);  // cells 51..99
+  bytes += QByteArray::fromHex("00000003" "00000016" "FFFFFFFF"  // relay 3, send mode 22, read value -1
+                               "0000010000"                      // the third box
+                               "01" "00000004" "00410042");      // a pending name "AB"
+  return bytes;
+}
+
+TEST(Project, DraftBytesOfEarlierVersionsStillRead) {
+  Draft expected;
+  expected.cells[0] = "01";
+  expected.cells[1] = "41";
+  expected.cells[2] = "\xAA\xF9";  // 門 in code page 950
+  expected.relayItem = 3;
+  expected.sendModeItem = 22;
+  expected.readValueItem = -1;
+  expected.checks = {false, false, true, false, false};
+  expected.pendingName = QStringLiteral("AB");
+  for (const QByteArray& empty : {QByteArray::fromHex("FFFFFFFF"), QByteArray::fromHex("00000000")}) {
+    const std::optional<Draft> draft = decodeDraft(oldDraftBytes(empty));
+    ASSERT_TRUE(draft) << empty.toHex().constData();
+    EXPECT_EQ(*draft, expected) << empty.toHex().constData();
+  }
+  // And the draft is written as those versions wrote it.
+  EXPECT_EQ(encodeDraft(expected).toHex(), oldDraftBytes(QByteArray::fromHex("00000000")).toHex());
+  // One byte short or one too many is no draft.
+  EXPECT_FALSE(decodeDraft(oldDraftBytes(QByteArray::fromHex("00000000")).chopped(1)));
+  EXPECT_FALSE(decodeDraft(oldDraftBytes(QByteArray::fromHex("00000000")) + '\0'));
+}
+
 namespace {
 
 // A reference project file's bytes and what opening them into a project gives.
