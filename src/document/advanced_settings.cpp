@@ -1,36 +1,38 @@
 // Mappings between the advanced settings lists and the device settings bytes.
 #include "document/advanced_settings.h"
 
+#include "document/entry_fields.h"
+
 namespace kpx::advanced {
 
+// The lists of models, IDs and loops put one caption item ("型號", "ID" or "無", "迴路") before the
+// table's items: list position n is the table's item n - 1.
 std::uint8_t modelCodeOfItem(int item) {
-  if (item >= 1 && item <= static_cast<int>(kLedModelCodes.size())) return kLedModelCodes[item - 1];
-  return 0xFF;
+  const fields::Item* model = fields::itemAt(fields::kLedModelList, item - 1);
+  return model ? static_cast<std::uint8_t>(model->value) : kEmptyByte;
 }
 
-int modelItemOfCode(std::uint8_t code) {
-  for (std::size_t i = 0; i < kLedModelCodes.size(); ++i)
-    if (kLedModelCodes[i] == code) return static_cast<int>(i) + 1;
-  return 0;
-}
+int modelItemOfCode(std::uint8_t code) { return fields::positionOfValue(fields::kLedModelList, code) + 1; }
 
 std::uint8_t idOfItem(int item) {
-  if (item == 0) return 0xFF;
+  if (item == 0) return kEmptyByte;
+  // A position beyond the list (none is -1) writes its number as it is: FE for no selection.
   return static_cast<std::uint8_t>((item - 1) & 0xFF);
 }
 
-int idItemOfByte(std::uint8_t byte) { return byte == 0xFF ? 0 : byte + 1; }
+int idItemOfByte(std::uint8_t byte) {
+  // A byte beyond the table's IDs keeps its number, a position the list does not have.
+  if (byte == kEmptyByte) return 0;
+  const int position = fields::positionOfValue(fields::kDeviceIdList, byte);
+  return (position >= 0 ? position : byte) + 1;
+}
 
 std::uint16_t loopMaskOfItem(int item) {
-  if (item >= 1 && item <= static_cast<int>(kLoopMasks.size())) return kLoopMasks[item - 1];
-  return 0xFFFF;
+  const fields::Item* loop = fields::itemAt(fields::kLoopList, item - 1);
+  return loop ? loop->value : std::uint16_t{0xFFFF};
 }
 
-int loopItemOfMask(std::uint16_t mask) {
-  for (std::size_t i = 0; i < kLoopMasks.size(); ++i)
-    if (kLoopMasks[i] == mask) return static_cast<int>(i) + 1;
-  return 0;
-}
+int loopItemOfMask(std::uint16_t mask) { return fields::positionOfValue(fields::kLoopList, mask) + 1; }
 
 int loopsOfModel(std::string_view modelText) {
   if (modelText == "NV-7142") return 10;
@@ -42,6 +44,23 @@ std::uint8_t choiceOfItem(int item) { return static_cast<std::uint8_t>(item & 0x
 
 int choiceItemOfByte(std::uint8_t byte) { return byte; }
 
+namespace {
+
+// Lock, LED function and LED display: the byte the list's item writes; a position beyond the list
+// (none is -1) writes its number as it is, FF for no selection.
+std::uint8_t listChoiceOf(const fields::OptionList& list, int item) {
+  const fields::Item* choice = fields::itemAt(list, item);
+  return choice ? static_cast<std::uint8_t>(choice->value) : choiceOfItem(item);
+}
+
+// The list position of the byte; a byte no item writes keeps its number, a position beyond the list.
+int listPositionOf(const fields::OptionList& list, std::uint8_t byte) {
+  const int position = fields::positionOfValue(list, byte);
+  return position >= 0 ? position : choiceItemOfByte(byte);
+}
+
+}  // namespace
+
 AdvancedItems itemsOfDeviceSettings(ConstRecordSpan device) {
   AdvancedItems items;
   for (std::size_t i = 0; i < dev::kLedUnitCount; ++i) {
@@ -51,9 +70,9 @@ AdvancedItems itemsOfDeviceSettings(ConstRecordSpan device) {
                       loopItemOfMask(mask)};
   }
   items.idSetting = idItemOfByte(device[dev::kIdSetting]);
-  items.lock = choiceItemOfByte(device[dev::kLockSetting]);
-  items.ledFunction = choiceItemOfByte(device[dev::kLedFunction]);
-  items.ledDisplay = choiceItemOfByte(device[dev::kLedDisplay]);
+  items.lock = listPositionOf(fields::kOnOffList, device[dev::kLockSetting]);
+  items.ledFunction = listPositionOf(fields::kOnOffList, device[dev::kLedFunction]);
+  items.ledDisplay = listPositionOf(fields::kLedDisplayList, device[dev::kLedDisplay]);
   return items;
 }
 
@@ -67,9 +86,9 @@ void writeDeviceSettings(RecordSpan device, const AdvancedItems& items) {
     device[unit + dev::kLedLoopLow] = static_cast<std::uint8_t>(mask & 0xFF);
   }
   device[dev::kIdSetting] = idOfItem(items.idSetting);
-  device[dev::kLockSetting] = choiceOfItem(items.lock);
-  device[dev::kLedFunction] = choiceOfItem(items.ledFunction);
-  device[dev::kLedDisplay] = choiceOfItem(items.ledDisplay);
+  device[dev::kLockSetting] = listChoiceOf(fields::kOnOffList, items.lock);
+  device[dev::kLedFunction] = listChoiceOf(fields::kOnOffList, items.ledFunction);
+  device[dev::kLedDisplay] = listChoiceOf(fields::kLedDisplayList, items.ledDisplay);
 }
 
 void writeChangedSettings(RecordSpan device, const AdvancedItems& shown, const AdvancedItems& chosen) {
@@ -86,9 +105,9 @@ void writeChangedSettings(RecordSpan device, const AdvancedItems& shown, const A
     }
   }
   if (chosen.idSetting != shown.idSetting) device[dev::kIdSetting] = idOfItem(chosen.idSetting);
-  if (chosen.lock != shown.lock) device[dev::kLockSetting] = choiceOfItem(chosen.lock);
-  if (chosen.ledFunction != shown.ledFunction) device[dev::kLedFunction] = choiceOfItem(chosen.ledFunction);
-  if (chosen.ledDisplay != shown.ledDisplay) device[dev::kLedDisplay] = choiceOfItem(chosen.ledDisplay);
+  if (chosen.lock != shown.lock) device[dev::kLockSetting] = listChoiceOf(fields::kOnOffList, chosen.lock);
+  if (chosen.ledFunction != shown.ledFunction) device[dev::kLedFunction] = listChoiceOf(fields::kOnOffList, chosen.ledFunction);
+  if (chosen.ledDisplay != shown.ledDisplay) device[dev::kLedDisplay] = listChoiceOf(fields::kLedDisplayList, chosen.ledDisplay);
 }
 
 void setNewProjectDefaults(RecordSpan device) {

@@ -9,6 +9,8 @@
 
 namespace kpx::advanced {
 
+// The LED models, their codes and the loop masks in list order, as the field table's LED model and
+// loop lists hold them; kept for the parts that read these arrays (the dialog reads the table).
 inline constexpr std::array<std::string_view, 6> kLedModels{"QL-A410T", "QL-B620T", "QL-C730T",
                                                             "QL-E840T", "NV-7142",  "MV-3307"};
 inline constexpr std::array<std::uint8_t, 6> kLedModelCodes{0x60, 0x61, 0x62, 0x45, 0x4B, 0x2B};

@@ -350,6 +350,14 @@ void setValue(const Field& f, RecordSpan record, std::optional<std::uint16_t> va
   }
 }
 
+std::uint16_t bitsOf(const Field& f, std::uint8_t byte) {
+  return static_cast<std::uint16_t>((byte & f.mask) >> lowestBitShift(f.mask));
+}
+
+std::uint8_t bitsFor(const Field& f, std::uint16_t value) {
+  return static_cast<std::uint8_t>((static_cast<unsigned>(value) << lowestBitShift(f.mask)) & f.mask);
+}
+
 std::int32_t blockValue(const Field& f, const project::SettingsBlock& block) {
   switch (f.offset - project::kSettingsBlockOffset) {
     case project::kBlockBaud: return block.baudIndex;

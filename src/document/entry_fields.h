@@ -155,6 +155,11 @@ std::optional<std::uint16_t> valueOf(const Field& f, ConstRecordSpan record, std
 // field with a mask changes only its bits (writing empty there sets the whole byte FF).
 void setValue(const Field& f, RecordSpan record, std::optional<std::uint16_t> value, std::size_t n = 0);
 
+// A Choice field's bits of one byte shifted down, an FF byte read bit by bit like any other; and a
+// value shifted into the field's bits (bits beyond the mask dropped).
+std::uint16_t bitsOf(const Field& f, std::uint8_t byte);
+std::uint8_t bitsFor(const Field& f, std::uint16_t value);
+
 // A Transfer field's list position, a File field's number, from the file's settings block.
 std::int32_t blockValue(const Field& f, const project::SettingsBlock& block);
 void setBlockValue(const Field& f, project::SettingsBlock& block, std::int32_t value);

@@ -2,58 +2,69 @@
 #include "document/record_editing.h"
 
 #include "document/cell_rules.h"
+#include "document/entry_fields.h"
 
 #include <algorithm>
 
 namespace kpx::editing {
 namespace {
 
-constexpr int kSendModeLastSingle = 21;   // entries 0..21 map to their own value
-constexpr int kSendModeFirstSlow = 22;    // entry 22 is 26 (125 ms), then steps of 5
-constexpr int kSendModeSlowBase = 26;
-
 // Fills the empty cells among first..first+n-1 with "FF", n read from the count cell and capped.
-void fillCount(ShownRecord& shown, int countCell, int cap) {
+void fillCount(EntryControls& shown, int countCell, int cap) {
   const int n = std::min(cells::readCountText(shown.cells[countCell]), cap);
   for (int k = countCell + 1; k <= countCell + n; ++k)
     if (shown.cells[k].empty()) shown.cells[k] = "FF";
 }
 
-}  // namespace
-
-int sendModeItemOfValue(std::uint8_t value) {
-  if (value <= kSendModeLastSingle) return value;
-  if (value >= kSendModeSlowBase && (value - kSendModeSlowBase) % 5 == 0) {
-    const int item = kSendModeFirstSlow + (value - kSendModeSlowBase) / 5;
-    if (item < kSendModeItems) return item;
-  }
-  return -1;
+// The SerialFormat bits of one list of the entry's serial format.
+const fields::Field& serialFormatField(std::string_view keyword) {
+  return *fields::byKeyword(fields::Scope::Entry, keyword);
 }
 
+// The value the item at `position` of `list` writes, in the field's bits; 0 for no item.
+unsigned formatBitsOf(std::string_view keyword, const fields::OptionList& list, int position) {
+  const fields::Item* item = fields::itemAt(list, position);
+  return item ? fields::bitsFor(serialFormatField(keyword), item->value) : 0;
+}
+
+// The list position of the value that the field's bits of `format` hold; -1 for none. FF is read
+// bit by bit like any other byte: the entry serial dialog shows what its bits say.
+int formatPositionOf(std::string_view keyword, const fields::OptionList& list, std::uint8_t format) {
+  return fields::positionOfValue(list, fields::bitsOf(serialFormatField(keyword), format));
+}
+
+}  // namespace
+
+std::size_t BaudRates::size() const { return fields::kBaudList.items.size(); }
+
+std::uint32_t BaudRates::operator[](std::size_t position) const {
+  return static_cast<std::uint32_t>(fields::kBaudList.items[position].number);
+}
+
+int sendModeItemOfValue(std::uint8_t value) { return fields::positionOfValue(fields::kSendModeList, value); }
+
 std::uint8_t sendModeValueOfItem(int item) {
-  if (item < 0) return kEmptyByte;
-  if (item < kSendModeFirstSlow) return static_cast<std::uint8_t>(item);
-  return static_cast<std::uint8_t>((5 * item - 84) & 0xFF);
+  const fields::Item* listed = fields::itemAt(fields::kSendModeList, item);
+  return listed ? static_cast<std::uint8_t>(listed->value) : kEmptyByte;
 }
 
 std::uint8_t serialFormatOf(int baudIndex, int parityIndex, int dataBitsIndex, int stopBitsIndex) {
-  const int parity = (parityIndex == 1 || parityIndex == 2) ? parityIndex + 1 : 0;
-  const int dataBits = dataBitsIndex == 1 ? 1 : 0;
-  const int stopBits = stopBitsIndex == 1 ? 1 : 0;
-  // In unsigned arithmetic: a baud index read from a file may be any 32-bit value, and only its low
-  // bits reach the byte.
-  return static_cast<std::uint8_t>((16u * static_cast<unsigned>(baudIndex) + static_cast<unsigned>(parity + 4 * dataBits + 8 * stopBits)) & 0xFFu);
+  const unsigned lowBits = formatBitsOf("serial_format.parity", fields::kParityList, parityIndex) |
+                           formatBitsOf("serial_format.data_bits", fields::kDataBitsList, dataBitsIndex) |
+                           formatBitsOf("serial_format.stop_bits", fields::kStopBitsList, stopBitsIndex);
+  // The baud position goes into the high nibble as it is, in unsigned arithmetic: a baud index read
+  // from a file may be any 32-bit value, and only its low bits reach the byte (none gives F).
+  return static_cast<std::uint8_t>((16u * static_cast<unsigned>(baudIndex) + lowBits) & 0xFFu);
 }
 
 SerialFormatItems serialFormatItemsOf(std::uint8_t format) {
-  constexpr int kParityMask = 0x03, kDataBitsBit = 0x04, kStopBitsBit = 0x08;
-  SerialFormatItems items{format >> 4, std::nullopt, (format & kDataBitsBit) ? 1 : 0, (format & kStopBitsBit) ? 1 : 0};
-  switch (format & kParityMask) {
-    case 0: items.parityIndex = 0; break;
-    case 2: items.parityIndex = 1; break;
-    case 3: items.parityIndex = 2; break;
-    default: break;
-  }
+  // The baud nibble is the list position, 9..15 included (they name no rate; the list shows none).
+  SerialFormatItems items{format >> 4, std::nullopt,
+                          formatPositionOf("serial_format.data_bits", fields::kDataBitsList, format),
+                          formatPositionOf("serial_format.stop_bits", fields::kStopBitsList, format)};
+  // Parity code 1 is in no list.
+  if (const int parity = formatPositionOf("serial_format.parity", fields::kParityList, format); parity >= 0)
+    items.parityIndex = parity;
   return items;
 }
 
@@ -92,7 +103,7 @@ ShownRecord showRecord(const KeyTable& table, int index, int asciiMode) {
     case 5: shown.checks[4] = true; break;
     default: break;
   }
-  shown.relayItem = record[rec::kRelayMode] < kRelayItems ? record[rec::kRelayMode] : -1;
+  shown.relayItem = fields::positionOfValue(fields::kRelayList, record[rec::kRelayMode]);
   shown.sendModeItem = sendModeItemOfValue(record[rec::kSendMode]);
   shown.readValueItem = record[rec::kReadValue];
   shown.numberText = std::to_string(index + 1);
@@ -125,7 +136,17 @@ StoreResult storeRecord(EditorState& state, const StoreInputs& in) {
   return result;
 }
 
-StoreResult storeRecord(KeyTable& table, int index, int asciiMode, const StoreInputs& in) {
+EntryControls showEntryControls(const KeyTable& table, int index, int asciiMode) {
+  return showRecord(table, index, asciiMode);
+}
+
+StoreResult storeRecord(KeyTable& table, int index, int asciiMode, const StoreInputs& inputs) {
+  return storeRecord(table, index, asciiMode, static_cast<const EntryControls&>(inputs),
+                     static_cast<const SettingsControls&>(inputs));
+}
+
+StoreResult storeRecord(KeyTable& table, int index, int asciiMode, const EntryControls& in,
+                        const SettingsControls& values) {
   if (index < 0 || index >= static_cast<int>(kRecordCount)) return {StoreOutcome::NoSelection};
 
   // In hexadecimal mode a hex cell must hold nothing or one or two hex digits.
@@ -147,7 +168,7 @@ StoreResult storeRecord(KeyTable& table, int index, int asciiMode, const StoreIn
       if (cell::isDecimal(k) && outOfRange(in.cells[k])) return {StoreOutcome::DecimalOutOfRange, k};
   }
   const std::pair<int, const std::string*> valueFields[] = {
-      {kOnValue1Field, &in.onValue1}, {kOffValueField, &in.offValue}, {kOnValue2Field, &in.onValue2}};
+      {kOnValue1Field, &values.onValue1}, {kOffValueField, &values.offValue}, {kOnValue2Field, &values.onValue2}};
   for (const auto& [field, text] : valueFields)
     if (outOfRange(*text)) return {StoreOutcome::DecimalOutOfRange, field};
 
@@ -156,7 +177,7 @@ StoreResult storeRecord(KeyTable& table, int index, int asciiMode, const StoreIn
   record[rec::kInUse] = kInUseMark;
   if (!named) setRecordName(record, "OK");
   record[rec::kRecordIndex] = static_cast<std::uint8_t>(index);
-  record[rec::kSerialFormat] = serialFormatOf(in.baudIndex, in.parityIndex, in.dataBitsIndex, in.stopBitsIndex);
+  record[rec::kSerialFormat] = serialFormatOf(values.baudIndex, values.parityIndex, values.dataBitsIndex, values.stopBitsIndex);
   record[rec::kRelayMode] = static_cast<std::uint8_t>(in.relayItem & 0xFF);
   record[rec::kSendMode] = sendModeValueOfItem(in.sendModeItem);
 
@@ -169,9 +190,9 @@ StoreResult storeRecord(KeyTable& table, int index, int asciiMode, const StoreIn
       (in.checks[3] || in.checks[4]) ? static_cast<std::uint8_t>(in.readValueItem & 0xFF) : kEmptyByte;
   record[rec::kReserved111] = kEmptyByte;
 
-  const std::uint8_t on1 = cells::readDecimalCell(in.onValue1);
-  const std::uint8_t off = cells::readDecimalCell(in.offValue);
-  const std::uint8_t on2 = cells::readDecimalCell(in.onValue2);
+  const std::uint8_t on1 = cells::readDecimalCell(values.onValue1);
+  const std::uint8_t off = cells::readDecimalCell(values.offValue);
+  const std::uint8_t on2 = cells::readDecimalCell(values.onValue2);
   for (std::size_t i = 0; i < kRecordCount; ++i) {
     auto r = table.record(i);
     r[rec::kOnValue1] = on1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,11 +18,17 @@ inline constexpr int kRelayItems = 9;
 inline constexpr int kReadValueItems = 256;
 
 // Send-mode list entry n <-> SendMode byte: n for n <= 21, 5n - 84 from 22 on; -1 for no entry.
+// Both read the send-mode list of the field table.
 int sendModeItemOfValue(std::uint8_t value);
 std::uint8_t sendModeValueOfItem(int item);
 
-// The baud rates of the baud lists, by index; SerialFormat keeps the index in its high nibble.
-inline constexpr std::array<std::uint32_t, 9> kBaudRates{1200, 1800, 2400, 4800, 7200, 9600, 14400, 19200, 38400};
+// The baud rates of the baud lists, by list position, read from the field table's baud list;
+// SerialFormat keeps the position in its high nibble.
+struct BaudRates {
+  std::size_t size() const;
+  std::uint32_t operator[](std::size_t position) const;
+};
+inline constexpr BaudRates kBaudRates{};
 
 // SerialFormat from the list indexes: 16 x baud + parity code + 4 x data bits + 8 x stop bits,
 // kept to 8 bits; parity index 0 (or none) gives 0, 1 odd gives 2, 2 even gives 3. A parity,
@@ -40,16 +47,32 @@ struct SerialFormatItems {
 };
 SerialFormatItems serialFormatItemsOf(std::uint8_t format);
 
-// Everything the show puts into the window; texts are code page 950 bytes.
-struct ShownRecord {
-  std::array<std::string, kEntryCount> names;  // name fields 0..62
+// What the entry's controls hold: the cells as their fields show them (code page 950 bytes), the
+// relay, send-mode and read-value list positions (-1: no selection) and the five option boxes
+// (CheckBox1..CheckBox5). The show produces it, the edit session's draft is it, the store reads it.
+struct EntryControls {
   std::array<std::string, cell::kCount> cells;
-  bool recordSelected = false;                 // the parts below apply only then
-  std::optional<std::string> serialFormatText;  // Edit98, set when the record is in use
-  std::array<bool, kCheckBoxCount> checks{};     // CheckBox1..CheckBox5
   int relayItem = -1;
   int sendModeItem = -1;
   int readValueItem = -1;
+  std::array<bool, kCheckBoxCount> checks{};
+  bool operator==(const EntryControls&) const = default;
+};
+
+// What the store reads besides the entry's controls: the four transfer lists (list positions, -1
+// for none) and the three device-wide value fields (their texts).
+struct SettingsControls {
+  int baudIndex = -1, parityIndex = -1, dataBitsIndex = -1, stopBitsIndex = -1;
+  std::string onValue1, offValue, onValue2;
+  bool operator==(const SettingsControls&) const = default;
+};
+
+// Everything the show puts into the window: the entry's controls and around them the name fields,
+// the format field, the entry number, the value fields and the LED labels. Texts are code page 950.
+struct ShownRecord : EntryControls {
+  std::array<std::string, kEntryCount> names;  // name fields 0..62
+  bool recordSelected = false;                 // the parts below, and the controls, apply only then
+  std::optional<std::string> serialFormatText;  // Edit98, set when the record is in use
   std::string numberText;  // Label7 and Label8
   std::string onValue1Text, offValueText, onValue2Text;
   bool ledLabelsVisible = false;
@@ -58,15 +81,11 @@ struct ShownRecord {
 ShownRecord showRecord(const EditorState& state);
 // The same for record `index` of `table` (-1: no record selected) in the given display mode.
 ShownRecord showRecord(const KeyTable& table, int index, int asciiMode);
+// Only the entry's controls of that show.
+EntryControls showEntryControls(const KeyTable& table, int index, int asciiMode);
 
-// What the store reads from the window; texts are code page 950 bytes.
-struct StoreInputs {
-  std::array<std::string, cell::kCount> cells;
-  int baudIndex = -1, parityIndex = -1, dataBitsIndex = -1, stopBitsIndex = -1;
-  int relayItem = -1, sendModeItem = -1, readValueItem = -1;
-  std::array<bool, kCheckBoxCount> checks{};
-  std::string onValue1, offValue, onValue2;
-};
+// What the store reads from the window, as one value: the entry's controls and the settings controls.
+struct StoreInputs : EntryControls, SettingsControls {};
 
 enum class StoreOutcome { Stored, NoSelection, BadCount, MalformedHexCell, DecimalOutOfRange };
 // The three device-wide value fields, numbered after the cells where a result names the field at fault.
@@ -83,6 +102,8 @@ struct StoreResult {
 // A store keeps the name the entry has; an entry without one is named "OK".
 StoreResult storeRecord(EditorState& state, const StoreInputs& inputs);
 // The same on record `index` of `table` in the given display mode.
+StoreResult storeRecord(KeyTable& table, int index, int asciiMode, const EntryControls& entry,
+                        const SettingsControls& settings);
 StoreResult storeRecord(KeyTable& table, int index, int asciiMode, const StoreInputs& inputs);
 
 // Selecting an empty entry prepares it: bytes 2..111 FF, SerialFormat the test baud item, ReadValue

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "document/cell_rules.h"
+#include "document/entry_fields.h"
 #include "editor/cell_edit.h"
 #include "controls/form_controls.h"
 #include "editor/window_controls.h"
@@ -35,20 +36,6 @@ int cellOfDataField(int number) {
   if (number == 101) return 82;
   if (number <= 117) return number - 102 + 66;
   return number - 150 + 83;
-}
-
-// "DBCLICK", "一次碼", then the repeat rates 5..100 ms in steps of 5 and 125..1000 ms in steps of 25.
-QStringList sendModeItems() {
-  QStringList items{QStringLiteral("DBCLICK"), CellGridView::tr("一次碼")};
-  for (int ms = 5; ms <= 100; ms += 5) items << CellGridView::tr("%1ms連續碼").arg(ms);
-  for (int ms = 125; ms <= 1000; ms += 25) items << CellGridView::tr("%1ms連續碼").arg(ms);
-  return items;
-}
-
-QStringList readValueItems() {
-  QStringList items;
-  for (int v = 0; v <= 255; ++v) items << QString::number(v);
-  return items;
 }
 
 }  // namespace
@@ -103,7 +90,7 @@ void CellGridView::buildScheduleAndButtons() {
 
 void CellGridView::buildTestBaud() {
   forms::addLabel(client_, QStringLiteral("lblTestBaud"), {756, 240}, tr("鮑率 "));
-  testBaudList_ = window::addList(client_, QStringLiteral("ComboBox1"), {788, 240}, window::kComboWidth, window::baudItems());
+  testBaudList_ = window::addList(client_, QStringLiteral("ComboBox1"), {788, 240}, window::kComboWidth, window::captionsOf(fields::kBaudList));
 }
 
 void CellGridView::buildEntryNumber() {
@@ -117,7 +104,7 @@ void CellGridView::buildTxOutput() {
   entryNumberLabels_[1] = forms::addLabel(client_, QStringLiteral("Label8"), {132, 720});
   entryNumberLabels_[1]->resize(30, 16);
   forms::addLabel(client_, QStringLiteral("lblSendMode"), {268, 732}, tr("發射方式"));
-  sendModeList_ = window::addList(client_, QStringLiteral("ComboBox3"), {332, 728}, 145, sendModeItems());
+  sendModeList_ = window::addList(client_, QStringLiteral("ComboBox3"), {332, 728}, 145, window::captionsOf(fields::kSendModeList));
   forms::addLabel(client_, QStringLiteral("lblReadValue"), {548, 732}, tr("讀取值設定"));
   serialFormatField_ = window::addField(client_, 98, {16, 744}, kCellWidth);
   serialFormatField_->setReadOnly(true);
@@ -127,7 +114,7 @@ void CellGridView::buildTxOutput() {
   optionBoxes_[4] = window::addCheckBox(client_, QStringLiteral("CheckBox5"), {596, 764}, 45, QStringLiteral("-"));
   addDataCell(79, {464, 792}, kCellWidth);
   addDataCell(80, {496, 792}, kCellWidth);
-  readValueList_ = window::addList(client_, QStringLiteral("ComboBox4"), {548, 792}, 65, readValueItems());
+  readValueList_ = window::addList(client_, QStringLiteral("ComboBox4"), {548, 792}, 65, window::captionsOf(fields::kReadValueList));
 
   forms::addLabel(client_, QStringLiteral("lblRxReturn"), {16, 820}, tr("RX回傳設定欄位:      "));
   forms::addLabel(client_, QStringLiteral("lblRxTime"), {548, 820}, tr("時間 "));
@@ -152,9 +139,7 @@ void CellGridView::buildTxOutput() {
 void CellGridView::buildHidden() {
   // The relay setting is kept in the record but not offered on screen.
   forms::addLabel(client_, QStringLiteral("Label3"), {564, 304})->setVisible(false);
-  relayList_ = window::addList(client_, QStringLiteral("ComboBox2"), {564, 320}, 97,
-                               {tr("無"), tr("一 ON"), tr("一 OFF"), tr("二 ON"), tr("二 OFF"), tr("一 ON 二 OFF"),
-                                tr("一 OFF 二 ON"), tr("連動式 ON"), tr("連動式 OFF")});
+  relayList_ = window::addList(client_, QStringLiteral("ComboBox2"), {564, 320}, 97, window::captionsOf(fields::kRelayList));
   relayList_->setVisible(false);
   forms::addLabel(client_, QStringLiteral("Label71"), {564, 348})->setVisible(false);
   addDataCell(158, {564, 368}, kNameFieldWidth)->setVisible(false);
@@ -185,7 +170,7 @@ void CellGridView::showDraft() {
   showingDraft_ = true;
   // Setting the text also ends each cell's own undo history: typing that was stored or dropped is
   // no longer the cell's to take back, so Ctrl+Z reaches the project's history.
-  for (int k = 0; k < cell::kCount; ++k) dataCells_[static_cast<std::size_t>(k)]->setText(draft.cells[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < cell::kCount; ++k) dataCells_[static_cast<std::size_t>(k)]->setText(session::fieldTextOfCell(draft.cells[static_cast<std::size_t>(k)]));
   if (session_.currentIndex() >= 0) {
     for (int i = 0; i < editing::kCheckBoxCount; ++i) optionBoxes_[static_cast<std::size_t>(i)]->setChecked(draft.checks[static_cast<std::size_t>(i)]);
     // An entry number beyond a list leaves it without a selection.
@@ -214,7 +199,7 @@ void CellGridView::showPreparedFormat() {
 void CellGridView::takeDraftFromControls() {
   if (showingDraft_ || session_.currentIndex() < 0) return;
   session::Draft draft = session_.draft();
-  for (int k = 0; k < cell::kCount; ++k) draft.cells[static_cast<std::size_t>(k)] = dataCells_[static_cast<std::size_t>(k)]->text();
+  for (int k = 0; k < cell::kCount; ++k) draft.cells[static_cast<std::size_t>(k)] = session::cellOfField(dataCells_[static_cast<std::size_t>(k)]->text());
   draft.relayItem = relayList_->currentIndex();
   draft.sendModeItem = sendModeList_->currentIndex();
   draft.readValueItem = readValueList_->currentIndex();

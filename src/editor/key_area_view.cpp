@@ -8,6 +8,7 @@
 #include "document/cp950.h"
 #include "editor/cell_edit.h"
 #include "controls/form_controls.h"
+#include "document/entry_fields.h"
 #include "editor/pictures.h"
 #include "editor/window_controls.h"
 #include "session/edit_session.h"
@@ -53,7 +54,8 @@ void KeyAreaView::buildKeyArea() {
   }
 
   forms::addLabel(client_, QStringLiteral("lblDISetting"), {180, 8}, tr("DI 接點設定"));
-  const QString modes[] = {tr("接觸式"), tr("正反式"), tr("開關式")};
+  // The buttons in the contact-mode list's order; button i + 1 writes the list's item i.
+  const QStringList modes = window::captionsOf(fields::kContactModeList);
   const char* diagramNames[] = {"Image2", "Image5", "Image6"};
   const pictures::ContactMode diagrams[] = {pictures::ContactMode::Contact, pictures::ContactMode::ForwardReverse,
                                             pictures::ContactMode::Switch};
@@ -145,8 +147,9 @@ void KeyAreaView::showNames(int first, int last) {
 }
 
 void KeyAreaView::showJointSetting(std::uint8_t jointSetting) {
-  if (jointSetting > dev::kJointSwitch) return;  // names no button: none is turned on
-  contactModeButton(jointSetting + 1)->setChecked(true);
+  const int position = fields::positionOfValue(fields::kContactModeList, jointSetting);
+  if (position < 0) return;  // names no button: none is turned on
+  contactModeButton(position + 1)->setChecked(true);
   const bool switchMode = jointSetting == dev::kJointSwitch;
   for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i) {
     QLineEdit* field = nameFields_[static_cast<std::size_t>(i)];

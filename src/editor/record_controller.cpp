@@ -20,17 +20,12 @@ const char* const kNameRefused =
 // What the store reads: the draft's cells and choices, the project's transfer settings and values.
 editing::StoreInputs storeInputsOf(const session::Project& project, const session::Draft& draft) {
   editing::StoreInputs in;
-  for (int k = 0; k < cell::kCount; ++k)
-    in.cells[static_cast<std::size_t>(k)] = text::cellBytes(draft.cells[static_cast<std::size_t>(k)].toStdString());
+  static_cast<editing::EntryControls&>(in) = draft;
   const project::SettingsBlock& settings = project.settings();
   in.baudIndex = settings.baudIndex;
   in.parityIndex = settings.parityIndex;
   in.dataBitsIndex = settings.dataBitsIndex;
   in.stopBitsIndex = settings.stopBitsIndex;
-  in.relayItem = draft.relayItem;
-  in.sendModeItem = draft.sendModeItem;
-  in.readValueItem = draft.readValueItem;
-  in.checks = draft.checks;
   in.onValue1 = std::to_string(settings.onValue1);
   in.offValue = std::to_string(settings.offValue);
   in.onValue2 = std::to_string(settings.onValue2);

@@ -117,10 +117,7 @@ proto::TestSendInput TestSendController::currentInput() const {
   input.stepDown = draft.checks[kStepDown];
   input.step = draft.readValueItem;
   if (!input.entrySelected) return input;
-  std::vector<std::string> cells;
-  cells.reserve(proto::kTestCellCount);
-  for (int k = 0; k < proto::kTestCellCount; ++k)
-    cells.push_back(text::cellBytes(draft.cells[static_cast<std::size_t>(k)].toStdString()));
+  const std::vector<std::string> cells(draft.cells.begin(), draft.cells.begin() + proto::kTestCellCount);
   input.bytes = proto::testBytes(cells, proto::testCellLimit(draft.checks[kTx16], draft.checks[kTx32]), input.asciiMode);
   return input;
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "controls/form_controls.h"
+#include "document/entry_fields.h"
 #include "editor/window_controls.h"
 #include "session/project.h"
 
@@ -18,10 +19,10 @@ void TransferSettingsView::buildTransferLists() {
   const char* labels[] = {"Label31", "Label21", "Label22", "Label23"};
   for (int i = 0; i < 4; ++i) forms::addLabel(client_, QString::fromLatin1(labels[i]), {332, 36 + window::kRowPitch * i});
   const int width = window::kComboWidth;
-  transferLists_ = {window::addList(client_, QStringLiteral("ComboBox8"), {364, 32}, width, window::baudItems()),
+  transferLists_ = {window::addList(client_, QStringLiteral("ComboBox8"), {364, 32}, width, window::captionsOf(fields::kBaudList)),
                     window::addList(client_, QStringLiteral("ComboBox5"), {364, 56}, width, {}),
-                    window::addList(client_, QStringLiteral("ComboBox6"), {364, 80}, width, {"8 bits", "7 bits"}),
-                    window::addList(client_, QStringLiteral("ComboBox7"), {364, 104}, width, {"2 bits", "1 bit"})};
+                    window::addList(client_, QStringLiteral("ComboBox6"), {364, 80}, width, window::captionsOf(fields::kDataBitsList)),
+                    window::addList(client_, QStringLiteral("ComboBox7"), {364, 104}, width, window::captionsOf(fields::kStopBitsList))};
   // Only a choice by the user rewrites the records: showing a project sets these lists from it.
   for (QComboBox* list : transferLists_) connect(list, &QComboBox::activated, this, &TransferSettingsView::transferListChosen);
 }
@@ -43,7 +44,7 @@ void TransferSettingsView::finishLists() {
   transferLists_[3]->setCurrentIndex(1);
   transferLists_[0]->setCurrentIndex(5);
   QComboBox* parity = transferLists_[1];
-  parity->addItems({tr("無 (None)"), tr("奇數 (Odd)"), tr("偶數 (Even)")});
+  parity->addItems(window::captionsOf(fields::kParityList));
   parity->setCurrentIndex(0);
 }
 

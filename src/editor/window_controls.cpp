@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "controls/form_controls.h"
+#include "document/entry_fields.h"
 
 namespace kpx::window {
 
@@ -44,6 +45,10 @@ void showWholeTextAsTooltip(QLineEdit* field) {
   });
 }
 
-QStringList baudItems() { return {"1200", "1800", "2400", "4800", "7200", "9600", "14400", "19200", "38400"}; }
+QStringList captionsOf(const fields::OptionList& list) {
+  QStringList items;
+  for (const std::string& caption : fields::captions(list)) items << QString::fromStdString(caption);
+  return items;
+}
 
 }  // namespace kpx::window

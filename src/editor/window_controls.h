@@ -10,6 +10,10 @@ class QComboBox;
 class QLineEdit;
 class QWidget;
 
+namespace kpx::fields {
+struct OptionList;
+}
+
 namespace kpx::window {
 
 inline constexpr int kFieldHeight = 21;
@@ -30,6 +34,7 @@ QCheckBox* addCheckBox(QWidget* parent, const QString& name, QPoint at, int widt
 // A field too narrow for its text shows the whole text as its tooltip.
 void showWholeTextAsTooltip(QLineEdit* field);
 
-QStringList baudItems();
+// The captions of a list of the field table, in list order, as the window fills the list.
+QStringList captionsOf(const fields::OptionList& list);
 
 }  // namespace kpx::window

@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "document/cell_rules.h"
+#include "document/entry_fields.h"
 
 namespace kpx::protocol {
 namespace {
 
-constexpr std::uint32_t kBaudRates[] = {1200, 1800, 2400, 4800, 7200, 9600, 14400, 19200, 38400};
 constexpr int kRepeatPeriods[] = {100, 200, 300, 500, 1000, 2000, 3000, 5000, 10000};  // items 3..11
 
 int digitOrZero(char c) { return std::max(cells::hexDigitValue(c), 0); }
@@ -52,8 +52,10 @@ RepeatPlan repeatPlan(int item) {
 }
 
 std::optional<std::uint32_t> baudOfItem(int item) {
-  if (item < 0 || item >= static_cast<int>(std::size(kBaudRates))) return std::nullopt;
-  return kBaudRates[item];
+  // The test baud list is the field table's baud list.
+  const fields::Item* baud = fields::itemAt(fields::kBaudList, item);
+  if (!baud) return std::nullopt;
+  return static_cast<std::uint32_t>(baud->number);
 }
 
 std::optional<ValueStep> valueStep(std::span<const std::uint8_t> reply, bool up, int step) {

@@ -16,15 +16,16 @@ constexpr quint16 kDraftVersion = 1;
 
 }  // namespace
 
+QString fieldTextOfCell(const std::string& cp950) { return QString::fromStdString(text::cellText(cp950)); }
+
+std::string cellOfField(const QString& text) { return text::cellBytes(text.toStdString()); }
+
 Draft draftOfRecord(const KeyTable& table, int index, int asciiMode) {
   Draft draft;
   if (index < 0 || index >= static_cast<int>(kRecordCount)) return draft;
-  const editing::ShownRecord shown = editing::showRecord(table, index, asciiMode);
-  for (int k = 0; k < cell::kCount; ++k) draft.cells[k] = QString::fromStdString(text::cellText(shown.cells[k]));
-  draft.relayItem = shown.relayItem;
-  draft.sendModeItem = shown.sendModeItem;
-  draft.readValueItem = shown.readValueItem;
-  draft.checks = shown.checks;
+  static_cast<editing::EntryControls&>(draft) = editing::showEntryControls(table, index, asciiMode);
+  // As a field gives the text back: a shown cell and the same cell read from its field compare equal.
+  for (std::string& cell : draft.cells) cell = cellOfField(fieldTextOfCell(cell));
   return draft;
 }
 
@@ -33,7 +34,7 @@ QByteArray encodeDraft(const Draft& draft) {
   QDataStream out(&bytes, QIODevice::WriteOnly);
   out.setVersion(QDataStream::Qt_6_0);
   out << kDraftMagic << kDraftVersion;
-  for (const QString& cell : draft.cells) out << cell;
+  for (const std::string& cell : draft.cells) out << fieldTextOfCell(cell);
   out << qint32(draft.relayItem) << qint32(draft.sendModeItem) << qint32(draft.readValueItem);
   for (const bool check : draft.checks) out << check;
   out << draft.pendingName.has_value() << draft.pendingName.value_or(QString());
@@ -48,7 +49,8 @@ std::optional<Draft> decodeDraft(const QByteArray& bytes) {
   in >> magic >> version;
   if (in.status() != QDataStream::Ok || magic != kDraftMagic || version != kDraftVersion) return std::nullopt;
   Draft draft;
-  for (QString& cell : draft.cells) in >> cell;
+  std::array<QString, cell::kCount> texts;
+  for (QString& text : texts) in >> text;
   qint32 relay = 0, sendMode = 0, readValue = 0;
   in >> relay >> sendMode >> readValue;
   for (bool& check : draft.checks) in >> check;
@@ -56,6 +58,7 @@ std::optional<Draft> decodeDraft(const QByteArray& bytes) {
   QString name;
   in >> hasName >> name;
   if (in.status() != QDataStream::Ok || !in.atEnd()) return std::nullopt;
+  for (std::size_t k = 0; k < texts.size(); ++k) draft.cells[k] = cellOfField(texts[k]);
   draft.relayItem = relay;
   draft.sendModeItem = sendMode;
   draft.readValueItem = readValue;
@@ -139,10 +142,7 @@ void EditSession::storedRecordChanged() {
 
 bool EditSession::draftPending() const {
   if (currentIndex_ < 0) return false;
-  const bool sameFields = draft_.cells == stored_.cells && draft_.relayItem == stored_.relayItem &&
-                          draft_.sendModeItem == stored_.sendModeItem && draft_.readValueItem == stored_.readValueItem &&
-                          draft_.checks == stored_.checks;
-  if (!sameFields) return true;
+  if (static_cast<const editing::EntryControls&>(draft_) != static_cast<const editing::EntryControls&>(stored_)) return true;
   return draft_.pendingName && *draft_.pendingName != storedName();
 }
 

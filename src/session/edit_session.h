@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <string>
 #include <optional>
 
 #include "document/key_table.h"
@@ -14,22 +15,23 @@
 
 namespace kpx::session {
 
-// What the entry's controls hold: the cells as shown, the three lists, the option boxes, and the
-// name being typed while a rename is pending.
-struct Draft {
-  std::array<QString, cell::kCount> cells;
-  int relayItem = -1;
-  int sendModeItem = -1;
-  int readValueItem = -1;
-  std::array<bool, editing::kCheckBoxCount> checks{};
+// The draft: what the entry's controls hold (the cells in code page 950, as the show gives them
+// and the store reads them), and the name being typed while a rename is pending.
+struct Draft : editing::EntryControls {
   std::optional<QString> pendingName;
   bool operator==(const Draft&) const = default;
 };
 
+// A cell's code page 950 text as its field shows it, and a field's text as the cell's bytes: the
+// edge between the draft and the widgets (and the recovery file's texts).
+QString fieldTextOfCell(const std::string& cp950);
+std::string cellOfField(const QString& text);
+
 // The draft that shows record `index` of the table in the display mode (no pending name).
 Draft draftOfRecord(const KeyTable& table, int index, int asciiMode);
 
-// The draft as bytes for the recovery file, and back; nullopt for bytes that are not a draft.
+// The draft as bytes for the recovery file, and back; nullopt for bytes that are not a draft. The
+// bytes keep the cells as the texts their fields show (UTF-16), as every version has written them.
 QByteArray encodeDraft(const Draft& draft);
 std::optional<Draft> decodeDraft(const QByteArray& bytes);
 

@@ -8,6 +8,8 @@
 
 #include "controls/caption_fit.h"
 #include "controls/form_controls.h"
+#include "document/entry_fields.h"
+#include "tools/list_captions.h"
 
 namespace {
 
@@ -30,18 +32,24 @@ QComboBox* addList(QWidget* parent, const QString& name, QRect geometry) {
   return list;
 }
 
-// "0 (00)" .. "31 (1F)": the numbers 0..31 in decimal and in hex.
+// "0 (00)" .. "31 (1F)": the IDs of the field table's ID list in decimal and in hex, as designed.
 QStringList numberedIds() {
   QStringList items;
-  for (int n = 0; n < kpx::advanced::kIdNumbers; ++n)
-    items << QStringLiteral("%1 (%2)").arg(n).arg(n, 2, 16, QLatin1Char('0')).toUpper();
+  for (const kpx::fields::Item& id : kpx::fields::kDeviceIdList.items)
+    items << QStringLiteral("%1 (%2)").arg(id.value).arg(id.value, 2, 16, QLatin1Char('0')).toUpper();
   return items;
 }
 
+// The caption item, then the field table's LED models.
 QStringList modelItems() {
-  QStringList items{AdvancedSettingsDialog::tr("型號")};
-  for (const std::string_view model : kpx::advanced::kLedModels)
-    items << QString::fromUtf8(model.data(), static_cast<qsizetype>(model.size()));
+  return QStringList{AdvancedSettingsDialog::tr("型號")} + kpx::tools::captionsOf(kpx::fields::kLedModelList);
+}
+
+// The caption item, then the first `loops` loops of the field table's loop list (1, 2 ... 10).
+QStringList loopItems(int loops) {
+  QStringList items{AdvancedSettingsDialog::tr("迴路")};
+  const QStringList numbers = kpx::tools::captionsOf(kpx::fields::kLoopList);
+  items << numbers.mid(0, loops);
   return items;
 }
 
@@ -74,9 +82,9 @@ void AdvancedSettingsDialog::buildControls() {
 
   idSetting_->addItem(tr("無"));
   idSetting_->addItems(numberedIds());
-  lockSetting_->addItems({tr("關閉"), tr("啟動")});
-  ledFunc_->addItems({tr("關閉"), tr("啟動")});
-  ledDisplay_->addItems({tr("同步燈"), tr("反向燈")});
+  lockSetting_->addItems(kpx::tools::captionsOf(kpx::fields::kOnOffList));
+  ledFunc_->addItems(kpx::tools::captionsOf(kpx::fields::kOnOffList));
+  ledDisplay_->addItems(kpx::tools::captionsOf(kpx::fields::kLedDisplayList));
 
   for (std::size_t i = 0; i < kUnits; ++i) {
     const int unit = static_cast<int>(i) + 1;
@@ -88,7 +96,7 @@ void AdvancedSettingsDialog::buildControls() {
     id->addItem(tr("ID"));
     id->addItems(numberedIds());
     QComboBox* loop = addList(this, QStringLiteral("cmbLed%1Loop").arg(unit), {212, y, 56, kFieldHeight});
-    loop->addItems({tr("迴路"), QStringLiteral("1")});
+    loop->addItems(loopItems(1));
     ledModels_[i] = model;
     ledIds_[i] = id;
     ledLoops_[i] = loop;
@@ -109,15 +117,11 @@ void AdvancedSettingsDialog::buildControls() {
 }
 
 void AdvancedSettingsDialog::applyLoopRule(QComboBox* loopList, int modelItem) {
-  // The model list's first item is its caption; the others are the model names in list order.
-  const std::size_t models = kpx::advanced::kLedModels.size();
-  const std::string_view model = modelItem >= 1 && static_cast<std::size_t>(modelItem) <= models
-                                     ? kpx::advanced::kLedModels[static_cast<std::size_t>(modelItem - 1)]
-                                     : std::string_view();
-  const int loops = kpx::advanced::loopsOfModel(model);
+  // The model list's first item is its caption; the others are the table's models in list order.
+  const kpx::fields::Item* model = kpx::fields::itemAt(kpx::fields::kLedModelList, modelItem - 1);
+  const int loops = kpx::advanced::loopsOfModel(model ? std::string_view(model->caption) : std::string_view());
   loopList->clear();
-  loopList->addItem(tr("迴路"));
-  for (int n = 1; n <= loops; ++n) loopList->addItem(QString::number(n));
+  loopList->addItems(loopItems(loops));
   loopList->setCurrentIndex(0);
 }
 

@@ -5,13 +5,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <iterator>
+#include <string_view>
 
 #include "controls/caption_fit.h"
 #include "controls/form_controls.h"
 #include "controls/prompts.h"
+#include "document/entry_fields.h"
 #include "document/record_editing.h"
 #include "serial/posix_port.h"
 #include "session/port_access.h"
+#include "tools/list_captions.h"
 
 namespace kpx {
 namespace {
@@ -27,9 +31,8 @@ constexpr QSize kButtonSize{81, 25};
 constexpr QPoint kSaveAt{48, 152};
 constexpr QPoint kCancelAt{132, 152};
 
-constexpr int kBaud19200 = 7;
-constexpr int kDataBitsSeven = 1;
-constexpr int kStopBitsTwo = 0;  // "2 bits" comes first in the list
+// The lists' places of the field table's items: the rate 19200 both dialogs start with.
+int baud19200() { return tools::positionOfNumber(fields::kBaudList, 19200); }
 
 // One row per setting: a list, and left of it a label without a name.
 QComboBox* addList(QWidget* parent, const QString& name, int row, const QStringList& items) {
@@ -40,11 +43,6 @@ void addLabel(QWidget* parent, const QString& text, int row) {
   forms::addLabel(parent, QString(), QPoint(kLabelLeft, kFirstRow + kRowPitch * row + kLabelDrop), text);
 }
 
-QStringList baudItems() {
-  QStringList items;
-  for (const std::uint32_t baud : editing::kBaudRates) items << QString::number(baud);
-  return items;
-}
 
 }  // namespace
 
@@ -58,11 +56,18 @@ SerialSettingsForm::SerialSettingsForm(const char* objectName, QWidget* parent) 
   addLabel(this, tr("检查"), 1);
   addLabel(this, tr("资料"), 2);
   addLabel(this, tr("停止"), 3);
-  baud_ = addList(this, QStringLiteral("ComboBox2"), 0, baudItems());
-  parity_ = addList(this, QStringLiteral("ComboBox1"), 1,
-                    {tr("无(None)"), tr("奇数(Odd)"), tr("偶数(Even)")});
-  dataBits_ = addList(this, QStringLiteral("ComboBox3"), 2, {tr("8 bits"), tr("7 bits")});
-  stopBits_ = addList(this, QStringLiteral("ComboBox4"), 3, {tr("2 bits"), tr("1 bit")});
+  baud_ = addList(this, QStringLiteral("ComboBox2"), 0, tools::captionsOf(fields::kBaudList));
+  // These dialogs keep their own Simplified Chinese captions, one for each item of the field
+  // table's lists in the same order; what a position means comes from the table.
+  const QString parityCaptions[] = {tr("无(None)"), tr("奇数(Odd)"), tr("偶数(Even)")};
+  const QString dataBitsCaptions[] = {tr("8 bits"), tr("7 bits")};
+  const QString stopBitsCaptions[] = {tr("2 bits"), tr("1 bit")};
+  Q_ASSERT(fields::kParityList.items.size() == std::size(parityCaptions));
+  Q_ASSERT(fields::kDataBitsList.items.size() == std::size(dataBitsCaptions));
+  Q_ASSERT(fields::kStopBitsList.items.size() == std::size(stopBitsCaptions));
+  parity_ = addList(this, QStringLiteral("ComboBox1"), 1, QStringList(std::begin(parityCaptions), std::end(parityCaptions)));
+  dataBits_ = addList(this, QStringLiteral("ComboBox3"), 2, QStringList(std::begin(dataBitsCaptions), std::end(dataBitsCaptions)));
+  stopBits_ = addList(this, QStringLiteral("ComboBox4"), 3, QStringList(std::begin(stopBitsCaptions), std::end(stopBitsCaptions)));
   for (QComboBox* list : {baud_, parity_, dataBits_, stopBits_}) list->setCurrentIndex(-1);
   save_ = forms::addButton(this, QStringLiteral("Button1"), QRect(kSaveAt, kButtonSize), tr("储存"));
   cancel_ = forms::addButton(this, QStringLiteral("Button2"), QRect(kCancelAt, kButtonSize), tr("取消"));
@@ -75,7 +80,7 @@ SerialSettingsForm::SerialSettingsForm(const char* objectName, QWidget* parent) 
 
 EntrySerialDialog::EntrySerialDialog(kpx::UserPrompts& prompts, QWidget* parent)
     : SerialSettingsForm("EntrySerialDialog", parent), prompts_(prompts) {
-  baudList()->setCurrentIndex(kpx::kBaud19200);
+  baudList()->setCurrentIndex(kpx::baud19200());
   connect(saveButton(), &QPushButton::clicked, this, [this] { saveEntryFormat(); });
   connect(cancelButton(), &QPushButton::clicked, this, [this] { cancel(); });
 }
@@ -127,31 +132,31 @@ void EntrySerialDialog::cancel() { reject(); }
 
 BaudDialog::BaudDialog(kpx::session::PortAccess& port, QWidget* parent)
     : SerialSettingsForm("BaudDialog", parent), port_(port) {
-  baudList()->setCurrentIndex(kpx::kBaud19200);
-  parityList()->setCurrentIndex(0);
-  dataBitsList()->setCurrentIndex(0);
-  stopBitsList()->setCurrentIndex(1);
+  baudList()->setCurrentIndex(kpx::baud19200());
+  // No parity, 8 data bits, 1 stop bit.
+  parityList()->setCurrentIndex(kpx::fields::positionOfValue(kpx::fields::kParityList, 0));
+  dataBitsList()->setCurrentIndex(kpx::tools::positionOfNumber(kpx::fields::kDataBitsList, 8));
+  stopBitsList()->setCurrentIndex(kpx::tools::positionOfNumber(kpx::fields::kStopBitsList, 1));
   connect(saveButton(), &QPushButton::clicked, this, [this] { applyBaud(); });
   connect(cancelButton(), &QPushButton::clicked, this, [this] { cancel(); });
 }
 
 void BaudDialog::applyBaud() {
-  const int baudIndex = baudList()->currentIndex();
-  const bool baudChosen = baudIndex >= 0 && baudIndex < static_cast<int>(kpx::editing::kBaudRates.size());
+  using namespace kpx;
+  const fields::Item* baud = fields::itemAt(fields::kBaudList, baudList()->currentIndex());
   // The rate itself, not the list's caption: the console shows it and reads it back as a number.
-  const QString baudText =
-      baudChosen ? QString::number(kpx::editing::kBaudRates[static_cast<std::size_t>(baudIndex)]) : QString();
-  emit baudTextChosen(baudText);
+  emit baudTextChosen(baud ? QString::number(baud->number) : QString());
   port_.closePort();
 
-  const std::uint8_t byteSize = dataBitsList()->currentIndex() == kpx::kDataBitsSeven ? 7 : 8;
-  // The parity list is in the port's order: none, odd, even.
-  const int parityIndex = parityList()->currentIndex();
-  const std::uint8_t parity = parityIndex > 0 ? static_cast<std::uint8_t>(parityIndex) : kpx::serial::kParityNone;
-  const std::uint8_t stopBits =
-      stopBitsList()->currentIndex() == kpx::kStopBitsTwo ? kpx::serial::kStopTwo : kpx::serial::kStopOne;
-  if (baudChosen)
-    port_.openPort(kpx::editing::kBaudRates[static_cast<std::size_t>(baudIndex)], byteSize, parity, stopBits);
+  // A list without a selection gives 8 data bits, no parity and 1 stop bit.
+  const fields::Item* dataBits = fields::itemAt(fields::kDataBitsList, dataBitsList()->currentIndex());
+  const std::uint8_t byteSize = dataBits && dataBits->number == 7 ? 7 : 8;
+  const fields::Item* parityItem = fields::itemAt(fields::kParityList, parityList()->currentIndex());
+  const std::string_view parityName = parityItem ? parityItem->name : "none";
+  const std::uint8_t parity = parityName == "odd" ? serial::kParityOdd : parityName == "even" ? serial::kParityEven : serial::kParityNone;
+  const fields::Item* stopItem = fields::itemAt(fields::kStopBitsList, stopBitsList()->currentIndex());
+  const std::uint8_t stopBits = stopItem && stopItem->number == 2 ? serial::kStopTwo : serial::kStopOne;
+  if (baud) port_.openPort(static_cast<std::uint32_t>(baud->number), byteSize, parity, stopBits);
   accept();
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "document/cell_rules.h"
 #include "document/project_file.h"
 
@@ -313,6 +316,70 @@ TEST(ShowStoreRoundTrip, EveryByteValueInEveryCell) {
       }
     }
     EXPECT_GT(refused, 0);
+  }
+}
+
+// Literal records through the one struct of the entry's controls: the show gives the list positions
+// and boxes written here, and the store reads them (with the settings controls the window holds)
+// back into the same bytes, every byte of the record compared.
+TEST(ShowStoreRoundTrip, LiteralRecordsThroughTheEntryControls) {
+  struct Case {
+    int index;
+    std::uint8_t format, relay, sendMode, option, readValue;
+    std::vector<std::pair<int, std::uint8_t>> cells;       // cell, byte; the others FF
+    std::vector<std::pair<int, const char*>> cellTexts;    // what the show puts into some cells
+    int relayItem, sendModeItem, readValueItem;
+    std::array<bool, kCheckBoxCount> checks;
+    int baud, parity, dataBits, stopBits;                  // the transfer lists that give `format`
+  };
+  const Case cases[] = {
+      {0, 0x58, 0xFF, 1, 0, 0xFF, {{0, 0x03}, {1, 0x0A}, {2, 0xAA}, {3, 0x00}}, {{0, "03"}, {1, "0A"}, {3, "00"}, {4, ""}},
+       -1, 1, 255, {false, false, false, false, false}, 5, 0, 0, 1},
+      {12, 0x87, 8, 26, 4, 7, {{48, 0x02}, {49, 0x4F}, {50, 0x4B}, {65, 5}, {94, 200}}, {{48, "02"}, {65, "5"}, {94, "200"}, {87, ""}},
+       8, 22, 7, {false, false, false, true, false}, 8, 2, 1, 0},
+      {62, 0x0A, 0, 201, 2, 0xFF, {{0, 0x05}, {1, 0x31}, {2, 0x32}, {3, 0x33}, {4, 0x34}, {5, 0x35}, {32, 0x01}},
+       {{0, "05"}, {5, "35"}, {32, "01"}}, 0, 57, 255, {false, false, true, false, false}, 0, 1, 0, 1},
+      {30, 0x7B, 5, 0, 5, 0, {{66, 0x01}, {67, 0x0D}, {84, 10}, {85, 63}}, {{66, "01"}, {67, "0D"}, {84, "10"}, {85, "63"}},
+       5, 0, 0, {false, false, false, false, true}, 7, 2, 0, 1},
+      {5, 0x00, 2, 21, 3, 0xFF, {{0, 0x01}, {1, 0xFE}, {83, 0}}, {{1, "FE"}, {83, "0"}},
+       2, 21, 255, {true, false, false, false, false}, 0, 0, 0, 0},
+      {40, 0x5C, 7, 2, 1, 0xFF, {{0, 0x01}, {1, 0x7F}, {16, 0x01}}, {{1, "7F"}, {16, "01"}},
+       7, 2, 255, {false, true, false, false, false}, 5, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    EditorState state = newProjectWithSelection(c.index);
+    auto r = state.table.record(static_cast<std::size_t>(c.index));
+    fillRecord(r, 0, kRecordSize - 1, 0xFF);
+    r[rec::kInUse] = 1;
+    r[rec::kRecordIndex] = static_cast<std::uint8_t>(c.index);
+    r[rec::kSerialFormat] = c.format;
+    r[rec::kRelayMode] = c.relay;
+    r[rec::kSendMode] = c.sendMode;
+    r[rec::kCheckOption] = c.option;
+    r[rec::kReadValue] = c.readValue;
+    for (const auto& [k, byte] : c.cells) r[cell::byteOffset(k)] = byte;
+    r[rec::kOnValue1] = r[rec::kOnValue1Copy] = 0;
+    r[rec::kOffValue] = r[rec::kOffValueCopy] = 255;
+    r[rec::kOnValue2] = r[rec::kOnValue2Copy] = 7;
+    setRecordName(r, "DOOR");
+    const std::vector<std::uint8_t> before(r.begin(), r.end());
+
+    const EntryControls controls = showEntryControls(state.table, c.index, 0);
+    EXPECT_EQ(controls.relayItem, c.relayItem) << c.index;
+    EXPECT_EQ(controls.sendModeItem, c.sendModeItem) << c.index;
+    EXPECT_EQ(controls.readValueItem, c.readValueItem) << c.index;
+    EXPECT_EQ(controls.checks, c.checks) << c.index;
+    for (const auto& [k, text] : c.cellTexts) EXPECT_EQ(controls.cells[k], text) << c.index << " cell " << k;
+
+    const SettingsControls settings{c.baud, c.parity, c.dataBits, c.stopBits, "0", "255", "7"};
+    ASSERT_EQ(storeRecord(state.table, c.index, 0, controls, settings).outcome, StoreOutcome::Stored) << c.index;
+    for (std::size_t b = 0; b < kRecordSize; ++b) EXPECT_EQ(r[b], before[b]) << "entry " << c.index << " byte " << b;
+    // The one value for the window's store, as the command line builds it, gives the same.
+    StoreInputs in;
+    static_cast<EntryControls&>(in) = controls;
+    static_cast<SettingsControls&>(in) = settings;
+    ASSERT_EQ(storeRecord(state.table, c.index, 0, in).outcome, StoreOutcome::Stored) << c.index;
+    EXPECT_TRUE(std::equal(r.begin(), r.end(), before.begin())) << c.index;
   }
 }
 

@@ -72,22 +72,18 @@ std::array<std::uint8_t, kRecordSize> storedRecord() {
 
 void typeOneByteTx(EditSession& session) {
   Draft draft = session.draft();
-  draft.cells[0] = QStringLiteral("1");
-  draft.cells[1] = QStringLiteral("41");
+  draft.cells[0] = "1";
+  draft.cells[1] = "41";
   session.setDraft(draft);
 }
 
 editing::StoreInputs inputsOf(const Project& project, const Draft& draft) {
   editing::StoreInputs in;
-  for (int k = 0; k < cell::kCount; ++k) in.cells[k] = draft.cells[k].toStdString();
+  static_cast<editing::EntryControls&>(in) = draft;
   in.baudIndex = project.settings().baudIndex;
   in.parityIndex = project.settings().parityIndex;
   in.dataBitsIndex = project.settings().dataBitsIndex;
   in.stopBitsIndex = project.settings().stopBitsIndex;
-  in.relayItem = draft.relayItem;
-  in.sendModeItem = draft.sendModeItem;
-  in.readValueItem = draft.readValueItem;
-  in.checks = draft.checks;
   in.onValue1 = std::to_string(project.settings().onValue1);
   in.offValue = std::to_string(project.settings().offValue);
   in.onValue2 = std::to_string(project.settings().onValue2);
@@ -279,7 +275,7 @@ TEST(Project, DraftSurvivesStoredChangesAndRoundTripsAsBytes) {
   // A change elsewhere in the entry's record (the transfer lists) keeps the typing.
   ASSERT_TRUE(commands::setTransferSettings(f.project, 5, 0, 0, 1));
   EXPECT_TRUE(f.session.draftPending());
-  EXPECT_EQ(f.session.draft().cells[1], QStringLiteral("41"));
+  EXPECT_EQ(f.session.draft().cells[1], "41");
 
   Draft draft = f.session.draft();
   draft.pendingName = QStringLiteral("門");
@@ -290,6 +286,45 @@ TEST(Project, DraftSurvivesStoredChangesAndRoundTripsAsBytes) {
   cut.chop(3);
   EXPECT_FALSE(decodeDraft(cut));
   EXPECT_FALSE(decodeDraft(QByteArray("not a draft")));
+}
+
+// The recovery file's draft as earlier versions wrote it (QDataStream, Qt 6.0 format, big-endian):
+// "KPDD", version 1, the 100 cells as the texts their fields show (a null text FFFFFFFF, as an
+// empty field may give it, or an empty one 00000000), relay, send-mode and read-value positions,
+// the five boxes, and whether a name is pending with that name.
+QByteArray oldDraftBytes(const QByteArray& emptyCell3To50) {
+  QByteArray bytes = QByteArray::fromHex("4B504444" "0001"
+                                         "00000004" "00300031"   // cell 0 "01"
+                                         "00000004" "00340031"   // cell 1 "41"
+                                         "00000002" "9580");     // cell 2 "門"
+  bytes += emptyCell3To50.repeated(48);
+  bytes += QByteArray::fromHex("00000000").repeated(49);  // cells 51..99
+  bytes += QByteArray::fromHex("00000003" "00000016" "FFFFFFFF"  // relay 3, send mode 22, read value -1
+                               "0000010000"                      // the third box
+                               "01" "00000004" "00410042");      // a pending name "AB"
+  return bytes;
+}
+
+TEST(Project, DraftBytesOfEarlierVersionsStillRead) {
+  Draft expected;
+  expected.cells[0] = "01";
+  expected.cells[1] = "41";
+  expected.cells[2] = "\xAA\xF9";  // 門 in code page 950
+  expected.relayItem = 3;
+  expected.sendModeItem = 22;
+  expected.readValueItem = -1;
+  expected.checks = {false, false, true, false, false};
+  expected.pendingName = QStringLiteral("AB");
+  for (const QByteArray& empty : {QByteArray::fromHex("FFFFFFFF"), QByteArray::fromHex("00000000")}) {
+    const std::optional<Draft> draft = decodeDraft(oldDraftBytes(empty));
+    ASSERT_TRUE(draft) << empty.toHex().constData();
+    EXPECT_EQ(*draft, expected) << empty.toHex().constData();
+  }
+  // And the draft is written as those versions wrote it.
+  EXPECT_EQ(encodeDraft(expected).toHex(), oldDraftBytes(QByteArray::fromHex("00000000")).toHex());
+  // One byte short or one too many is no draft.
+  EXPECT_FALSE(decodeDraft(oldDraftBytes(QByteArray::fromHex("00000000")).chopped(1)));
+  EXPECT_FALSE(decodeDraft(oldDraftBytes(QByteArray::fromHex("00000000")) + '\0'));
 }
 
 namespace {

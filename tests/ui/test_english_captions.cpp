@@ -27,6 +27,7 @@ class TestEnglishCaptions : public QObject {
   void controlCaptions_data();
   void controlCaptions();
   void listItems();
+  void listsRowByRow();
   void questionsAndMessages();
   void keyNamesStayData();
   void listChoicesStoreTheSameBytes();
@@ -91,6 +92,39 @@ void TestEnglishCaptions::listItems() {
   QCOMPARE(f.control<QComboBox>("ComboBox2")->itemText(5), QStringLiteral("1 ON 2 OFF"));
   // Numbers are data: the baud list is the same in every language.
   QCOMPARE(f.control<QComboBox>("ComboBox1")->itemText(5), QStringLiteral("9600"));
+}
+
+// The window's lists and the contact-mode buttons in English, row by row: the captions of the
+// field table's lists, the numbers and bit counts as data.
+void TestEnglishCaptions::listsRowByRow() {
+  EditorFixture f;
+  const auto items = [&f](const char* name) {
+    QStringList texts;
+    const auto* list = f.control<QComboBox>(name);
+    for (int i = 0; list && i < list->count(); ++i) texts << list->itemText(i);
+    return texts;
+  };
+  const QStringList sendModes = items("ComboBox3");
+  QCOMPARE(sendModes.size(), 58);
+  const std::pair<int, const char*> sendModeRows[] = {{0, "DBCLICK"},          {1, "Single code"},     {2, "5 ms repeat"},
+                                                      {21, "100 ms repeat"},   {22, "125 ms repeat"},  {57, "1000 ms repeat"}};
+  for (const auto& [row, text] : sendModeRows) QCOMPARE(sendModes[row], QString::fromUtf8(text));
+  QCOMPARE(items("ComboBox2"), (QStringList{"None", "1 ON", "1 OFF", "2 ON", "2 OFF", "1 ON 2 OFF", "1 OFF 2 ON",
+                                           "Linked ON", "Linked OFF"}));
+  QCOMPARE(items("ComboBox5"), (QStringList{"None", "Odd", "Even"}));
+  QCOMPARE(items("ComboBox6"), (QStringList{"8 bits", "7 bits"}));
+  QCOMPARE(items("ComboBox7"), (QStringList{"2 bits", "1 bit"}));
+  const QStringList bauds{"1200", "1800", "2400", "4800", "7200", "9600", "14400", "19200", "38400"};
+  QCOMPARE(items("ComboBox1"), bauds);
+  QCOMPARE(items("ComboBox8"), bauds);
+  const QStringList readValues = items("ComboBox4");
+  QCOMPARE(readValues.size(), 256);
+  QCOMPARE(readValues.first(), QStringLiteral("0"));
+  QCOMPARE(readValues.last(), QStringLiteral("255"));
+  const char* const modes[] = {"Contact", "Fwd/Rev", "Switch"};
+  for (int i = 0; i < 3; ++i)
+    QCOMPARE(f.control<QRadioButton>(QStringLiteral("rbJointSetting%1").arg(i + 1).toLatin1().constData())->text(),
+             QString::fromLatin1(modes[i]));
 }
 
 void TestEnglishCaptions::questionsAndMessages() {

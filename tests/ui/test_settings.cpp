@@ -135,6 +135,7 @@ class TestSettings : public QObject {
   void baudDialogReopensPort_data();
   void baudDialogReopensPort();
   void baudDialogWithoutBaudLeavesPortClosed();
+  void serialDialogListsAsDesigned();
   // Advanced settings.
   void advancedNewProjectDefaults();
   void advancedLoopRule_data();
@@ -392,6 +393,30 @@ void TestSettings::baudDialogWithoutBaudLeavesPortClosed() {
   QVERIFY(!f.channel.running());
 }
 
+// Both serial settings dialogs keep their designed Simplified Chinese captions over the lists'
+// items, in the order the lists' values take; the start positions are 19200 (and 8N1 for the
+// baud dialog).
+void TestSettings::serialDialogListsAsDesigned() {
+  Fixture f;
+  const QStringList bauds{"1200", "1800", "2400", "4800", "7200", "9600", "14400", "19200", "38400"};
+  const auto check = [&](QWidget& dialog) {
+    QCOMPARE(itemTexts(f.in<QComboBox>(dialog, QStringLiteral("ComboBox2"))), bauds);
+    QCOMPARE(itemTexts(f.in<QComboBox>(dialog, QStringLiteral("ComboBox1"))),
+             (QStringList{QString::fromUtf8("无(None)"), QString::fromUtf8("奇数(Odd)"), QString::fromUtf8("偶数(Even)")}));
+    QCOMPARE(itemTexts(f.in<QComboBox>(dialog, QStringLiteral("ComboBox3"))), (QStringList{"8 bits", "7 bits"}));
+    QCOMPARE(itemTexts(f.in<QComboBox>(dialog, QStringLiteral("ComboBox4"))), (QStringList{"2 bits", "1 bit"}));
+    QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("ComboBox2"))->currentText(), QStringLiteral("19200"));
+  };
+  check(f.app->forms().entrySerialDialog);
+  if (QTest::currentTestFailed()) return;
+  BaudDialog& baud = f.app->forms().baudDialog;
+  check(baud);
+  if (QTest::currentTestFailed()) return;
+  QCOMPARE(f.in<QComboBox>(baud, QStringLiteral("ComboBox1"))->currentText(), QString::fromUtf8("无(None)"));
+  QCOMPARE(f.in<QComboBox>(baud, QStringLiteral("ComboBox3"))->currentText(), QStringLiteral("8 bits"));
+  QCOMPARE(f.in<QComboBox>(baud, QStringLiteral("ComboBox4"))->currentText(), QStringLiteral("1 bit"));
+}
+
 // --- Advanced settings ------------------------------------------------------------
 
 void TestSettings::advancedNewProjectDefaults() {
@@ -420,6 +445,8 @@ void TestSettings::advancedNewProjectDefaults() {
            (QStringList{"型號", "QL-A410T", "QL-B620T", "QL-C730T", "QL-E840T", "NV-7142", "MV-3307"}));
   QCOMPARE(itemTexts(f.in<QComboBox>(dialog, QStringLiteral("cmbLedDisplay"))), (QStringList{"同步燈", "反向燈"}));
   QCOMPARE(itemTexts(f.in<QComboBox>(dialog, QStringLiteral("cmbLockSetting"))), (QStringList{"關閉", "啟動"}));
+  QCOMPARE(itemTexts(f.in<QComboBox>(dialog, QStringLiteral("cmbLedFunc"))), (QStringList{"關閉", "啟動"}));
+  QCOMPARE(itemTexts(f.in<QComboBox>(dialog, QStringLiteral("cmbLed1Loop"))), (QStringList{"迴路", "1"}));
   click(dialog, "btnCancel");
   QVERIFY(!dialog.isVisible());
 }

@@ -222,6 +222,32 @@ class ToolsEnglishTest : public QObject {
     QCOMPARE(items(dialog.findChild<QComboBox*>(QStringLiteral("cmbLed2Loop"))), loops);
   }
 
+  // The advanced settings dialog's lists in English: the words of the field table's lists, the
+  // dialog's own caption items, and the IDs and models as data.
+  void advancedListsInEnglish() {
+    AdvancedSettingsDialog dialog;
+    const auto list = [&dialog](const char* name) { return items(dialog.findChild<QComboBox*>(QString::fromLatin1(name))); };
+    QCOMPARE(list("cmbLockSetting"), (QStringList{QStringLiteral("Off"), QStringLiteral("On")}));
+    QCOMPARE(list("cmbLedFunc"), (QStringList{QStringLiteral("Off"), QStringLiteral("On")}));
+    QCOMPARE(list("cmbLedDisplay"), (QStringList{QStringLiteral("In sync"), QStringLiteral("Inverted")}));
+    QCOMPARE(list("cmbLed3Model"), (QStringList{"Model", "QL-A410T", "QL-B620T", "QL-C730T", "QL-E840T", "NV-7142", "MV-3307"}));
+    const QStringList ids = list("cmbIdSetting");
+    QCOMPARE(ids.size(), 33);
+    QCOMPARE(ids.mid(0, 2), (QStringList{QStringLiteral("None"), QStringLiteral("0 (00)")}));
+    QCOMPARE(ids.last(), QStringLiteral("31 (1F)"));
+    QCOMPARE(list("cmbLed1Id").first(), QStringLiteral("ID"));
+  }
+
+  // The serial settings dialogs in English: their own captions translated, the bit counts as data.
+  void serialDialogListsInEnglish() {
+    Line line;
+    BaudDialog dialog(line.port);
+    QCOMPARE(items(dialog.baudList()).first(), QStringLiteral("1200"));
+    QCOMPARE(items(dialog.baudList()).last(), QStringLiteral("38400"));
+    QCOMPARE(items(dialog.dataBitsList()), (QStringList{QStringLiteral("8 bits"), QStringLiteral("7 bits")}));
+    QCOMPARE(items(dialog.stopBitsList()), (QStringList{QStringLiteral("2 bits"), QStringLiteral("1 bit")}));
+  }
+
   // Changes carry their English names into the undo stack.
   void undoNamesInEnglish() {
     kpx::session::Project project;
