@@ -36,22 +36,6 @@
         <translation>None</translation>
     </message>
     <message>
-        <source>關閉</source>
-        <translation>Off</translation>
-    </message>
-    <message>
-        <source>啟動</source>
-        <translation>On</translation>
-    </message>
-    <message>
-        <source>同步燈</source>
-        <translation>In sync</translation>
-    </message>
-    <message>
-        <source>反向燈</source>
-        <translation>Inverted</translation>
-    </message>
-    <message>
         <source>ID</source>
         <translation>ID</translation>
     </message>
@@ -1246,50 +1230,6 @@ See r7b52k-editor(1).
 <context>
     <name>EntryTexts</name>
     <message>
-        <source>無</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>一 ON</source>
-        <translation>1 ON</translation>
-    </message>
-    <message>
-        <source>一 OFF</source>
-        <translation>1 OFF</translation>
-    </message>
-    <message>
-        <source>二 ON</source>
-        <translation>2 ON</translation>
-    </message>
-    <message>
-        <source>二 OFF</source>
-        <translation>2 OFF</translation>
-    </message>
-    <message>
-        <source>一 ON 二 OFF</source>
-        <translation>1 ON 2 OFF</translation>
-    </message>
-    <message>
-        <source>一 OFF 二 ON</source>
-        <translation>1 OFF 2 ON</translation>
-    </message>
-    <message>
-        <source>連動式 ON</source>
-        <translation>Linked ON</translation>
-    </message>
-    <message>
-        <source>連動式 OFF</source>
-        <translation>Linked OFF</translation>
-    </message>
-    <message>
-        <source>一次碼</source>
-        <translation>Single code</translation>
-    </message>
-    <message>
-        <source>%1ms連續碼</source>
-        <translation>%1 ms repeat</translation>
-    </message>
-    <message>
         <source>連結值 N 指第 N 號按鍵 (記錄索引 N−1)</source>
         <translation>link value N is entry N (record index N−1)</translation>
     </message>
@@ -1972,14 +1912,6 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
 <context>
     <name>kpx::CellGridView</name>
     <message>
-        <source>一次碼</source>
-        <translation>Single code</translation>
-    </message>
-    <message>
-        <source>%1ms連續碼</source>
-        <translation>%1 ms repeat</translation>
-    </message>
-    <message>
         <source>鮑率 </source>
         <translation>Baud rate </translation>
     </message>
@@ -2022,42 +1954,6 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
     <message>
         <source>結果:  </source>
         <translation>Result: </translation>
-    </message>
-    <message>
-        <source>無</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>一 ON</source>
-        <translation>1 ON</translation>
-    </message>
-    <message>
-        <source>一 OFF</source>
-        <translation>1 OFF</translation>
-    </message>
-    <message>
-        <source>二 ON</source>
-        <translation>2 ON</translation>
-    </message>
-    <message>
-        <source>二 OFF</source>
-        <translation>2 OFF</translation>
-    </message>
-    <message>
-        <source>一 ON 二 OFF</source>
-        <translation>1 ON 2 OFF</translation>
-    </message>
-    <message>
-        <source>一 OFF 二 ON</source>
-        <translation>1 OFF 2 ON</translation>
-    </message>
-    <message>
-        <source>連動式 ON</source>
-        <translation>Linked ON</translation>
-    </message>
-    <message>
-        <source>連動式 OFF</source>
-        <translation>Linked OFF</translation>
     </message>
 </context>
 <context>
@@ -2114,18 +2010,6 @@ The current project is unchanged.</numerusform>
     <message>
         <source>DI 接點設定</source>
         <translation>DI contact mode</translation>
-    </message>
-    <message>
-        <source>接觸式</source>
-        <translation>Contact</translation>
-    </message>
-    <message>
-        <source>正反式</source>
-        <translation>Fwd/Rev</translation>
-    </message>
-    <message>
-        <source>開關式</source>
-        <translation>Switch</translation>
     </message>
 </context>
 <context>
@@ -2323,21 +2207,6 @@ The current project is unchanged.</numerusform>
             <numerusform>The reply has only %n byte; at least 9 are needed. No value was written back.</numerusform>
             <numerusform>The reply has only %n bytes; at least 9 are needed. No value was written back.</numerusform>
         </translation>
-    </message>
-</context>
-<context>
-    <name>kpx::TransferSettingsView</name>
-    <message>
-        <source>無 (None)</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>奇數 (Odd)</source>
-        <translation>Odd</translation>
-    </message>
-    <message>
-        <source>偶數 (Even)</source>
-        <translation>Even</translation>
     </message>
 </context>
 </TS>
