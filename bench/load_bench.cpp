@@ -62,7 +62,7 @@ class BenchPrompts final : public kpx::UserPrompts {
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
   }
   bool askYesNo(const QString&, const QString&) override { return false; }
-  kpx::Answer askSaveDiscardCancel(const QString&, const QString&) override { return kpx::Answer::Discard; }
+  kpx::Answer askSaveDiscardCancel(const QString&, const QString&, kpx::Unsaved) override { return kpx::Answer::Discard; }
   std::optional<QString> openFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
   std::optional<QString> saveFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
 };

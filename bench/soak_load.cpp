@@ -135,7 +135,7 @@ class SoakPrompts final : public kpx::UserPrompts {
  public:
   QStringList shown;
   void message(const QString& text, const QString&, kpx::PromptIcon) override { shown.push_back(text); }
-  kpx::Answer askSaveDiscardCancel(const QString& text, const QString&) override {
+  kpx::Answer askSaveDiscardCancel(const QString& text, const QString&, kpx::Unsaved) override {
     shown.push_back(text);
     return kpx::Answer::Discard;
   }

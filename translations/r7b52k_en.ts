@@ -1308,26 +1308,6 @@ See r7b52k-editor(1).
         <translation>&amp;New</translation>
     </message>
     <message>
-        <source>1 x 3 按鍵</source>
-        <translation>1 x 3 keys</translation>
-    </message>
-    <message>
-        <source>2 x 3 按鍵</source>
-        <translation>2 x 3 keys</translation>
-    </message>
-    <message>
-        <source>2 x 4 按鍵</source>
-        <translation>2 x 4 keys</translation>
-    </message>
-    <message>
-        <source>3 x 3 按鍵</source>
-        <translation>3 x 3 keys</translation>
-    </message>
-    <message>
-        <source>3 x 4 按鍵</source>
-        <translation>3 x 4 keys</translation>
-    </message>
-    <message>
         <source>開啟舊檔(&amp;O)</source>
         <translation>&amp;Open...</translation>
     </message>
@@ -2095,6 +2075,16 @@ The current project is unchanged.</numerusform>
     <message>
         <source>捨棄</source>
         <translation>Discard</translation>
+    </message>
+    <message>
+        <source>儲存</source>
+        <comment>store the entry</comment>
+        <translation>Store</translation>
+    </message>
+    <message>
+        <source>不儲存</source>
+        <comment>store the entry</comment>
+        <translation>Don&apos;t store</translation>
     </message>
 </context>
 <context>

@@ -44,10 +44,16 @@ bool QtUserPrompts::askYesNo(const QString& text, const QString& caption) {
   return box.exec() == QMessageBox::Yes;
 }
 
-Answer QtUserPrompts::askSaveDiscardCancel(const QString& text, const QString& caption) {
+Answer QtUserPrompts::askSaveDiscardCancel(const QString& text, const QString& caption, Unsaved what) {
   QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent_);
-  QPushButton* save = box.addButton(QCoreApplication::translate("kpx::QtUserPrompts", "儲存"), QMessageBox::AcceptRole);
-  QPushButton* discard = box.addButton(QCoreApplication::translate("kpx::QtUserPrompts", "不儲存"), QMessageBox::DestructiveRole);
+  const bool entry = what == Unsaved::Entry;
+  QPushButton* save = box.addButton(entry ? QCoreApplication::translate("kpx::QtUserPrompts", "儲存", "store the entry")
+                                          : QCoreApplication::translate("kpx::QtUserPrompts", "儲存"),
+                                    QMessageBox::AcceptRole);
+  QPushButton* discard =
+      box.addButton(entry ? QCoreApplication::translate("kpx::QtUserPrompts", "不儲存", "store the entry")
+                          : QCoreApplication::translate("kpx::QtUserPrompts", "不儲存"),
+                    QMessageBox::DestructiveRole);
   QPushButton* cancel = box.addButton(QCoreApplication::translate("kpx::QtUserPrompts", "取消"), QMessageBox::RejectRole);
   box.setDefaultButton(save);
   box.setEscapeButton(cancel);

@@ -11,6 +11,10 @@ namespace kpx {
 enum class PromptIcon { None, Information, Warning, Error };
 // The answers to the question asked before unsaved work would be lost.
 enum class Answer { Save, Discard, Cancel };
+// What that question would keep: the project's file ("儲存" saves it) or the typing of an entry
+// ("儲存" stores it, as the entry's button does). The buttons read the same in Chinese; English
+// says Save or Store.
+enum class Unsaved { File, Entry };
 
 struct FileDialogRequest {
   QString filter;         // e.g. "KPX File|*.kpx"
@@ -26,7 +30,7 @@ class UserPrompts {
   // A modal question with Yes and No; true for Yes.
   virtual bool askYesNo(const QString& text, const QString& caption) = 0;
   // A modal question with "儲存", "不儲存" and "取消"; closing the box is Cancel.
-  virtual Answer askSaveDiscardCancel(const QString& text, const QString& caption) = 0;
+  virtual Answer askSaveDiscardCancel(const QString& text, const QString& caption, Unsaved what = Unsaved::File) = 0;
   // File dialogs; nullopt when the user cancels.
   virtual std::optional<QString> openFileName(const FileDialogRequest& request) = 0;
   virtual std::optional<QString> saveFileName(const FileDialogRequest& request) = 0;
@@ -47,7 +51,7 @@ class QtUserPrompts final : public UserPrompts {
   void setParent(QWidget* parent) { parent_ = parent; }
   void message(const QString& text, const QString& caption, PromptIcon icon) override;
   bool askYesNo(const QString& text, const QString& caption) override;
-  Answer askSaveDiscardCancel(const QString& text, const QString& caption) override;
+  Answer askSaveDiscardCancel(const QString& text, const QString& caption, Unsaved what = Unsaved::File) override;
   std::optional<QString> openFileName(const FileDialogRequest& request) override;
   std::optional<QString> saveFileName(const FileDialogRequest& request) override;
   std::optional<QString> askText(const QString& label, const QString& caption, const QString& proposed) override;

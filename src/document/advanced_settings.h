@@ -9,14 +9,6 @@
 
 namespace kpx::advanced {
 
-// The LED models, their codes and the loop masks in list order, as the field table's LED model and
-// loop lists hold them; kept for the parts that read these arrays (the dialog reads the table).
-inline constexpr std::array<std::string_view, 6> kLedModels{"QL-A410T", "QL-B620T", "QL-C730T",
-                                                            "QL-E840T", "NV-7142",  "MV-3307"};
-inline constexpr std::array<std::uint8_t, 6> kLedModelCodes{0x60, 0x61, 0x62, 0x45, 0x4B, 0x2B};
-inline constexpr std::array<std::uint16_t, 10> kLoopMasks{0x0001, 0x0002, 0x0004, 0x0008, 0x0010,
-                                                          0x0100, 0x0200, 0x0400, 0x0800, 0x1000};
-
 // Model list position (0 "型號", 1..6 the models) <-> model code (FF none).
 std::uint8_t modelCodeOfItem(int item);
 int modelItemOfCode(std::uint8_t code);

@@ -19,16 +19,9 @@ std::string designedOrEmpty(const fields::OptionList& list, std::uint8_t value) 
   return item ? fields::designedCaption(*item) : std::string();
 }
 
-std::string captionOrEmpty(const fields::OptionList& list, std::uint8_t value) {
-  const fields::Item* item = fields::itemOfValue(list, value);
-  return item ? fields::caption(*item) : std::string();
-}
-
 }  // namespace
 
 std::string sendModeText(std::uint8_t v) { return designedOrEmpty(fields::kSendModeList, v); }
-
-std::string sendModeCaption(std::uint8_t v) { return captionOrEmpty(fields::kSendModeList, v); }
 
 LinkTarget linkTarget(std::uint8_t value) {
   if (value == kEmptyByte) return {};
@@ -37,8 +30,6 @@ LinkTarget linkTarget(std::uint8_t value) {
 }
 
 std::string relayText(std::uint8_t value) { return designedOrEmpty(fields::kRelayList, value); }
-
-std::string relayCaption(std::uint8_t value) { return captionOrEmpty(fields::kRelayList, value); }
 
 std::uint32_t serialFormatBaud(std::uint8_t format) {
   const fields::Item* baud = formatItem("serial_format.baud", fields::kBaudList, format);

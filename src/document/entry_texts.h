@@ -37,10 +37,8 @@ inline constexpr const char* kLinkNumberingNote = QT_TRANSLATE_NOOP("EntryTexts"
 std::string sendModeText(std::uint8_t value);
 // The relay list's item, empty for a value beyond it.
 std::string relayText(std::uint8_t value);
-// The two above are the designed texts, which the JSON form holds and reads back; these are the
-// same texts in the chosen language, for people (context "EntryTexts").
-std::string sendModeCaption(std::uint8_t value);
-std::string relayCaption(std::uint8_t value);
+// The two above are the designed texts, which the JSON form holds; for people in the chosen
+// language, fields::caption gives the list's item.
 
 struct SerialFormatText {
   std::string baud;    // "9600"; empty for a baud index beyond the list

@@ -41,11 +41,6 @@ struct Caption {
 // Captions that the creation puts in place of the designed ones, translated where they are set.
 constexpr Caption kRunTimeCaptions[] = {
     {"N1", QT_TRANSLATE_NOOP("MainWindow", "檔案(&F)")}, {"N5", QT_TRANSLATE_NOOP("MainWindow", "開新檔案(&N)")},
-    {"N1x31", QT_TRANSLATE_NOOP("MainWindow", "1 x 3 按鍵")}, {"N1x32", QT_TRANSLATE_NOOP("MainWindow", "1 x 3 按鍵")},
-    {"N2x31", QT_TRANSLATE_NOOP("MainWindow", "2 x 3 按鍵")}, {"N2x32", QT_TRANSLATE_NOOP("MainWindow", "2 x 3 按鍵")},
-    {"N2x41", QT_TRANSLATE_NOOP("MainWindow", "2 x 4 按鍵")}, {"N2x42", QT_TRANSLATE_NOOP("MainWindow", "2 x 4 按鍵")},
-    {"N3x31", QT_TRANSLATE_NOOP("MainWindow", "3 x 3 按鍵")}, {"N3x32", QT_TRANSLATE_NOOP("MainWindow", "3 x 3 按鍵")},
-    {"N3x41", QT_TRANSLATE_NOOP("MainWindow", "3 x 4 按鍵")}, {"N3x42", QT_TRANSLATE_NOOP("MainWindow", "3 x 4 按鍵")},
     {"N6", QT_TRANSLATE_NOOP("MainWindow", "開啟舊檔(&O)")}, {"N7", QT_TRANSLATE_NOOP("MainWindow", "儲存檔案(&S)")},
     {"N2", QT_TRANSLATE_NOOP("MainWindow", "設定(&S)")}, {"COM1", QT_TRANSLATE_NOOP("MainWindow", "&COM")},
     {"N17", QT_TRANSLATE_NOOP("MainWindow", "轉換為...(&T)")}, {"N3", QT_TRANSLATE_NOOP("MainWindow", "載入(&L)")},

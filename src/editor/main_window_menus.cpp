@@ -7,9 +7,15 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "document/entry_fields.h"
 #include "editor/main_window.h"
 
 namespace {
+
+// The layout menus' items are the field table's layouts, in its order (3, 6, 8, 9, 12 keys).
+QString layoutCaption(std::size_t position) {
+  return QString::fromStdString(kpx::fields::caption(kpx::fields::kLayoutList.items[position]));
+}
 
 // An item of a menu, menu bar or context menu. Items whose caption the creation sets are built
 // without one.
@@ -49,7 +55,7 @@ void MainWindow::buildMainMenu() {
   hideItem(newWithLayout->menuAction());
   const char* const newWithLayoutNames[] = {"N1x31", "N2x31", "N2x41", "N3x31", "N3x41"};
   for (std::size_t i = 0; i < newWithLayoutItems_.size(); ++i)
-    newWithLayoutItems_[i] = addItem(newWithLayout, newWithLayoutNames[i]);
+    newWithLayoutItems_[i] = addItem(newWithLayout, newWithLayoutNames[i], layoutCaption(i));
   newFileItem_ = addItem(file, "menuNewFile");
   newFileItem_->setShortcut(QKeySequence::New);
   connect(newFileItem_, &QAction::triggered, this, [this] { newProject(); });
@@ -70,7 +76,8 @@ void MainWindow::buildMainMenu() {
   QMenu* convert = addSubmenu(settings, "N17");
   hideItem(convert->menuAction());
   const char* const convertNames[] = {"N1x32", "N2x32", "N2x42", "N3x32", "N3x42"};
-  for (std::size_t i = 0; i < convertItems_.size(); ++i) convertItems_[i] = addItem(convert, convertNames[i]);
+  for (std::size_t i = 0; i < convertItems_.size(); ++i)
+    convertItems_[i] = addItem(convert, convertNames[i], layoutCaption(i));
 
   loadItem_ = addItem(bar, "N3");
   connect(loadItem_, &QAction::triggered, this, [this] { startLoad(); });

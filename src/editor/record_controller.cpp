@@ -103,7 +103,7 @@ bool RecordController::settleDraft() {
   if (!commitValues()) return false;
   if (!session_.draftPending()) return true;
   const Answer answer =
-      prompts_.askSaveDiscardCancel(tr("按鍵 %1 尚未儲存，是否儲存?").arg(index + 1), tr("訊息"));
+      prompts_.askSaveDiscardCancel(tr("按鍵 %1 尚未儲存，是否儲存?").arg(index + 1), tr("訊息"), Unsaved::Entry);
   if (answer == Answer::Cancel) return false;
   if (answer == Answer::Discard) {
     session_.revertDraft();

@@ -34,6 +34,7 @@ class ScriptedPrompts final : public UserPrompts {
   std::vector<FileDialogRequest> openRequests, saveRequests;
   std::deque<bool> answers;                       // Yes/No in turn; Yes when none is left
   std::vector<Prompt> threeWayQuestions;
+  std::vector<Unsaved> threeWaySubjects;  // what each of them would keep
   std::deque<Answer> threeWayAnswers;             // save/don't save/cancel in turn; Save when none is left
   std::deque<std::optional<QString>> openNames;   // nullopt cancels; cancelled when none is left
   std::deque<std::optional<QString>> saveNames;
@@ -51,8 +52,9 @@ class ScriptedPrompts final : public UserPrompts {
     answers.pop_front();
     return answer;
   }
-  Answer askSaveDiscardCancel(const QString& text, const QString& caption) override {
+  Answer askSaveDiscardCancel(const QString& text, const QString& caption, Unsaved what = Unsaved::File) override {
     threeWayQuestions.push_back({text, caption, PromptIcon::None});
+    threeWaySubjects.push_back(what);
     asked.push_back(text);
     if (threeWayAnswers.empty()) return Answer::Save;
     const Answer answer = threeWayAnswers.front();

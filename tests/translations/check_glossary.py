@@ -67,7 +67,8 @@ def read_glossary(path):
 
 
 def read_ts(path):
-    """(context, source, [translation texts]) of every message."""
+    """(context, source, [translation texts]) of every message; a message with a disambiguating
+    comment is named "source [comment]", so that a glossary row can pick one sense of a text."""
     messages = []
     for context in ET.parse(path).getroot().iter("context"):
         name = context.findtext("name")
@@ -75,7 +76,9 @@ def read_ts(path):
             translation = message.find("translation")
             forms = translation.findall("numerusform") if translation is not None else []
             texts = [f.text or "" for f in forms] if forms else [(translation.text if translation is not None else "") or ""]
-            messages.append((name, message.findtext("source") or "", texts))
+            source = message.findtext("source") or ""
+            comment = message.findtext("comment")
+            messages.append((name, f"{source} [{comment}]" if comment else source, texts))
     return messages
 
 

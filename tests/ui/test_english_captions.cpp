@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -30,6 +31,7 @@ class TestEnglishCaptions : public QObject {
   void listsRowByRow();
   void questionsAndMessages();
   void keyNamesStayData();
+  void unsavedQuestionButtons();
   void listChoicesStoreTheSameBytes();
 };
 
@@ -144,6 +146,7 @@ void TestEnglishCaptions::questionsAndMessages() {
   QCOMPARE(f.prompts.threeWayQuestions.size(), std::size_t{1});
   QCOMPARE(f.prompts.threeWayQuestions.back().text, QStringLiteral("Entry 5 is not stored. Store it?"));
   QCOMPARE(f.prompts.threeWayQuestions.back().caption, QStringLiteral("Message"));
+  QCOMPARE(f.prompts.threeWaySubjects.back(), kpx::Unsaved::Entry);
 
   // A count beyond the cells is refused with an error box.
   f.type(0, QStringLiteral("2E"));
@@ -186,6 +189,31 @@ void TestEnglishCaptions::listChoicesStoreTheSameBytes() {
   QCOMPARE(r[rec::kSendMode], std::uint8_t{26});
   QCOMPARE(f.project().settings().parityIndex, 2);
   QCOMPARE(f.control<QComboBox>("ComboBox3")->currentText(), QStringLiteral("125 ms repeat"));
+}
+
+// The question's buttons name what they keep: the entry's typing is stored, the project saved.
+void TestEnglishCaptions::unsavedQuestionButtons() {
+  const struct {
+    kpx::Unsaved what;
+    QStringList buttons;
+  } cases[] = {{kpx::Unsaved::Entry, {"Store", "Don't store", "Cancel"}},
+               {kpx::Unsaved::File, {"Save", "Don't save", "Cancel"}}};
+  for (const auto& c : cases) {
+    kpx::QtUserPrompts prompts;
+    QStringList seen;
+    // Read the box once it is shown, then close it as Cancel.
+    QTimer::singleShot(0, [&seen] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      for (QAbstractButton* button : box->buttons()) seen << button->text();
+      box->reject();
+    });
+    QCOMPARE(prompts.askSaveDiscardCancel(QStringLiteral("?"), QStringLiteral("Message"), c.what), kpx::Answer::Cancel);
+    seen.sort();
+    QStringList expected = c.buttons;
+    expected.sort();
+    QCOMPARE(seen, expected);
+  }
 }
 
 QTEST_MAIN(TestEnglishCaptions)
