@@ -35,12 +35,6 @@ int formatPositionOf(std::string_view keyword, const fields::OptionList& list, s
 
 }  // namespace
 
-std::size_t BaudRates::size() const { return fields::kBaudList.items.size(); }
-
-std::uint32_t BaudRates::operator[](std::size_t position) const {
-  return static_cast<std::uint32_t>(fields::kBaudList.items[position].number);
-}
-
 int sendModeItemOfValue(std::uint8_t value) { return fields::positionOfValue(fields::kSendModeList, value); }
 
 std::uint8_t sendModeValueOfItem(int item) {

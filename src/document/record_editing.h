@@ -13,22 +13,11 @@ namespace kpx::editing {
 
 inline constexpr int kCheckBoxCount = 5;
 inline constexpr int kLedLabelCount = 4;
-inline constexpr int kSendModeItems = 58;
-inline constexpr int kRelayItems = 9;
-inline constexpr int kReadValueItems = 256;
 
 // Send-mode list entry n <-> SendMode byte: n for n <= 21, 5n - 84 from 22 on; -1 for no entry.
 // Both read the send-mode list of the field table.
 int sendModeItemOfValue(std::uint8_t value);
 std::uint8_t sendModeValueOfItem(int item);
-
-// The baud rates of the baud lists, by list position, read from the field table's baud list;
-// SerialFormat keeps the position in its high nibble.
-struct BaudRates {
-  std::size_t size() const;
-  std::uint32_t operator[](std::size_t position) const;
-};
-inline constexpr BaudRates kBaudRates{};
 
 // SerialFormat from the list indexes: 16 x baud + parity code + 4 x data bits + 8 x stop bits,
 // kept to 8 bits; parity index 0 (or none) gives 0, 1 odd gives 2, 2 even gives 3. A parity,

@@ -13,6 +13,7 @@
 #include "editor/cell_edit.h"
 #include "controls/form_controls.h"
 #include "editor/window_controls.h"
+#include "session/list_captions.h"
 #include "session/edit_session.h"
 #include "session/project.h"
 
@@ -90,7 +91,7 @@ void CellGridView::buildScheduleAndButtons() {
 
 void CellGridView::buildTestBaud() {
   forms::addLabel(client_, QStringLiteral("lblTestBaud"), {756, 240}, tr("鮑率 "));
-  testBaudList_ = window::addList(client_, QStringLiteral("ComboBox1"), {788, 240}, window::kComboWidth, window::captionsOf(fields::kBaudList));
+  testBaudList_ = window::addList(client_, QStringLiteral("ComboBox1"), {788, 240}, window::kComboWidth, session::captionsOf(fields::kBaudList));
 }
 
 void CellGridView::buildEntryNumber() {
@@ -104,7 +105,7 @@ void CellGridView::buildTxOutput() {
   entryNumberLabels_[1] = forms::addLabel(client_, QStringLiteral("Label8"), {132, 720});
   entryNumberLabels_[1]->resize(30, 16);
   forms::addLabel(client_, QStringLiteral("lblSendMode"), {268, 732}, tr("發射方式"));
-  sendModeList_ = window::addList(client_, QStringLiteral("ComboBox3"), {332, 728}, 145, window::captionsOf(fields::kSendModeList));
+  sendModeList_ = window::addList(client_, QStringLiteral("ComboBox3"), {332, 728}, 145, session::captionsOf(fields::kSendModeList));
   forms::addLabel(client_, QStringLiteral("lblReadValue"), {548, 732}, tr("讀取值設定"));
   serialFormatField_ = window::addField(client_, 98, {16, 744}, kCellWidth);
   serialFormatField_->setReadOnly(true);
@@ -114,7 +115,7 @@ void CellGridView::buildTxOutput() {
   optionBoxes_[4] = window::addCheckBox(client_, QStringLiteral("CheckBox5"), {596, 764}, 45, QStringLiteral("-"));
   addDataCell(79, {464, 792}, kCellWidth);
   addDataCell(80, {496, 792}, kCellWidth);
-  readValueList_ = window::addList(client_, QStringLiteral("ComboBox4"), {548, 792}, 65, window::captionsOf(fields::kReadValueList));
+  readValueList_ = window::addList(client_, QStringLiteral("ComboBox4"), {548, 792}, 65, session::captionsOf(fields::kReadValueList));
 
   forms::addLabel(client_, QStringLiteral("lblRxReturn"), {16, 820}, tr("RX回傳設定欄位:      "));
   forms::addLabel(client_, QStringLiteral("lblRxTime"), {548, 820}, tr("時間 "));
@@ -139,7 +140,7 @@ void CellGridView::buildTxOutput() {
 void CellGridView::buildHidden() {
   // The relay setting is kept in the record but not offered on screen.
   forms::addLabel(client_, QStringLiteral("Label3"), {564, 304})->setVisible(false);
-  relayList_ = window::addList(client_, QStringLiteral("ComboBox2"), {564, 320}, 97, window::captionsOf(fields::kRelayList));
+  relayList_ = window::addList(client_, QStringLiteral("ComboBox2"), {564, 320}, 97, session::captionsOf(fields::kRelayList));
   relayList_->setVisible(false);
   forms::addLabel(client_, QStringLiteral("Label71"), {564, 348})->setVisible(false);
   addDataCell(158, {564, 368}, kNameFieldWidth)->setVisible(false);

@@ -11,6 +11,7 @@
 #include "document/entry_fields.h"
 #include "editor/pictures.h"
 #include "editor/window_controls.h"
+#include "session/list_captions.h"
 #include "session/edit_session.h"
 #include "session/project.h"
 
@@ -55,7 +56,7 @@ void KeyAreaView::buildKeyArea() {
 
   forms::addLabel(client_, QStringLiteral("lblDISetting"), {180, 8}, tr("DI 接點設定"));
   // The buttons in the contact-mode list's order; button i + 1 writes the list's item i.
-  const QStringList modes = window::captionsOf(fields::kContactModeList);
+  const QStringList modes = session::captionsOf(fields::kContactModeList);
   const char* diagramNames[] = {"Image2", "Image5", "Image6"};
   const pictures::ContactMode diagrams[] = {pictures::ContactMode::Contact, pictures::ContactMode::ForwardReverse,
                                             pictures::ContactMode::Switch};

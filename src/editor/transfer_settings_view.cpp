@@ -7,6 +7,7 @@
 #include "controls/form_controls.h"
 #include "document/entry_fields.h"
 #include "editor/window_controls.h"
+#include "session/list_captions.h"
 #include "session/project.h"
 
 namespace kpx {
@@ -19,10 +20,10 @@ void TransferSettingsView::buildTransferLists() {
   const char* labels[] = {"Label31", "Label21", "Label22", "Label23"};
   for (int i = 0; i < 4; ++i) forms::addLabel(client_, QString::fromLatin1(labels[i]), {332, 36 + window::kRowPitch * i});
   const int width = window::kComboWidth;
-  transferLists_ = {window::addList(client_, QStringLiteral("ComboBox8"), {364, 32}, width, window::captionsOf(fields::kBaudList)),
+  transferLists_ = {window::addList(client_, QStringLiteral("ComboBox8"), {364, 32}, width, session::captionsOf(fields::kBaudList)),
                     window::addList(client_, QStringLiteral("ComboBox5"), {364, 56}, width, {}),
-                    window::addList(client_, QStringLiteral("ComboBox6"), {364, 80}, width, window::captionsOf(fields::kDataBitsList)),
-                    window::addList(client_, QStringLiteral("ComboBox7"), {364, 104}, width, window::captionsOf(fields::kStopBitsList))};
+                    window::addList(client_, QStringLiteral("ComboBox6"), {364, 80}, width, session::captionsOf(fields::kDataBitsList)),
+                    window::addList(client_, QStringLiteral("ComboBox7"), {364, 104}, width, session::captionsOf(fields::kStopBitsList))};
   // Only a choice by the user rewrites the records: showing a project sets these lists from it.
   for (QComboBox* list : transferLists_) connect(list, &QComboBox::activated, this, &TransferSettingsView::transferListChosen);
 }
@@ -44,7 +45,7 @@ void TransferSettingsView::finishLists() {
   transferLists_[3]->setCurrentIndex(1);
   transferLists_[0]->setCurrentIndex(5);
   QComboBox* parity = transferLists_[1];
-  parity->addItems(window::captionsOf(fields::kParityList));
+  parity->addItems(session::captionsOf(fields::kParityList));
   parity->setCurrentIndex(0);
 }
 

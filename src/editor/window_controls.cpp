@@ -7,7 +7,6 @@
 #include <QLineEdit>
 
 #include "controls/form_controls.h"
-#include "document/entry_fields.h"
 
 namespace kpx::window {
 
@@ -43,12 +42,6 @@ void showWholeTextAsTooltip(QLineEdit* field) {
     const bool fits = field->fontMetrics().horizontalAdvance(text) <= field->width() - 8;
     field->setToolTip(fits ? QString() : text);
   });
-}
-
-QStringList captionsOf(const fields::OptionList& list) {
-  QStringList items;
-  for (const std::string& caption : fields::captions(list)) items << QString::fromStdString(caption);
-  return items;
 }
 
 }  // namespace kpx::window

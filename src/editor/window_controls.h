@@ -10,10 +10,6 @@ class QComboBox;
 class QLineEdit;
 class QWidget;
 
-namespace kpx::fields {
-struct OptionList;
-}
-
 namespace kpx::window {
 
 inline constexpr int kFieldHeight = 21;
@@ -33,8 +29,5 @@ QComboBox* addList(QWidget* parent, const QString& name, QPoint at, int width, c
 QCheckBox* addCheckBox(QWidget* parent, const QString& name, QPoint at, int width, const QString& text);
 // A field too narrow for its text shows the whole text as its tooltip.
 void showWholeTextAsTooltip(QLineEdit* field);
-
-// The captions of a list of the field table, in list order, as the window fills the list.
-QStringList captionsOf(const fields::OptionList& list);
 
 }  // namespace kpx::window

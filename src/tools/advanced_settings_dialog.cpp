@@ -9,7 +9,7 @@
 #include "controls/caption_fit.h"
 #include "controls/form_controls.h"
 #include "document/entry_fields.h"
-#include "tools/list_captions.h"
+#include "session/list_captions.h"
 
 namespace {
 
@@ -42,13 +42,13 @@ QStringList numberedIds() {
 
 // The caption item, then the field table's LED models.
 QStringList modelItems() {
-  return QStringList{AdvancedSettingsDialog::tr("型號")} + kpx::tools::captionsOf(kpx::fields::kLedModelList);
+  return QStringList{AdvancedSettingsDialog::tr("型號")} + kpx::session::captionsOf(kpx::fields::kLedModelList);
 }
 
 // The caption item, then the first `loops` loops of the field table's loop list (1, 2 ... 10).
 QStringList loopItems(int loops) {
   QStringList items{AdvancedSettingsDialog::tr("迴路")};
-  const QStringList numbers = kpx::tools::captionsOf(kpx::fields::kLoopList);
+  const QStringList numbers = kpx::session::captionsOf(kpx::fields::kLoopList);
   items << numbers.mid(0, loops);
   return items;
 }
@@ -82,9 +82,9 @@ void AdvancedSettingsDialog::buildControls() {
 
   idSetting_->addItem(tr("無"));
   idSetting_->addItems(numberedIds());
-  lockSetting_->addItems(kpx::tools::captionsOf(kpx::fields::kOnOffList));
-  ledFunc_->addItems(kpx::tools::captionsOf(kpx::fields::kOnOffList));
-  ledDisplay_->addItems(kpx::tools::captionsOf(kpx::fields::kLedDisplayList));
+  lockSetting_->addItems(kpx::session::captionsOf(kpx::fields::kOnOffList));
+  ledFunc_->addItems(kpx::session::captionsOf(kpx::fields::kOnOffList));
+  ledDisplay_->addItems(kpx::session::captionsOf(kpx::fields::kLedDisplayList));
 
   for (std::size_t i = 0; i < kUnits; ++i) {
     const int unit = static_cast<int>(i) + 1;

@@ -15,7 +15,7 @@
 #include "document/record_editing.h"
 #include "serial/posix_port.h"
 #include "session/port_access.h"
-#include "tools/list_captions.h"
+#include "session/list_captions.h"
 
 namespace kpx {
 namespace {
@@ -32,7 +32,7 @@ constexpr QPoint kSaveAt{48, 152};
 constexpr QPoint kCancelAt{132, 152};
 
 // The lists' places of the field table's items: the rate 19200 both dialogs start with.
-int baud19200() { return tools::positionOfNumber(fields::kBaudList, 19200); }
+int baud19200() { return session::positionOfNumber(fields::kBaudList, 19200); }
 
 // One row per setting: a list, and left of it a label without a name.
 QComboBox* addList(QWidget* parent, const QString& name, int row, const QStringList& items) {
@@ -56,7 +56,7 @@ SerialSettingsForm::SerialSettingsForm(const char* objectName, QWidget* parent) 
   addLabel(this, tr("检查"), 1);
   addLabel(this, tr("资料"), 2);
   addLabel(this, tr("停止"), 3);
-  baud_ = addList(this, QStringLiteral("ComboBox2"), 0, tools::captionsOf(fields::kBaudList));
+  baud_ = addList(this, QStringLiteral("ComboBox2"), 0, session::captionsOf(fields::kBaudList));
   // These dialogs keep their own Simplified Chinese captions, one for each item of the field
   // table's lists in the same order; what a position means comes from the table.
   const QString parityCaptions[] = {tr("无(None)"), tr("奇数(Odd)"), tr("偶数(Even)")};
@@ -135,8 +135,8 @@ BaudDialog::BaudDialog(kpx::session::PortAccess& port, QWidget* parent)
   baudList()->setCurrentIndex(kpx::baud19200());
   // No parity, 8 data bits, 1 stop bit.
   parityList()->setCurrentIndex(kpx::fields::positionOfValue(kpx::fields::kParityList, 0));
-  dataBitsList()->setCurrentIndex(kpx::tools::positionOfNumber(kpx::fields::kDataBitsList, 8));
-  stopBitsList()->setCurrentIndex(kpx::tools::positionOfNumber(kpx::fields::kStopBitsList, 1));
+  dataBitsList()->setCurrentIndex(kpx::session::positionOfNumber(kpx::fields::kDataBitsList, 8));
+  stopBitsList()->setCurrentIndex(kpx::session::positionOfNumber(kpx::fields::kStopBitsList, 1));
   connect(saveButton(), &QPushButton::clicked, this, [this] { applyBaud(); });
   connect(cancelButton(), &QPushButton::clicked, this, [this] { cancel(); });
 }

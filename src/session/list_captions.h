@@ -1,4 +1,4 @@
-// The captions of a list of the field table as the tools' lists are filled with them.
+// The lists of the field table as the window's and the dialogs' lists are filled with them.
 #pragma once
 
 #include <QString>
@@ -7,8 +7,9 @@
 
 #include "document/entry_fields.h"
 
-namespace kpx::tools {
+namespace kpx::session {
 
+// The captions in list order, in the chosen language.
 inline QStringList captionsOf(const fields::OptionList& list) {
   QStringList items;
   for (const std::string& caption : fields::captions(list)) items << QString::fromStdString(caption);
@@ -21,4 +22,4 @@ inline int positionOfNumber(const fields::OptionList& list, int number) {
   return item ? static_cast<int>(item - list.items.data()) : -1;
 }
 
-}  // namespace kpx::tools
+}  // namespace kpx::session
