@@ -24,7 +24,7 @@ std::string refusal(mode_t mode) {
                      : S_ISBLK(mode)  ? QT_TRANSLATE_NOOP("OutputFile", "區塊裝置")
                      : S_ISSOCK(mode) ? QT_TRANSLATE_NOOP("OutputFile", "通訊端")
                                       : QT_TRANSLATE_NOOP("OutputFile", "特殊檔案");
-  return text::arg(text::translate("OutputFile", QT_TRANSLATE_NOOP("OutputFile", "不是一般檔案（%1）")),
+  return text::arg(text::translate("OutputFile", "不是一般檔案（%1）"),
                    {text::translate("OutputFile", kind)});
 }
 
