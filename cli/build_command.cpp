@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli_text.h"
+#include "document/output_file.h"
 #include "commands.h"
 #include "project_build.h"
 #include "text/ui_text.h"
@@ -49,11 +50,11 @@ int build(const BuildOptions& o) {
     return kBadJson;
   }
   if (output == "-") {
-    // A write error shows when standard output is closed at the end (exit code 11).
-    std::fwrite(bytes->data(), 1, bytes->size(), stdout);
+    // A write error shows, with its reason, when standard output is closed at the end (exit code 11).
+    writeStandardOutput(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     return kSuccess;
   }
-  if (!project::writeFileAtomically(output, *bytes, error)) {
+  if (!output::writeWholeFile(output, *bytes, error)) {
     std::fprintf(stderr, "%s\n", text::arg(translate("Cli", "%1: cannot be written: %2"), {output, error}).c_str());
     return kWriteFailed;
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/key_table.h"
@@ -62,6 +63,8 @@ struct OutputMode {
 // arrived. When it did not, says so on standard error and turns a success into kOutputFailed; a
 // command that failed keeps its own code.
 int finishStandardOutput(int code);
+// Writes `bytes` to standard output, keeping the reason of a failure for finishStandardOutput.
+void writeStandardOutput(std::string_view bytes);
 
 // Reads and checks a project file the way the editor's open does; prints why on failure.
 bool readProject(const std::string& path, KeyTable& table, project::Decoded& decoded);

@@ -53,7 +53,7 @@ int diffFiles(const std::string& a, const std::string& b, bool json) {
   designedCoreTexts(json);
   const std::vector<diff::Change> changes = diff::diffProjects({tableA, fileA}, {tableB, fileB});
   const std::string report = json ? diffReportJson(a, b, changes) : diffReportText(changes);
-  std::fputs(report.c_str(), stdout);
+  writeStandardOutput(report);
   return changes.empty() ? kSuccess : kDifferent;
 }
 
@@ -64,7 +64,7 @@ int checkFile(const std::string& path, bool json) {
   designedCoreTexts(json);
   const std::vector<check::Finding> findings = check::checkProject(table);
   const std::string report = json ? checkReportJson(path, findings) : checkReportText(findings);
-  std::fputs(report.c_str(), stdout);
+  writeStandardOutput(report);
   return findings.empty() ? kSuccess : kFindings;
 }
 

@@ -23,6 +23,7 @@
 #include "interrupts.h"
 #include "document/cell_rules.h"
 #include "document/editor_state.h"
+#include "document/output_file.h"
 #include "document/project_file.h"
 #include "multi_load.h"
 #include "ports.h"
@@ -49,11 +50,24 @@ const char* const kExitCodesHelp = QT_TRANSLATE_NOOP(
     "  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the\n"
     "       signal's number), after the frame on the line went out whole; the port's settings restored\n");
 
+namespace {
+// Why the first write of standard output failed; 0 while none did or none was looked at.
+int gStandardOutputError = 0;
+}  // namespace
+
+void writeStandardOutput(std::string_view bytes) {
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() && gStandardOutputError == 0)
+    gStandardOutputError = errno;
+}
+
 int finishStandardOutput(int code) {
   bool failed = std::ferror(stdout) != 0;
   errno = 0;
   failed = std::fflush(stdout) != 0 || failed;
-  int reason = errno;
+  // A failed write drops what it could not write: with nothing left to flush, the reason is the
+  // one that write gave.
+  int reason = errno != 0 ? errno : gStandardOutputError;
   // The close reports what only the last write or the device can tell (a full disk, a lost pipe).
   if (std::fclose(stdout) != 0 && !failed) {
     failed = true;
@@ -157,7 +171,7 @@ void defineDumpCommand(CLI::App& command, Action& run) {
     kpx::KeyTable table;
     kpx::project::Decoded decoded;
     if (!readProject(*file, table, decoded)) return static_cast<int>(kBadFile);
-    std::fputs(kpx::cli::projectJson(table, decoded).c_str(), stdout);
+    kpx::cli::writeStandardOutput(kpx::cli::projectJson(table, decoded));
     return static_cast<int>(kSuccess);
   };
 }
@@ -279,6 +293,8 @@ int main(int argc, char** argv) {
   // Before anything opens a file: a closed standard descriptor must not become the port.
   if (!kpx::cli::reserveStandardDescriptors()) return kpx::cli::kOutputFailed;
   kpx::cli::ignoreBrokenPipe();
+  // A file-size limit makes a write fail with its reason (exit 9 or 11) instead of killing us.
+  kpx::output::ignoreFileSizeSignal();
   const int code = kpx::cli::finishStandardOutput(run(argc, argv));
   // Before the exit handlers: Qt's own state goes with them.
   kpx::cli::releaseTextApplication();

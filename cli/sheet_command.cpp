@@ -2,7 +2,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -27,6 +31,34 @@ constexpr const char* kSheetHelp = QT_TRANSLATE_NOOP(
     "and 備註 columns to fill in on site), a legend, and a sign-off block. Needs no display (it draws\n"
     "offscreen); warns on standard error when no font with Traditional Chinese characters is found.\n");
 
+// Without XDG_RUNTIME_DIR (cron, ssh) Qt's start-up warns on standard error and makes a folder of
+// its own under /tmp. The sheet needs none of it: a private folder (0700, ours) stands in while the
+// Gui application lives and goes with it.
+class PrivateRuntimeFolder {
+ public:
+  PrivateRuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    std::error_code failed;
+    std::filesystem::path base = std::filesystem::temp_directory_path(failed);
+    if (failed) base = "/tmp";
+    std::string pattern = (base / "r7b52k-cli-runtime-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    folder_ = pattern;
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder_));
+  }
+  ~PrivateRuntimeFolder() {
+    if (folder_.empty()) return;
+    qunsetenv("XDG_RUNTIME_DIR");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  PrivateRuntimeFolder(const PrivateRuntimeFolder&) = delete;
+  PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
+
+ private:
+  std::string folder_;
+};
+
 struct SheetOptions {
   std::string file;
   std::string output;
@@ -49,6 +81,7 @@ int sheet(const SheetOptions& o, char** argv) {
   // One application at a time: the one that carried the translation for the parser makes way,
   // and the translation goes onto this one.
   releaseTextApplication();
+  const PrivateRuntimeFolder runtime;
   QGuiApplication app(appArgc, argv);
   i18n::installTranslations(app, chosenLanguage());
   input.fingerprint = QString::fromStdString(print::fileFingerprint(o.file));

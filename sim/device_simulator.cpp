@@ -8,8 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
+#include <vector>
 
+#include "document/output_file.h"
 #include "protocol/frames.h"
 #include "serial/wire_time.h"
 
@@ -25,15 +26,17 @@ const std::vector<std::uint8_t> kRefusal{'N', 'G'};
 const std::vector<std::uint8_t> kNoise{0x13, 0x37, 0x00, 0xFF, 0x4F};
 
 // 64 x 110 bytes, FF where no record arrived.
-bool writeRecordFile(const std::string& path, const std::array<std::optional<StoredRecord>, kRecordSlots>& records) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+bool writeRecordFile(const std::string& path, const std::array<std::optional<StoredRecord>, kRecordSlots>& records,
+                     std::string& error) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(kRecordSlots * StoredRecord{}.size());
   for (const auto& r : records) {
-    StoredRecord bytes;
-    bytes.fill(0xFF);
-    if (r) bytes = *r;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    StoredRecord record;
+    record.fill(0xFF);
+    if (r) record = *r;
+    bytes.insert(bytes.end(), record.begin(), record.end());
   }
-  return static_cast<bool>(out);
+  return output::writeWholeFile(path, bytes, error);
 }
 }  // namespace
 
@@ -107,7 +110,11 @@ void DeviceSimulator::handle(const Frame& frame, Clock::time_point now) {
       std::copy(frame.bytes.begin() + protocol::kFrameIndex, frame.bytes.end(), stored.begin());
       records_[index] = stored;
       ++acknowledged_;
-      if (index + 1 == kRecordSlots && !options_.recordsFile.empty()) writeRecordFile(options_.recordsFile, records_);
+      if (index + 1 == kRecordSlots && !options_.recordsFile.empty()) {
+        // A failure here shows again, and is reported, at the write when the simulator ends.
+        std::string error;
+        writeRecordFile(options_.recordsFile, records_, error);
+      }
       const auto delay = f.answerEarly ? 0ms : f.answerLate ? kLateAnswer : options_.acknowledgeDelay;
       // The noise goes out as one burst right after the frame, all of it inside the editor's
       // 30 ms pause: paced byte by byte on a busy machine its tail could run past the pause and
@@ -346,6 +353,13 @@ std::vector<ConsoleExchange> DeviceSimulator::exchanges() const {
   return exchanges_;
 }
 
-bool DeviceSimulator::writeRecords(const std::string& path) const { return writeRecordFile(path, records()); }
+bool DeviceSimulator::writeRecords(const std::string& path) const {
+  std::string error;
+  return writeRecords(path, error);
+}
+
+bool DeviceSimulator::writeRecords(const std::string& path, std::string& error) const {
+  return writeRecordFile(path, records(), error);
+}
 
 }  // namespace kpx::sim

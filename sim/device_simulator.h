@@ -117,6 +117,8 @@ class DeviceSimulator {
 
   // Writes the 64 records (64 x 110 bytes, FF where none arrived) to a file.
   bool writeRecords(const std::string& path) const;
+  // The same, with the reason of a failure in `error`.
+  bool writeRecords(const std::string& path, std::string& error) const;
   // The 22-byte device block answered to an identity request.
   std::array<std::uint8_t, 22> deviceBlock() const;
 

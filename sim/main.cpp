@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "device_simulator.h"
+#include "document/output_file.h"
 #include "usage.h"
 #include "serial/posix_port.h"
 
@@ -268,11 +269,13 @@ int main(int argc, char** argv) {
     options.replies.push_back(std::move(reply));
   }
 
+  kpx::output::ignoreFileSizeSignal();
   if (!catchStopSignals()) {
     std::perror("signals");
     return 1;
   }
 
+  bool recordsWritten = true;
   int fd = -1;
   int slave = -1;
   kpx::serial::SavedTerminal saved;
@@ -329,10 +332,14 @@ int main(int argc, char** argv) {
       else if (fds[1].revents & (POLLIN | POLLHUP)) consoleCommands = runConsoleCommand(simulator);
     }
     simulator.stop();
-    if (!options.recordsFile.empty()) simulator.writeRecords(options.recordsFile);
+    std::string error;
+    if (!options.recordsFile.empty() && !simulator.writeRecords(options.recordsFile, error)) {
+      std::fprintf(stderr, "%s: cannot be written: %s\n", options.recordsFile.c_str(), error.c_str());
+      recordsWritten = false;
+    }
   }
   if (saved.valid) kpx::serial::restoreTerminal(fd, saved);
   ::close(fd);
   if (slave >= 0) ::close(slave);
-  return 0;
+  return recordsWritten ? 0 : 1;
 }

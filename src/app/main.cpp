@@ -13,6 +13,7 @@
 #include "app/shutdown_signals.h"
 #include "app/startup.h"
 #include "controls/prompts.h"
+#include "document/output_file.h"
 #include "serial/serial_channel.h"
 #include "session/recovery_file.h"
 #include "session/recovery_writer.h"
@@ -69,6 +70,8 @@ int printHelpOrVersion(const kpx::app::CommandLine& line) {
 
 int main(int argc, char* argv[]) {
   using kpx::i18n::Language;
+  // A save past the file-size limit is an error the editor reports, not the end of the editor.
+  kpx::output::ignoreFileSizeSignal();
   // --lang is read before anything prints, so that the help and the usage errors are in that
   // language too. Only --lang chooses it, or the remembered choice; never the locale.
   const std::optional<Language> requested = kpx::i18n::languageFromCode(kpx::i18n::languageArgument(argc, argv));

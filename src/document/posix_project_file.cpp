@@ -1,13 +1,12 @@
-// The project file's POSIX file calls in one place: reading its head without blocking on a FIFO,
-// and the safe save (temporary file beside the target, fsync, rename over it, fsync of the folder).
+// The project file's POSIX file calls in one place: reading its head without blocking on a FIFO;
+// the save is the programs' one way of writing a file whole.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 
+#include "document/output_file.h"
 #include "document/project_file.h"
 
 namespace kpx::project {
@@ -39,66 +38,9 @@ ReadStatus readFileHead(const std::string& path, std::vector<std::uint8_t>& byte
   return ReadStatus::Ok;
 }
 
-bool writeFileAtomically(const std::string& requestedPath, std::span<const std::uint8_t> bytes,
-                         std::string& error, std::optional<std::uint32_t> permissions) {
-  // Saving through a symbolic link replaces the file it points to, not the link.
-  std::string path = requestedPath;
-  if (char* resolved = ::realpath(requestedPath.c_str(), nullptr)) {
-    path = resolved;
-    std::free(resolved);
-  }
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-  std::string temp = (slash == std::string::npos ? std::string() : folder) + ".kpx-save-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  auto fail = [&](int code) {
-    error = std::strerror(code);
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return false;
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    if (n == 0) return fail(EIO);
-    done += static_cast<std::size_t>(n);
-  }
-  // The permissions asked for, else those of the file being replaced, else the usual ones for a new file.
-  const mode_t mode = [&] {
-    if (permissions) return static_cast<mode_t>(*permissions & 07777);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return static_cast<mode_t>(st.st_mode & 07777);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-  }();
-  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    error = std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    error = std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk with the folder's entries; without this a power cut can
-  // still leave the old name. Best effort: some file systems refuse fsync on a folder.
-  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0) {
-    ::fsync(folderFd);
-    ::close(folderFd);
-  }
-  return true;
+bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error,
+                         std::optional<std::uint32_t> permissions) {
+  return output::writeWholeFile(path, bytes, error, permissions);
 }
 
 }  // namespace kpx::project

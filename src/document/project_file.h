@@ -64,10 +64,7 @@ enum class ReadStatus { Ok, Unreadable };
 // Reads at most kFileSize bytes of a file (a longer file's tail is never looked at).
 ReadStatus readFileHead(const std::string& path, std::vector<std::uint8_t>& bytes);
 
-// Writes the bytes to a temporary file in the target's folder, flushes it to the disk and renames it
-// over the target, so a failed save or a power cut leaves the previous file or the new one whole.
-// The file gets `permissions` when given, else those of the file it replaces (the usual ones for a
-// new file). On failure `error` holds the reason.
+// The same as output::writeWholeFile (document/output_file.h), under the name earlier code uses.
 bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error,
                          std::optional<std::uint32_t> permissions = std::nullopt);
 

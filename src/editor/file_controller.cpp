@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "controls/prompts.h"
+#include "document/output_file.h"
 #include "document/project_file.h"
 #include "editor/record_controller.h"
 #include "session/edit_session.h"
@@ -41,7 +42,7 @@ bool FileController::save() {
 
   const std::vector<std::uint8_t> bytes = project_.fileBytes();
   std::string error;
-  if (!project::writeFileAtomically(localPath(*path), bytes, error)) {
+  if (!output::writeWholeFile(localPath(*path), bytes, error)) {
     // The previous file, the file name and the unsaved state stay as they were.
     prompts_.message(tr("無法儲存檔案「%1」：%2\n專案尚未儲存，原有的檔案未被更動。")
                          .arg(*path, QString::fromLocal8Bit(error.c_str())),

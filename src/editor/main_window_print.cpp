@@ -42,6 +42,13 @@ void MainWindow::printSheet() {
   dialog.setObjectName(QStringLiteral("PrintSheetDialog"));
   dialog.setWindowTitle(tr("列印/匯出 PDF"));
   if (dialog.exec() != QDialog::Accepted) return;
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    // A PDF file is drawn in memory and written whole: a failed export leaves the previous file.
+    QString error;
+    if (!kpx::print::writeSheetPdf(sheetInput(), printer.outputFileName(), printer.pageLayout(), error))
+      prompts_.message(error, tr("錯誤"), kpx::PromptIcon::Error);
+    return;
+  }
   if (kpx::print::paintSheet(sheetInput(), printer) == 0)
     prompts_.message(tr("無法列印設定表：%1").arg(printer.outputFileName().isEmpty()
                                                                  ? printer.printerName()

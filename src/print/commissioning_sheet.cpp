@@ -1,7 +1,9 @@
 // Builds the commissioning sheet as a rich-text document and paints it page by page.
 #include "print/commissioning_sheet.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
@@ -20,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <set>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "document/cp950.h"
 #include "document/entry_fields.h"
 #include "document/entry_texts.h"
+#include "document/output_file.h"
 #include "protocol/test_send.h"
 
 namespace kpx::print {
@@ -551,18 +555,45 @@ int paintSheet(const SheetInput& in, QPagedPaintDevice& device) {
   return pages;
 }
 
-bool writeSheetPdf(const SheetInput& in, const QString& path, QPageSize::PageSizeId size, QString& error) {
-  QPdfWriter writer(path);
-  writer.setResolution(kPdfResolution);
-  writer.setTitle(QCoreApplication::translate("CommissioningSheet", "KSV R-7B52K 設定表 %1").arg(in.fileName));
-  writer.setCreator(QStringLiteral("KSV R-7B52K Editor"));
-  writer.setPageLayout(QPageLayout(QPageSize(size), QPageLayout::Landscape,
-                                   QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
-  if (paintSheet(in, writer) == 0) {
+QByteArray sheetPdf(const SheetInput& in, const QPageLayout& layout) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setResolution(kPdfResolution);
+    writer.setTitle(QCoreApplication::translate("CommissioningSheet", "KSV R-7B52K 設定表 %1").arg(in.fileName));
+    writer.setCreator(QStringLiteral("KSV R-7B52K Editor"));
+    writer.setPageLayout(layout);
+    // The painter's end finishes the document in the buffer.
+    if (paintSheet(in, writer) == 0) return {};
+  }
+  return buffer.data();
+}
+
+bool writeSheetPdf(const SheetInput& in, const QString& path, const QPageLayout& layout, QString& error) {
+  const QByteArray pdf = sheetPdf(in, layout);
+  std::string reason;
+  if (pdf.isEmpty()) {
     error = QCoreApplication::translate("CommissioningSheet", "無法寫入 PDF 檔案「%1」").arg(path);
     return false;
   }
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(pdf.constData()),
+                                            static_cast<std::size_t>(pdf.size()));
+  if (!output::writeWholeFile(QFile::encodeName(path).toStdString(), bytes, reason)) {
+    error = QCoreApplication::translate("CommissioningSheet", "無法寫入 PDF 檔案「%1」：%2")
+                .arg(path, QString::fromLocal8Bit(reason.c_str()));
+    return false;
+  }
   return true;
+}
+
+QPageLayout sheetPageLayout(QPageSize::PageSizeId size) {
+  return QPageLayout(QPageSize(size), QPageLayout::Landscape, QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                     QPageLayout::Millimeter);
+}
+
+bool writeSheetPdf(const SheetInput& in, const QString& path, QPageSize::PageSizeId size, QString& error) {
+  return writeSheetPdf(in, path, sheetPageLayout(size), error);
 }
 
 }  // namespace kpx::print

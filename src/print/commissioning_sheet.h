@@ -2,7 +2,9 @@
 // with its entry names, one row per entry in use), for a printer or a PDF file.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QString>
 
@@ -38,7 +40,17 @@ std::unique_ptr<QTextDocument> sheetDocument(const SheetInput& input, QPagedPain
 // (0 when the device could not be painted on).
 int paintSheet(const SheetInput& input, QPagedPaintDevice& device);
 
-// Writes the sheet as a PDF file (landscape); false with `error` when it cannot be written.
+// The sheet's page: `size`, landscape, the sheet's margins.
+QPageLayout sheetPageLayout(QPageSize::PageSizeId size);
+
+// The sheet as the bytes of a PDF document on `layout`; empty when it could not be drawn.
+QByteArray sheetPdf(const SheetInput& input, const QPageLayout& layout);
+
+// Writes the sheet as a PDF file, whole or not at all (output::writeWholeFile): a target that is
+// not a regular file is refused and the previous file stays as it was on any failure. False with
+// `error` naming the file and the reason.
+bool writeSheetPdf(const SheetInput& input, const QString& path, const QPageLayout& layout, QString& error);
+// The same on `size`, landscape (sheetPageLayout).
 bool writeSheetPdf(const SheetInput& input, const QString& path, QPageSize::PageSizeId size, QString& error);
 
 // The page header's two lines: title, file name and fingerprint; then model, program version and

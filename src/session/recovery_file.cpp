@@ -21,6 +21,7 @@
 #include <string>
 #include <utility>
 
+#include "document/output_file.h"
 #include "document/project_file.h"
 
 namespace kpx::session {
@@ -278,7 +279,7 @@ bool RecoveryFile::write(const RecoverySnapshot& snapshot) {
   std::string error;
   const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                            static_cast<std::size_t>(bytes.size()));
-  return kpx::project::writeFileAtomically(localPath(dataPath_), view, error, 0600);
+  return kpx::output::writeWholeFile(localPath(dataPath_), view, error, 0600);
 }
 
 void RecoveryFile::remove() { ::unlink(localPath(dataPath_).c_str()); }

@@ -2,9 +2,12 @@
 // answers over it, and on SIGTERM, SIGINT or SIGHUP ends through its normal close, putting back the
 // device's settings as it found them. A pseudo-terminal slave stands in for the port.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,3 +68,46 @@ const StopSignal kSignals[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHU
 
 INSTANTIATE_TEST_SUITE_P(Signals, SimulatorOnADevice, ::testing::ValuesIn(kSignals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --records is written whole when the simulator ends: 64 records of 110 bytes, FF where none
+// arrived; a FIFO under that name is refused, said on standard error, and the exit code is 1.
+TEST(SimulatorRecords, WrittenWholeOnARegularFileAndRefusedOnAFifo) {
+  char pattern[] = "/tmp/kpx-sim-records-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::string file = dir + "/records.bin";
+  const std::string fifo = dir + "/pipe.bin";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const kpx::test::ChildProcess::Options options{.errors = kpx::test::ChildProcess::Errors::Piped};
+  struct Run {
+    std::string path;
+    int exitCode;
+    std::string errors;
+  };
+  for (const Run& run : {Run{file, 0, ""}, Run{fifo, 1, fifo + ": cannot be written: 不是一般檔案（FIFO）\n"}}) {
+    kpx::test::ChildProcess simulator(KPX_SIM, {"--records", run.path}, options);
+    ASSERT_TRUE(simulator.started());
+    ASSERT_TRUE(simulator.waitForText("PTY ", kLimit));
+    simulator.signal(SIGTERM);
+    EXPECT_EQ(simulator.waitForExit(kLimit), run.exitCode) << run.path;
+    EXPECT_EQ(simulator.standardError(), run.errors);
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 64 * 110);
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  int c = 0, count = 0, others = 0;
+  while ((c = std::fgetc(in)) != EOF) {
+    ++count;
+    if (c != 0xFF) ++others;
+  }
+  std::fclose(in);
+  EXPECT_EQ(count, 64 * 110);
+  EXPECT_EQ(others, 0);
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ::unlink(file.c_str());
+  ::unlink(fifo.c_str());
+  ::rmdir(dir.c_str());
+}

@@ -100,16 +100,16 @@ class TestFaultsFiles : public QObject {
 
 void TestFaultsFiles::failedSaveKeepsTheProjectAndThePreviousFile_data() {
   QTest::addColumn<SaveFault>("fault");
-  QTest::addColumn<int>("reason");  // the errno whose text the message gives
-  QTest::newRow("folder without write permission") << SaveFault::ReadOnlyFolder << EACCES;
-  QTest::newRow("folder that is a file") << SaveFault::ParentIsAFile << ENOTDIR;
-  QTest::newRow("path that is a folder") << SaveFault::PathIsAFolder << EISDIR;
-  QTest::newRow("disk full") << SaveFault::DiskFull << EFBIG;
+  QTest::addColumn<QString>("reason");  // the reason the message gives: the system's text, or the refusal
+  QTest::newRow("folder without write permission") << SaveFault::ReadOnlyFolder << QStringLiteral("Permission denied");
+  QTest::newRow("folder that is a file") << SaveFault::ParentIsAFile << QStringLiteral("Not a directory");
+  QTest::newRow("path that is a folder") << SaveFault::PathIsAFolder << QStringLiteral("不是一般檔案（資料夾）");
+  QTest::newRow("disk full") << SaveFault::DiskFull << QStringLiteral("File too large");
 }
 
 void TestFaultsFiles::failedSaveKeepsTheProjectAndThePreviousFile() {
   QFETCH(SaveFault, fault);
-  QFETCH(int, reason);
+  QFETCH(QString, reason);
   if (fault == SaveFault::ReadOnlyFolder && ::geteuid() == 0)
     QSKIP("permissions do not stop root from writing; the other rows cover a folder that refuses the file");
 
@@ -159,7 +159,7 @@ void TestFaultsFiles::failedSaveKeepsTheProjectAndThePreviousFile() {
   const kpx::test::Prompt& shown = f.prompts.messages.front();
   QCOMPARE(shown.caption, QStringLiteral("錯誤"));
   QVERIFY2(shown.text.contains(target), qPrintable(shown.text));
-  QVERIFY2(shown.text.contains(QString::fromLocal8Bit(std::strerror(reason))), qPrintable(shown.text));
+  QVERIFY2(shown.text.contains(QStringLiteral("「%1」：%2\n").arg(target, reason)), qPrintable(shown.text));
   QVERIFY(shown.text.contains(kNotSaved));
   QVERIFY(f.project().isModified());
   QCOMPARE(f.project().fileName(), previous);

@@ -1,6 +1,9 @@
 // The commissioning sheet: its text as a PDF reader extracts it (pdftotext), page by page, for a
 // project with Chinese names that fills several pages; paper sizes; and the window's print item.
+#include <sys/stat.h>
+
 #include <QAction>
+#include <QDir>
 #include <QCryptographicHash>
 #include <QApplication>
 #include <QMenu>
@@ -26,6 +29,7 @@
 #include "document/project_file.h"
 #include "i18n/language.h"
 #include "print/commissioning_sheet.h"
+#include "file_bytes.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -372,7 +376,30 @@ class CommissioningSheetTest : public QObject {
   void unwritablePathIsReported() {
     QString error;
     QVERIFY(!kpx::print::writeSheetPdf(sheetInput(), QStringLiteral("/nonexistent/folder/sheet.pdf"), QPageSize::A4, error));
-    QVERIFY(error.contains(QStringLiteral("/nonexistent/folder/sheet.pdf")));
+    QCOMPARE(error, QStringLiteral("無法寫入 PDF 檔案「/nonexistent/folder/sheet.pdf」：No such file or directory"));
+  }
+
+  // A FIFO under the PDF's name is refused and stays a FIFO; over a PDF, the new sheet replaces
+  // it whole.
+  void onlyARegularFileIsReplaced() {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.pdf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    QString error;
+    QVERIFY(!kpx::print::writeSheetPdf(sheetInput(), fifo, QPageSize::A4, error));
+    QCOMPARE(error, QStringLiteral("無法寫入 PDF 檔案「%1」：不是一般檔案（FIFO）").arg(fifo));
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    QVERIFY(kpx::test::writeAll(pdf, QByteArrayLiteral("previous")));
+    QVERIFY2(kpx::print::writeSheetPdf(sheetInput(), pdf, QPageSize::A4, error), qPrintable(error));
+    const QByteArray written = kpx::test::readAll(pdf);
+    QVERIFY(written.startsWith("%PDF-"));
+    QVERIFY(written.trimmed().endsWith("%%EOF"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("pipe.pdf"), QStringLiteral("sheet.pdf")}));
   }
 
   // "列印/匯出 PDF...(&P)" follows "儲存檔案(&S)"; with no printer installed, accepting the print

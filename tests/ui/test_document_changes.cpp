@@ -1,7 +1,10 @@
 // Widget tests of document changes: every change marks the project modified and can be undone and
 // redone; closing asks; refused opens change nothing; record 63 and disabled fields are never
 // entries; decimal values are never cut to 8 bits; the wheel never changes an unfocused list.
+#include <sys/stat.h>
+
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -104,6 +107,7 @@ class TestDocumentChanges : public QObject {
   void displayModeSwitchResetsDeviceSettings();
   void wheelOverUnfocusedListScrollsTheWindow();
   void overwritingAnotherFileAsks();
+  void savingOntoAFifoIsRefused();
   void focusMovesAreScrolledIntoView();
 };
 
@@ -577,6 +581,36 @@ void TestDocumentChanges::overwritingAnotherFileAsks() {
   QVERIFY(f.form().saveToChosenFile());
   QCOMPARE(f.prompts.questions.size(), std::size_t{1});
   QCOMPARE(f.prompts.saveRequests.back().defaultSuffix, QStringLiteral("kpx"));
+}
+
+// A FIFO under the chosen name is not replaced by a regular file: the save says why and the
+// project stays unsaved under its old name.
+void TestDocumentChanges::savingOntoAFifoIsRefused() {
+  Fixture f;
+  f.savedProject();
+  f.type(1, QStringLiteral("43"));
+  f.store();
+  QVERIFY(f.project().isModified());
+  const QString fifo = f.path("pipe.kpx");
+  QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  f.prompts.saveNames = {fifo};
+  f.prompts.answers = {true};  // overwrite the file that is there
+  QVERIFY(!f.form().saveToChosenFile());
+  QCOMPARE(f.prompts.questions.size(), std::size_t{1});
+  QCOMPARE(f.prompts.questions.front().text, QStringLiteral("檔案「%1」已存在，是否覆蓋?").arg(fifo));
+  QCOMPARE(f.prompts.messages.size(), std::size_t{1});
+  QCOMPARE(f.prompts.messages.front(),
+           (kpx::test::Prompt{QStringLiteral("無法儲存檔案「%1」：不是一般檔案（FIFO）\n專案尚未儲存，原有的檔案未被更動。").arg(fifo),
+                              QStringLiteral("錯誤"), kpx::PromptIcon::Error}));
+  QVERIFY(f.project().isModified());
+  QCOMPARE(f.project().fileName(), f.path("saved.kpx"));
+  QVERIFY(f.unsavedMarker());
+  struct stat st {};
+  QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+  QVERIFY(S_ISFIFO(st.st_mode));
+  // Nothing else was left in the folder: the saved project and the FIFO.
+  QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+           (QStringList{QStringLiteral("pipe.kpx"), QStringLiteral("saved.kpx")}));
 }
 
 void TestDocumentChanges::focusMovesAreScrolledIntoView() {
