@@ -900,6 +900,10 @@ Try &apos;r7b52k-cli load --help&apos;.
             <numerusform>count %1, %n bytes follow</numerusform>
         </translation>
     </message>
+    <message>
+        <source>無法寫入 PDF 檔案「%1」：%2</source>
+        <translation>Cannot write the PDF file “%1”: %2</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleEngine</name>
@@ -1494,6 +1498,37 @@ See r7b52k-editor(1).
     <message>
         <source>重做(&amp;R)</source>
         <translation>&amp;Redo</translation>
+    </message>
+</context>
+<context>
+    <name>OutputFile</name>
+    <message>
+        <source>資料夾</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>FIFO</source>
+        <translation>a FIFO</translation>
+    </message>
+    <message>
+        <source>字元裝置</source>
+        <translation>a character device</translation>
+    </message>
+    <message>
+        <source>區塊裝置</source>
+        <translation>a block device</translation>
+    </message>
+    <message>
+        <source>通訊端</source>
+        <translation>a socket</translation>
+    </message>
+    <message>
+        <source>特殊檔案</source>
+        <translation>a special file</translation>
+    </message>
+    <message>
+        <source>不是一般檔案（%1）</source>
+        <translation>not a regular file (%1)</translation>
     </message>
 </context>
 <context>
