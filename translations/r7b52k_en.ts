@@ -902,7 +902,7 @@ Try &apos;r7b52k-cli load --help&apos;.
     </message>
     <message>
         <source>無法寫入 PDF 檔案「%1」：%2</source>
-        <translation>Cannot write the PDF file “%1”: %2</translation>
+        <translation>Cannot write the PDF file &quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>
