@@ -257,9 +257,25 @@ class Checker {
   }
 
   void checkDevice() {
-    for (const Field& f : fields::deviceFields())
+    for (const Field& f : fields::deviceFields()) {
       if (f.encoding == fields::Encoding::Choice)
         for (std::size_t n = 0; n < f.repeat; ++n) checkChoice(std::nullopt, f, n);
+      if (f.encoding == fields::Encoding::LoopMask)
+        for (std::size_t n = 0; n < f.repeat; ++n) checkLoops(f, n);
+    }
+  }
+
+  // A LED unit's loop mask: any set of the list's loops (the device takes several), FFFF none; a
+  // bit that is no loop's is a value outside the list.
+  void checkLoops(const Field& f, std::size_t n) {
+    const std::optional<std::uint16_t> mask = fields::valueOf(f, table_.deviceSettings(), n);
+    if (!mask) return;
+    std::uint16_t loopBits = 0;
+    for (const fields::Item& item : f.list->items) loopBits = static_cast<std::uint16_t>(loopBits | item.value);
+    if ((*mask & ~loopBits) == 0) return;
+    add(Severity::Error, std::nullopt, findingField(f, n).c_str(), unknownRule(f).c_str(),
+        text::arg(text::translate("ProjectCheck", "裝置設定: %1 的值 %2 不在清單中 (%3)"),
+                  {fields::label(f, n), std::to_string(*mask), choicesText(f)}));
   }
 
   // The first TX string as the device sends it: the count and the counted bytes.
