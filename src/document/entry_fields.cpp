@@ -410,6 +410,23 @@ const Item* layoutOf(ConstRecordSpan device) {
   return nullptr;
 }
 
+namespace {
+
+// A loop mask as the loops whose bits it holds ("1,3"); a mask with a bit that is no loop's, or
+// with none, is not in the list.
+std::string loopsText(const OptionList& loops, std::uint16_t mask) {
+  std::string out;
+  std::uint16_t rest = mask;
+  for (const Item& item : loops.items) {
+    if ((mask & item.value) != item.value) continue;
+    out += (out.empty() ? "" : ",") + std::to_string(item.number);
+    rest = static_cast<std::uint16_t>(rest & ~item.value);
+  }
+  return rest || out.empty() ? notListedText(mask) : out;
+}
+
+}  // namespace
+
 std::string shownValue(const Field& f, ConstRecordSpan record, std::size_t n) {
   const std::size_t at = offsetOf(f, n);
   switch (f.encoding) {
@@ -429,6 +446,7 @@ std::string shownValue(const Field& f, ConstRecordSpan record, std::size_t n) {
         if (f.list && !itemOfValue(*f.list, *value)) return notListedText(*value);
         return std::to_string(*value);
       }
+      if (f.encoding == Encoding::LoopMask) return loopsText(*f.list, *value);
       const Item* item = itemOfValue(*f.list, *value);
       return item ? caption(*item) : notListedText(*value);
     }

@@ -201,26 +201,14 @@ QString transferText(const project::SettingsBlock& block) {
   return parts.join(QStringLiteral(", "));
 }
 
-// A LED unit: its model, ID and loops ("QL-A410T, ID 3, 迴路 1,3"); "—" for a unit not set. The
-// loops are the items of the loop list whose bits the mask holds.
+// A LED unit: its model, ID and loops ("QL-A410T, ID 3, 迴路 1,3"); "—" for a unit not set.
 QString ledUnitText(ConstRecordSpan d, std::size_t unit) {
   const Field& model = deviceField("led_unit.model");
   const Field& id = deviceField("led_unit.id");
   const Field& loops = deviceField("led_unit.loops");
-  const auto mask = fields::valueOf(loops, d, unit);
-  if (!fields::valueOf(model, d, unit) && !fields::valueOf(id, d, unit) && !mask)
+  if (!fields::valueOf(model, d, unit) && !fields::valueOf(id, d, unit) && !fields::valueOf(loops, d, unit))
     return QString::fromStdString(fields::emptyText(model));
-  QString loopText = QString::fromStdString(fields::emptyText(loops));
-  if (mask) {
-    QStringList numbers;
-    std::uint16_t rest = *mask;
-    for (const fields::Item& item : loops.list->items)
-      if ((*mask & item.value) == item.value) {
-        numbers << QString::number(item.number);
-        rest = static_cast<std::uint16_t>(rest & ~item.value);
-      }
-    loopText = rest || numbers.isEmpty() ? shown(loops, d, unit) : numbers.join(u',');
-  }
+  const QString loopText = shown(loops, d, unit);
   return QCoreApplication::translate("CommissioningSheet", "%1, ID %2, 迴路 %3").arg(shown(model, d, unit), shown(id, d, unit), loopText);
 }
 

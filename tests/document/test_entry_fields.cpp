@@ -296,7 +296,7 @@ TEST(EntryFields, DeviceSettingsShown) {
   d[75 + 4] = 7;
   d[76 + 4] = 0x01;
   d[77 + 4] = 0x00;
-  d[74 + 8] = 0x13;  // unit 3: a code no model has, loop mask 0003 (two loops)
+  d[74 + 8] = 0x13;  // unit 3: a code no model has, loop mask 0003 (loops 1 and 2)
   d[76 + 8] = 0x00;
   d[77 + 8] = 0x03;
   const auto shown = [&](const char* keyword, std::size_t n = 0) {
@@ -314,7 +314,12 @@ TEST(EntryFields, DeviceSettingsShown) {
   EXPECT_EQ(shown("led_unit.id", 1), "7");
   EXPECT_EQ(shown("led_unit.loops", 1), "6");
   EXPECT_EQ(shown("led_unit.model", 2), "(不在清單中: 19)");
-  EXPECT_EQ(shown("led_unit.loops", 2), "(不在清單中: 3)");
+  EXPECT_EQ(shown("led_unit.loops", 2), "1,2");  // a set of loops
+  d[76 + 12] = 0x00;  // unit 4: bit 5 (0020) is no loop's
+  d[77 + 12] = 0x20;
+  EXPECT_EQ(shown("led_unit.loops", 3), "(不在清單中: 32)");
+  d[77 + 12] = 0x00;  // no bit at all
+  EXPECT_EQ(shown("led_unit.loops", 3), "(不在清單中: 0)");
   EXPECT_EQ(shown("key_areas"), "—");
   d[94] = 32;  // one beyond the ID list, and a lock value beyond its list
   d[96] = 2;
