@@ -29,8 +29,14 @@
 #include "print/commissioning_sheet.h"
 #include "project_build.h"
 #include "project_json.h"
+#include "diff_lines.h"
+#include "sheet_text.h"
 
 namespace {
+
+using kpx::test::diffLines;
+using kpx::test::SheetText;
+using kpx::test::sheetTextOf;
 
 using Bytes = std::vector<std::uint8_t>;
 using kpx::check::Finding;
@@ -446,75 +452,22 @@ std::string dumpOf(const Bytes& file) {
   return kpx::cli::projectJson(table, decoded);
 }
 
-std::vector<std::string> diffLines(const Bytes& a, const Bytes& b) {
-  kpx::KeyTable tableA, tableB;
-  const kpx::project::Decoded fileA = kpx::project::decode(a, tableA);
-  const kpx::project::Decoded fileB = kpx::project::decode(b, tableB);
-  std::vector<std::string> lines;
-  for (const auto& change : kpx::diff::diffProjects({tableA, fileA}, {tableB, fileB}))
-    lines.push_back(kpx::diff::changeLine(change));
-  return lines;
-}
-
 std::vector<Finding> checkOf(const Bytes& file) {
   kpx::KeyTable table;
   kpx::project::decode(file, table);
   return kpx::check::checkProject(table);
 }
 
-// The sheet as its text model holds it: the entries table's cells by entry number and column head,
-// the settings table's values by their labels, and the whole text.
-struct SheetText {
-  std::map<std::string, std::map<std::string, std::string>> entries;
-  std::map<std::string, std::string> settings;
-  std::string all;
-};
-
-std::string cellText(const QTextTableCell& cell) {
-  QTextCursor cursor = cell.firstCursorPosition();
-  cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-  QString text = cursor.selectedText();
-  text.replace(QChar(0x2028), u' ').replace(QChar::ParagraphSeparator, u' ');
-  return text.simplified().toStdString();
-}
-
-SheetText sheetOf(const Bytes& file) {
-  kpx::print::SheetInput input;
-  const kpx::project::Decoded decoded = kpx::project::decode(file, input.table);
-  input.block = decoded.block;
-  input.advancedFlag = decoded.advancedFlag;
-  input.fileName = QStringLiteral("reference.kpx");
-  QTemporaryDir dir;
-  QPdfWriter writer(dir.filePath(QStringLiteral("sheet.pdf")));
-  const std::unique_ptr<QTextDocument> doc = kpx::print::sheetDocument(input, writer);
-  SheetText out;
-  out.all = doc->toPlainText().toStdString();
-  std::vector<QTextFrame*> frames{doc->rootFrame()};
-  for (std::size_t f = 0; f < frames.size(); ++f) {
-    for (QTextFrame* child : frames[f]->childFrames()) frames.push_back(child);
-    const auto* table = qobject_cast<QTextTable*>(frames[f]);
-    if (!table) continue;
-    if (table->format().headerRowCount() > 0) {
-      for (int row = 1; row < table->rows(); ++row)
-        for (int column = 0; column < table->columns(); ++column)
-          out.entries[cellText(table->cellAt(row, 0))][cellText(table->cellAt(0, column))] = cellText(table->cellAt(row, column));
-    } else if (table->columns() == 2) {
-      for (int row = 0; row < table->rows(); ++row)
-        out.settings.emplace(cellText(table->cellAt(row, 0)), cellText(table->cellAt(row, 1)));
-    }
-  }
-  return out;
-}
-
 // The sheet's text of the field; nullopt where the sheet has no such row or label.
 std::optional<std::string> sheetValue(const SheetText& sheet, const char* entry, const char* column) {
+  const QString key = QString::fromUtf8(column);
   if (*entry) {
-    const auto row = sheet.entries.find(entry);
-    if (row == sheet.entries.end() || !row->second.count(column)) return std::nullopt;
-    return row->second.at(column);
+    const auto row = sheet.entries.find(QString::fromUtf8(entry));
+    if (row == sheet.entries.end() || !row->second.count(key)) return std::nullopt;
+    return row->second.at(key).toStdString();
   }
-  if (!sheet.settings.count(column)) return std::nullopt;
-  return sheet.settings.at(column);
+  if (!sheet.settings.count(key)) return std::nullopt;
+  return sheet.settings.at(key).toStdString();
 }
 
 // The reference dump with the row's edits.
@@ -609,16 +562,16 @@ TEST_P(Surfaces, SheetShowsTheChangedValue) {
   const Sheet& s = row.sheet;
   if (s.notShown) return;  // by design; the reason is in the row
   ASSERT_NE(s.before, nullptr);
-  const SheetText before = sheetOf(referenceBytes()), after = sheetOf(written(row.writes));
+  const SheetText before = sheetTextOf(referenceBytes()), after = sheetTextOf(written(row.writes));
   if (!s.column) {
-    EXPECT_NE(before.all.find(s.before), std::string::npos) << s.before;
-    EXPECT_EQ(after.all.find(s.before), std::string::npos) << s.before;
-    EXPECT_NE(after.all.find(s.after), std::string::npos) << s.after;
+    EXPECT_TRUE(before.all.contains(QString::fromUtf8(s.before))) << s.before;
+    EXPECT_FALSE(after.all.contains(QString::fromUtf8(s.before))) << s.before;
+    EXPECT_TRUE(after.all.contains(QString::fromUtf8(s.after))) << s.after;
     return;
   }
   EXPECT_EQ(sheetValue(before, s.entry, s.column), std::optional<std::string>(s.before));
   if (!s.after)
-    EXPECT_EQ(after.entries.count(s.entry), 0u) << "row " << s.entry << " is still on the sheet";
+    EXPECT_EQ(after.entries.count(QString::fromUtf8(s.entry)), 0u) << "row " << s.entry << " is still on the sheet";
   else
     EXPECT_EQ(sheetValue(after, s.entry, s.column), std::optional<std::string>(s.after));
 }
@@ -728,7 +681,7 @@ TEST_P(SurfacesInEnglish, DiffAndSheetSpeakTheWindowsWords) {
   const EnglishCase& c = GetParam();
   const Bytes changed = written(c.writes);
   EXPECT_EQ(diffLines(referenceBytes(), changed), std::vector<std::string>{c.english.diff});
-  EXPECT_EQ(sheetValue(sheetOf(changed), c.english.entry, c.english.column), std::optional<std::string>(c.english.sheet));
+  EXPECT_EQ(sheetValue(sheetTextOf(changed), c.english.entry, c.english.column), std::optional<std::string>(c.english.sheet));
 }
 
 INSTANTIATE_TEST_SUITE_P(SomeFields, SurfacesInEnglish, ::testing::ValuesIn(englishCases()),

@@ -11,6 +11,7 @@
 
 #include "document/project_diff.h"
 #include "document/project_file.h"
+#include "diff_lines.h"
 
 namespace {
 
@@ -21,15 +22,7 @@ Bytes referenceBytes() {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> diffLines(const Bytes& a, const Bytes& b) {
-  kpx::KeyTable tableA, tableB;
-  const kpx::project::Decoded fileA = kpx::project::decode(a, tableA);
-  const kpx::project::Decoded fileB = kpx::project::decode(b, tableB);
-  std::vector<std::string> lines;
-  for (const auto& change : kpx::diff::diffProjects({tableA, fileA}, {tableB, fileB}))
-    lines.push_back(kpx::diff::changeLine(change));
-  return lines;
-}
+using kpx::test::diffLines;
 
 struct Case {
   const char* what;

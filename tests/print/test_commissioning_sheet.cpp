@@ -28,6 +28,7 @@
 #include "document/project_diff.h"
 #include "document/project_file.h"
 #include "i18n/language.h"
+#include "sheet_text.h"
 #include "print/commissioning_sheet.h"
 #include "file_bytes.h"
 #include "ui_fixture.h"
@@ -138,50 +139,8 @@ Bytes referenceBytes() {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The sheet of a project file's bytes as its text model holds it: the entries table's cells by
-// entry number and column head, and the settings table's values by their labels.
-struct SheetText {
-  std::map<QString, std::map<QString, QString>> entries;
-  std::map<QString, QString> settings;
-};
-
-QString cellText(const QTextTableCell& cell) {
-  QTextCursor cursor = cell.firstCursorPosition();
-  cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-  QString text = cursor.selectedText();
-  text.replace(QChar(0x2028), u' ').replace(QChar::ParagraphSeparator, u' ');
-  return text.simplified();
-}
-
-SheetText sheetTextOf(const Bytes& file) {
-  kpx::print::SheetInput input;
-  const kpx::project::Decoded decoded = kpx::project::decode(file, input.table);
-  input.block = decoded.block;
-  input.advancedFlag = decoded.advancedFlag;
-  input.fileName = QStringLiteral("reference.kpx");
-  QTemporaryDir dir;
-  QPdfWriter writer(dir.filePath(QStringLiteral("sheet.pdf")));
-  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                                   QPageLayout::Millimeter));
-  const std::unique_ptr<QTextDocument> doc = kpx::print::sheetDocument(input, writer);
-  SheetText out;
-  std::vector<QTextFrame*> frames{doc->rootFrame()};
-  for (std::size_t f = 0; f < frames.size(); ++f) {
-    for (QTextFrame* child : frames[f]->childFrames()) frames.push_back(child);
-    const auto* table = qobject_cast<QTextTable*>(frames[f]);
-    if (!table) continue;
-    if (table->format().headerRowCount() > 0) {
-      for (int row = 1; row < table->rows(); ++row)
-        for (int column = 0; column < table->columns(); ++column)
-          out.entries[cellText(table->cellAt(row, 0))][cellText(table->cellAt(0, column))] =
-              cellText(table->cellAt(row, column));
-    } else if (table->columns() == 2) {
-      for (int row = 0; row < table->rows(); ++row)
-        out.settings.emplace(cellText(table->cellAt(row, 0)), cellText(table->cellAt(row, 1)));
-    }
-  }
-  return out;
-}
+using kpx::test::SheetText;
+using kpx::test::sheetTextOf;
 
 Bytes changed(std::vector<std::pair<std::size_t, Bytes>> writes) {
   Bytes file = referenceBytes();
