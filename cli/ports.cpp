@@ -45,6 +45,18 @@ std::string portDevice(const std::string& name) {
   return name;
 }
 
+CLI::Validator portNameCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text.size() <= 3 || text.rfind("COM", 0) != 0) return {};
+        const std::string digits = text.substr(3);
+        if (digits.find_first_not_of("0123456789") != std::string::npos) return {};
+        if (digits.size() == 1 && digits[0] >= '1' && digits[0] - '0' <= serial::kLastPort) return {};
+        return "must be COM1..COM8, a device path or a name under /dev/serial/by-id, not " + text;
+      },
+      "PORT");
+}
+
 std::optional<bool> sameDevice(const std::string& a, const std::string& b) {
   struct stat sa {}, sb {};
   if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return std::nullopt;
