@@ -104,7 +104,8 @@ bool readProject(const std::string& path, kpx::KeyTable& table, kpx::project::De
     return false;
   }
   if (read.size < kpx::project::kFileSize) {
-    say(text::arg(text::translate("Cli", "%1: is %n bytes, a project file is %2", nullptr, static_cast<int>(read.size)),
+    const int size = static_cast<int>(read.size);
+    say(text::arg(text::translate("Cli", "%1: is %n bytes, a project file is %2", nullptr, size),
                   {shown, std::to_string(kpx::project::kFileSize)}));
     return false;
   }
@@ -113,10 +114,11 @@ bool readProject(const std::string& path, kpx::KeyTable& table, kpx::project::De
     return false;
   }
   // Taken as the editor takes it: the first 13732 bytes; the rest is never read, and said.
-  if (read.size > kpx::project::kFileSize)
-    say(text::arg(text::translate("Cli", "%1: warning: %n bytes after the project's %2 are not read", nullptr,
-                                  static_cast<int>(std::min<std::uint64_t>(read.size - kpx::project::kFileSize, 2147483647u))),
+  if (read.size > kpx::project::kFileSize) {
+    const int extra = static_cast<int>(std::min<std::uint64_t>(read.size - kpx::project::kFileSize, 2147483647u));
+    say(text::arg(text::translate("Cli", "%1: warning: %n bytes after the project's %2 are not read", nullptr, extra),
                   {shown, std::to_string(kpx::project::kFileSize)}));
+  }
   return true;
 }
 

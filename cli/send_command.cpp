@@ -310,8 +310,9 @@ int send(const SendOptions& o) {
   }
   if (!json) {
     const int sends = static_cast<int>(repeat);
+    const int wentOut = static_cast<int>(sent);
     if (expectsNothing)
-      std::printf("%s\n", text::translate("CliSend", "%n 次發送已送出", nullptr, static_cast<int>(sent)).c_str());
+      std::printf("%s\n", text::translate("CliSend", "%n 次發送已送出", nullptr, wentOut).c_str());
     else
       std::printf("%s\n", text::arg(text::translate("CliSend", "%n 次發送中有 %1 次符合", nullptr, sends), {std::to_string(matched)}).c_str());
   }
