@@ -29,8 +29,7 @@ std::vector<std::string> words(const std::string& text) {
   return out;
 }
 
-// The arguments of a run besides -V/--version and --lang with its value, last first as CLI11 lists
-// what it did not take.
+// The arguments of a run besides -V/--version and --lang with its value, in their order.
 std::vector<std::string> argumentsBesideVersion(int argc, char** argv) {
   std::vector<std::string> extra;
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
@@ -40,7 +39,7 @@ std::vector<std::string> argumentsBesideVersion(int argc, char** argv) {
       ++i;
       continue;
     }
-    extra.insert(extra.begin(), a);
+    extra.push_back(a);
   }
   return extra;
 }
@@ -193,7 +192,12 @@ std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv) {
     // The version is all a run with --version does: anything else given with it is a mistake.
     const std::vector<std::string> extra = argumentsBesideVersion(argc, argv);
     if (!extra.empty()) {
-      std::fputs(usageErrorText(app.get_name(), usageMessage(CLI::ExtrasError(extra), true)).c_str(), stderr);
+      std::string list;
+      for (const std::string& e : extra) list += (list.empty() ? "" : " ") + e;
+      std::fputs(usageErrorText(app.get_name(), std::string(extra.size() > 1 ? "unexpected arguments " : "unexpected argument ") +
+                                                    list + " with --version")
+                     .c_str(),
+                 stderr);
       return kUsageExitCode;
     }
     std::printf("%s\n", version.what());

@@ -25,9 +25,10 @@ HeadRead readFileHeadWithReason(const std::string& path, std::vector<std::uint8_
     return result;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    result.error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    result.notRegular = !S_ISDIR(st.st_mode) && result.error == 0;
+  const bool statFailed = ::fstat(fd, &st) != 0;
+  if (statFailed || !S_ISREG(st.st_mode)) {
+    result.error = statFailed ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    result.notRegular = result.error == 0;
     ::close(fd);
     return result;
   }
