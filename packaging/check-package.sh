@@ -77,8 +77,11 @@ for program in r7b52k-editor r7b52k-cli r7b52k-sim; do
   grep -q "$program" "$scratch/man.out" || fail "man page of $program does not name it"
   # The programs' Chinese texts reach the page (help2man's own locale would turn them into "?").
   grep -q "載入" "$scratch/man.out" || fail "man page of $program lost its Chinese (no 載入)"
+  cp "$scratch/man.out" "$scratch/$program.man.out"
   if grep -q '??' "$scratch/man.out"; then fail "man page of $program has '??' where a text was"; fi
 done
+# The editor's page points to the other two programs, not to itself.
+if grep -qF 'See r7b52k-editor(1)' "$scratch/r7b52k-editor.man.out" 2>/dev/null; then fail "the editor's manual page sends the reader to itself"; fi
 # r7b52k-cli's page names the installed schema, the JSON reference and the COM variables.
 LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/man1/r7b52k-cli.1.gz" 2>/dev/null >"$scratch/cli.man.out" || true
 for text in /usr/share/r7b52k/r7b52k-project.schema.json /usr/share/doc/r7b52k-editor/json-format.md KPX_COM1 KPX_COM8; do

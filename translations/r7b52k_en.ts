@@ -1014,7 +1014,7 @@ With FILE.kpx the editor starts with that project open, as &quot;開啟舊檔(&a
 Qt&apos;s standard options (for example -platform, -style) are accepted as well.
 The serial port COMn is /dev/ttyS&lt;n-1&gt; unless the environment variable KPX_COM&lt;n&gt;
 names another device (for example KPX_COM1=/dev/ttyUSB0).
-See r7b52k-editor(1).
+The same projects without the window: r7b52k-cli(1); a simulated keypad: r7b52k-sim(1).
 </source>
         <translation>Usage: r7b52k-editor [OPTION]... [FILE.kpx]
 Configuration editor for the KSV R-7B52K programmable RS-232 keypad.
@@ -1030,7 +1030,7 @@ With FILE.kpx the editor starts with that project open, as &quot;&amp;Open...&qu
 Qt&apos;s standard options (for example -platform, -style) are accepted as well.
 The serial port COMn is /dev/ttyS&lt;n-1&gt; unless the environment variable KPX_COM&lt;n&gt;
 names another device (for example KPX_COM1=/dev/ttyUSB0).
-See r7b52k-editor(1).
+The same projects without the window: r7b52k-cli(1); a simulated keypad: r7b52k-sim(1).
 </translation>
     </message>
 </context>
