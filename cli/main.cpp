@@ -37,7 +37,7 @@ const char* const kExitCodesHelp = QT_TRANSLATE_NOOP(
     "  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2,\n"
     "       or went out when the entry expects no reply; check: no errors)\n"
     "  1    send: not every send matched, replies came; diff: the files differ; check: errors\n"
-    "       (with --strict also warnings)\n"
+    "       (a strict check: also warnings)\n"
     "  2    usage error\n"
     "  3    unreadable file, or a project file of another model or version\n"
     "  4    the port cannot be opened (send, answer: or the line went away)\n"
@@ -99,17 +99,21 @@ bool readProject(const std::string& path, kpx::KeyTable& table, kpx::project::De
   }
   if (fileSize != nullptr) *fileSize = read.size;
   decoded = kpx::project::decode(bytes, table);
-  if (read.size != kpx::project::kFileSize && looksLikeJson(bytes)) {
+  // A JSON document of any length given where a project belongs (but a project that the editor
+  // takes is one, whatever its first byte).
+  const bool taken = bytes.size() == kpx::project::kFileSize && kpx::project::accepted(decoded, kpx::buildModelTag());
+  if (!taken && read.size != kpx::project::kFileSize && looksLikeJson(bytes)) {
     say(text::arg(translate("Cli", "%1: is a JSON document, use build to make the project file"), {shown}));
     return false;
   }
-  if (read.size < kpx::project::kFileSize) {
-    const int size = static_cast<int>(read.size);
+  // The bytes read, not the size the system gives: a file under /proc says 0 and has more.
+  if (bytes.size() < kpx::project::kFileSize) {
+    const int size = static_cast<int>(bytes.size());
     say(text::arg(text::translate("Cli", "%1: is %n bytes, a project file is %2", nullptr, size),
                   {shown, std::to_string(kpx::project::kFileSize)}));
     return false;
   }
-  if (!kpx::project::accepted(decoded, kpx::buildModelTag())) {
+  if (!taken) {
     say(text::arg(translate("Cli", "%1: 版本錯誤，請檢查檔案版本。（不是此型號的專案檔案）"), {shown}));
     return false;
   }

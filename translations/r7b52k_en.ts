@@ -385,46 +385,6 @@ device settings and the file</translation>
         <translation>warnings fail the check too (exit 1)</translation>
     </message>
     <message>
-        <source>Exit codes:
-  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2,
-       or went out when the entry expects no reply; check: no errors)
-  1    send: not every send matched, replies came; diff: the files differ; check: errors
-       (with --strict also warnings)
-  2    usage error
-  3    unreadable file, or a project file of another model or version
-  4    the port cannot be opened (send, answer: or the line went away)
-  5    no answer (load: from the device; send: no reply at all)
-  6    load: wrong device identity
-  7    load: a record refused twice
-  8    build: the JSON does not describe a project
-  9    build, sheet: the output file cannot be written
-  10   send: the entry is not in use or has no TX bytes
-  11   standard output could not be written (a closed pipe, a full disk); the command&apos;s own
-       failure code, when it failed, comes first
-  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the
-       signal&apos;s number), after the frame on the line went out whole; the port&apos;s settings restored
-</source>
-        <translation>Exit codes:
-  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2,
-       or went out when the entry expects no reply; check: no errors)
-  1    send: not every send matched, replies came; diff: the files differ; check: errors
-       (with --strict also warnings)
-  2    usage error
-  3    unreadable file, or a project file of another model or version
-  4    the port cannot be opened (send, answer: or the line went away)
-  5    no answer (load: from the device; send: no reply at all)
-  6    load: wrong device identity
-  7    load: a record refused twice
-  8    build: the JSON does not describe a project
-  9    build, sheet: the output file cannot be written
-  10   send: the entry is not in use or has no TX bytes
-  11   standard output could not be written (a closed pipe, a full disk); the command&apos;s own
-       failure code, when it failed, comes first
-  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the
-       signal&apos;s number), after the frame on the line went out whole; the port&apos;s settings restored
-</translation>
-    </message>
-    <message>
         <source>not a regular file</source>
         <translation>not a regular file</translation>
     </message>
@@ -513,6 +473,46 @@ format, format_version, entry, send, count, tx, replies
             <numerusform>%1: warning: %n byte after the project&apos;s %2 is not read</numerusform>
             <numerusform>%1: warning: %n bytes after the project&apos;s %2 are not read</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Exit codes:
+  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2,
+       or went out when the entry expects no reply; check: no errors)
+  1    send: not every send matched, replies came; diff: the files differ; check: errors
+       (a strict check: also warnings)
+  2    usage error
+  3    unreadable file, or a project file of another model or version
+  4    the port cannot be opened (send, answer: or the line went away)
+  5    no answer (load: from the device; send: no reply at all)
+  6    load: wrong device identity
+  7    load: a record refused twice
+  8    build: the JSON does not describe a project
+  9    build, sheet: the output file cannot be written
+  10   send: the entry is not in use or has no TX bytes
+  11   standard output could not be written (a closed pipe, a full disk); the command&apos;s own
+       failure code, when it failed, comes first
+  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the
+       signal&apos;s number), after the frame on the line went out whole; the port&apos;s settings restored
+</source>
+        <translation>Exit codes:
+  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2,
+       or went out when the entry expects no reply; check: no errors)
+  1    send: not every send matched, replies came; diff: the files differ; check: errors
+       (a strict check: also warnings)
+  2    usage error
+  3    unreadable file, or a project file of another model or version
+  4    the port cannot be opened (send, answer: or the line went away)
+  5    no answer (load: from the device; send: no reply at all)
+  6    load: wrong device identity
+  7    load: a record refused twice
+  8    build: the JSON does not describe a project
+  9    build, sheet: the output file cannot be written
+  10   send: the entry is not in use or has no TX bytes
+  11   standard output could not be written (a closed pipe, a full disk); the command&apos;s own
+       failure code, when it failed, comes first
+  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the
+       signal&apos;s number), after the frame on the line went out whole; the port&apos;s settings restored
+</translation>
     </message>
 </context>
 <context>

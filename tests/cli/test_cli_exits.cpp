@@ -180,6 +180,8 @@ std::vector<BadFileCase> badFiles() {
   const std::string short100 = writeBytes("short.kpx", std::string(100, '\0'));
   const std::string one = writeBytes("one.kpx", "x");
   const std::string json = writeBytes("p.json", "  {\"entries\": []}\n");
+  // Longer than a project: still a JSON document, not a project of another model.
+  const std::string longJson = writeBytes("long.json", "\xEF\xBB\xBF\n[" + std::string(20000, ' ') + "]\n");
   std::string otherTag(13732, '\0');
   otherTag.replace(13728, 4, "XXXX");
   const std::string other = writeBytes("other.kpx", otherTag);
@@ -190,6 +192,7 @@ std::vector<BadFileCase> badFiles() {
       {"short", short100, {}, short100 + ": is 100 bytes, a project file is 13732\n"},
       {"one_byte_en", one, {"--lang", "en"}, one + ": is 1 byte, a project file is 13732\n"},
       {"json", json, {}, json + ": is a JSON document, use build to make the project file\n"},
+      {"long_json", longJson, {}, longJson + ": is a JSON document, use build to make the project file\n"},
       {"other_model", other, {}, other + ": 版本錯誤，請檢查檔案版本。（不是此型號的專案檔案）\n"},
   };
 }
