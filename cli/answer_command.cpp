@@ -18,6 +18,7 @@
 #include "ports.h"
 #include "protocol/console_engine.h"
 #include "protocol/console_match.h"
+#include "serial/json_text.h"
 #include "text/ui_text.h"
 #include "usage.h"
 
@@ -28,6 +29,8 @@ namespace proto = protocol;
 
 constexpr std::uint32_t kDefaultBaud = 9600;  // the test baud list's start value
 constexpr std::uint64_t kPollMs = 5;
+constexpr const char* kAnswerFormatName = "r7b52k-answer";
+constexpr int kAnswerFormatVersion = 1;
 
 constexpr const char* kAnswerHelp = QT_TRANSLATE_NOOP(
     "Cli",
@@ -48,10 +51,11 @@ struct AnswerOptions {
 // One received block as a line of JSON: its time and bytes, the entry it matched (1..63) or null,
 // the bytes answered and the keyword.
 std::string blockJson(const proto::ConsoleShow& show, const char* keyword) {
-  std::string line = "{\"time\": \"" + clockText() + "\", \"rx\": \"" + cells::hexBytes(show.block) + "\", \"cut\": " +
+  std::string line = "{" + serial::jsonFormatFields(kAnswerFormatName, kAnswerFormatVersion) + ", \"time\": \"" + clockText() + "\", \"rx\": \"" + cells::hexBytes(show.block) + "\", \"cut\": " +
                      (show.blockLength > show.block.size() ? "true" : "false") + ", \"entry\": " +
-                     (show.entry < 0 ? std::string("null") : std::to_string(show.entry + 1)) + ", \"answer\": \"" +
-                     cells::hexBytes(show.answer) + "\", \"outcome\": \"" + keyword + "\"}";
+                     (show.entry < 0 ? std::string("null") : std::to_string(show.entry + 1)) + ", \"answer\": " +
+                     (show.answer.empty() ? std::string("null") : "\"" + cells::hexBytes(show.answer) + "\"") +
+                     ", \"outcome\": \"" + keyword + "\"}";
   return line;
 }
 
@@ -117,7 +121,7 @@ int answer(const AnswerOptions& o) {
                                          : QT_TRANSLATE_NOOP("CliAnswer", "按鍵 %1「%2」");
         std::printf("%s%s (%s)\n", indent.c_str(),
                     text::arg(text::translate("CliAnswer", found),
-                              {std::to_string(index + 1), text::fromCp950(recordName(table.record(index)))})
+                              {std::to_string(index + 1), serial::printableText(text::fromCp950(recordName(table.record(index))))})
                         .c_str(),
                     keyword);
         if (!show.answer.empty())
@@ -153,14 +157,15 @@ void defineAnswerCommand(CLI::App& command, Action& run) {
   command.add_option("FILE.kpx", o->file)->required();
   command.add_option("--port", o->port, translate("Cli", "a device path (/dev/ttyUSB0), a name under /dev/serial/by-id, or\nCOM1..COM8"))
       ->option_text("DEVICE")
-      ->required();
+      ->required()
+      ->check(portNameCheck());
   command.add_option("--baud", o->baud, translate("Cli", "baud rate, 8 data bits, no parity, one stop bit (default 9600)"))
       ->option_text("B")
       ->check(numberIn(1, 4000000));
   command.add_flag("--json", o->json,
                    translate("Cli", "print JSON Lines on standard output, one object per block\n"
-                   "received: time, rx, cut, entry (1..63 or null), answer,\n"
-                   "outcome"));
+                   "received: format, format_version, time, rx, cut, entry (1..63\n"
+                   "or null), answer (null when nothing was answered), outcome"));
   run = [o] { return answer(*o); };
 }
 

@@ -1,5 +1,7 @@
 // r7b52k-cli build: the project file from its JSON form, written only when the whole JSON is good.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -10,6 +12,7 @@
 #include "document/output_file.h"
 #include "commands.h"
 #include "project_build.h"
+#include "serial/json_text.h"
 #include "text/ui_text.h"
 #include "usage.h"
 
@@ -20,7 +23,24 @@ constexpr const char* kBuildHelp = QT_TRANSLATE_NOOP(
     "Cli",
     "Makes the project file that FILE.json describes (\"-\" reads standard input); the JSON is the form\n"
     "`dump` prints, so `dump` then `build` gives the file back byte for byte. A bad value is reported\n"
-    "with its JSON path (e.g. entries[2].send_mode.value) and nothing is written.\n");
+    "with its JSON path (e.g. entries[2].send_mode) and nothing is written.\n");
+
+// The whole of a JSON file; on failure the system's reason ("No such file or directory", "Is a
+// directory").
+bool readWholeFile(const std::string& path, std::string& content, std::string& reason) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  char chunk[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) content.append(chunk, n);
+  const bool failed = std::ferror(file) != 0;
+  if (failed) reason = std::strerror(errno);
+  std::fclose(file);
+  return !failed;
+}
 
 struct BuildOptions {
   std::string input;
@@ -34,13 +54,12 @@ int build(const BuildOptions& o) {
   if (input == "-") {
     json.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   } else {
-    std::ifstream in(input, std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf())) {
-      std::fprintf(stderr, "%s\n", text::arg(translate("Cli", "%1: cannot be read"), {input}).c_str());
+    std::string reason;
+    if (!readWholeFile(input, json, reason)) {
+      std::fprintf(stderr, "%s\n",
+                   text::arg(translate("Cli", "%1: cannot be read: %2"), {serial::printableText(input), reason}).c_str());
       return kBadFile;
     }
-    json = text.str();
   }
   std::string error;
   const auto bytes = buildProject(json, error);

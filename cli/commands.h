@@ -66,8 +66,12 @@ int finishStandardOutput(int code);
 // Writes `bytes` to standard output, keeping the reason of a failure for finishStandardOutput.
 void writeStandardOutput(std::string_view bytes);
 
-// Reads and checks a project file the way the editor's open does; prints why on failure.
-bool readProject(const std::string& path, KeyTable& table, project::Decoded& decoded);
+// Reads and checks a project file the way the editor's open does; prints why on failure (the file
+// and the reason: the system's, the byte count of a short file, a JSON document given for a project),
+// and a warning when the file goes on after the project's 13732 bytes. `fileSize`, when given,
+// gets the whole file's size.
+bool readProject(const std::string& path, KeyTable& table, project::Decoded& decoded,
+                 std::uint64_t* fileSize = nullptr);
 
 void defineLoadCommand(CLI::App& command, Action& run);
 void defineDumpCommand(CLI::App& command, Action& run);

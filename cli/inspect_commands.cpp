@@ -1,4 +1,5 @@
 // `diff` and `check`: read the project files the way every command does and print the report.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,8 +28,8 @@ constexpr const char* kDiffHelp = QT_TRANSLATE_NOOP(
     "and times; the values 1 ON, OFF, 2 ON; the device settings (ID, lock, LED function and display,\n"
     "LED units, layout); the transfer settings and the file's advanced flag and model tag. Bytes no\n"
     "field covers come last as \"其他位元組\" with their offsets in the record, so that every\n"
-    "difference is shown. Prints nothing when the files are equal. Exit 0 when they are equal, 1\n"
-    "when they differ, as diff(1).\n");
+    "difference is shown. Control characters in names are shown as \\xNN. Prints nothing when the\n"
+    "files are equal. Exit 0 when they are equal, 1 when they differ, as diff(1).\n");
 
 constexpr const char* kCheckHelp = QT_TRANSLATE_NOOP(
     "Cli",
@@ -43,8 +44,11 @@ constexpr const char* kCheckHelp = QT_TRANSLATE_NOOP(
     "Warnings: an entry in use with an empty TX (tx-empty); RX1, RX2, schedule and delay links to\n"
     "entries not in use or to no entry; one TX string on two keys or inputs; entries in use that no\n"
     "key of the layout, no input and no link reaches. Values are shown as the window shows them\n"
-    "(decimal, the list's text). Link value N is entry N (record index N−1). Exit 0 without\n"
-    "findings, 1 with any.\n");
+    "(decimal, the list's text). Link value N is entry N (record index N−1). A file longer than a\n"
+    "project is read as the editor reads it, its first 13732 bytes, with a warning (trailing-bytes).\n"
+    "Control characters in names are shown as \\xNN. Exit 0 without errors (warnings alone do not\n"
+    "fail it, so that `check FILE && load ...` works), 1 with any error, and with --strict also with\n"
+    "any warning.\n");
 
 int diffFiles(const std::string& a, const std::string& b, bool json) {
   KeyTable tableA, tableB;
@@ -57,15 +61,21 @@ int diffFiles(const std::string& a, const std::string& b, bool json) {
   return changes.empty() ? kSuccess : kDifferent;
 }
 
-int checkFile(const std::string& path, bool json) {
+int checkFile(const std::string& path, bool json, bool strict) {
   KeyTable table;
   project::Decoded file;
-  if (!readProject(path, table, file)) return kBadFile;
+  std::uint64_t fileSize = 0;
+  if (!readProject(path, table, file, &fileSize)) return kBadFile;
   designedCoreTexts(json);
-  const std::vector<check::Finding> findings = check::checkProject(table);
+  std::vector<check::Finding> findings = check::checkProject(table);
+  if (const auto trailing = check::fileSizeFinding(fileSize, project::kFileSize)) findings.push_back(*trailing);
   const std::string report = json ? checkReportJson(path, findings) : checkReportText(findings);
   writeStandardOutput(report);
-  return findings.empty() ? kSuccess : kFindings;
+  // Errors fail the check; warnings only with --strict, so that `check FILE && load ...` goes on
+  // for a project with likely slips that the keypad still runs.
+  const bool errors = std::any_of(findings.begin(), findings.end(),
+                                  [](const check::Finding& f) { return f.severity == check::Severity::Error; });
+  return errors || (strict && !findings.empty()) ? kFindings : kSuccess;
 }
 
 }  // namespace
@@ -80,7 +90,8 @@ void defineDiffCommand(CLI::App& command, Action& run) {
   command.add_option("A.kpx", o->a)->required();
   command.add_option("B.kpx", o->b)->required();
   command.add_flag("--json", o->json,
-                   translate("Cli", "one JSON document: {\"a\", \"b\", \"equal\", \"changes\": [{\"section\",\n"
+                   translate("Cli", "one JSON document: {\"format\", \"format_version\", \"a\", \"b\",\n"
+                   "\"equal\", \"changes\": [{\"section\",\n"
                    "\"entry\", \"field\", \"label\", \"before\", \"after\", \"text\"}]};\n"
                    "entry is the entry's number or null"));
   run = [o] { return diffFiles(o->a, o->b, o->json); };
@@ -90,16 +101,19 @@ void defineCheckCommand(CLI::App& command, Action& run) {
   struct Options {
     std::string file;
     bool json = false;
+    bool strict = false;
   };
   auto o = std::make_shared<Options>();
   command.description(translate("Cli", kCheckHelp));
   command.add_option("FILE.kpx", o->file)->required();
   command.add_flag("--json", o->json,
-                   translate("Cli", "one JSON document: {\"file\", \"errors\", \"warnings\",\n"
+                   translate("Cli", "one JSON document: {\"format\", \"format_version\", \"file\",\n"
+                   "\"errors\", \"warnings\",\n"
                    "\"findings\": [{\"severity\", \"entry\", \"field\", \"rule\",\n"
                    "\"message\"}]}; entry is the entry's number, null for the\n"
-                   "device settings"));
-  run = [o] { return checkFile(o->file, o->json); };
+                   "device settings and the file"));
+  command.add_flag("--strict", o->strict, translate("Cli", "warnings fail the check too (exit 1)"));
+  run = [o] { return checkFile(o->file, o->json, o->strict); };
 }
 
 }  // namespace kpx::cli

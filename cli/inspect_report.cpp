@@ -13,7 +13,9 @@ namespace kpx::cli {
 
 namespace {
 
+using serial::jsonFormatFields;
 using serial::jsonString;
+using serial::printableText;
 
 std::string entryJson(const std::optional<std::size_t>& index) {
   return index ? std::to_string(*index + 1) : std::string("null");
@@ -23,12 +25,12 @@ std::string entryJson(const std::optional<std::size_t>& index) {
 
 std::string diffReportText(const std::vector<diff::Change>& changes) {
   std::string out;
-  for (const diff::Change& c : changes) out += diff::changeLine(c) + "\n";
+  for (const diff::Change& c : changes) out += printableText(diff::changeLine(c)) + "\n";
   return out;
 }
 
 std::string diffReportJson(const std::string& a, const std::string& b, const std::vector<diff::Change>& changes) {
-  std::string out = "{\"a\": " + jsonString(a) + ", \"b\": " + jsonString(b) +
+  std::string out = "{" + jsonFormatFields(kDiffFormatName, kDiffFormatVersion) + ", \"a\": " + jsonString(a) + ", \"b\": " + jsonString(b) +
                     ", \"equal\": " + (changes.empty() ? "true" : "false") + ", \"changes\": [";
   for (std::size_t i = 0; i < changes.size(); ++i) {
     const diff::Change& c = changes[i];
@@ -45,7 +47,7 @@ std::string checkReportText(const std::vector<check::Finding>& findings) {
   std::string out;
   for (const check::Finding& f : findings)
     out += check::severityText(f.severity) + " (" + check::severityKeyword(f.severity) + ", " + f.rule +
-           ") " + f.message + "\n";
+           ") " + printableText(f.message) + "\n";
   const auto errors = std::count_if(findings.begin(), findings.end(),
                                     [](const check::Finding& f) { return f.severity == check::Severity::Error; });
   const auto warnings = static_cast<long>(findings.size()) - errors;
@@ -60,7 +62,7 @@ std::string checkReportText(const std::vector<check::Finding>& findings) {
 std::string checkReportJson(const std::string& path, const std::vector<check::Finding>& findings) {
   const auto errors = std::count_if(findings.begin(), findings.end(),
                                     [](const check::Finding& f) { return f.severity == check::Severity::Error; });
-  std::string out = "{\"file\": " + jsonString(path) + ", \"errors\": " + std::to_string(errors) +
+  std::string out = "{" + jsonFormatFields(kCheckFormatName, kCheckFormatVersion) + ", \"file\": " + jsonString(path) + ", \"errors\": " + std::to_string(errors) +
                     ", \"warnings\": " + std::to_string(static_cast<long>(findings.size()) - errors) +
                     ", \"findings\": [";
   for (std::size_t i = 0; i < findings.size(); ++i) {

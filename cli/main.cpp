@@ -28,14 +28,17 @@
 #include "multi_load.h"
 #include "ports.h"
 #include "project_json.h"
+#include "serial/json_text.h"
 
 namespace kpx::cli {
 
 const char* const kExitCodesHelp = QT_TRANSLATE_NOOP(
     "Cli",
     "Exit codes:\n"
-    "  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2)\n"
-    "  1    send: not every send matched, replies came; diff: the files differ; check: findings\n"
+    "  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2,\n"
+    "       or went out when the entry expects no reply; check: no errors)\n"
+    "  1    send: not every send matched, replies came; diff: the files differ; check: errors\n"
+    "       (a strict check: also warnings)\n"
     "  2    usage error\n"
     "  3    unreadable file, or a project file of another model or version\n"
     "  4    the port cannot be opened (send, answer: or the line went away)\n"
@@ -82,18 +85,57 @@ int finishStandardOutput(int code) {
   return code == kSuccess ? kOutputFailed : code;
 }
 
-bool readProject(const std::string& path, kpx::KeyTable& table, kpx::project::Decoded& decoded) {
+namespace {
+
+// A file whose first byte (after spaces and a UTF-8 byte order mark) opens a JSON object or array.
+bool looksLikeJson(const std::vector<std::uint8_t>& bytes) {
+  std::size_t i = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r')) ++i;
+  return i < bytes.size() && (bytes[i] == '{' || bytes[i] == '[');
+}
+
+void say(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
+
+}  // namespace
+
+bool readProject(const std::string& path, kpx::KeyTable& table, kpx::project::Decoded& decoded,
+                 std::uint64_t* fileSize) {
   std::vector<std::uint8_t> bytes;
-  if (kpx::project::readFileHead(path, bytes) != kpx::project::ReadStatus::Ok) {
-    std::fprintf(stderr, "%s\n", text::arg(translate("Cli", "%1: cannot be read"), {path}).c_str());
+  const std::string shown = serial::printableText(path);
+  const kpx::project::HeadRead read = kpx::project::readFileHeadWithReason(path, bytes);
+  if (read.status != kpx::project::ReadStatus::Ok) {
+    const std::string reason = read.notRegular ? translate("Cli", "not a regular file")
+                               : read.error != 0 ? std::string(std::strerror(read.error))
+                                                 : std::string();
+    say(reason.empty() ? text::arg(translate("Cli", "%1: cannot be read"), {shown})
+                       : text::arg(translate("Cli", "%1: cannot be read: %2"), {shown, reason}));
     return false;
   }
+  if (fileSize != nullptr) *fileSize = read.size;
   decoded = kpx::project::decode(bytes, table);
-  if (!kpx::project::accepted(decoded, kpx::buildModelTag())) {
-    std::fprintf(stderr, "%s\n",
-                 text::arg(translate("Cli", "%1: 版本錯誤，請檢查檔案版本。（不是此型號的專案檔案）"), {path})
-                     .c_str());
+  // A JSON document of any length given where a project belongs (but a project that the editor
+  // takes is one, whatever its first byte).
+  const bool taken = bytes.size() == kpx::project::kFileSize && kpx::project::accepted(decoded, kpx::buildModelTag());
+  if (!taken && read.size != kpx::project::kFileSize && looksLikeJson(bytes)) {
+    say(text::arg(translate("Cli", "%1: is a JSON document, use build to make the project file"), {shown}));
     return false;
+  }
+  // The bytes read, not the size the system gives: a file under /proc says 0 and has more.
+  if (bytes.size() < kpx::project::kFileSize) {
+    const int size = static_cast<int>(bytes.size());
+    say(text::arg(text::translate("Cli", "%1: is %n bytes, a project file is %2", nullptr, size),
+                  {shown, std::to_string(kpx::project::kFileSize)}));
+    return false;
+  }
+  if (!taken) {
+    say(text::arg(translate("Cli", "%1: 版本錯誤，請檢查檔案版本。（不是此型號的專案檔案）"), {shown}));
+    return false;
+  }
+  // Taken as the editor takes it: the first 13732 bytes; the rest is never read, and said.
+  if (read.size > kpx::project::kFileSize) {
+    const int extra = static_cast<int>(std::min<std::uint64_t>(read.size - kpx::project::kFileSize, 2147483647u));
+    say(text::arg(text::translate("Cli", "%1: warning: %n bytes after the project's %2 are not read", nullptr, extra),
+                  {shown, std::to_string(kpx::project::kFileSize)}));
   }
   return true;
 }
@@ -139,12 +181,14 @@ void defineLoadCommand(CLI::App& command, Action& run) {
                   "usage error"))
       ->option_text("PORT")
       ->required()
+      ->check(portNameCheck())
       ->allow_extra_args(false);
   command.add_flag("--json", o->mode.json,
                    translate("Cli",
                              "print only a JSON array on standard output, one object per\n"
-                   "port in the order given: port, device, outcome, records,\n"
-                   "seconds, exit_code, fingerprint (of a success, else null)"));
+                   "port in the order given: format, format_version, port,\n"
+                   "device, outcome, records, seconds, exit_code, fingerprint\n"
+                   "(of a success, else null)"));
   command.add_flag("-q,--quiet", o->mode.quiet, translate("Cli", "no progress, only the outcomes"));
   run = [o] {
     kpx::KeyTable table;
@@ -159,7 +203,9 @@ void defineLoadCommand(CLI::App& command, Action& run) {
 void definePortsCommand(CLI::App& command, Action& run) {
   auto json = std::make_shared<bool>(false);
   command.description(translate("Cli", kPortsHelp));
-  command.add_flag("--json", *json, translate("Cli", "a JSON array instead of the table"));
+  command.add_flag("--json", *json, translate("Cli", "a JSON array instead of the table, one object per port:\n"
+                   "format, format_version, device, name, stable_name, vendor,\n"
+                   "model, serial, driver (null where not known), label"));
   run = [json] { return listPorts(*json); };
 }
 
@@ -200,14 +246,16 @@ constexpr Command kCommands[] = {
      QT_TRANSLATE_NOOP("Cli", "play the equipment side until Ctrl+C"), kpx::cli::defineAnswerCommand},
     {"ports", "[--json]", "[--json]", QT_TRANSLATE_NOOP("Cli", "list the serial ports of this machine"), kpx::cli::definePortsCommand},
     {"diff", "A.kpx B.kpx [--json]", "A.kpx B.kpx", QT_TRANSLATE_NOOP("Cli", "compare two projects field by field"), kpx::cli::defineDiffCommand},
-    {"check", "FILE.kpx [--json]", "FILE.kpx", QT_TRANSLATE_NOOP("Cli", "find errors and likely slips in a project"), kpx::cli::defineCheckCommand},
+    {"check", "FILE.kpx [--json] [--strict]", "FILE.kpx", QT_TRANSLATE_NOOP("Cli", "find errors and likely slips in a project"), kpx::cli::defineCheckCommand},
 };
 
 constexpr const char* kProgramHelp = QT_TRANSLATE_NOOP(
     "Cli",
     "The project and the keypad without the editor window: load, dump and build the project file,\n"
-    "write its commissioning sheet, and the keypad's exchanges on the line (send, answer).\n"
-    "'r7b52k-cli COMMAND --help' tells a command's arguments and options.\n");
+    "write its commissioning sheet, the keypad's exchanges on the line (send, answer), the serial\n"
+    "ports of this machine (ports), and two projects compared (diff) or one checked (check).\n"
+    "'r7b52k-cli COMMAND --help' or 'r7b52k-cli help COMMAND' tells a command's arguments and\n"
+    "options.\n");
 
 std::string commandList() {
   std::string list = kpx::cli::translate("Cli", "Commands:") + "\n";
@@ -272,7 +320,16 @@ int run(int argc, char** argv) {
     formatter->setPage(command, {c.synopsis, command->get_description(), exitCodes});
     actions.emplace_back(command, std::move(action));
   }
-  if (const std::optional<int> ended = kpx::cli::parseCommandLine(app, argc, argv)) return *ended;
+  // "help CMD" asks for CMD's help page.
+  std::vector<std::string> names;
+  for (const Command& c : kCommands) names.emplace_back(c.name);
+  std::vector<std::string> arguments = kpx::cli::helpCommandArguments(argc, argv, names);
+  std::vector<char*> words;
+  for (std::string& a : arguments) words.push_back(a.data());
+  words.push_back(nullptr);
+  if (const std::optional<int> ended =
+          kpx::cli::parseCommandLine(app, static_cast<int>(arguments.size()), words.data()))
+    return *ended;
   const CLI::App* chosen = app.get_subcommands().front();
   for (const auto& [command, action] : actions)
     if (command == chosen) return action();

@@ -25,6 +25,9 @@ namespace kpx::cli {
 
 namespace {
 
+constexpr const char* kLoadFormatName = "r7b52k-load";
+constexpr int kLoadFormatVersion = 1;
+
 std::uint8_t low8(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 struct PortRun {
@@ -230,9 +233,10 @@ void printJson(const std::vector<PortRun>& runs, const std::string& fingerprint)
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const PortRun& run = runs[i];
     const std::string print = run.code == kSuccess ? "\"" + fingerprint + "\"" : "null";
-    std::printf("  {\"port\": %s, \"device\": %s, \"outcome\": \"%s\", \"records\": %d, "
+    std::printf("  {%s, \"port\": %s, \"device\": %s, \"outcome\": \"%s\", \"records\": %d, "
                 "\"seconds\": %.3f, \"exit_code\": %d, \"fingerprint\": %s}%s\n",
-                serial::jsonString(run.name).c_str(), serial::jsonString(run.device).c_str(), run.keyword.c_str(), run.records,
+                serial::jsonFormatFields(kLoadFormatName, kLoadFormatVersion).c_str(), serial::jsonString(run.name).c_str(),
+                serial::jsonString(run.device).c_str(), run.keyword.c_str(), run.records,
                 run.seconds, run.code, print.c_str(), i + 1 < runs.size() ? "," : "");
   }
   std::printf("]\n");

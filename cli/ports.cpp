@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "serial/json_text.h"
 #include "serial/port_discovery.h"
 #include "serial/port_names.h"
 #include "text/ui_text.h"
@@ -24,11 +25,14 @@ int listPorts(bool json) {
                 text::translate("CliPorts", "No serial ports detected. Any device path can still be given to --port.").c_str());
     return kSuccess;
   }
+  // What the system says of an adapter (its vendor, model and serial number as the device reports
+  // them) is shown with control characters escaped, like every text from outside.
+  using serial::printableText;
   for (const serial::PortInfo& port : ports) {
-    std::printf("%-16s %s\n", port.devicePath.c_str(), serial::portLabel(port).c_str());
-    if (!port.stableName.empty()) std::printf("%-16s   %s\n", "", port.stableName.c_str());
+    std::printf("%-16s %s\n", printableText(port.devicePath).c_str(), printableText(serial::portLabel(port)).c_str());
+    if (!port.stableName.empty()) std::printf("%-16s   %s\n", "", printableText(port.stableName).c_str());
     if (!port.driver.empty())
-      std::printf("%-16s   %s\n", "", text::arg(text::translate("CliPorts", "driver %1"), {port.driver}).c_str());
+      std::printf("%-16s   %s\n", "", text::arg(text::translate("CliPorts", "driver %1"), {printableText(port.driver)}).c_str());
   }
   return kSuccess;
 }
@@ -43,6 +47,18 @@ std::string portDevice(const std::string& name) {
     }
   }
   return name;
+}
+
+CLI::Validator portNameCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text.size() <= 3 || text.rfind("COM", 0) != 0) return {};
+        const std::string digits = text.substr(3);
+        if (digits.find_first_not_of("0123456789") != std::string::npos) return {};
+        if (digits.size() == 1 && digits[0] >= '1' && digits[0] - '0' <= serial::kLastPort) return {};
+        return "must be COM1..COM8, a device path or a name under /dev/serial/by-id, not " + text;
+      },
+      "PORT");
 }
 
 std::optional<bool> sameDevice(const std::string& a, const std::string& b) {

@@ -2,6 +2,8 @@
 // names, the same for every command.
 #pragma once
 
+#include <CLI/CLI.hpp>
+
 #include <optional>
 #include <string>
 
@@ -13,6 +15,11 @@ int listPorts(bool json);
 // folder), or COM1..COM8 (KPX_COMn honoured). A name that leads nowhere now is kept as given (a
 // COMn as its device path), so that the open says why it fails.
 std::string portDevice(const std::string& name);
+
+// The check of a --port value: "COM" and digits is one of the COM names, COM1..COM8 ("must be
+// COM1..COM8, a device path or a name under /dev/serial/by-id, not COM9" otherwise, a usage
+// error); any other text is a path or a name, which the open judges.
+CLI::Validator portNameCheck();
 
 // Whether two device paths lead to the same device: the same device number for character devices
 // (a by-id link and its ttyUSB path, COM1 and /dev/ttyS0), otherwise the same file. Nothing when

@@ -18,6 +18,7 @@
 #include "ports.h"
 #include "protocol/console_match.h"
 #include "protocol/test_send.h"
+#include "serial/json_text.h"
 #include "text/ui_text.h"
 #include "usage.h"
 
@@ -30,6 +31,8 @@ constexpr int kDefaultWaitMs = 1000;
 constexpr int kPollMs = 5;
 constexpr std::uint32_t kDefaultTestBaud = 9600;  // the test baud list's start value
 constexpr std::uint8_t kOptionTx16 = 1, kOptionTx32 = 2;
+constexpr const char* kSendFormatName = "r7b52k-send";
+constexpr int kSendFormatVersion = 1;
 
 constexpr const char* kSendHelp = QT_TRANSLATE_NOOP(
     "Cli",
@@ -39,7 +42,8 @@ constexpr const char* kSendHelp = QT_TRANSLATE_NOOP(
     "bytes), each reply with its latency and a verdict with its keyword: matches RX1 (rx1), matches\n"
     "RX2 (rx2), no match (no-match) with the expected bytes, or no reply (no-reply). A reply matches\n"
     "when it equals the RX bytes, or the RX cells from the count cell on (what the test console and\n"
-    "`answer` send back).\n"
+    "`answer` send back). An entry whose RX1 and RX2 are both empty expects nothing: each send that\n"
+    "went out is a success (sent), and what comes back within the wait is shown.\n"
     "Ctrl+C, SIGTERM or SIGHUP stop it (after the key-release frame when a key-press frame went out),\n"
     "restore the port's settings and exit with 128 + the signal's number; a port that goes away\n"
     "(adapter unplugged) ends it with exit code 4.\n");
@@ -86,7 +90,8 @@ Expected expectedRx(ConstRecordSpan r, int countCell) {
   return e;
 }
 
-enum class Verdict { Rx1, Rx2, NoMatch, NoReply };
+// Sent: the entry expects nothing back (RX1 and RX2 empty), so the frame going out is the success.
+enum class Verdict { Rx1, Rx2, NoMatch, NoReply, Sent };
 
 const char* keyword(Verdict verdict) {
   switch (verdict) {
@@ -94,6 +99,7 @@ const char* keyword(Verdict verdict) {
     case Verdict::Rx2: return "rx2";
     case Verdict::NoMatch: return "no-match";
     case Verdict::NoReply: return "no-reply";
+    case Verdict::Sent: return "sent";
   }
   return "no-reply";
 }
@@ -155,15 +161,17 @@ std::vector<Reply> collectReplies(serial::SerialChannel& channel, std::uint64_t 
 // latencies, the outcome keyword, and the expected bytes when nothing matched.
 std::string sendJson(long entry, long n, const std::vector<std::uint8_t>& bytes, const std::vector<Reply>& replies,
                      Verdict verdict, const Expected& rx1, const Expected& rx2) {
-  std::string line = "{\"entry\": " + std::to_string(entry) + ", \"send\": " + std::to_string(n) +
+  std::string line = "{" + serial::jsonFormatFields(kSendFormatName, kSendFormatVersion) + ", \"entry\": " + std::to_string(entry) + ", \"send\": " + std::to_string(n) +
                      ", \"count\": \"" + cells::hexByte(bytes.front()) + "\", \"tx\": \"" +
                      cells::hexBytes(std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end())) + "\", \"replies\": [";
   for (std::size_t i = 0; i < replies.size(); ++i)
     line += std::string(i == 0 ? "" : ", ") + "{\"latency_ms\": " + std::to_string(replies[i].latencyMs) +
             ", \"bytes\": \"" + cells::hexBytes(replies[i].bytes) + "\"}";
   line += std::string("], \"outcome\": \"") + keyword(verdict) + "\"";
+  // An RX string that is empty is no value: null.
+  auto hexOrNull = [](const Expected& rx) { return rx.bytes.empty() ? std::string("null") : "\"" + cells::hexBytes(rx.bytes) + "\""; };
   if (verdict == Verdict::NoMatch || verdict == Verdict::NoReply)
-    line += ", \"expected_rx1\": \"" + cells::hexBytes(rx1.bytes) + "\", \"expected_rx2\": \"" + cells::hexBytes(rx2.bytes) + "\"";
+    line += ", \"expected_rx1\": " + hexOrNull(rx1) + ", \"expected_rx2\": " + hexOrNull(rx2);
   return line + "}";
 }
 
@@ -175,7 +183,7 @@ int send(const SendOptions& o) {
   if (!readProject(o.file, table, decoded)) return kBadFile;
   const auto index = static_cast<std::size_t>(number - 1);
   const ConstRecordSpan record = std::as_const(table).record(index);
-  const std::string name = text::fromCp950(recordName(record));
+  const std::string name = serial::printableText(text::fromCp950(recordName(record)));
   if (!table.inUse(index)) {
     std::fprintf(stderr, "%s\n", text::arg(text::translate("CliSend", "按鍵 %1 未使用"), {std::to_string(number)}).c_str());
     return kEntryNotUsable;
@@ -197,6 +205,8 @@ int send(const SendOptions& o) {
   const bool keyPress = proto::isKeyPress(bytes, false);
   if (keyPress) bytes.push_back(proto::kFrameEnd);
   const Expected rx1 = expectedRx(record, cell::kRx1Count), rx2 = expectedRx(record, cell::kRx2Count);
+  // A one-way command (a volume key): nothing to compare a reply with.
+  const bool expectsNothing = rx1.bytes.empty() && rx2.bytes.empty();
 
   serial::LineSettings settings = entrySettings(record[rec::kSerialFormat]);
   if (baud > 0) settings.baud = static_cast<std::uint32_t>(baud);
@@ -237,7 +247,7 @@ int send(const SendOptions& o) {
       std::fflush(stdout);
     }
     const std::vector<Reply> replies = collectReplies(channel, sentAt, static_cast<int>(waitMs), rx1, rx2, cut);
-    Verdict verdict = replies.empty() ? Verdict::NoReply : Verdict::NoMatch;
+    Verdict verdict = expectsNothing ? Verdict::Sent : replies.empty() ? Verdict::NoReply : Verdict::NoMatch;
     for (const Reply& r : replies) {
       if (!json)
         std::printf("  %s\n", text::arg(text::translate("CliSend", "%1 ms 後回覆：%2"), {std::to_string(r.latencyMs), bytesText(r.bytes)})
@@ -245,7 +255,8 @@ int send(const SendOptions& o) {
       if (verdict == Verdict::NoMatch && rx1.matches(r.bytes)) verdict = Verdict::Rx1;
       if (verdict == Verdict::NoMatch && rx2.matches(r.bytes)) verdict = Verdict::Rx2;
     }
-    if (cut != Cut::None && verdict != Verdict::Rx1 && verdict != Verdict::Rx2) break;  // no verdict on a cut wait
+    // No verdict on a cut wait, except for a frame that expected nothing: it went out.
+    if (cut != Cut::None && verdict != Verdict::Rx1 && verdict != Verdict::Rx2 && verdict != Verdict::Sent) break;
     if (json) {
       std::printf("%s\n", sendJson(number, n, bytes, replies, verdict, rx1, rx2).c_str());
     } else {
@@ -258,6 +269,7 @@ int send(const SendOptions& o) {
           said = text::arg(text::translate("CliSend", "%1 ms 內沒有回覆"), {std::to_string(waitMs)});
           break;
         case Verdict::NoMatch: said = text::translate("CliSend", "不符合"); break;
+        case Verdict::Sent: said = text::translate("CliSend", "已送出，不需要回覆"); break;
       }
       std::printf("  %s (%s)\n", said.c_str(), keyword(verdict));
       if (verdict == Verdict::NoMatch || verdict == Verdict::NoReply)
@@ -265,7 +277,7 @@ int send(const SendOptions& o) {
                     text::arg(text::translate("CliSend", "預期的 RX2：%1"), {bytesText(rx2.bytes)}).c_str());
     }
     std::fflush(stdout);
-    matched += verdict == Verdict::Rx1 || verdict == Verdict::Rx2;
+    matched += verdict == Verdict::Rx1 || verdict == Verdict::Rx2 || verdict == Verdict::Sent;
     replied += verdict != Verdict::NoReply;
   }
   if (cut == Cut::LineLost) {
@@ -298,7 +310,11 @@ int send(const SendOptions& o) {
   }
   if (!json) {
     const int sends = static_cast<int>(repeat);
-    std::printf("%s\n", text::arg(text::translate("CliSend", "%n 次發送中有 %1 次符合", nullptr, sends), {std::to_string(matched)}).c_str());
+    const int wentOut = static_cast<int>(sent);
+    if (expectsNothing)
+      std::printf("%s\n", text::translate("CliSend", "%n 次發送已送出", nullptr, wentOut).c_str());
+    else
+      std::printf("%s\n", text::arg(text::translate("CliSend", "%n 次發送中有 %1 次符合", nullptr, sends), {std::to_string(matched)}).c_str());
   }
   if (matched == repeat) return kSuccess;
   return replied > 0 ? kNoMatch : kNoAnswer;
@@ -316,7 +332,8 @@ void defineSendCommand(CLI::App& command, Action& run) {
       ->check(numberIn(1, static_cast<long>(kEntryCount)));
   command.add_option("--port", o->port, translate("Cli", "a device path (/dev/ttyUSB0), a name under /dev/serial/by-id, or\nCOM1..COM8"))
       ->option_text("DEVICE")
-      ->required();
+      ->required()
+      ->check(portNameCheck());
   command.add_option("--repeat", o->repeat, translate("Cli", "send K times, each after the previous one's replies (default 1)"))
       ->option_text("K")
       ->check(numberIn(1, 100000));
@@ -328,8 +345,9 @@ void defineSendCommand(CLI::App& command, Action& run) {
       ->check(numberIn(1, 4000000));
   command.add_flag("--json", o->mode.json,
                    translate("Cli", "print JSON Lines on standard output, one object per send:\n"
-                   "entry, send, count, tx, replies (latency_ms, bytes), outcome,\n"
-                   "and expected_rx1, expected_rx2 when nothing matched"));
+                   "format, format_version, entry, send, count, tx, replies\n"
+                   "(latency_ms, bytes), outcome, and expected_rx1, expected_rx2\n"
+                   "(null when empty) when nothing matched"));
   command.add_flag("-q,--quiet", o->mode.quiet, translate("Cli", "no opening line naming the entry, the port and its\nsettings"));
   run = [o] { return send(*o); };
 }

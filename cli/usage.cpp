@@ -29,7 +29,36 @@ std::vector<std::string> words(const std::string& text) {
   return out;
 }
 
+// The arguments of a run besides -V/--version and --lang with its value, in their order.
+std::vector<std::string> argumentsBesideVersion(int argc, char** argv) {
+  std::vector<std::string> extra;
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    const std::string a = argv[i];
+    if (a == "-V" || a == "--version" || a.rfind("--lang=", 0) == 0) continue;
+    if (a == "--lang") {
+      ++i;
+      continue;
+    }
+    extra.push_back(a);
+  }
+  return extra;
+}
+
 }  // namespace
+
+std::vector<std::string> helpCommandArguments(int argc, char** argv, const std::vector<std::string>& commands) {
+  std::vector<std::string> args(argv, argv + argc);
+  // The first word that is neither an option nor --lang's value is where a command stands.
+  std::size_t i = 1;
+  while (i < args.size() && args[i].size() > 1 && args[i][0] == '-' && args[i] != "--") i += args[i] == "--lang" ? 2 : 1;
+  if (i >= args.size() || args[i] != "help") return args;
+  args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+  // A word that names no command stays, for the parser to call it an unknown command.
+  if (i < args.size() && std::find(commands.begin(), commands.end(), args[i]) == commands.end()) return args;
+  // "help CMD ..." is "CMD --help ..."; "help" alone is the program's --help.
+  args.insert(args.begin() + static_cast<std::ptrdiff_t>(i < args.size() ? i + 1 : i), "--help");
+  return args;
+}
 
 HelpFormatter::HelpFormatter() { column_width(kOptionColumn); }
 
@@ -160,6 +189,17 @@ std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv) {
     std::fputs(app.help().c_str(), stdout);
     return 0;
   } catch (const CLI::CallForVersion& version) {
+    // The version is all a run with --version does: anything else given with it is a mistake.
+    const std::vector<std::string> extra = argumentsBesideVersion(argc, argv);
+    if (!extra.empty()) {
+      std::string list;
+      for (const std::string& e : extra) list += (list.empty() ? "" : " ") + e;
+      std::fputs(usageErrorText(app.get_name(), std::string(extra.size() > 1 ? "unexpected arguments " : "unexpected argument ") +
+                                                    list + " with --version")
+                     .c_str(),
+                 stderr);
+      return kUsageExitCode;
+    }
     std::printf("%s\n", version.what());
     return 0;
   } catch (const CLI::ParseError& error) {

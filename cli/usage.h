@@ -57,9 +57,14 @@ CLI::Validator oneOf(std::vector<std::string> words);
 // arguments before the parser exists, so the value put in `value` is not used further.
 CLI::Option* addLanguageOption(CLI::App& app, std::string& value, const std::string& help);
 
+// The command line with `help` in the command's place read as --help: "prog help CMD ARGS" becomes
+// "prog CMD --help ARGS" and "prog help" "prog --help"; "prog help WORD" with a WORD that is not one
+// of `commands` becomes "prog WORD", an unknown command. Any other command line is returned as it is.
+std::vector<std::string> helpCommandArguments(int argc, char** argv, const std::vector<std::string>& commands);
+
 // Parses the command line into `app` (whose failure message it sets). Nothing when the program
 // goes on; otherwise the exit code after printing the help or the version on standard output (0)
-// or a usage error on standard error (2).
+// or a usage error on standard error (2); --version with any other argument is a usage error.
 std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv);
 
 }  // namespace kpx::cli

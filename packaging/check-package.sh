@@ -48,6 +48,7 @@ expected="$scratch/expected"
     ./usr/share/mime/packages/r7b52k-editor.xml "./usr/share/icons/hicolor/scalable/apps/$app.svg" \
     ./usr/share/man/man1/r7b52k-editor.1.gz ./usr/share/man/man1/r7b52k-cli.1.gz ./usr/share/man/man1/r7b52k-sim.1.gz \
     ./usr/share/doc/r7b52k-editor/copyright ./usr/share/doc/r7b52k-editor/changelog.gz \
+    ./usr/share/doc/r7b52k-editor/json-format.md \
     ./usr/share/bash-completion/completions/r7b52k-cli ./usr/share/r7b52k/r7b52k-project.schema.json
   for size in 16 24 32 48 64 128 256; do echo "./usr/share/icons/hicolor/${size}x${size}/apps/$app.png"; done
 } | sort >"$expected"
@@ -74,6 +75,21 @@ for program in r7b52k-editor r7b52k-cli r7b52k-sim; do
   LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$program.1.gz" 2>"$scratch/man.err" >"$scratch/man.out" || fail "man page of $program"
   [ -s "$scratch/man.err" ] && { cat "$scratch/man.err"; fail "man page of $program has warnings"; }
   grep -q "$program" "$scratch/man.out" || fail "man page of $program does not name it"
+  # The programs' Chinese texts reach the page (help2man's own locale would turn them into "?").
+  grep -q "載入" "$scratch/man.out" || fail "man page of $program lost its Chinese (no 載入)"
+  cp "$scratch/man.out" "$scratch/$program.man.out"
+  if grep -q '??' "$scratch/man.out"; then fail "man page of $program has '??' where a text was"; fi
+done
+# The editor's page points to the other two programs, not to itself.
+if grep -qF 'See r7b52k-editor(1)' "$scratch/r7b52k-editor.man.out" 2>/dev/null; then fail "the editor's manual page sends the reader to itself"; fi
+# r7b52k-cli's page names the installed schema, the JSON reference and the COM variables.
+LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/man1/r7b52k-cli.1.gz" 2>/dev/null >"$scratch/cli.man.out" || true
+for text in /usr/share/r7b52k/r7b52k-project.schema.json /usr/share/doc/r7b52k-editor/json-format.md KPX_COM1 KPX_COM8; do
+  grep -qF -- "$text" "$scratch/cli.man.out" || fail "the manual page of r7b52k-cli does not name $text"
+done
+# The JSON reference names every format the command line prints.
+for format in r7b52k-project r7b52k-load r7b52k-ports r7b52k-send r7b52k-answer r7b52k-diff r7b52k-check; do
+  grep -qF "\"$format\"" "$root/usr/share/doc/r7b52k-editor/json-format.md" || fail "json-format.md does not describe $format"
 done
 
 # Every command and option that --help prints is in the manual page. The page's roff is read with

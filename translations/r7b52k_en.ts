@@ -85,24 +85,6 @@ COM1..COM8</translation>
         <translation>baud rate, 8 data bits, no parity, one stop bit (default 9600)</translation>
     </message>
     <message>
-        <source>print JSON Lines on standard output, one object per block
-received: time, rx, cut, entry (1..63 or null), answer,
-outcome</source>
-        <translation>print JSON Lines on standard output, one object per block
-received: time, rx, cut, entry (1..63 or null), answer,
-outcome</translation>
-    </message>
-    <message>
-        <source>Makes the project file that FILE.json describes (&quot;-&quot; reads standard input); the JSON is the form
-`dump` prints, so `dump` then `build` gives the file back byte for byte. A bad value is reported
-with its JSON path (e.g. entries[2].send_mode.value) and nothing is written.
-</source>
-        <translation>Makes the project file that FILE.json describes (&quot;-&quot; reads standard input); the JSON is the form
-`dump` prints, so `dump` then `build` gives the file back byte for byte. A bad value is reported
-with its JSON path (e.g. entries[2].send_mode.value) and nothing is written.
-</translation>
-    </message>
-    <message>
         <source>%1: cannot be read</source>
         <translation>%1: cannot be read</translation>
     </message>
@@ -125,80 +107,6 @@ Nothing was written.</translation>
 &quot;-&quot; writes it to standard output</source>
         <translation>the project file to write (replaced only when the build succeeds);
 &quot;-&quot; writes it to standard output</translation>
-    </message>
-    <message>
-        <source>Compares two project files entry by entry and field by field and prints one line per
-difference, in words (&quot;按鍵 6: TX 41 → 41 42&quot;, &quot;按鍵 9: RX1 連結 9 → 10&quot;): entries put in or
-out of use, names, TX, RX1, RX2, send mode, relay, serial format, option, read value, links
-and times; the values 1 ON, OFF, 2 ON; the device settings (ID, lock, LED function and display,
-LED units, layout); the transfer settings and the file&apos;s advanced flag and model tag. Bytes no
-field covers come last as &quot;其他位元組&quot; with their offsets in the record, so that every
-difference is shown. Prints nothing when the files are equal. Exit 0 when they are equal, 1
-when they differ, as diff(1).
-</source>
-        <translation>Compares two project files entry by entry and field by field and prints one line per
-difference, in words (&quot;entry 6: TX 41 → 41 42&quot;, &quot;entry 9: RX1 link 9 → 10&quot;): entries put in or
-out of use, names, TX, RX1, RX2, send mode, relay, serial format, option, read value, links
-and times; the values 1 ON, OFF, 2 ON; the device settings (ID, lock, LED function and display,
-LED units, layout); the transfer settings and the file&apos;s advanced flag and model tag. Bytes no
-field covers come last as &quot;other bytes&quot; with their offsets in the record, so that every
-difference is shown. Prints nothing when the files are equal. Exit 0 when they are equal, 1
-when they differ, as diff(1).
-</translation>
-    </message>
-    <message>
-        <source>one JSON document: {&quot;a&quot;, &quot;b&quot;, &quot;equal&quot;, &quot;changes&quot;: [{&quot;section&quot;,
-&quot;entry&quot;, &quot;field&quot;, &quot;label&quot;, &quot;before&quot;, &quot;after&quot;, &quot;text&quot;}]};
-entry is the entry&apos;s number or null</source>
-        <translation>one JSON document: {&quot;a&quot;, &quot;b&quot;, &quot;equal&quot;, &quot;changes&quot;: [{&quot;section&quot;,
-&quot;entry&quot;, &quot;field&quot;, &quot;label&quot;, &quot;before&quot;, &quot;after&quot;, &quot;text&quot;}]};
-entry is the entry&apos;s number or null</translation>
-    </message>
-    <message>
-        <source>one JSON document: {&quot;file&quot;, &quot;errors&quot;, &quot;warnings&quot;,
-&quot;findings&quot;: [{&quot;severity&quot;, &quot;entry&quot;, &quot;field&quot;, &quot;rule&quot;,
-&quot;message&quot;}]}; entry is the entry&apos;s number, null for the
-device settings</source>
-        <translation>one JSON document: {&quot;file&quot;, &quot;errors&quot;, &quot;warnings&quot;,
-&quot;findings&quot;: [{&quot;severity&quot;, &quot;entry&quot;, &quot;field&quot;, &quot;rule&quot;,
-&quot;message&quot;}]}; entry is the entry&apos;s number, null for the
-device settings</translation>
-    </message>
-    <message>
-        <source>Exit codes:
-  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2)
-  1    send: not every send matched, replies came; diff: the files differ; check: findings
-  2    usage error
-  3    unreadable file, or a project file of another model or version
-  4    the port cannot be opened (send, answer: or the line went away)
-  5    no answer (load: from the device; send: no reply at all)
-  6    load: wrong device identity
-  7    load: a record refused twice
-  8    build: the JSON does not describe a project
-  9    build, sheet: the output file cannot be written
-  10   send: the entry is not in use or has no TX bytes
-  11   standard output could not be written (a closed pipe, a full disk); the command&apos;s own
-       failure code, when it failed, comes first
-  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the
-       signal&apos;s number), after the frame on the line went out whole; the port&apos;s settings restored
-</source>
-        <translation>Exit codes:
-  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2)
-  1    send: not every send matched, replies came; diff: the files differ; check: findings
-  2    usage error
-  3    unreadable file, or a project file of another model or version
-  4    the port cannot be opened (send, answer: or the line went away)
-  5    no answer (load: from the device; send: no reply at all)
-  6    load: wrong device identity
-  7    load: a record refused twice
-  8    build: the JSON does not describe a project
-  9    build, sheet: the output file cannot be written
-  10   send: the entry is not in use or has no TX bytes
-  11   standard output could not be written (a closed pipe, a full disk); the command&apos;s own
-       failure code, when it failed, comes first
-  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the
-       signal&apos;s number), after the frame on the line went out whole; the port&apos;s settings restored
-</translation>
     </message>
     <message>
         <source>r7b52k-cli: standard output could not be written: %1</source>
@@ -255,20 +163,8 @@ or COM1..COM8; once per keypad; naming one device twice is a
 usage error</translation>
     </message>
     <message>
-        <source>print only a JSON array on standard output, one object per
-port in the order given: port, device, outcome, records,
-seconds, exit_code, fingerprint (of a success, else null)</source>
-        <translation>print only a JSON array on standard output, one object per
-port in the order given: port, device, outcome, records,
-seconds, exit_code, fingerprint (of a success, else null)</translation>
-    </message>
-    <message>
         <source>no progress, only the outcomes</source>
         <translation>no progress, only the outcomes</translation>
-    </message>
-    <message>
-        <source>a JSON array instead of the table</source>
-        <translation>a JSON array instead of the table</translation>
     </message>
     <message>
         <source>load the project into one or several keypads</source>
@@ -307,16 +203,6 @@ seconds, exit_code, fingerprint (of a success, else null)</translation>
         <translation>find errors and likely slips in a project</translation>
     </message>
     <message>
-        <source>The project and the keypad without the editor window: load, dump and build the project file,
-write its commissioning sheet, and the keypad&apos;s exchanges on the line (send, answer).
-&apos;r7b52k-cli COMMAND --help&apos; tells a command&apos;s arguments and options.
-</source>
-        <translation>The project and the keypad without the editor window: load, dump and build the project file,
-write its commissioning sheet, and the keypad&apos;s exchanges on the line (send, answer).
-&apos;r7b52k-cli COMMAND --help&apos; tells a command&apos;s arguments and options.
-</translation>
-    </message>
-    <message>
         <source>Commands:</source>
         <translation>Commands:</translation>
     </message>
@@ -337,30 +223,6 @@ zh_TW (the designed texts, the default); dump and --json
 print the same in both</translation>
     </message>
     <message>
-        <source>Sends entry N&apos;s TX bytes (the TX cells up to the first empty one, as &quot;發&quot; sends them; a
-key-press frame gets its end byte FF and a key-release frame at the end) at the entry&apos;s serial
-format, prints each send as &quot;send 1: count 03, TX 41 42 43&quot; (the count byte before the TX
-bytes), each reply with its latency and a verdict with its keyword: matches RX1 (rx1), matches
-RX2 (rx2), no match (no-match) with the expected bytes, or no reply (no-reply). A reply matches
-when it equals the RX bytes, or the RX cells from the count cell on (what the test console and
-`answer` send back).
-Ctrl+C, SIGTERM or SIGHUP stop it (after the key-release frame when a key-press frame went out),
-restore the port&apos;s settings and exit with 128 + the signal&apos;s number; a port that goes away
-(adapter unplugged) ends it with exit code 4.
-</source>
-        <translation>Sends entry N&apos;s TX bytes (the TX cells up to the first empty one, as &quot;Send&quot; sends them; a
-key-press frame gets its end byte FF and a key-release frame at the end) at the entry&apos;s serial
-format, prints each send as &quot;send 1: count 03, TX 41 42 43&quot; (the count byte before the TX
-bytes), each reply with its latency and a verdict with its keyword: matches RX1 (rx1), matches
-RX2 (rx2), no match (no-match) with the expected bytes, or no reply (no-reply). A reply matches
-when it equals the RX bytes, or the RX cells from the count cell on (what the test console and
-`answer` send back).
-Ctrl+C, SIGTERM or SIGHUP stop it (after the key-release frame when a key-press frame went out),
-restore the port&apos;s settings and exit with 128 + the signal&apos;s number; a port that goes away
-(adapter unplugged) ends it with exit code 4.
-</translation>
-    </message>
-    <message>
         <source>entry number 1..63 (as `dump` numbers them)</source>
         <translation>entry number 1..63 (as `dump` numbers them)</translation>
     </message>
@@ -377,14 +239,6 @@ restore the port&apos;s settings and exit with 128 + the signal&apos;s number; a
 is empty)</source>
         <translation>baud rate instead of the entry&apos;s (needed when its serial format
 is empty)</translation>
-    </message>
-    <message>
-        <source>print JSON Lines on standard output, one object per send:
-entry, send, count, tx, replies (latency_ms, bytes), outcome,
-and expected_rx1, expected_rx2 when nothing matched</source>
-        <translation>print JSON Lines on standard output, one object per send:
-entry, send, count, tx, replies (latency_ms, bytes), outcome,
-and expected_rx1, expected_rx2 when nothing matched</translation>
     </message>
     <message>
         <source>no opening line naming the entry, the port and its
@@ -427,6 +281,48 @@ offscreen); warns on standard error when no font with Traditional Chinese charac
         <translation>%1: wrong version, check the file version (not a project file of this model).</translation>
     </message>
     <message>
+        <source>print JSON Lines on standard output, one object per block
+received: format, format_version, time, rx, cut, entry (1..63
+or null), answer (null when nothing was answered), outcome</source>
+        <translation>print JSON Lines on standard output, one object per block
+received: format, format_version, time, rx, cut, entry (1..63
+or null), answer (null when nothing was answered), outcome</translation>
+    </message>
+    <message>
+        <source>Makes the project file that FILE.json describes (&quot;-&quot; reads standard input); the JSON is the form
+`dump` prints, so `dump` then `build` gives the file back byte for byte. A bad value is reported
+with its JSON path (e.g. entries[2].send_mode) and nothing is written.
+</source>
+        <translation>Makes the project file that FILE.json describes (&quot;-&quot; reads standard input); the JSON is the form
+`dump` prints, so `dump` then `build` gives the file back byte for byte. A bad value is reported
+with its JSON path (e.g. entries[2].send_mode) and nothing is written.
+</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read: %2</source>
+        <translation>%1: cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>Compares two project files entry by entry and field by field and prints one line per
+difference, in words (&quot;按鍵 6: TX 41 → 41 42&quot;, &quot;按鍵 9: RX1 連結 9 → 10&quot;): entries put in or
+out of use, names, TX, RX1, RX2, send mode, relay, serial format, option, read value, links
+and times; the values 1 ON, OFF, 2 ON; the device settings (ID, lock, LED function and display,
+LED units, layout); the transfer settings and the file&apos;s advanced flag and model tag. Bytes no
+field covers come last as &quot;其他位元組&quot; with their offsets in the record, so that every
+difference is shown. Control characters in names are shown as \xNN. Prints nothing when the
+files are equal. Exit 0 when they are equal, 1 when they differ, as diff(1).
+</source>
+        <translation>Compares two project files entry by entry and field by field and prints one line per
+difference, in words (&quot;entry 6: TX 41 → 41 42&quot;, &quot;entry 9: RX1 link 9 → 10&quot;): entries put in or
+out of use, names, TX, RX1, RX2, send mode, relay, serial format, option, read value, links
+and times; the values 1 ON, OFF, 2 ON; the device settings (ID, lock, LED function and display,
+LED units, layout); the transfer settings and the file&apos;s advanced flag and model tag. Bytes no
+field covers come last as &quot;other bytes&quot; with their offsets in the record, so that every
+difference is shown. Control characters in names are shown as \xNN. Prints nothing when the
+files are equal. Exit 0 when they are equal, 1 when they differ, as diff(1).
+</translation>
+    </message>
+    <message>
         <source>Checks the project as the keypad will use it and prints one line per finding, then a summary.
 Each finding is an error or a warning with a stable keyword (its rule) and says which entry,
 which field and why.
@@ -438,8 +334,11 @@ that is not the entry&apos;s own; an entry in use with an empty serial format.
 Warnings: an entry in use with an empty TX (tx-empty); RX1, RX2, schedule and delay links to
 entries not in use or to no entry; one TX string on two keys or inputs; entries in use that no
 key of the layout, no input and no link reaches. Values are shown as the window shows them
-(decimal, the list&apos;s text). Link value N is entry N (record index N−1). Exit 0 without
-findings, 1 with any.
+(decimal, the list&apos;s text). Link value N is entry N (record index N−1). A file longer than a
+project is read as the editor reads it, its first 13732 bytes, with a warning (trailing-bytes).
+Control characters in names are shown as \xNN. Exit 0 without errors (warnings alone do not
+fail it, so that `check FILE &amp;&amp; load ...` works), 1 with any error, and with --strict also with
+any warning.
 </source>
         <translation>Checks the project as the keypad will use it and prints one line per finding, then a summary.
 Each finding is an error or a warning with a stable keyword (its rule) and says which entry,
@@ -452,8 +351,167 @@ that is not the entry&apos;s own; an entry in use with an empty serial format.
 Warnings: an entry in use with an empty TX (tx-empty); RX1, RX2, schedule and delay links to
 entries not in use or to no entry; one TX string on two keys or inputs; entries in use that no
 key of the layout, no input and no link reaches. Values are shown as the window shows them
-(decimal, the list&apos;s text). Link value N is entry N (record index N−1). Exit 0 without
-findings, 1 with any.
+(decimal, the list&apos;s text). Link value N is entry N (record index N−1). A file longer than a
+project is read as the editor reads it, its first 13732 bytes, with a warning (trailing-bytes).
+Control characters in names are shown as \xNN. Exit 0 without errors (warnings alone do not
+fail it, so that `check FILE &amp;&amp; load ...` works), 1 with any error, and with --strict also with
+any warning.
+</translation>
+    </message>
+    <message>
+        <source>one JSON document: {&quot;format&quot;, &quot;format_version&quot;, &quot;a&quot;, &quot;b&quot;,
+&quot;equal&quot;, &quot;changes&quot;: [{&quot;section&quot;,
+&quot;entry&quot;, &quot;field&quot;, &quot;label&quot;, &quot;before&quot;, &quot;after&quot;, &quot;text&quot;}]};
+entry is the entry&apos;s number or null</source>
+        <translation>one JSON document: {&quot;format&quot;, &quot;format_version&quot;, &quot;a&quot;, &quot;b&quot;,
+&quot;equal&quot;, &quot;changes&quot;: [{&quot;section&quot;,
+&quot;entry&quot;, &quot;field&quot;, &quot;label&quot;, &quot;before&quot;, &quot;after&quot;, &quot;text&quot;}]};
+entry is the entry&apos;s number or null</translation>
+    </message>
+    <message>
+        <source>one JSON document: {&quot;format&quot;, &quot;format_version&quot;, &quot;file&quot;,
+&quot;errors&quot;, &quot;warnings&quot;,
+&quot;findings&quot;: [{&quot;severity&quot;, &quot;entry&quot;, &quot;field&quot;, &quot;rule&quot;,
+&quot;message&quot;}]}; entry is the entry&apos;s number, null for the
+device settings and the file</source>
+        <translation>one JSON document: {&quot;format&quot;, &quot;format_version&quot;, &quot;file&quot;,
+&quot;errors&quot;, &quot;warnings&quot;,
+&quot;findings&quot;: [{&quot;severity&quot;, &quot;entry&quot;, &quot;field&quot;, &quot;rule&quot;,
+&quot;message&quot;}]}; entry is the entry&apos;s number, null for the
+device settings and the file</translation>
+    </message>
+    <message>
+        <source>warnings fail the check too (exit 1)</source>
+        <translation>warnings fail the check too (exit 1)</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>%1: is a JSON document, use build to make the project file</source>
+        <translation>%1: is a JSON document, use build to make the project file</translation>
+    </message>
+    <message>
+        <source>print only a JSON array on standard output, one object per
+port in the order given: format, format_version, port,
+device, outcome, records, seconds, exit_code, fingerprint
+(of a success, else null)</source>
+        <translation>print only a JSON array on standard output, one object per
+port in the order given: format, format_version, port,
+device, outcome, records, seconds, exit_code, fingerprint
+(of a success, else null)</translation>
+    </message>
+    <message>
+        <source>a JSON array instead of the table, one object per port:
+format, format_version, device, name, stable_name, vendor,
+model, serial, driver (null where not known), label</source>
+        <translation>a JSON array instead of the table, one object per port:
+format, format_version, device, name, stable_name, vendor,
+model, serial, driver (null where not known), label</translation>
+    </message>
+    <message>
+        <source>The project and the keypad without the editor window: load, dump and build the project file,
+write its commissioning sheet, the keypad&apos;s exchanges on the line (send, answer), the serial
+ports of this machine (ports), and two projects compared (diff) or one checked (check).
+&apos;r7b52k-cli COMMAND --help&apos; or &apos;r7b52k-cli help COMMAND&apos; tells a command&apos;s arguments and
+options.
+</source>
+        <translation>The project and the keypad without the editor window: load, dump and build the project file,
+write its commissioning sheet, the keypad&apos;s exchanges on the line (send, answer), the serial
+ports of this machine (ports), and two projects compared (diff) or one checked (check).
+&apos;r7b52k-cli COMMAND --help&apos; or &apos;r7b52k-cli help COMMAND&apos; tells a command&apos;s arguments and
+options.
+</translation>
+    </message>
+    <message>
+        <source>Sends entry N&apos;s TX bytes (the TX cells up to the first empty one, as &quot;發&quot; sends them; a
+key-press frame gets its end byte FF and a key-release frame at the end) at the entry&apos;s serial
+format, prints each send as &quot;send 1: count 03, TX 41 42 43&quot; (the count byte before the TX
+bytes), each reply with its latency and a verdict with its keyword: matches RX1 (rx1), matches
+RX2 (rx2), no match (no-match) with the expected bytes, or no reply (no-reply). A reply matches
+when it equals the RX bytes, or the RX cells from the count cell on (what the test console and
+`answer` send back). An entry whose RX1 and RX2 are both empty expects nothing: each send that
+went out is a success (sent), and what comes back within the wait is shown.
+Ctrl+C, SIGTERM or SIGHUP stop it (after the key-release frame when a key-press frame went out),
+restore the port&apos;s settings and exit with 128 + the signal&apos;s number; a port that goes away
+(adapter unplugged) ends it with exit code 4.
+</source>
+        <translation>Sends entry N&apos;s TX bytes (the TX cells up to the first empty one, as &quot;Send&quot; sends them; a
+key-press frame gets its end byte FF and a key-release frame at the end) at the entry&apos;s serial
+format, prints each send as &quot;send 1: count 03, TX 41 42 43&quot; (the count byte before the TX
+bytes), each reply with its latency and a verdict with its keyword: matches RX1 (rx1), matches
+RX2 (rx2), no match (no-match) with the expected bytes, or no reply (no-reply). A reply matches
+when it equals the RX bytes, or the RX cells from the count cell on (what the test console and
+`answer` send back). An entry whose RX1 and RX2 are both empty expects nothing: each send that
+went out is a success (sent), and what comes back within the wait is shown.
+Ctrl+C, SIGTERM or SIGHUP stop it (after the key-release frame when a key-press frame went out),
+restore the port&apos;s settings and exit with 128 + the signal&apos;s number; a port that goes away
+(adapter unplugged) ends it with exit code 4.
+</translation>
+    </message>
+    <message>
+        <source>print JSON Lines on standard output, one object per send:
+format, format_version, entry, send, count, tx, replies
+(latency_ms, bytes), outcome, and expected_rx1, expected_rx2
+(null when empty) when nothing matched</source>
+        <translation>print JSON Lines on standard output, one object per send:
+format, format_version, entry, send, count, tx, replies
+(latency_ms, bytes), outcome, and expected_rx1, expected_rx2
+(null when empty) when nothing matched</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: is %n bytes, a project file is %2</source>
+        <translation>
+            <numerusform>%1: is %n byte, a project file is %2</numerusform>
+            <numerusform>%1: is %n bytes, a project file is %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: warning: %n bytes after the project&apos;s %2 are not read</source>
+        <translation>
+            <numerusform>%1: warning: %n byte after the project&apos;s %2 is not read</numerusform>
+            <numerusform>%1: warning: %n bytes after the project&apos;s %2 are not read</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Exit codes:
+  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2,
+       or went out when the entry expects no reply; check: no errors)
+  1    send: not every send matched, replies came; diff: the files differ; check: errors
+       (a strict check: also warnings)
+  2    usage error
+  3    unreadable file, or a project file of another model or version
+  4    the port cannot be opened (send, answer: or the line went away)
+  5    no answer (load: from the device; send: no reply at all)
+  6    load: wrong device identity
+  7    load: a record refused twice
+  8    build: the JSON does not describe a project
+  9    build, sheet: the output file cannot be written
+  10   send: the entry is not in use or has no TX bytes
+  11   standard output could not be written (a closed pipe, a full disk); the command&apos;s own
+       failure code, when it failed, comes first
+  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the
+       signal&apos;s number), after the frame on the line went out whole; the port&apos;s settings restored
+</source>
+        <translation>Exit codes:
+  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2,
+       or went out when the entry expects no reply; check: no errors)
+  1    send: not every send matched, replies came; diff: the files differ; check: errors
+       (a strict check: also warnings)
+  2    usage error
+  3    unreadable file, or a project file of another model or version
+  4    the port cannot be opened (send, answer: or the line went away)
+  5    no answer (load: from the device; send: no reply at all)
+  6    load: wrong device identity
+  7    load: a record refused twice
+  8    build: the JSON does not describe a project
+  9    build, sheet: the output file cannot be written
+  10   send: the entry is not in use or has no TX bytes
+  11   standard output could not be written (a closed pipe, a full disk); the command&apos;s own
+       failure code, when it failed, comes first
+  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the
+       signal&apos;s number), after the frame on the line went out whole; the port&apos;s settings restored
 </translation>
     </message>
 </context>
@@ -706,6 +764,17 @@ Try &apos;r7b52k-cli load --help&apos;.
             <numerusform>%1 of %n sends matched</numerusform>
         </translation>
     </message>
+    <message>
+        <source>已送出，不需要回覆</source>
+        <translation>sent, no reply expected</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 次發送已送出</source>
+        <translation>
+            <numerusform>%n send went out</numerusform>
+            <numerusform>%n sends went out</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CommissioningSheet</name>
@@ -949,7 +1018,7 @@ With FILE.kpx the editor starts with that project open, as &quot;開啟舊檔(&a
 Qt&apos;s standard options (for example -platform, -style) are accepted as well.
 The serial port COMn is /dev/ttyS&lt;n-1&gt; unless the environment variable KPX_COM&lt;n&gt;
 names another device (for example KPX_COM1=/dev/ttyUSB0).
-See r7b52k-editor(1).
+The same projects without the window: r7b52k-cli(1); a simulated keypad: r7b52k-sim(1).
 </source>
         <translation>Usage: r7b52k-editor [OPTION]... [FILE.kpx]
 Configuration editor for the KSV R-7B52K programmable RS-232 keypad.
@@ -965,7 +1034,7 @@ With FILE.kpx the editor starts with that project open, as &quot;&amp;Open...&qu
 Qt&apos;s standard options (for example -platform, -style) are accepted as well.
 The serial port COMn is /dev/ttyS&lt;n-1&gt; unless the environment variable KPX_COM&lt;n&gt;
 names another device (for example KPX_COM1=/dev/ttyUSB0).
-See r7b52k-editor(1).
+The same projects without the window: r7b52k-cli(1); a simulated keypad: r7b52k-sim(1).
 </translation>
     </message>
 </context>
@@ -1770,6 +1839,13 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
     <message>
         <source>%1: 使用中，但 TX 是空的，按下時不送出任何位元組</source>
         <translation>%1: in use, but its TX is empty; pressing it sends no bytes</translation>
+    </message>
+    <message numerus="yes">
+        <source>檔案在專案的 %1 個位元組之後還有 %n 個位元組，不會讀取</source>
+        <translation>
+            <numerusform>the file has %n byte after the project&apos;s %1 bytes, which is not read</numerusform>
+            <numerusform>the file has %n bytes after the project&apos;s %1 bytes, which are not read</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,21 @@ check() {
   local line="$1" expected="$2" got
   read -r -a COMP_WORDS <<<"$line"
   [[ $line == *" " ]] && COMP_WORDS+=("")
+  if ((${break_at_equals:-0})); then
+    # As bash breaks the line (COMP_WORDBREAKS holds "="): "--port=CO" is "--port" "=" "CO", and
+    # "--page=" is "--page" "=" with "=" the word being completed.
+    local w broken=()
+    for w in "${COMP_WORDS[@]}"; do
+      if [[ $w == --?*=?* ]]; then
+        broken+=("${w%%=*}" "=" "${w#*=}")
+      elif [[ $w == --?*= ]]; then
+        broken+=("${w%=}" "=")
+      else
+        broken+=("$w")
+      fi
+    done
+    COMP_WORDS=("${broken[@]}")
+  fi
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
   COMP_LINE="$line"
   COMP_POINT=${#line}
@@ -37,7 +52,10 @@ check() {
 
 run_cases() {
   failures=0
-  check "r7b52k-cli " "load dump build sheet send answer ports diff check"
+  check "r7b52k-cli " "load dump build sheet send answer ports diff check help"
+  check "r7b52k-cli help " "load dump build sheet send answer ports diff check"
+  check "r7b52k-cli help s" "sheet send"
+  check "r7b52k-cli help send " ""
   check "r7b52k-cli s" "sheet send"
   check "r7b52k-cli --v" "--version"
   check "r7b52k-cli -" "-h --help -V --version --lang"
@@ -48,6 +66,7 @@ run_cases() {
   check "r7b52k-cli build c.json -" "-o --output --lang -h --help"
   check "r7b52k-cli ports -" "--json --lang -h --help"
   check "r7b52k-cli diff a.kpx -" "--json --lang -h --help"
+  check "r7b52k-cli check a.kpx --s" "--strict"
   check "r7b52k-cli --lang " "en zh_TW"
   check "r7b52k-cli --lang en s" "sheet send"
   check "r7b52k-cli check a.kpx --lang z" "zh_TW"
@@ -62,10 +81,33 @@ run_cases() {
   check "r7b52k-cli ports " ""
   check "r7b52k-cli send a.kpx --baud 1" "1200 1800 14400 19200"
   check "r7b52k-cli send a.kpx --entry " ""
+  local com="COM1 COM2 COM3 COM4 COM5 COM6 COM7 COM8"
   check "r7b52k-cli load a.kpx --port " \
-    "$scratch/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 $scratch/dev/ttyUSB0 $scratch/dev/ttyACM1 $scratch/dev/ttyS0"
+    "$scratch/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 $scratch/dev/ttyUSB0 $scratch/dev/ttyACM1 $scratch/dev/ttyS0 $com"
+  check "r7b52k-cli send a.kpx --port C" "$com"
+  check "r7b52k-cli send a.kpx --port COM8" "COM8"
+  check "r7b52k-cli answer a.kpx --port CX" ""
   check "r7b52k-cli load a.kpx --port $scratch/dev/ttyA" "$scratch/dev/ttyACM1"
   check "r7b52k-cli load --json --port $scratch/dev/ttyU" "$scratch/dev/ttyUSB0"
+  # A value after "=", as one word and broken at "=" as bash breaks it.
+  local break_at_equals
+  for break_at_equals in 0 1; do
+    equals_cases "$com"
+  done
+}
+
+equals_cases() {
+  local com="$1"
+  check "r7b52k-cli load a.kpx --port=" \
+    "$scratch/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 $scratch/dev/ttyUSB0 $scratch/dev/ttyACM1 $scratch/dev/ttyS0 $com"
+  check "r7b52k-cli send a.kpx --port=CO" "$com"
+  check "r7b52k-cli send a.kpx --port=$scratch/dev/ttyU" "$scratch/dev/ttyUSB0"
+  check "r7b52k-cli sheet a.kpx --page=" "a4 letter"
+  check "r7b52k-cli sheet a.kpx --page=l" "letter"
+  check "r7b52k-cli send a.kpx --baud=19" "19200"
+  check "r7b52k-cli --lang=" "en zh_TW"
+  check "r7b52k-cli --lang=en s" "sheet send"
+  check "r7b52k-cli send a.kpx --entry=" ""
 }
 
 # Without bash-completion's helpers, in a shell of its own.

@@ -120,7 +120,7 @@ QString helpText() {
       "Qt's standard options (for example -platform, -style) are accepted as well.\n"
       "The serial port COMn is /dev/ttyS<n-1> unless the environment variable KPX_COM<n>\n"
       "names another device (for example KPX_COM1=/dev/ttyUSB0).\n"
-      "See r7b52k-editor(1).\n");
+      "The same projects without the window: r7b52k-cli(1); a simulated keypad: r7b52k-sim(1).\n");
 }
 
 QString versionText() { return QStringLiteral("r7b52k-editor " KPX_VERSION "\n"); }

@@ -12,14 +12,26 @@
 namespace kpx::project {
 
 ReadStatus readFileHead(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  return readFileHeadWithReason(path, bytes).status;
+}
+
+HeadRead readFileHeadWithReason(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  HeadRead result;
   bytes.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return ReadStatus::Unreadable;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return ReadStatus::Unreadable;
+  if (fd < 0) {
+    result.error = errno;
+    return result;
   }
+  struct stat st {};
+  const bool statFailed = ::fstat(fd, &st) != 0;
+  if (statFailed || !S_ISREG(st.st_mode)) {
+    result.error = statFailed ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    result.notRegular = result.error == 0;
+    ::close(fd);
+    return result;
+  }
+  result.size = static_cast<std::uint64_t>(st.st_size);
   bytes.resize(kFileSize);
   std::size_t got = 0;
   while (got < kFileSize) {
@@ -27,15 +39,17 @@ ReadStatus readFileHead(const std::string& path, std::vector<std::uint8_t>& byte
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
+      result.error = errno;
       ::close(fd);
       bytes.clear();
-      return ReadStatus::Unreadable;
+      return result;
     }
     got += static_cast<std::size_t>(n);
   }
   ::close(fd);
   bytes.resize(got);
-  return ReadStatus::Ok;
+  result.status = ReadStatus::Ok;
+  return result;
 }
 
 bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error,

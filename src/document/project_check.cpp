@@ -376,4 +376,12 @@ std::vector<bool> directlyReachable(const KeyTable& table) {
 
 std::vector<Finding> checkProject(const KeyTable& table) { return Checker(table).run(); }
 
+std::optional<Finding> fileSizeFinding(std::uint64_t fileSize, std::uint64_t projectSize) {
+  if (fileSize <= projectSize) return std::nullopt;
+  const auto extra = static_cast<int>(std::min<std::uint64_t>(fileSize - projectSize, 2147483647u));
+  return Finding{Severity::Warning, std::nullopt, "file", "trailing-bytes",
+                 text::arg(text::translate("ProjectCheck", "檔案在專案的 %1 個位元組之後還有 %n 個位元組，不會讀取", nullptr, extra),
+                           {std::to_string(projectSize)})};
+}
+
 }  // namespace kpx::check

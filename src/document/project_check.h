@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ struct Finding {
 // Every finding of the table, entries in record order (errors of an entry before its warnings),
 // then the device settings, then the warnings that look at several entries at once.
 std::vector<Finding> checkProject(const KeyTable& table);
+
+// The file's own finding, beside the table's: a file longer than a project (`projectSize`, 13732)
+// is opened as the editor opens it, from its first bytes, and the rest is never read (a warning,
+// rule "trailing-bytes", field "file", no entry). Nothing for a file of the project's size.
+std::optional<Finding> fileSizeFinding(std::uint64_t fileSize, std::uint64_t projectSize);
 
 // "error" or "warning".
 const char* severityKeyword(Severity severity);

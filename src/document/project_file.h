@@ -63,6 +63,14 @@ ModelTag tagToSave(const ModelTag& fileModelTag, const ModelTag& buildTag);
 enum class ReadStatus { Ok, Unreadable };
 // Reads at most kFileSize bytes of a file (a longer file's tail is never looked at).
 ReadStatus readFileHead(const std::string& path, std::vector<std::uint8_t>& bytes);
+// The same read, saying why it failed and how long the file is.
+struct HeadRead {
+  ReadStatus status = ReadStatus::Unreadable;
+  int error = 0;            // the errno of the failed call; EISDIR for a folder
+  bool notRegular = false;  // a FIFO, a device or a socket: never read, so that nothing blocks
+  std::uint64_t size = 0;   // the whole file's size, also beyond kFileSize
+};
+HeadRead readFileHeadWithReason(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 // The same as output::writeWholeFile (document/output_file.h), under the name earlier code uses.
 bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error,

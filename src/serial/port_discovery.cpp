@@ -40,10 +40,13 @@ std::string portsJson(const std::vector<PortInfo>& ports) {
   for (std::size_t i = 0; i < ports.size(); ++i) {
     const PortInfo& p = ports[i];
     out += i == 0 ? "\n" : ",\n";
-    out += "  {\"device\": " + jsonString(p.devicePath) + ", \"name\": " + jsonString(shortName(p.devicePath)) +
-           ", \"stable_name\": " + jsonString(p.stableName) + ", \"vendor\": " + jsonString(p.vendor) +
-           ", \"model\": " + jsonString(p.model) + ", \"serial\": " + jsonString(p.serialNumber) +
-           ", \"driver\": " + jsonString(p.driver) + ", \"label\": " + jsonString(portLabel(p)) + "}";
+    // What discovery did not find is null, as in every other JSON output.
+    auto known = [](const std::string& value) { return value.empty() ? std::string("null") : jsonString(value); };
+    out += "  {" + jsonFormatFields(kPortsFormatName, kPortsFormatVersion) + ", \"device\": " + jsonString(p.devicePath) +
+           ", \"name\": " + jsonString(shortName(p.devicePath)) + ", \"stable_name\": " + known(p.stableName) +
+           ", \"vendor\": " + known(p.vendor) + ", \"model\": " + known(p.model) +
+           ", \"serial\": " + known(p.serialNumber) + ", \"driver\": " + known(p.driver) +
+           ", \"label\": " + jsonString(portLabel(p)) + "}";
   }
   return out + (ports.empty() ? "]\n" : "\n]\n");
 }

@@ -39,7 +39,10 @@ std::string shortName(const std::string& devicePath);
 // How a menu or a listing shows a port: "ttyUSB0 — FT232R USB UART (A50285BI)"; the short name
 // alone when nothing is known of it.
 std::string portLabel(const PortInfo& port);
-// The ports as a JSON array (device, stable name, vendor, model, serial, driver).
+// The ports as a JSON array, one object per port: format, format_version, device, name,
+// stable_name, vendor, model, serial, driver (null where nothing is known) and label.
+inline constexpr const char* kPortsFormatName = "r7b52k-ports";
+inline constexpr int kPortsFormatVersion = 1;
 std::string portsJson(const std::vector<PortInfo>& ports);
 
 // The entry of `folder` (a /dev/serial/by-id) that leads to the same device as `devicePath`;

@@ -4,6 +4,7 @@
 // a key press still releases the key; a port pulled during a send ends it with the port failure.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <regex>
 
 #include "cli_fixture.h"
@@ -151,6 +152,127 @@ TEST(SendCli, APortPulledDuringTheWaitIsAPortFailure) {
   EXPECT_NE(cli.standardError().find("已中斷（轉接器已拔除或線路已掛斷），在第 1 / 3 次發送之後停止"), std::string::npos)
       << cli.text();
   std::filesystem::remove(project);
+}
+
+}  // namespace
+
+namespace {
+
+// Files that are no project: each named with the reason on standard error, exit 3, nothing on
+// standard output; in English with --lang en.
+struct BadFileCase {
+  const char* name;
+  std::string path;              // the file given
+  std::vector<std::string> lang;  // --lang en or nothing
+  std::string error;             // the whole of standard error
+};
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+
+std::string writeBytes(const char* name, const std::string& bytes) {
+  const std::string path = tempPath(name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::vector<BadFileCase> badFiles() {
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  const std::string short100 = writeBytes("short.kpx", std::string(100, '\0'));
+  const std::string one = writeBytes("one.kpx", "x");
+  const std::string json = writeBytes("p.json", "  {\"entries\": []}\n");
+  // Longer than a project: still a JSON document, not a project of another model.
+  const std::string longJson = writeBytes("long.json", "\xEF\xBB\xBF\n[" + std::string(20000, ' ') + "]\n");
+  std::string otherTag(13732, '\0');
+  otherTag.replace(13728, 4, "XXXX");
+  const std::string other = writeBytes("other.kpx", otherTag);
+  return {
+      {"missing", tempPath("missing.kpx"), {}, tempPath("missing.kpx") + ": cannot be read: No such file or directory\n"},
+      {"folder", folder, {}, folder + ": cannot be read: Is a directory\n"},
+      {"device", "/dev/null", {}, "/dev/null: cannot be read: not a regular file\n"},
+      {"short", short100, {}, short100 + ": is 100 bytes, a project file is 13732\n"},
+      {"one_byte_en", one, {"--lang", "en"}, one + ": is 1 byte, a project file is 13732\n"},
+      {"json", json, {}, json + ": is a JSON document, use build to make the project file\n"},
+      {"long_json", longJson, {}, longJson + ": is a JSON document, use build to make the project file\n"},
+      {"other_model", other, {}, other + ": 版本錯誤，請檢查檔案版本。（不是此型號的專案檔案）\n"},
+  };
+}
+
+class BadFile : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(BadFile, IsNamedWithItsReasonByEveryCommandThatReadsIt) {
+  const BadFileCase& c = GetParam();
+  const std::vector<std::vector<std::string>> commands = {
+      {"dump", c.path}, {"check", c.path}, {"check", "--json", c.path}, {"sheet", c.path, "-o", tempPath("bad.pdf")},
+      {"send", c.path, "--entry", "1", "--port", "/dev/null"}, {"load", c.path, "--port", "/dev/null"}};
+  for (std::vector<std::string> args : commands) {
+    args.insert(args.end(), c.lang.begin(), c.lang.end());
+    ChildProcess cli(KPX_CLI, args, kCliPipes);
+    EXPECT_EQ(cli.waitForExit(), 3) << args.front() << "\n" << cli.text();
+    EXPECT_EQ(cli.standardError(), c.error) << args.front();
+    EXPECT_EQ(cli.standardOutput(), "") << args.front();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadFile, ::testing::ValuesIn(badFiles()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file name that starts with a dash, after "--": named, with the system's reason.
+TEST(BadFileName, DashNameAfterDoubleDash) {
+  ChildProcess cli(KPX_CLI, {"dump", "--", "-x.kpx"}, kCliPipes);
+  EXPECT_EQ(cli.waitForExit(), 3) << cli.text();
+  EXPECT_EQ(cli.standardError(), "-x.kpx: cannot be read: No such file or directory\n");
+}
+
+// A project with bytes after its 13732: read as the editor reads it (the first 13732 bytes), and
+// said by every command that reads it; check has a warning for it, which fails only --strict.
+TEST(TrailingBytes, AreReadAsTheEditorReadsThemAndSaid) {
+  const std::string project = writeProject(tempPath("trail.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
+  std::string bytes;
+  {
+    std::ifstream in(project, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_EQ(bytes.size(), 13732u);
+  bytes[2] = 0;  // entry 1's record index (byte 2) its own: the project has no error of its own
+  std::ofstream(project, std::ios::binary) << bytes;
+  const std::string longer = writeBytes("longer.kpx", bytes + "12345");
+  const std::string warning = longer + ": warning: 5 bytes after the project's 13732 are not read\n";
+
+  ChildProcess plain(KPX_CLI, {"dump", project}, kCliPipes);
+  ChildProcess dump(KPX_CLI, {"dump", longer}, kCliPipes);
+  EXPECT_EQ(plain.waitForExit(), 0);
+  EXPECT_EQ(dump.waitForExit(), 0) << dump.text();
+  EXPECT_EQ(dump.standardOutput(), plain.standardOutput());  // the same project
+  EXPECT_EQ(dump.standardError(), warning);
+
+  ChildProcess check(KPX_CLI, {"check", longer}, kCliPipes);
+  EXPECT_EQ(check.waitForExit(), 0) << check.text();
+  EXPECT_EQ(check.standardError(), warning);
+  EXPECT_EQ(check.standardOutput(),
+            "警告 (warning, trailing-bytes) 檔案在專案的 13732 個位元組之後還有 5 個位元組，不會讀取\n0 個錯誤，1 個警告\n");
+  ChildProcess strict(KPX_CLI, {"check", "--strict", longer}, kCliPipes);
+  EXPECT_EQ(strict.waitForExit(), 1) << strict.text();
+  ChildProcess json(KPX_CLI, {"check", "--json", longer}, kCliPipes);
+  EXPECT_EQ(json.waitForExit(), 0) << json.text();
+  EXPECT_NE(json.standardOutput().find("{\"severity\": \"warning\", \"entry\": null, \"field\": \"file\", \"rule\": "
+                                       "\"trailing-bytes\", \"message\": \"檔案在專案的 13732 個位元組之後還有 5 個位元組，不會讀取\"}"),
+            std::string::npos)
+      << json.standardOutput();
+  ChildProcess en(KPX_CLI, {"check", "--lang", "en", longer}, kCliPipes);
+  EXPECT_EQ(en.waitForExit(), 0) << en.text();
+  EXPECT_NE(en.standardOutput().find("(warning, trailing-bytes) the file has 5 bytes after the project's 13732 bytes, which are not read\n"),
+            std::string::npos)
+      << en.standardOutput();
+
+  // diff, send (before its port fails) and load say it too.
+  ChildProcess diff(KPX_CLI, {"diff", project, longer}, kCliPipes);
+  EXPECT_EQ(diff.waitForExit(), 0) << diff.text();
+  EXPECT_EQ(diff.standardError(), warning);
+  ChildProcess send(KPX_CLI, {"send", longer, "--entry", "1", "--port", tempPath("no-tty")}, kCliPipes);
+  EXPECT_EQ(send.waitForExit(), 4) << send.text();
+  EXPECT_EQ(send.standardError().rfind(warning, 0), 0u) << send.text();
+  std::filesystem::remove(project);
+  std::filesystem::remove(longer);
 }
 
 }  // namespace

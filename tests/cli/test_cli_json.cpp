@@ -40,6 +40,15 @@ std::vector<QJsonObject> jsonLines(const std::string& text) {
   return objects;
 }
 
+// Every object a command prints as JSON opens with its format's name and version, in this order.
+void expectFormatFirst(const std::string& line, const char* format) {
+  EXPECT_EQ(line.rfind(std::string("{\"format\": \"") + format + "\", \"format_version\": 1, ", 0), 0u) << line;
+}
+void expectFormatLines(const std::string& text, const char* format) {
+  for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    expectFormatFirst(line.trimmed().toStdString(), format);
+}
+
 // The first 12 hex digits of the file's SHA-256, computed here independently of the program.
 QString sha256Start(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -83,7 +92,12 @@ TEST(LoadJson, OneObjectPerPortInTheOrderGivenAndNothingElse) {
   EXPECT_EQ(second.value("exit_code").toInt(-1), 5);
   EXPECT_TRUE(second.value("fingerprint").isNull());
 
-  EXPECT_EQ(first.keys(), (QStringList{"device", "exit_code", "fingerprint", "outcome", "port", "records", "seconds"}));
+  EXPECT_EQ(first.keys(), (QStringList{"device", "exit_code", "fingerprint", "format", "format_version", "outcome", "port",
+                                       "records", "seconds"}));
+  // One object a line between the brackets, each opening with the format.
+  const std::string out = cli.standardOutput();
+  EXPECT_EQ(out.rfind("[\n  {\"format\": \"r7b52k-load\", \"format_version\": 1, \"port\": ", 0), 0u) << out;
+  EXPECT_NE(out.find(",\n  {\"format\": \"r7b52k-load\", \"format_version\": 1, \"port\": "), std::string::npos) << out;
   std::filesystem::remove(project);
 }
 
@@ -111,6 +125,7 @@ TEST(SendJson, OneLinePerSendWithCountBytesRepliesAndOutcome) {
   EXPECT_EQ(cli.waitForExit(), 0) << cli.text();
   const std::vector<QJsonObject> sends = jsonLines(cli.standardOutput());
   ASSERT_EQ(sends.size(), 2u) << cli.standardOutput();
+  expectFormatLines(cli.standardOutput(), "r7b52k-send");
   for (int n = 1; n <= 2; ++n) {
     const QJsonObject& s = sends[static_cast<std::size_t>(n - 1)];
     EXPECT_EQ(s.value("entry").toInt(), 1);
@@ -144,6 +159,34 @@ TEST(SendJson, NoMatchNamesTheExpectedBytesAndExitsOne) {
   std::filesystem::remove(project);
 }
 
+// An empty RX string is null; an entry that expects nothing is "sent" with what came back, exit 0.
+TEST(SendJson, EmptyRxIsNullAndAnEntryWithoutRxIsSent) {
+  const std::string project =
+      writeProject(tempPath("send-norx.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}, {1, true, kPowerTx, {}, {}}});
+  kpx::sim::SimulatorOptions options;
+  options.replies.push_back({kPowerTx, {0x3F}, 20ms});
+  Line line(options);
+  ChildProcess noMatch(KPX_CLI, {"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--wait", "300", "--json"},
+                       kCliPipes);
+  EXPECT_EQ(noMatch.waitForExit(), 1) << noMatch.text();
+  const std::vector<QJsonObject> first = jsonLines(noMatch.standardOutput());
+  ASSERT_EQ(first.size(), 1u) << noMatch.standardOutput();
+  EXPECT_EQ(first[0].value("expected_rx1").toString(), "4F 4B");
+  EXPECT_TRUE(first[0].value("expected_rx2").isNull()) << noMatch.standardOutput();
+  EXPECT_NE(noMatch.standardOutput().find("\"expected_rx2\": null"), std::string::npos) << noMatch.standardOutput();
+
+  ChildProcess sent(KPX_CLI, {"send", project, "--entry", "2", "--port", line.pty.slavePath(), "--wait", "300", "--json"},
+                    kCliPipes);
+  EXPECT_EQ(sent.waitForExit(), 0) << sent.text();
+  const std::vector<QJsonObject> second = jsonLines(sent.standardOutput());
+  ASSERT_EQ(second.size(), 1u) << sent.standardOutput();
+  expectFormatLines(sent.standardOutput(), "r7b52k-send");
+  EXPECT_EQ(second[0].value("outcome").toString(), "sent");
+  EXPECT_EQ(second[0].value("replies").toArray()[0].toObject().value("bytes").toString(), "3F");
+  EXPECT_FALSE(second[0].contains("expected_rx1"));
+  std::filesystem::remove(project);
+}
+
 TEST(AnswerJson, OneLinePerBlockWithEntryAnswerAndKeyword) {
   const Bytes abc{0x03, 0x41, 0x42, 0x43};
   const std::string project = writeProject(tempPath("answer-json.kpx"), {{1, true, abc, {0x02, 0x4F, 0x4B}, {}}});
@@ -159,9 +202,10 @@ TEST(AnswerJson, OneLinePerBlockWithEntryAnswerAndKeyword) {
   EXPECT_EQ(cli.waitForExit(), 130) << cli.text();
   const std::vector<QJsonObject> blocks = jsonLines(cli.standardOutput());
   ASSERT_EQ(blocks.size(), 2u) << cli.standardOutput();
+  expectFormatLines(cli.standardOutput(), "r7b52k-answer");
   EXPECT_EQ(blocks[0].value("rx").toString(), "02 58 59");
   EXPECT_TRUE(blocks[0].value("entry").isNull());
-  EXPECT_EQ(blocks[0].value("answer").toString(), "");
+  EXPECT_TRUE(blocks[0].value("answer").isNull()) << cli.standardOutput();
   EXPECT_EQ(blocks[0].value("outcome").toString(), "no-match");
   EXPECT_EQ(blocks[1].value("rx").toString(), "03 41 42 43");
   EXPECT_EQ(blocks[1].value("entry").toInt(), 2);

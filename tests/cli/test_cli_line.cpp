@@ -3,6 +3,7 @@
 // settings given back.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -120,6 +121,53 @@ TEST(SendCli, RepeatsAndRefusesAnEntryNotInUse) {
   EXPECT_EQ(beyond.waitForExit(), 2) << beyond.text();
   std::filesystem::remove(project);
 }
+
+// An entry that expects no reply (RX1 and RX2 empty, or their counts 0): each frame that went out
+// is a success, and what comes back is shown. Its name, which holds ESC, reaches the terminal
+// escaped.
+struct NoRxCase {
+  const char* name;
+  Bytes rx;     // RX1 and RX2 cells from the count on
+  Bytes reply;  // what the equipment answers; empty: nothing
+  const char* replyLine;  // the reply as shown, the latency as N
+};
+
+void PrintTo(const NoRxCase& c, std::ostream* os) { *os << c.name; }
+
+class SendWithoutRx : public ::testing::TestWithParam<NoRxCase> {};
+
+TEST_P(SendWithoutRx, IsSentWhateverComesBack) {
+  const NoRxCase& c = GetParam();
+  const std::string project = writeProject(tempPath("norx.kpx"), {{0, true, kPowerTx, c.rx, c.rx}});
+  {
+    // The name "A ESC [2J" (clear the screen), written over the fixture's.
+    std::fstream file(project, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(kpx::rec::kRecordName));
+    file.write("A\x1b[2J\0", 6);
+  }
+  kpx::sim::SimulatorOptions options;
+  if (!c.reply.empty()) options.replies.push_back({kPowerTx, c.reply, 20ms});
+  Line line(options);
+  ChildProcess cli(KPX_CLI, {"send", project, "--entry", "1", "--port", line.pty.slavePath(), "--wait", "300", "--repeat", "2"},
+                   kCliPipes);
+  ASSERT_TRUE(cli.started());
+  EXPECT_EQ(cli.waitForExit(), 0) << cli.text();
+  const std::string out = std::regex_replace(cli.standardOutput(), std::regex("\n  [0-9]+ ms 後回覆"), "\n  N ms 後回覆");
+  const std::string send1 = std::string("第 1 次發送：計數 03，TX 50 57 52\n") + c.replyLine + "  已送出，不需要回覆 (sent)\n";
+  const std::string send2 = std::string("第 2 次發送：計數 03，TX 50 57 52\n") + c.replyLine + "  已送出，不需要回覆 (sent)\n";
+  EXPECT_EQ(out, "按鍵 1「A\\x1b[2J」，連接埠 " + line.pty.slavePath() + "，9600 8N1\n" + send1 + send2 + "2 次發送已送出\n");
+  EXPECT_EQ(cli.standardError(), "");
+  EXPECT_EQ(line.device->otherBytes().size(), 2 * kPowerTx.size());
+  std::filesystem::remove(project);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoRx, SendWithoutRx,
+    ::testing::Values(NoRxCase{"empty_rx_with_reply", {}, {0x4F, 0x4B}, "  N ms 後回覆：4F 4B  \"OK\"\n"},
+                      NoRxCase{"empty_rx_silent", {}, {}, ""},
+                      NoRxCase{"zero_counts_with_reply", {0x00}, {0x3F}, "  N ms 後回覆：3F  \"?\"\n"},
+                      NoRxCase{"zero_counts_silent", {0x00}, {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SendCli, KeyPressGetsItsEndByteAndAReleaseFrame) {
   const Bytes press{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFE, 0x03};  // TX cells 0..7

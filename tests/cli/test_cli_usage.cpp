@@ -87,7 +87,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "r7b52k-cli ports"},
         UsageCase{"unknown_command", KPX_CLI, {"frobnicate"}, "r7b52k-cli: unknown command frobnicate", "r7b52k-cli"},
         UsageCase{"no_command", KPX_CLI, {}, "r7b52k-cli: a command is required", "r7b52k-cli"},
-        UsageCase{"old_version_letter", KPX_CLI, {"-v"}, "r7b52k-cli: unknown option -v", "r7b52k-cli"}),
+        UsageCase{"old_version_letter", KPX_CLI, {"-v"}, "r7b52k-cli: unknown option -v", "r7b52k-cli"},
+        // COM1..COM8 are the COM names; COM and other digits are a usage error, not a port error.
+        UsageCase{"port_com9", KPX_CLI, {"send", "@FILE", "--entry", "1", "--port", "COM9"},
+                  "r7b52k-cli send: --port must be COM1..COM8, a device path or a name under /dev/serial/by-id, not COM9",
+                  "r7b52k-cli send"},
+        UsageCase{"port_com0", KPX_CLI, {"load", "@FILE", "--port", "/dev/null", "--port", "COM0"},
+                  "r7b52k-cli load: --port must be COM1..COM8, a device path or a name under /dev/serial/by-id, not COM0",
+                  "r7b52k-cli load"},
+        UsageCase{"port_com10_with_equals", KPX_CLI, {"answer", "@FILE", "--port=COM10"},
+                  "r7b52k-cli answer: --port must be COM1..COM8, a device path or a name under /dev/serial/by-id, not COM10",
+                  "r7b52k-cli answer"},
+        UsageCase{"port_com01", KPX_CLI, {"send", "@FILE", "--entry", "1", "--port", "COM01"},
+                  "r7b52k-cli send: --port must be COM1..COM8, a device path or a name under /dev/serial/by-id, not COM01",
+                  "r7b52k-cli send"},
+        UsageCase{"version_with_argument", KPX_CLI, {"--version", "extra"}, "r7b52k-cli: unexpected argument extra with --version",
+                  "r7b52k-cli"},
+        UsageCase{"version_with_command", KPX_CLI, {"-V", "dump", "x.kpx"}, "r7b52k-cli: unexpected arguments dump x.kpx with --version",
+                  "r7b52k-cli"},
+        UsageCase{"help_unknown_command", KPX_CLI, {"help", "frobnicate"}, "r7b52k-cli: unknown command frobnicate",
+                  "r7b52k-cli"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "r7b52k-sim"},
                       UsageCase{"extra_positional", KPX_SIM, {"/dev/ttyS0"}, "r7b52k-sim: unexpected argument /dev/ttyS0",
                                 "r7b52k-sim"},
-                      UsageCase{"old_version_letter", KPX_SIM, {"-v"}, "r7b52k-sim: unknown option -v", "r7b52k-sim"}),
+                      UsageCase{"old_version_letter", KPX_SIM, {"-v"}, "r7b52k-sim: unknown option -v", "r7b52k-sim"},
+                      UsageCase{"version_with_argument", KPX_SIM, {"--version", "--no-pace"},
+                                "r7b52k-sim: unexpected argument --no-pace with --version", "r7b52k-sim"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Arguments the parser takes: the command goes on and fails (or not) for its own reasons.
@@ -141,6 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         // "--entry=1 --port=PATH": the values are taken; the port is what fails.
         TakenCase{"equals_values", {"send", "@FILE", "--entry=1", "--port=/nonexistent/ttyX", "--wait=10"}, 4,
                   "/nonexistent/ttyX"},
+        // A --port that is not "COM" and digits is a path, whatever it looks like.
+        TakenCase{"com_like_path", {"send", "@FILE", "--entry", "1", "--port", "COMX", "--wait", "10"}, 4, "COMX"},
         TakenCase{"equals_page_and_output", {"sheet", "--page=letter", "--output=/nonexistent/dir/x.pdf", "@FILE"}, 9,
                   ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -163,6 +186,30 @@ TEST(ProgramVersions, DashCapitalVAndVersion) {
       EXPECT_EQ(p.standardError(), "");
     }
   }
+}
+
+// "help CMD" is "CMD --help", "help" alone the program's --help, with --lang before it too.
+TEST(HelpCommand, IsTheCommandsHelpPage) {
+  const struct {
+    std::vector<std::string> help;
+    std::vector<std::string> same;
+  } cases[] = {
+      {{"help", "send"}, {"send", "--help"}},
+      {{"help", "check"}, {"check", "--help"}},
+      {{"help"}, {"--help"}},
+      {{"--lang", "en", "help", "dump"}, {"dump", "--help", "--lang", "en"}},
+  };
+  for (const auto& c : cases) {
+    ChildProcess help(KPX_CLI, c.help, kCliPipes);
+    ChildProcess same(KPX_CLI, c.same, kCliPipes);
+    EXPECT_EQ(help.waitForExit(), 0) << help.text();
+    EXPECT_EQ(same.waitForExit(), 0) << same.text();
+    EXPECT_EQ(help.standardOutput(), same.standardOutput()) << c.help.back();
+    EXPECT_EQ(help.standardError(), "");
+  }
+  ChildProcess send(KPX_CLI, {"help", "send"}, kCliPipes);
+  EXPECT_EQ(send.waitForExit(), 0);
+  EXPECT_EQ(send.standardOutput().rfind("Usage: r7b52k-cli send FILE.kpx --entry N --port DEVICE ", 0), 0u) << send.text();
 }
 
 // Without a platform or a display the editor cannot show a window; --help and --version answer

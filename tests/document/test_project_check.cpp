@@ -255,3 +255,16 @@ TEST(ProjectCheck, EntriesNotInUseAreNotLookedAt) {
 }
 
 }  // namespace
+
+// A file longer than a project: one warning on the file, with the count of bytes not read; a file of
+// the project's size (or shorter, which the open refuses before) has none.
+TEST(ProjectCheck, TrailingBytesAreAWarningOnTheFile) {
+  EXPECT_EQ(kpx::check::fileSizeFinding(13732, 13732), std::nullopt);
+  EXPECT_EQ(kpx::check::fileSizeFinding(100, 13732), std::nullopt);
+  const std::optional<kpx::check::Finding> one = kpx::check::fileSizeFinding(13733, 13732);
+  ASSERT_TRUE(one.has_value());
+  EXPECT_EQ(*one, (kpx::check::Finding{kpx::check::Severity::Warning, std::nullopt, "file", "trailing-bytes",
+                                       "檔案在專案的 13732 個位元組之後還有 1 個位元組，不會讀取"}));
+  EXPECT_EQ(kpx::check::fileSizeFinding(13732 + 4096, 13732)->message,
+            "檔案在專案的 13732 個位元組之後還有 4096 個位元組，不會讀取");
+}

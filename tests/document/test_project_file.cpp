@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -211,6 +212,29 @@ TEST(ProjectFileIo, UnreadableFiles) {
   std::ofstream(empty, std::ios::binary).flush();
   EXPECT_EQ(project::readFileHead(empty.string(), bytes), project::ReadStatus::Ok);
   EXPECT_TRUE(bytes.empty());
+}
+
+// Why a read failed, and the whole size of a file longer than a project (only 13732 bytes read).
+TEST(ProjectFileIo, ReadSaysWhyAndHowLong) {
+  TempDir dir;
+  std::vector<std::uint8_t> bytes;
+  const project::HeadRead missing = project::readFileHeadWithReason((dir.path / "none.kpx").string(), bytes);
+  EXPECT_EQ(missing.status, project::ReadStatus::Unreadable);
+  EXPECT_EQ(missing.error, ENOENT);
+  const project::HeadRead folder = project::readFileHeadWithReason(dir.path.string(), bytes);
+  EXPECT_EQ(folder.status, project::ReadStatus::Unreadable);
+  EXPECT_EQ(folder.error, EISDIR);
+  EXPECT_FALSE(folder.notRegular);
+  const project::HeadRead device = project::readFileHeadWithReason("/dev/null", bytes);
+  EXPECT_EQ(device.status, project::ReadStatus::Unreadable);
+  EXPECT_TRUE(device.notRegular);
+  EXPECT_EQ(device.error, 0);
+  const auto longer = dir.path / "longer.kpx";
+  std::ofstream(longer, std::ios::binary) << std::string(13732 + 5, 'x');
+  const project::HeadRead read = project::readFileHeadWithReason(longer.string(), bytes);
+  EXPECT_EQ(read.status, project::ReadStatus::Ok);
+  EXPECT_EQ(read.size, 13737u);
+  EXPECT_EQ(bytes.size(), 13732u);
 }
 
 TEST(ProjectDefaults, NewProjectTableAndDeviceSettings) {

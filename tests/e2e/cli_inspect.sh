@@ -33,23 +33,34 @@ set -e
 /usr/bin/python3 - "$json" <<'PY'
 import json, sys
 d = json.loads(sys.argv[1])
+assert list(d)[:2] == ['format', 'format_version'] and (d['format'], d['format_version']) == ('r7b52k-diff', 1), d
 assert d['equal'] is False, d
 changes = [(c['entry'], c['field'], c['before'], c['after']) for c in d['changes']]
 assert changes == [(1, 'tx', '41 42 43', '41 42'), (1, 'rx1_link', '—', '9')], changes
 PY
 
 # The link to entry 9, which is not in use, is a warning naming the entry, the field and the
-# numbering; exit 1.
+# numbering; a warning alone exits 0, with --strict 1.
 set +e
 out="$("$cli" check two.kpx)"; rc=$?
-json="$("$cli" check --json two.kpx)"
+json="$("$cli" check --json two.kpx)"; rc_json=$?
+"$cli" check --strict two.kpx > /dev/null; rc_strict=$?
+"$cli" check --json --strict two.kpx > /dev/null; rc_strict_json=$?
 set -e
-[ "$rc" -eq 1 ] || fail "check with a finding exits $rc"
+[ "$rc" -eq 0 ] || fail "check with a warning only exits $rc"
+[ "$rc_json" -eq 0 ] || fail "check --json with a warning only exits $rc_json"
+[ "$rc_strict" -eq 1 ] || fail "check --strict with a warning exits $rc_strict"
+[ "$rc_strict_json" -eq 1 ] || fail "check --json --strict with a warning exits $rc_strict_json"
+# The manual's example goes on after a project with warnings only.
+"$cli" check two.kpx > /dev/null && went_on=yes
+[ "${went_on:-}" = yes ] || fail "check two.kpx && ... did not go on"
 grep -qF '警告 (warning, link-to-unused) 按鍵 1「OK」: RX1 連結 9 指向按鍵 9，該按鍵未使用 (連結值 N 指第 N 號按鍵 (記錄索引 N−1))' <<<"$out" ||
   fail "check printed: $out"
 /usr/bin/python3 - "$json" <<'PY'
 import json, sys
 d = json.loads(sys.argv[1])
+assert (d['format'], d['format_version']) == ('r7b52k-check', 1), d
+assert list(d)[:2] == ['format', 'format_version'], list(d)
 assert (d['errors'], d['warnings']) == (0, 1), d
 f = d['findings'][0]
 assert (f['severity'], f['entry'], f['field'], f['rule']) == ('warning', 1, 'rx1_link', 'link-to-unused'), f
@@ -68,7 +79,7 @@ set +e
 out="$("$cli" check id40.kpx)"; rc=$?
 json="$("$cli" check --json id40.kpx)"
 set -e
-[ "$rc" -eq 1 ] || fail "check with an empty TX exits $rc"
+[ "$rc" -eq 1 ] || fail "check with an error exits $rc"
 expected_check=$'警告 (warning, tx-empty) 按鍵 2「OK」: 使用中，但 TX 是空的，按下時不送出任何位元組\n錯誤 (error, value-unknown) 裝置設定: ID 的值 40 不在清單中 (0–31、無)\n1 個錯誤，1 個警告'
 [ "$out" = "$expected_check" ] || fail "check printed: $out"
 /usr/bin/python3 - "$json" <<'PY'

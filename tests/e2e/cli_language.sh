@@ -24,7 +24,7 @@ entry 1: RX1 link — → 9' ] || fail "diff --lang en printed: $out"
 set +e
 out="$("$cli" --lang en check two.kpx)"; rc=$?
 set -e
-[ "$rc" -eq 1 ] || fail "check --lang en exits $rc"
+[ "$rc" -eq 0 ] || fail "check --lang en with a warning only exits $rc"
 expected=$'Warning (warning, link-to-unused) entry 1 "OK": RX1 link 9 points to entry 9, which is not in use (link value N is entry N (record index N−1))\nErrors: 0, warnings: 1'
 [ "$out" = "$expected" ] || fail "check --lang en printed: $out"
 out="$("$cli" check --lang en one.kpx)" || fail "check of a clean file exits $?"
@@ -37,7 +37,7 @@ set +e
 err="$("$cli" --lang en dump missing.kpx 2>&1 >/dev/null)"; rc=$?
 set -e
 [ "$rc" -eq 3 ] || fail "dump of a missing file exits $rc"
-[ "$err" = "missing.kpx: cannot be read" ] || fail "missing file said: $err"
+[ "$err" = "missing.kpx: cannot be read: No such file or directory" ] || fail "missing file said: $err"
 
 # Machine output: byte for byte the same with and without --lang en, and whatever the locale says.
 same() {  # name, then the command's arguments
@@ -105,28 +105,27 @@ set -e
 [ "$rc" -eq 4 ] || fail "load --lang en on missing ports exits $rc"
 grep -q "^$work/none1  Cannot open the port: device not found (port-error)   0/64 " <<<"$out" || fail "missing port's row in English: $out"
 
-# send: every line in the chosen language; the simulated keypad does not reply to the entry's TX.
+# send: every line in the chosen language; the entry expects no reply (RX1 and RX2 empty), so the
+# frame going out is the success, though the simulated keypad does not reply.
 set +e
 out="$("$cli" send p.kpx --entry 1 --port "$pty" --wait 200)"; rc=$?
 set -e
-[ "$rc" -eq 5 ] || fail "send exits $rc: $out"
+[ "$rc" -eq 0 ] || fail "send exits $rc: $out"
 expected="按鍵 1「OK」，連接埠 $pty，9600 8N1
 第 1 次發送：計數 02，TX 41 42
-  200 ms 內沒有回覆 (no-reply)
-  預期的 RX1：(無)
-  預期的 RX2：(無)
-1 次發送中有 0 次符合"
+  已送出，不需要回覆 (sent)
+1 次發送已送出"
 [ "$out" = "$expected" ] || fail "send printed: $out"
 set +e
-out="$("$cli" send --lang en p.kpx --entry 1 --port "$pty" --wait 200)"; rc=$?
+out="$("$cli" send --lang en p.kpx --entry 1 --port "$pty" --wait 200 --repeat 2)"; rc=$?
 set -e
-[ "$rc" -eq 5 ] || fail "send --lang en exits $rc: $out"
+[ "$rc" -eq 0 ] || fail "send --lang en exits $rc: $out"
 expected="entry 1 \"OK\" on port $pty at 9600 8N1
 send 1: count 02, TX 41 42
-  no reply within 200 ms (no-reply)
-  expected RX1: (none)
-  expected RX2: (none)
-0 of 1 send matched"
+  sent, no reply expected (sent)
+send 2: count 02, TX 41 42
+  sent, no reply expected (sent)
+2 sends went out"
 [ "$out" = "$expected" ] || fail "send --lang en printed: $out"
 
 # answer: the opening and closing lines (after the time of day) in the chosen language.

@@ -243,4 +243,31 @@ if failures:
     print('sheet of the reference project:\n  ' + '\n  '.join(failures))
     sys.exit(1)
 PY
-echo "cli reference dump and sheet: ok"
+# check: the reference project has 18 warnings and no error, so it passes (the manual's
+# `check door.kpx && load ...` goes on); --strict fails it on the warnings; one byte made an error
+# (RX1's count 2 with an empty second byte) fails it either way.
+set +e
+out="$("$cli" check "$reference")"; rc=$?
+"$cli" check --strict "$reference" > /dev/null; rc_strict=$?
+set -e
+[ "$rc" -eq 0 ] || { echo "check of the reference project exits $rc"; exit 1; }
+[ "$rc_strict" -eq 1 ] || { echo "check --strict of the reference project exits $rc_strict"; exit 1; }
+[ "$(tail -n 1 <<<"$out")" = "0 個錯誤，18 個警告" ] || { echo "check summary: $(tail -n 1 <<<"$out")"; exit 1; }
+[ "$(grep -c '^警告 (warning, ' <<<"$out")" = 18 ] || { echo "check printed: $out"; exit 1; }
+"$cli" check "$reference" > /dev/null && "$cli" dump "$reference" > /dev/null || { echo "check && dump stopped"; exit 1; }
+python3 - "$reference" "$work/error.kpx" <<'PY'
+import sys
+b = bytearray(open(sys.argv[1], 'rb').read())
+# entry 1 (record 0): RX1 count at cell 48 (byte 8 + 48) says 5 bytes; cell 49 made empty (FF)
+b[8 + 48] = 5
+b[8 + 49] = 0xFF
+open(sys.argv[2], 'wb').write(b)
+PY
+set +e
+out="$("$cli" check "$work/error.kpx")"; rc=$?
+"$cli" check --strict "$work/error.kpx" > /dev/null; rc_strict=$?
+set -e
+[ "$rc" -eq 1 ] || { echo "check of a project with an error exits $rc: $out"; exit 1; }
+[ "$rc_strict" -eq 1 ] || { echo "check --strict of a project with an error exits $rc_strict"; exit 1; }
+grep -q '^錯誤 (error, ' <<<"$out" || { echo "no error found: $out"; exit 1; }
+echo "cli reference dump, sheet and check: ok"

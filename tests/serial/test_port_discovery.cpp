@@ -68,12 +68,37 @@ TEST(JsonString, EscapesControlCharactersOnly) {
   EXPECT_EQ(kpx::serial::jsonString(""), "\"\"");
 }
 
+// Text for a terminal: C0 controls, DEL and C1 controls as \xNN; UTF-8, the backslash and the rest
+// as they are.
+TEST(PrintableText, EscapesControlCharactersForATerminal) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", ""},
+      {"plain \xe6\x8a\x95\xe5\xbd\xb1", "plain \xe6\x8a\x95\xe5\xbd\xb1"},
+      {"\x1b[2J", "\\x1b[2J"},
+      {"a\nb\tc\r", "a\\x0ab\\x09c\\x0d"},
+      {"\x1f \x20", "\\x1f  "},
+      {"\x7e\x7f", "~\\x7f"},
+      {"\xc2\x80|\xc2\x9b|\xc2\x9f|\xc2\xa0", "\\x80|\\x9b|\\x9f|\xc2\xa0"},  // U+0080, U+009B, U+009F; U+00A0 stays
+      {"back\\slash \\x1b", "back\\slash \\x1b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kpx::serial::printableText(c.in), c.out) << c.in;
+  EXPECT_EQ(kpx::serial::printableText(std::string_view("a\0b", 3)), "a\\x00b");
+}
+
 TEST(PortLabel, JsonListsEveryFieldEscaped) {
-  const std::vector<PortInfo> ports{{"/dev/ttyUSB0", "/dev/serial/by-id/usb-X", "FT\"DI", "M\\1", "S\n", "ftdi_sio"}};
+  const std::vector<PortInfo> ports{{"/dev/ttyUSB0", "/dev/serial/by-id/usb-X", "FT\"DI", "M\\1", "S\n", "ftdi_sio"},
+                                    {"/dev/ttyS0", "", "", "", "", ""}};
   EXPECT_EQ(kpx::serial::portsJson(ports),
-            "[\n  {\"device\": \"/dev/ttyUSB0\", \"name\": \"ttyUSB0\", \"stable_name\": \"/dev/serial/by-id/usb-X\", "
+            "[\n  {\"format\": \"r7b52k-ports\", \"format_version\": 1, \"device\": \"/dev/ttyUSB0\", \"name\": \"ttyUSB0\", "
+            "\"stable_name\": \"/dev/serial/by-id/usb-X\", "
             "\"vendor\": \"FT\\\"DI\", \"model\": \"M\\\\1\", \"serial\": \"S\\n\", \"driver\": \"ftdi_sio\", "
-            "\"label\": \"ttyUSB0 \u2014 M\\\\1 (S\\n)\"}\n]\n");
+            "\"label\": \"ttyUSB0 \u2014 M\\\\1 (S\\n)\"},\n"
+            "  {\"format\": \"r7b52k-ports\", \"format_version\": 1, \"device\": \"/dev/ttyS0\", \"name\": \"ttyS0\", "
+            "\"stable_name\": null, \"vendor\": null, \"model\": null, \"serial\": null, \"driver\": null, "
+            "\"label\": \"ttyS0\"}\n]\n");
   EXPECT_EQ(kpx::serial::portsJson({}), "[]\n");
 }
 
