@@ -74,7 +74,7 @@ int build(const BuildOptions& o) {
     return kSuccess;
   }
   if (!output::writeWholeFile(output, *bytes, error)) {
-    std::fprintf(stderr, "%s\n", text::arg(translate("Cli", "%1: cannot be written: %2"), {output, error}).c_str());
+    std::fprintf(stderr, "%s\n", text::arg(translate("Cli", "%1: cannot be written: %2"), {serial::printableText(output), error}).c_str());
     return kWriteFailed;
   }
   return kSuccess;

@@ -9,9 +9,13 @@
 #include <system_error>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "cli_text.h"
+#include "document/output_file.h"
+#include "serial/json_text.h"
+#include "text/ui_text.h"
 #include "commands.h"
 #include "language_choice.h"
 #include "print/commissioning_sheet.h"
@@ -92,13 +96,18 @@ int sheet(const SheetOptions& o, char** argv) {
                                   "the sheet's names and labels will not be readable (install a CJK font, e.g. "
                                   "fonts-noto-cjk)")
                      .c_str());
-  QString error;
-  if (!print::writeSheetPdf(input, QString::fromStdString(output),
-                            page == "letter" ? QPageSize::Letter : QPageSize::A4, error)) {
-    std::fprintf(stderr, "%s\n", error.toStdString().c_str());
-    return kWriteFailed;
-  }
-  return kSuccess;
+  // Drawn in memory and written whole, with the error in the same words as build's.
+  const QByteArray pdf = print::sheetPdf(input, print::sheetPageLayout(page == "letter" ? QPageSize::Letter : QPageSize::A4));
+  std::string reason;
+  if (pdf.isEmpty())
+    reason = translate("Cli", "the PDF could not be drawn");
+  else if (output::writeWholeFile(output, std::span(reinterpret_cast<const std::uint8_t*>(pdf.constData()),
+                                                    static_cast<std::size_t>(pdf.size())),
+                                  reason))
+    return kSuccess;
+  std::fprintf(stderr, "%s\n",
+               text::arg(translate("Cli", "%1: cannot be written: %2"), {serial::printableText(output), reason}).c_str());
+  return kWriteFailed;
 }
 
 }  // namespace

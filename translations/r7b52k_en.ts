@@ -514,6 +514,10 @@ format, format_version, entry, send, count, tx, replies
        signal&apos;s number), after the frame on the line went out whole; the port&apos;s settings restored
 </translation>
     </message>
+    <message>
+        <source>the PDF could not be drawn</source>
+        <translation>the PDF could not be drawn</translation>
+    </message>
 </context>
 <context>
     <name>CliAnswer</name>

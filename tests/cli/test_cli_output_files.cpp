@@ -121,7 +121,7 @@ TEST_P(CliRefusesTarget, BuildAndSheetLeaveItAsItWas) {
   ChildProcess sheet(KPX_CLI, {"sheet", kDoorProject, "-o", target.string()}, pipes());
   ASSERT_TRUE(sheet.started());
   EXPECT_EQ(sheet.waitForExit(), 9) << sheet.text();
-  EXPECT_EQ(sheet.standardError(), "無法寫入 PDF 檔案「" + target.string() + "」：不是一般檔案（" + c.kind + "）\n");
+  EXPECT_EQ(sheet.standardError(), target.string() + ": cannot be written: 不是一般檔案（" + c.kind + "）\n");
   unchanged();
 }
 
@@ -160,7 +160,7 @@ TEST(CliSheet, AFileSizeLimitFailsWithItsReasonAndKeepsThePreviousPdf) {
                        pipes(environment));
   ASSERT_TRUE(limited.started());
   EXPECT_EQ(limited.waitForExit(), 9) << limited.text();
-  EXPECT_EQ(limited.standardError(), "無法寫入 PDF 檔案「" + pdf.string() + "」：File too large\n");
+  EXPECT_EQ(limited.standardError(), pdf.string() + ": cannot be written: File too large\n");
   EXPECT_EQ(readAll(pdf), previous);
   EXPECT_EQ(entries(dir.path), (std::set<std::string>{"door.pdf", "tmp"}));
   EXPECT_TRUE(fs::is_empty(dir.path / "tmp"));
