@@ -30,8 +30,10 @@ std::string diffReportText(const std::vector<diff::Change>& changes) {
 }
 
 std::string diffReportJson(const std::string& a, const std::string& b, const std::vector<diff::Change>& changes) {
-  std::string out = "{" + jsonFormatFields(kDiffFormatName, kDiffFormatVersion) + ", \"a\": " + jsonString(a) + ", \"b\": " + jsonString(b) +
-                    ", \"equal\": " + (changes.empty() ? "true" : "false") + ", \"changes\": [";
+  std::string out(1, '{');  // appended, not "literal" + string&&, which GCC 12 warns about
+  out += jsonFormatFields(kDiffFormatName, kDiffFormatVersion);
+  out += ", \"a\": " + jsonString(a) + ", \"b\": " + jsonString(b) + ", \"equal\": " +
+         (changes.empty() ? "true" : "false") + ", \"changes\": [";
   for (std::size_t i = 0; i < changes.size(); ++i) {
     const diff::Change& c = changes[i];
     out += std::string(i ? "," : "") + "\n  {\"section\": \"" + diff::sectionKeyword(c.section) +
@@ -62,9 +64,10 @@ std::string checkReportText(const std::vector<check::Finding>& findings) {
 std::string checkReportJson(const std::string& path, const std::vector<check::Finding>& findings) {
   const auto errors = std::count_if(findings.begin(), findings.end(),
                                     [](const check::Finding& f) { return f.severity == check::Severity::Error; });
-  std::string out = "{" + jsonFormatFields(kCheckFormatName, kCheckFormatVersion) + ", \"file\": " + jsonString(path) + ", \"errors\": " + std::to_string(errors) +
-                    ", \"warnings\": " + std::to_string(static_cast<long>(findings.size()) - errors) +
-                    ", \"findings\": [";
+  std::string out(1, '{');  // appended, not "literal" + string&&, which GCC 12 warns about
+  out += jsonFormatFields(kCheckFormatName, kCheckFormatVersion);
+  out += ", \"file\": " + jsonString(path) + ", \"errors\": " + std::to_string(errors) + ", \"warnings\": " +
+         std::to_string(static_cast<long>(findings.size()) - errors) + ", \"findings\": [";
   for (std::size_t i = 0; i < findings.size(); ++i) {
     const check::Finding& f = findings[i];
     out += std::string(i ? "," : "") + "\n  {\"severity\": \"" + check::severityKeyword(f.severity) +

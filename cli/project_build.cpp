@@ -375,7 +375,9 @@ std::optional<std::string> duplicateKey(std::string_view json) {
         if (!out.empty()) out += '.';
         out += f.key.toStdString();
       } else {
-        out += "[" + std::to_string(f.index) + "]";
+        out += '[';
+        out += std::to_string(f.index);
+        out += ']';
       }
     }
     if (!out.empty()) out += '.';

@@ -364,7 +364,9 @@ struct Differences {
 std::string choiceJson(ConstRecordSpan r, std::string_view keyword, bool withText) {
   const f::Field& field = row(f::Scope::Entry, keyword);
   const auto value = f::valueOf(field, r);
-  std::string out = "\"" + std::string(field.key) + "\": ";
+  std::string out(1, '"');  // appended, not "literal" + string&&, which GCC 12 warns about
+  out += field.key;
+  out += "\": ";
   if (!value) return field.emptyAllowed ? out + "null" : std::string();
   const f::Item* item = f::itemOfValue(*field.list, *value);
   if (!item) return {};
@@ -416,7 +418,8 @@ void entryJson(std::ostringstream& out, ConstRecordSpan r, std::size_t i, const 
 }
 
 std::string transferChoice(const f::Field& field, std::int32_t index) {
-  std::string out = "\"" + std::string(field.key);
+  std::string out(1, '"');
+  out += field.key;
   if (index == -1) return out + "\": null";
   const f::Item* item = f::itemAt(*field.list, index);
   if (!item) return out + "_index\": " + std::to_string(index);

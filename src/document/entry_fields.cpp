@@ -419,7 +419,8 @@ std::string loopsText(const OptionList& loops, std::uint16_t mask) {
   std::uint16_t rest = mask;
   for (const Item& item : loops.items) {
     if ((mask & item.value) != item.value) continue;
-    out += (out.empty() ? "" : ",") + std::to_string(item.number);
+    if (!out.empty()) out += ',';
+    out += std::to_string(item.number);
     rest = static_cast<std::uint16_t>(rest & ~item.value);
   }
   return rest || out.empty() ? notListedText(mask) : out;

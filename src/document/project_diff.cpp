@@ -24,7 +24,8 @@ std::string keywordOf(const Field& f, std::size_t n) {
   std::string keyword(f.keyword);
   if (f.repeat <= 1) return keyword;
   const std::size_t dot = keyword.find('.');
-  const std::string number = "_" + std::to_string(n + 1);
+  std::string number(1, '_');  // appended, not "literal" + string&&, which GCC 12 warns about
+  number += std::to_string(n + 1);
   return dot == std::string::npos ? keyword + number : keyword.substr(0, dot) + number + keyword.substr(dot);
 }
 
