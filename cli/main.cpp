@@ -41,7 +41,7 @@ const char* const kExitCodesHelp = QT_TRANSLATE_NOOP(
     "       (a strict check: also warnings)\n"
     "  2    usage error\n"
     "  3    unreadable file, or a project file of another model or version\n"
-    "  4    the port cannot be opened (send, answer: or the line went away)\n"
+    "  4    the port cannot be opened (load, send, answer: or the line went away)\n"
     "  5    no answer (load: from the device; send: no reply at all)\n"
     "  6    load: wrong device identity\n"
     "  7    load: a record refused twice\n"
@@ -146,11 +146,13 @@ constexpr const char* kLoadHelp = QT_TRANSLATE_NOOP(
     "Cli",
     "Loads the project into the keypad on each PORT (19200 baud, 8 data bits, no parity, one stop\n"
     "bit), as the editor's \"載入\" does, all ports at once. Each port's outcome is printed with its\n"
-    "keyword (success, wrong-identity, refused, no-answer, port-error, interrupted), on success with\n"
-    "the project file's fingerprint (the first 12 hex digits of its SHA-256); with several ports\n"
-    "each line names its port and a table of the outcomes follows. The record counter goes to\n"
-    "standard error, only when that is a terminal. The exit code is 0 only when every keypad took\n"
-    "all 64 records, otherwise the first failing port's code.\n"
+    "keyword (success, wrong-identity, refused, no-answer, device-gone, port-error, interrupted), on\n"
+    "success with the project file's fingerprint (the first 12 hex digits of its SHA-256); with\n"
+    "several ports each line names its port and a table of the outcomes follows. A line that goes\n"
+    "away during the load (device-gone) ends it at once with code 4, naming the last record the\n"
+    "keypad acknowledged. The record counter goes to standard error, only when that is a terminal.\n"
+    "The exit code is 0 only when every keypad took all 64 records, otherwise the first failing\n"
+    "port's code.\n"
     "Ctrl+C, SIGTERM or SIGHUP stop it after the frame on the line; it says after which record it\n"
     "stopped, restores the port's settings and exits with 128 + the signal's number.\n");
 constexpr const char* kPortsHelp = QT_TRANSLATE_NOOP(

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr const char* kLoadFormatName = "r7b52k-load";
 constexpr int kLoadFormatVersion = 1;
+constexpr long long kLinePollMs = 5;  // how often the load looks whether the line is still there
 
 std::uint8_t low8(std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
@@ -139,7 +141,14 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
   int framesSeen = engine.framesSent();
   int lastSentRecord = 0;  // 1..64: the last record whose frame went out
   int signal = 0;
+  bool lineLost = false;
   while (auto due = engine.advance(now())) {
+    // Unplugged, hung up, the far end closed: nothing more will come, so the load ends now rather
+    // than after the acknowledgement's full second.
+    if (!channel.receiving()) {
+      lineLost = true;
+      break;
+    }
     if (engine.framesSent() != framesSeen) {
       framesSeen = engine.framesSent();
       if (engine.phase() == protocol::LoadPhase::Download) lastSentRecord = engine.currentRecord() + 1;
@@ -153,8 +162,9 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
       else if (shown % 8 == 0)
         out.progress(run.name, progress);
     }
+    // The line is looked at every few milliseconds, also during the long fixed pauses.
     const std::uint64_t at = now();
-    if (waitUnlessInterrupted(*due > at ? static_cast<long long>(*due - at) : 0)) {
+    if (waitUnlessInterrupted(std::min<long long>(*due > at ? static_cast<long long>(*due - at) : 0, kLinePollMs))) {
       signal = interruptSignal();
       break;
     }
@@ -172,6 +182,17 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
   }
   channel.close();
   run.records = engine.recordsDone();
+  if (lineLost) {
+    // The last record the keypad acknowledged: what it surely holds.
+    const int acknowledged = engine.recordsDone();
+    out.outcome(run.name, acknowledged > 0
+                              ? text::arg(text::translate("CliLoad", "介面設備已中斷 (device-gone)：%1 已中斷（轉接器已拔除或線路已掛斷），最後確認的是第 %2 / 64 筆記錄"),
+                                          {shownName, std::to_string(acknowledged)})
+                              : text::arg(text::translate("CliLoad", "介面設備已中斷 (device-gone)：%1 已中斷（轉接器已拔除或線路已掛斷），沒有任何記錄被確認"),
+                                          {shownName}));
+    finish(kPortError, "device-gone", text::translate("CliLoad", "介面設備已中斷"));
+    return;
+  }
   switch (engine.outcome()) {
     case protocol::LoadOutcome::Success:
       out.outcome(run.name, text::arg(text::translate("CliLoad", "載入成功 (success), 檔案指紋 %1"), {fingerprint}));

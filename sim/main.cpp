@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
   long baud = static_cast<long>(options.baud);
   long answerDelay = static_cast<long>(options.acknowledgeDelay.count());
   std::vector<std::string> faults, replies;
-  bool noPace = false, consoleCommands = false;
+  bool noPace = false, consoleCommands = false, showRecords = false;
 
   CLI::App app("", "r7b52k-sim");
   auto formatter = std::make_shared<kpx::cli::HelpFormatter>();
@@ -220,6 +220,7 @@ int main(int argc, char** argv) {
   formatter->setPage(&app, {"[--tty DEVICE] [--baud N] [--format 8N1] [--no-pace] [--answer-delay MS]\n"
                             "                  [--records FILE] [--identity TEXT]\n"
                             "                  [--fault KIND]... [--console] [--reply HEX=HEX]...\n"
+                            "                  [--show-records]\n"
                             "       r7b52k-sim --help | --version",
                             kSimDescription, simTrailer()});
   app.add_option("--tty", tty, "a serial port to play the keypad on instead of a new\npseudo-terminal")
@@ -250,6 +251,8 @@ int main(int argc, char** argv) {
   std::string language;
   kpx::cli::addLanguageOption(app, language, "accepted for r7b52k-cli's sake: en or zh_TW; the\nsimulator's texts are English in both");
   app.add_flag("--console", consoleCommands, "read test console commands from standard input");
+  app.add_flag("--show-records", showRecords,
+               "print \"RECORDS N\" on standard output as the count of record\nframes received grows");
   app.add_option("--reply", replies, "answer a test send (see below); may be given several times")
       ->option_text("HEX=HEX")
       ->allow_extra_args(false)
@@ -324,7 +327,14 @@ int main(int argc, char** argv) {
     kpx::sim::DeviceSimulator simulator(::dup(fd), options);
     simulator.start();
     bool stop = false;
+    int recordsShown = 0;
     while (!stop && simulator.online()) {
+      // How far a load has come, for a script that acts at a given record.
+      if (const int received = simulator.recordWrites(); showRecords && received != recordsShown) {
+        recordsShown = received;
+        std::printf("RECORDS %d\n", received);
+        std::fflush(stdout);
+      }
       pollfd fds[2] = {{signalPipe[0], POLLIN, 0}, {consoleCommands ? STDIN_FILENO : -1, POLLIN, 0}};
       // A device that left the line (a fault) is noticed at the next look.
       if (::poll(fds, 2, 100) < 0 && errno != EINTR) break;

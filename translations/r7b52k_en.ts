@@ -117,28 +117,6 @@ Nothing was written.</translation>
         <translation>r7b52k-cli: standard output could not be written</translation>
     </message>
     <message>
-        <source>Loads the project into the keypad on each PORT (19200 baud, 8 data bits, no parity, one stop
-bit), as the editor&apos;s &quot;載入&quot; does, all ports at once. Each port&apos;s outcome is printed with its
-keyword (success, wrong-identity, refused, no-answer, port-error, interrupted), on success with
-the project file&apos;s fingerprint (the first 12 hex digits of its SHA-256); with several ports
-each line names its port and a table of the outcomes follows. The record counter goes to
-standard error, only when that is a terminal. The exit code is 0 only when every keypad took
-all 64 records, otherwise the first failing port&apos;s code.
-Ctrl+C, SIGTERM or SIGHUP stop it after the frame on the line; it says after which record it
-stopped, restores the port&apos;s settings and exits with 128 + the signal&apos;s number.
-</source>
-        <translation>Loads the project into the keypad on each PORT (19200 baud, 8 data bits, no parity, one stop
-bit), as the editor&apos;s &quot;Load&quot; does, all ports at once. Each port&apos;s outcome is printed with its
-keyword (success, wrong-identity, refused, no-answer, port-error, interrupted), on success with
-the project file&apos;s fingerprint (the first 12 hex digits of its SHA-256); with several ports
-each line names its port and a table of the outcomes follows. The record counter goes to
-standard error, only when that is a terminal. The exit code is 0 only when every keypad took
-all 64 records, otherwise the first failing port&apos;s code.
-Ctrl+C, SIGTERM or SIGHUP stop it after the frame on the line; it says after which record it
-stopped, restores the port&apos;s settings and exits with 128 + the signal&apos;s number.
-</translation>
-    </message>
-    <message>
         <source>Lists the serial ports of this machine: device, stable name under /dev/serial/by-id, vendor,
 model, serial number and driver.
 </source>
@@ -475,6 +453,10 @@ format, format_version, entry, send, count, tx, replies
         </translation>
     </message>
     <message>
+        <source>the PDF could not be drawn</source>
+        <translation>the PDF could not be drawn</translation>
+    </message>
+    <message>
         <source>Exit codes:
   0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2,
        or went out when the entry expects no reply; check: no errors)
@@ -482,7 +464,7 @@ format, format_version, entry, send, count, tx, replies
        (a strict check: also warnings)
   2    usage error
   3    unreadable file, or a project file of another model or version
-  4    the port cannot be opened (send, answer: or the line went away)
+  4    the port cannot be opened (load, send, answer: or the line went away)
   5    no answer (load: from the device; send: no reply at all)
   6    load: wrong device identity
   7    load: a record refused twice
@@ -501,7 +483,7 @@ format, format_version, entry, send, count, tx, replies
        (a strict check: also warnings)
   2    usage error
   3    unreadable file, or a project file of another model or version
-  4    the port cannot be opened (send, answer: or the line went away)
+  4    the port cannot be opened (load, send, answer: or the line went away)
   5    no answer (load: from the device; send: no reply at all)
   6    load: wrong device identity
   7    load: a record refused twice
@@ -515,8 +497,30 @@ format, format_version, entry, send, count, tx, replies
 </translation>
     </message>
     <message>
-        <source>the PDF could not be drawn</source>
-        <translation>the PDF could not be drawn</translation>
+        <source>Loads the project into the keypad on each PORT (19200 baud, 8 data bits, no parity, one stop
+bit), as the editor&apos;s &quot;載入&quot; does, all ports at once. Each port&apos;s outcome is printed with its
+keyword (success, wrong-identity, refused, no-answer, device-gone, port-error, interrupted), on
+success with the project file&apos;s fingerprint (the first 12 hex digits of its SHA-256); with
+several ports each line names its port and a table of the outcomes follows. A line that goes
+away during the load (device-gone) ends it at once with code 4, naming the last record the
+keypad acknowledged. The record counter goes to standard error, only when that is a terminal.
+The exit code is 0 only when every keypad took all 64 records, otherwise the first failing
+port&apos;s code.
+Ctrl+C, SIGTERM or SIGHUP stop it after the frame on the line; it says after which record it
+stopped, restores the port&apos;s settings and exits with 128 + the signal&apos;s number.
+</source>
+        <translation>Loads the project into the keypad on each PORT (19200 baud, 8 data bits, no parity, one stop
+bit), as the editor&apos;s &quot;Load&quot; does, all ports at once. Each port&apos;s outcome is printed with its
+keyword (success, wrong-identity, refused, no-answer, device-gone, port-error, interrupted), on
+success with the project file&apos;s fingerprint (the first 12 hex digits of its SHA-256); with
+several ports each line names its port and a table of the outcomes follows. A line that goes
+away during the load (device-gone) ends it at once with code 4, naming the last record the
+keypad acknowledged. The record counter goes to standard error, only when that is a terminal.
+The exit code is 0 only when every keypad took all 64 records, otherwise the first failing
+port&apos;s code.
+Ctrl+C, SIGTERM or SIGHUP stop it after the frame on the line; it says after which record it
+stopped, restores the port&apos;s settings and exits with 128 + the signal&apos;s number.
+</translation>
     </message>
 </context>
 <context>
@@ -686,6 +690,18 @@ Try &apos;r7b52k-cli load --help&apos;.
     <message>
         <source>介面設備無回應 (no-answer)：識別要求沒有回應</source>
         <translation>The keypad does not answer (no-answer): no answer to the identity request</translation>
+    </message>
+    <message>
+        <source>介面設備已中斷 (device-gone)：%1 已中斷（轉接器已拔除或線路已掛斷），最後確認的是第 %2 / 64 筆記錄</source>
+        <translation>The keypad is gone (device-gone): %1 went away (adapter unplugged or line hung up); the last record acknowledged is %2 of 64</translation>
+    </message>
+    <message>
+        <source>介面設備已中斷 (device-gone)：%1 已中斷（轉接器已拔除或線路已掛斷），沒有任何記錄被確認</source>
+        <translation>The keypad is gone (device-gone): %1 went away (adapter unplugged or line hung up); no record was acknowledged</translation>
+    </message>
+    <message>
+        <source>介面設備已中斷</source>
+        <translation>The keypad is gone</translation>
     </message>
 </context>
 <context>
@@ -2306,11 +2322,19 @@ The current project is unchanged.</numerusform>
         <source>無效</source>
         <translation>Invalid</translation>
     </message>
+    <message>
+        <source>TX 送完後 %1 毫秒內沒有收到任何位元組；回寫數值需要 9 個位元組，未回寫。</source>
+        <translation>No byte came within %1 ms after the TX had left the line; writing the value back takes 9 bytes, nothing was written back.</translation>
+    </message>
+    <message>
+        <source>%1（第 %2 毫秒）</source>
+        <translation>%1 (at %2 ms)</translation>
+    </message>
     <message numerus="yes">
-        <source>回應只有 %n 個位元組，至少需要 9 個；未回寫數值。</source>
+        <source>TX 送完後 %1 毫秒內收到 %n 個位元組：%2；回寫數值需要 9 個位元組，未回寫。</source>
         <translation>
-            <numerusform>The reply has only %n byte; at least 9 are needed. No value was written back.</numerusform>
-            <numerusform>The reply has only %n bytes; at least 9 are needed. No value was written back.</numerusform>
+            <numerusform>%n byte came within %1 ms after the TX had left the line: %2; writing the value back takes 9 bytes, nothing was written back.</numerusform>
+            <numerusform>%n bytes came within %1 ms after the TX had left the line: %2; writing the value back takes 9 bytes, nothing was written back.</numerusform>
         </translation>
     </message>
 </context>

@@ -1,6 +1,7 @@
 // The test send controller: the press, repeat and release of "發" on the selected entry's draft.
 #include "editor/test_send_controller.h"
 
+#include <QStringList>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
@@ -94,9 +95,25 @@ void TestSendController::showResult() {
       emit resultShown(QString::fromStdString(result.text), QString());
       break;
     case proto::TestSendResult::Kind::ShortReply:
-      emit resultShown(tr("無效"), tr("回應只有 %n 個位元組，至少需要 9 個；未回寫數值。", nullptr, static_cast<int>(result.replyLength)));
+      emit resultShown(tr("無效"), shortReplyText(result));
       break;
   }
+}
+
+QString TestSendController::shortReplyText(const protocol::TestSendResult& result) {
+  // What came within the wait and when, counted from the moment the TX had left the line: the
+  // user sees whether the reply was short or only late, without a guess at the device.
+  const QString waited = QString::number(result.waitedMs);
+  if (result.reply.empty())
+    return tr("TX 送完後 %1 毫秒內沒有收到任何位元組；回寫數值需要 9 個位元組，未回寫。").arg(waited);
+  QStringList bytes;
+  for (std::size_t i = 0; i < result.reply.size(); ++i) {
+    const QString hex = QStringLiteral("%1").arg(result.reply[i], 2, 16, QLatin1Char('0')).toUpper();
+    bytes << (i < result.replyAfterMs.size() ? tr("%1（第 %2 毫秒）").arg(hex, QString::number(result.replyAfterMs[i])) : hex);
+  }
+  return tr("TX 送完後 %1 毫秒內收到 %n 個位元組：%2；回寫數值需要 9 個位元組，未回寫。", nullptr,
+            static_cast<int>(result.reply.size()))
+      .arg(waited, bytes.join(QLatin1Char(' ')));
 }
 
 void TestSendController::reopenLine(const std::optional<serial::LineSettings>& settings) {

@@ -54,6 +54,8 @@ class TestSendController final : public QObject, private protocol::TestSendOwner
  private:
   void runDueSteps();
   void showResult();
+  // The tooltip of "無效": the bytes that came within the value step's wait, each with when it came.
+  static QString shortReplyText(const protocol::TestSendResult& result);
   // TestSendOwner
   void reopenLine(const std::optional<serial::LineSettings>& settings) override;
   bool lineOpen() const override;

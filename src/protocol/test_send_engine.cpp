@@ -4,8 +4,14 @@
 #include <algorithm>
 
 #include "serial/serial_channel.h"
+#include "serial/wire_time.h"
 
 namespace kpx::protocol {
+
+std::uint64_t valueStepReplyWaitMs(const std::optional<serial::LineSettings>& settings) {
+  const auto base = static_cast<std::uint64_t>(kValueStepReplyWaitMs);
+  return settings ? base + serial::wireTimeMs(kValueStepFrameSize, *settings) : base;
+}
 
 TestSendEngine::TestSendEngine(serial::ByteChannel& channel, TestSendOwner& owner) : channel_(channel), owner_(owner) {}
 
@@ -51,6 +57,7 @@ void TestSendEngine::startGesture(const Gesture& gesture, std::uint64_t nowMs) {
   }
   held_ = true;
   repeatDue_.reset();
+  lineSettings_ = gesture.settings;
   owner_.reopenLine(gesture.settings);
   const RepeatPlan plan = repeatPlan(gesture.sendModeItem);
   if (plan.sendNow) {
@@ -75,7 +82,10 @@ void TestSendEngine::startSend(bool fromPress, std::uint64_t nowMs) {
   channel_.resetReceived();
   if (input_.stepUp || input_.stepDown) {
     channel_.send(bytes);
-    due_ = pauseStart(nowMs) + kValueStepReplyWaitMs;
+    // The reply can only start once the TX has left the line, and a whole one takes its own time
+    // on the line after that: the wait covers both.
+    sendEnd_ = pauseStart(nowMs);
+    due_ = sendEnd_ + valueStepReplyWaitMs(lineSettings_);
     step_ = Step::ValueReplyWait;
   } else if (isKeyPress(bytes, input_.asciiMode)) {
     bytes.push_back(kFrameEnd);
@@ -151,8 +161,20 @@ std::optional<std::uint64_t> TestSendEngine::advance(std::uint64_t nowMs) {
         channel_.flush();
         const std::optional<ValueStep> stepped = valueStep(reply, input_.stepUp, input_.step);
         if (!stepped) {
-          // Nine reply bytes are needed for the write-back: nothing is sent back.
-          setResult({TestSendResult::Kind::ShortReply, {}, reply.size()});
+          // Nine reply bytes are needed for the write-back: nothing is sent back. What came, and
+          // when, is kept for the tooltip.
+          TestSendResult shortReply{TestSendResult::Kind::ShortReply, {}, reply.size()};
+          shortReply.reply = reply;
+          shortReply.waitedMs = due_ - sendEnd_;
+          for (std::size_t i = 0; i < reply.size(); ++i) {
+            const std::optional<std::uint64_t> at = channel_.arrivalTime(i);
+            if (!at) {
+              shortReply.replyAfterMs.clear();
+              break;
+            }
+            shortReply.replyAfterMs.push_back(*at > sendEnd_ ? *at - sendEnd_ : 0);
+          }
+          setResult(std::move(shortReply));
           endSend();
           continue;
         }

@@ -42,12 +42,23 @@ class TestSendOwner {
   ~TestSendOwner() = default;
 };
 
+// How long the value step waits for its reply once the TX has left the line: 50 ms plus the time
+// the nine bytes of a reply take on the line at the test settings, rounded up to the millisecond,
+// so that a device that answers at once is read whole at every rate (125 ms at 1200 8N1, 100 at
+// 1800, 60 at 9600, 55 at 19200). Without settings (the port stays closed) 50 ms.
+std::uint64_t valueStepReplyWaitMs(const std::optional<serial::LineSettings>& settings);
+
 // What the result field shows.
 struct TestSendResult {
   enum class Kind { Empty, Text, ShortReply };
   Kind kind = Kind::Empty;
   std::string text;             // Text: the reply in hex, or the stepped value in decimal
   std::size_t replyLength = 0;  // ShortReply: how many reply bytes came (fewer than nine)
+  // ShortReply: the bytes that came within the wait, when each came (ms after the TX had left the
+  // line; empty when the channel keeps no arrival times), and how long the wait was.
+  std::vector<std::uint8_t> reply = {};
+  std::vector<std::uint64_t> replyAfterMs = {};
+  std::uint64_t waitedMs = 0;
   bool operator==(const TestSendResult&) const = default;
 };
 
@@ -97,6 +108,8 @@ class TestSendEngine {
   Step step_ = Step::Idle;
   std::uint64_t due_ = 0;
   std::uint64_t replyDue_ = 0;
+  std::uint64_t sendEnd_ = 0;                       // when the value step's TX had left the line
+  std::optional<serial::LineSettings> lineSettings_;  // the press's test settings
   bool held_ = false;
   bool fromPress_ = false;
   TestSendInput input_;  // what the send in progress was built from

@@ -154,6 +154,108 @@ TEST(SendCli, APortPulledDuringTheWaitIsAPortFailure) {
   std::filesystem::remove(project);
 }
 
+// A line that goes away mid-load ends the load at once with its own outcome, device-gone, and the
+// port failure's code 4, naming the last record the keypad acknowledged; never the no-answer that
+// a keypad silent for a second gives. With --json the outcome keyword is device-gone.
+struct GoneCase {
+  const char* name;
+  bool json;
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadDeviceGone : public ::testing::TestWithParam<GoneCase> {};
+
+// The simulator program, started as a child, is killed once it has received five records.
+TEST_P(LoadDeviceGone, SimulatorKilledMidLoad) {
+  const std::string project = writeProject(tempPath("killed.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
+  ChildProcess simulator(KPX_SIM, {"--no-pace", "--show-records"}, kCliPipes);
+  ASSERT_TRUE(simulator.started());
+  const std::string ptyLine = simulator.readLine(kLimit);
+  ASSERT_EQ(ptyLine.rfind("PTY ", 0), 0u) << simulator.text();
+  const std::string pty = ptyLine.substr(4);
+  std::vector<std::string> args{"load", project, "--port", pty};
+  if (GetParam().json) args.push_back("--json");
+  ChildProcess cli(KPX_CLI, args, kCliPipes);
+  // The simulator says how many record frames it has received as the count grows.
+  int received = 0;
+  while (received < 5) {
+    const std::string line = simulator.readLine(kLimit);
+    ASSERT_EQ(line.rfind("RECORDS ", 0), 0u) << simulator.text() << cli.text();
+    received = std::stoi(line.substr(8));
+  }
+  simulator.signal(SIGKILL);
+  ASSERT_EQ(cli.waitForExit(), 4) << cli.text();
+
+  const std::string& out = cli.standardOutput();
+  EXPECT_EQ(out.find("no-answer"), std::string::npos) << out;
+  std::smatch found;
+  if (GetParam().json) {
+    const std::regex object("\"outcome\": \"device-gone\", \"records\": ([0-9]+), \"seconds\": [0-9.]+, "
+                            "\"exit_code\": 4, \"fingerprint\": null");
+    ASSERT_TRUE(std::regex_search(out, found, object)) << cli.text();
+  } else {
+    const std::regex gone("^介面設備已中斷 \\(device-gone\\)：" + pty +
+                          " 已中斷（轉接器已拔除或線路已掛斷），最後確認的是第 ([0-9]+) / 64 筆記錄\n$");
+    ASSERT_TRUE(std::regex_search(out, found, gone)) << cli.text();
+  }
+  // Five records had reached the keypad, so at least four were acknowledged; the load had not come
+  // to its end.
+  const int acknowledged = std::stoi(found[1]);
+  EXPECT_GE(acknowledged, 4) << cli.text();
+  EXPECT_LT(acknowledged, 64) << cli.text();
+  std::filesystem::remove(project);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, LoadDeviceGone,
+                         ::testing::Values(GoneCase{"text", false}, GoneCase{"json", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The far end of the pseudo-terminal closes during the load (the device unplugged), and during the
+// identity request's fixed two seconds, before any record.
+TEST(LoadCli, APtyWhoseFarEndClosesMidLoadIsDeviceGone) {
+  const std::string project = writeProject(tempPath("unplugged.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
+  Line line({});
+  ChildProcess cli(KPX_CLI, {"load", project, "--port", line.pty.slavePath()}, kCliPipes);
+  ASSERT_TRUE(waitFor([&] { return line.device->recordWrites() >= 3; }, kLimit)) << cli.text();
+  line.unplug();
+  ASSERT_EQ(cli.waitForExit(), 4) << cli.text();
+  const std::regex gone("^介面設備已中斷 \\(device-gone\\)：" + line.pty.slavePath() +
+                        " 已中斷（轉接器已拔除或線路已掛斷），最後確認的是第 ([0-9]+) / 64 筆記錄\n$");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(cli.standardOutput(), found, gone)) << cli.text();
+  EXPECT_GE(std::stoi(found[1]), 2) << cli.text();
+  EXPECT_LT(std::stoi(found[1]), 64) << cli.text();
+  std::filesystem::remove(project);
+}
+
+TEST(LoadCli, ALineGoneBeforeAnyRecordSaysNoneWasAcknowledged) {
+  const std::string project = writeProject(tempPath("gone-early.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
+  kpx::sim::SimulatorOptions options;
+  options.faults.noAnswer = true;  // the identity request is heard, never answered
+  Line line(options);
+  ChildProcess cli(KPX_CLI, {"load", project, "--port", line.pty.slavePath()}, kCliPipes);
+  ASSERT_TRUE(waitFor([&] { return line.device->identityRequests() == 1; }, kLimit)) << cli.text();
+  line.unplug();
+  ASSERT_EQ(cli.waitForExit(), 4) << cli.text();
+  EXPECT_EQ(cli.standardOutput(), "介面設備已中斷 (device-gone)：" + line.pty.slavePath() +
+                                      " 已中斷（轉接器已拔除或線路已掛斷），沒有任何記錄被確認\n")
+      << cli.text();
+  std::filesystem::remove(project);
+}
+
+// answer: the line goes away while it listens; it ends with code 4 and says so.
+TEST(AnswerCli, ALineThatGoesAwayEndsWithCode4) {
+  const std::string project = writeProject(tempPath("answer-gone.kpx"), {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
+  Line line({});
+  ChildProcess cli(KPX_CLI, {"answer", project, "--port", line.pty.slavePath()}, kCliPipes);
+  ASSERT_TRUE(cli.waitForText("按 Ctrl+C 結束\n")) << cli.text();
+  line.unplug();
+  ASSERT_EQ(cli.waitForExit(), 4) << cli.text();
+  EXPECT_NE(cli.standardOutput().find(" " + line.pty.slavePath() + " 已中斷；停止\n"), std::string::npos) << cli.text();
+  std::filesystem::remove(project);
+}
+
 }  // namespace
 
 namespace {

@@ -182,7 +182,8 @@ TEST(TestSendEngine, NoTestBaudRate) {
   EXPECT_EQ(b.log, (std::vector<std::string>{"closed @10"}));
 }
 
-// The value step reads the reply 50 ms after its send, writes back 10 ms later, and clamps.
+// The value step reads the reply once its wait after the send is over, writes back 10 ms later,
+// and clamps.
 TEST(TestSendEngine, ValueStepTable) {
   const struct {
     const char* name;
@@ -209,32 +210,109 @@ TEST(TestSendEngine, ValueStepTable) {
       if (sent == Bytes{0x52}) b.channel.arrive({0x41, 0x42, 0x43, 0x31, 0x32, 0x33, 0x52, 0x35, 0x36, c.high, c.low, 0x0D}, end + 50);
     };
     b.press(0);
-    EXPECT_EQ(b.at(54), std::optional<std::uint64_t>{55});
-    b.at(55);
-    EXPECT_EQ(b.engine.result(), text(c.shown));
-    b.at(64);
-    EXPECT_EQ(b.channel.sent.size(), std::size_t{1});
+    // At 9600 8N1 the reply is read 60 ms after the TX has left the line (5 ms on the wire here).
+    EXPECT_EQ(b.at(64), std::optional<std::uint64_t>{65});
     b.at(65);
+    EXPECT_EQ(b.engine.result(), text(c.shown));
+    b.at(74);
+    EXPECT_EQ(b.channel.sent.size(), std::size_t{1});
+    b.at(75);
     ASSERT_EQ(b.channel.sent.size(), std::size_t{2});
     EXPECT_EQ(test::hexWords(b.channel.sent[1]), c.writeBack);
   }
 }
 
-// A reply byte one millisecond after the 50 ms wait is not part of the reply: too short, nothing
-// written back.
-TEST(TestSendEngine, ValueStepReplyEdge) {
-  for (const auto& [arrival, result] :
-       {std::pair<std::uint64_t, TestSendResult>{50, text("1")}, {51, {Kind::ShortReply, "", 0}}}) {
+// The reply wait after the TX has left the line: 50 ms plus a 9-byte reply's time on the line at
+// the test settings, rounded up to the millisecond. A reply whose last byte comes exactly at the
+// end of the wait is read whole and written back; one a millisecond later is not, and nothing is
+// read before the wait is over.
+TEST(TestSendEngine, ValueStepReplyWaitFollowsTheTestRate) {
+  const struct {
+    std::uint32_t baud;
+    std::uint8_t parity;
+    std::uint8_t stopBits;
+    std::uint64_t waitMs;  // 50 + 9 characters on the line
+  } cases[] = {
+      {1200, serial::kParityNone, serial::kStopOne, 125},   // 75 ms on the line
+      {1200, serial::kParityEven, serial::kStopTwo, 140},   // 12 bits a character: 90 ms
+      {1800, serial::kParityNone, serial::kStopOne, 100},   // 50 ms: where the reply used to be cut
+      {9600, serial::kParityNone, serial::kStopOne, 60},    // 9.375 ms, rounded up
+      {19200, serial::kParityNone, serial::kStopOne, 55},   // 4.6875 ms, rounded up
+  };
+  for (const auto& c : cases) {
+    const serial::LineSettings settings{c.baud, 8, c.parity, c.stopBits, 0};
+    EXPECT_EQ(valueStepReplyWaitMs(settings), c.waitMs) << c.baud;
+    for (const std::uint64_t last : {c.waitMs, c.waitMs + 1}) {
+      SCOPED_TRACE(std::to_string(c.baud) + " last byte at " + std::to_string(last));
+      Bench b;
+      b.owner.input.stepUp = true;
+      b.owner.input.step = 1;
+      // Eight bytes at once, the ninth (CR) at `last` after the TX has left the line.
+      b.channel.respond = [&](const Bytes& sent, std::uint64_t end) {
+        if (sent != Bytes{0x52}) return;
+        b.channel.arrive({0x31, 0x32, 0x33, 0x52, 0x35, 0x36, '0', '0'}, end);
+        b.channel.arrive({0x0D}, end + last);
+      };
+      b.press(0, kOnce, settings);
+      EXPECT_EQ(b.at(kWire + c.waitMs - 1), std::optional<std::uint64_t>{kWire + c.waitMs});
+      EXPECT_EQ(b.engine.result(), TestSendResult{});
+      b.runUntil(kWire + c.waitMs + 500);
+      if (last == c.waitMs) {
+        EXPECT_EQ(b.engine.result(), text("1"));
+        ASSERT_EQ(b.channel.sent.size(), std::size_t{2});
+        EXPECT_EQ(test::hexWords(b.channel.sent[1]), "31 32 33 57 35 36 30 31 0D");
+      } else {
+        TestSendResult cut{Kind::ShortReply, "", 8};
+        cut.reply = {0x31, 0x32, 0x33, 0x52, 0x35, 0x36, '0', '0'};
+        cut.replyAfterMs = {0, 0, 0, 0, 0, 0, 0, 0};
+        cut.waitedMs = c.waitMs;
+        EXPECT_EQ(b.engine.result(), cut);
+        EXPECT_EQ(b.channel.sent.size(), std::size_t{1});
+      }
+    }
+  }
+}
+
+// A device that answers at once at 1200 8N1: its nine bytes come one every 8.33 ms, the last
+// 75 ms after the TX has left the line, and the value is read from them.
+TEST(TestSendEngine, ValueStepReadsAPacedReplyAt1200) {
+  Bench b;
+  b.owner.input.stepUp = true;
+  b.owner.input.step = 16;
+  const Bytes reply{0x31, 0x32, 0x33, 0x52, 0x35, 0x36, '7', 'F', 0x0D};
+  b.channel.respond = [&](const Bytes& sent, std::uint64_t end) {
+    if (sent != Bytes{0x52}) return;
+    for (std::size_t k = 0; k < reply.size(); ++k) b.channel.arrive({reply[k]}, end + (k + 1) * 25 / 3);  // 8, 16, 25, ..., 66, 75
+  };
+  b.press(0, kOnce, serial::LineSettings{1200, 8, serial::kParityNone, serial::kStopOne, 0});
+  b.runUntil(1000);
+  EXPECT_EQ(b.engine.result(), text("143"));
+  ASSERT_EQ(b.channel.sent.size(), std::size_t{2});
+  EXPECT_EQ(test::hexWords(b.channel.sent[1]), "31 32 33 57 35 36 38 46 0D");
+}
+
+// A reply too short for the write-back: what came and when, in ms after the TX had left the line.
+TEST(TestSendEngine, ShortReplyKeepsWhatCameAndWhen) {
+  for (const std::size_t count : {std::size_t{0}, std::size_t{3}}) {
     Bench b;
-    b.owner.input.stepUp = true;
-    b.owner.input.step = 1;
+    b.owner.input.stepDown = true;
     b.channel.respond = [&](const Bytes& sent, std::uint64_t end) {
-      if (sent == Bytes{0x52}) b.channel.arrive({0x31, 0x32, 0x33, 0x52, 0x35, 0x36, '0', '0', 0x0D}, end + arrival);
+      if (sent != Bytes{0x52} || count == 0) return;
+      b.channel.arrive({0x4E}, end + 3);
+      b.channel.arrive({0x47}, end + 12);
+      b.channel.arrive({0x0D}, end + 60);
+      b.channel.arrive({0x0D}, end + 61);  // after the wait at 9600: not part of the reply
     };
     b.press(0);
     b.runUntil(500);
-    EXPECT_EQ(b.engine.result(), result) << arrival;
-    EXPECT_EQ(b.channel.sent.size(), arrival == 50 ? std::size_t{2} : std::size_t{1});
+    TestSendResult expected{Kind::ShortReply, "", count};
+    if (count > 0) {
+      expected.reply = {0x4E, 0x47, 0x0D};
+      expected.replyAfterMs = {3, 12, 60};
+    }
+    expected.waitedMs = 60;
+    EXPECT_EQ(b.engine.result(), expected) << count;
+    EXPECT_EQ(b.channel.sent.size(), std::size_t{1});
   }
 }
 
@@ -267,8 +345,8 @@ TEST(TestSendEngine, ClampedTickStopsTheRepeat) {
       if (sent == Bytes{0x52}) b.channel.arrive({0x31, 0x32, 0x33, 0x52, 0x35, 0x36, 'F', 'A', 0x0D}, end);
     };
     b.press(0, kEvery100);
-    b.runUntil(169);
-    ASSERT_EQ(b.channel.sent.size(), std::size_t{2});  // the tick at 100 and its write-back at 165
+    b.runUntil(179);
+    ASSERT_EQ(b.channel.sent.size(), std::size_t{2});  // the tick at 100 and its write-back at 175
     EXPECT_EQ(b.engine.repeating(), !stops) << step;
     b.runUntil(999);  // nine ticks with their write-backs
     EXPECT_EQ(b.channel.sent.size(), stops ? std::size_t{2} : std::size_t{18}) << step;

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTimer>
 #include <QtTest>
@@ -35,8 +36,10 @@ struct DeviceFixture : EditorFixture {
   kpx::test::PtyPair pty;
   std::unique_ptr<kpx::sim::DeviceSimulator> device;
 
-  explicit DeviceFixture(kpx::sim::SimulatorOptions options = {}) {
-    options.pace = false;
+  // Unpaced unless `paced`: then what the device sends takes its time on the line at the
+  // simulator's rate, as on a real cable.
+  explicit DeviceFixture(kpx::sim::SimulatorOptions options = {}, bool paced = false) {
+    options.pace = paced;
     device = std::make_unique<kpx::sim::DeviceSimulator>(::dup(pty.masterFd()), options);
     device->start();
     qputenv("KPX_COM1", QByteArray::fromStdString(pty.slavePath()));
@@ -135,6 +138,7 @@ class TestRecordCommands : public QObject {
   void repeatSendsKeyPressEveryTick();
   void valueStep_data();
   void valueStep();
+  void valueStepAt1200ReadsAWholeReply();
   void shortValueReplyWritesNothingBack();
   void nothingFollowsTheRelease();
   void doubleClickSendsTwice();
@@ -573,17 +577,49 @@ void TestRecordCommands::valueStep() {
   else QVERIFY2(writeBacks >= 3, qPrintable(QString::number(writeBacks)));
 }
 
+// At 1200 baud a device that answers at once takes 75 ms to put its nine bytes on the line: the
+// value step waits for them (50 ms after they are whole) and shows the value.
+void TestRecordCommands::valueStepAt1200ReadsAWholeReply() {
+  kpx::sim::SimulatorOptions options;
+  options.valueReplyLength = 9;
+  options.value = 0x7F;
+  options.baud = 1200;
+  DeviceFixture f(options, true);
+  f.enter(6, {"52"});
+  f.control<QComboBox>("ComboBox1")->setCurrentIndex(0);  // "1200"
+  QCOMPARE(f.control<QComboBox>("ComboBox1")->currentText(), QStringLiteral("1200"));
+  f.control<QCheckBox>("CheckBox4")->setChecked(true);
+  f.control<QComboBox>("ComboBox4")->setCurrentIndex(16);
+  QVERIFY2(f.pressUntil([&] { return f.result() != QStringLiteral("無效"); }),
+           qPrintable(f.control<QLineEdit>("Edit118")->toolTip()));
+  QCOMPARE(f.result(), QStringLiteral("143"));
+  QVERIFY(kpx::test::waitFor([&] { return f.device->writeBacks().size() == 1; }, 3000ms));
+  const Bytes frame = f.device->writeBacks().front();
+  QCOMPARE(frame, (Bytes{'a', 'b', 'c', 'W', 'e', 'f', '8', 'F', '\r'}));
+  f.release();
+}
+
 void TestRecordCommands::shortValueReplyWritesNothingBack() {
-  for (const int length : {0, 5}) {
+  // The tooltip says what came within the wait (60 ms at 9600 8N1) and when each byte came.
+  const struct {
+    int length;
+    const char* toolTip;
+  } cases[] = {
+      {0, "^TX 送完後 60 毫秒內沒有收到任何位元組；回寫數值需要 9 個位元組，未回寫。$"},
+      {5, "^TX 送完後 60 毫秒內收到 5 個位元組：61（第 [0-9]+ 毫秒） 62（第 [0-9]+ 毫秒） 37（第 [0-9]+ 毫秒） "
+          "46（第 [0-9]+ 毫秒） 0D（第 [0-9]+ 毫秒）；回寫數值需要 9 個位元組，未回寫。$"},
+  };
+  for (const auto& [length, toolTip] : cases) {
     kpx::sim::SimulatorOptions options;
     options.valueReplyLength = length;
     DeviceFixture f(options);
     f.enter(6, {"52"});
     f.control<QCheckBox>("CheckBox4")->setChecked(true);
     int presses = 0;
+    const QRegularExpression wanted(QString::fromUtf8(toolTip));
     QVERIFY(f.pressUntil([&] {
       ++presses;
-      return f.control<QLineEdit>("Edit118")->toolTip().contains(QString::number(length));
+      return wanted.match(f.control<QLineEdit>("Edit118")->toolTip()).hasMatch();
     }));
     QCOMPARE(f.result(), QStringLiteral("無效"));
     f.release();
