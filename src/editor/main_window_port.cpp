@@ -1,6 +1,7 @@
 // MainWindow and the serial port: open, close and send, the port menu, and the channel's own messages.
 #include <QAction>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QMetaObject>
 #include <QThread>
 
