@@ -1,7 +1,9 @@
 // Opening the line, the clock, and the printed form of bytes for `send` and `answer`.
 #include "line_session.h"
 
+#include <cstdio>
 #include <ctime>
+#include <memory>
 #include <thread>
 
 #include "document/cell_rules.h"
@@ -10,15 +12,35 @@
 
 namespace kpx::cli {
 
+void tellUntakenSettings(const serial::ChannelMessage& message) {
+  // One run of the command line is one process: each port and setting is told once in it.
+  static serial::UntakenSettingsNotice notice;
+  if (const std::optional<std::string> text = notice.first(message)) {
+    std::fprintf(stderr, "%s\n", text->c_str());
+    std::fflush(stderr);
+  }
+}
+
 bool openLine(serial::SerialChannel& channel, const std::string& device, const std::string& shownName,
               const serial::LineSettings& settings, std::string& message) {
-  std::string reported;
-  channel.setMessageSink([&](const serial::ChannelMessage& m) { reported = serial::channelMessageText(m); });
+  // Set once, before open() starts the receive thread, and left in place: the thread may report
+  // at any time after that. What the open itself says is raised on this thread, before open()
+  // returns; the thread's own reports (a line error, the device gone) the commands see on the line.
+  auto reported = std::make_shared<std::string>();
+  channel.setMessageSink([reported](const serial::ChannelMessage& m) {
+    switch (m.kind) {
+      case serial::ChannelMessageKind::CannotOpen:
+      case serial::ChannelMessageKind::CannotCreateThread: *reported = serial::channelMessageText(m); break;
+      case serial::ChannelMessageKind::SettingsNotApplied: tellUntakenSettings(m); break;
+      case serial::ChannelMessageKind::CannotCreateEvent:
+      case serial::ChannelMessageKind::CommError:
+      case serial::ChannelMessageKind::DeviceGone: break;
+    }
+  });
   const serial::PortResult opened = channel.open(device, shownName, settings);
-  channel.setMessageSink({});
   if (!opened) {
     // The channel's own text first, then why and what to do, as the editor shows it.
-    message = reported.empty() ? "Can't open " + shownName + "!" : reported;
+    message = reported->empty() ? "Can't open " + shownName + "!" : *reported;
     message += '\n';
     message += serial::failureReason(opened.error, device);
   }

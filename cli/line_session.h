@@ -11,9 +11,14 @@
 namespace kpx::cli {
 
 // Opens the device with the settings; false with the channel's message (or a plain one).
-// Messages call the port `shownName` ("COM1 (/dev/ttyS0)").
+// Messages call the port `shownName` ("COM1 (/dev/ttyS0)"). The channel's message sink is set
+// before the receive thread starts and stays; settings a pseudo-terminal did not take are said on
+// standard error (tellUntakenSettings).
 bool openLine(serial::SerialChannel& channel, const std::string& device, const std::string& shownName,
               const serial::LineSettings& settings, std::string& message);
+// Says on standard error what a pseudo-terminal did not take (a SettingsNotApplied message), once
+// per port and setting in this run; other messages, and settings taken, say nothing. Thread-safe.
+void tellUntakenSettings(const serial::ChannelMessage& message);
 
 // Milliseconds on the serial channel's monotonic clock, so it compares with arrival stamps and send ends.
 std::uint64_t nowMs();

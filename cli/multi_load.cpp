@@ -16,6 +16,7 @@
 #include "commands.h"
 #include "serial/json_text.h"
 #include "interrupts.h"
+#include "line_session.h"
 #include "ports.h"
 #include "protocol/load_engine.h"
 #include "serial/port_messages.h"
@@ -121,6 +122,7 @@ void runPort(PortRun& run, KeyTable table, const project::Decoded& decoded, Outp
   // The port goes back to the settings it had, also when a signal ends the load.
   channel.setRestoreSettingsOnClose(true);
   const std::string shownName = run.device == run.name ? run.name : run.name + " (" + run.device + ")";
+  channel.setMessageSink(tellUntakenSettings);
   if (const serial::PortResult opened = channel.open(run.device, shownName, serial::LineSettings{19200, 8, 0, 0, 0});
       !opened) {
     const serial::ChannelMessage message{serial::ChannelMessageKind::CannotOpen, opened.error, shownName};

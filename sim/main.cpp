@@ -21,6 +21,7 @@
 #include "device_simulator.h"
 #include "document/output_file.h"
 #include "usage.h"
+#include "serial/port_messages.h"
 #include "serial/posix_port.h"
 
 namespace {
@@ -163,7 +164,22 @@ bool runConsoleCommand(kpx::sim::DeviceSimulator& simulator) {
 constexpr const char* kSimDescription =
     "The simulated keypad. Without --tty a pseudo-terminal is created and its path printed as\n"
     "\"PTY <path>\". With --tty the device (a serial port on a null-modem cable) is set to --baud and\n"
-    "--format, raw, ignoring the modem lines, and its settings are put back when the simulator ends.\n";
+    "--format, raw, ignoring the modem lines, and its settings are put back when the simulator ends;\n"
+    "it is claimed as the editor and the command line claim a port (a flock and a lock file), and\n"
+    "refused, naming the holder, while another program holds it.\n";
+
+// Why --tty could not be claimed: for a port another program holds, who holds it.
+std::string claimRefusal(const std::string& tty, const kpx::serial::PortError& error) {
+  if (error.kind != kpx::serial::PortErrorKind::Busy) return tty + ": " + std::strerror(error.code);
+  std::string who;
+  for (const kpx::serial::PortHolder& holder : kpx::serial::busyPortHolders(tty).holders) {
+    if (holder.pid == static_cast<int>(::getpid())) continue;
+    if (!who.empty()) who += ", ";
+    who += holder.command + " (PID " + std::to_string(holder.pid) + ")";
+  }
+  if (who.empty()) return tty + ": in use by another program";
+  return tty + ": in use by " + who;
+}
 
 std::string simTrailer() {
   std::string text =
@@ -281,6 +297,7 @@ int main(int argc, char** argv) {
   bool recordsWritten = true;
   int fd = -1;
   int slave = -1;
+  kpx::serial::PosixPort port;  // the claimed --tty; it closes the device and ends the claim
   kpx::serial::SavedTerminal saved;
   if (tty.empty()) {
     char name[256] = {};
@@ -295,26 +312,28 @@ int main(int argc, char** argv) {
     // The slave stays open here too, so the line survives the editor closing and reopening it.
     std::printf("PTY %s\n", name);
   } else {
-    // Not blocking: without CLOCAL a serial port's open waits for a carrier a cable never brings.
-    fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-      std::perror(tty.c_str());
+    // Claimed as the editor and the command line claim a port (a flock and the lock file), so that
+    // neither opens it beside the simulator, nor the simulator beside them. Not blocking: without
+    // CLOCAL a serial port's open waits for a carrier a cable never brings.
+    if (const kpx::serial::PortResult opened = port.open(tty); !opened) {
+      std::fprintf(stderr, "%s\n", claimRefusal(tty, opened.error).c_str());
       return 1;
     }
+    fd = port.fd();
     saved = kpx::serial::saveTerminal(fd);
     // Raw, CLOCAL and CREAD, the rate and frame format through termios2.
     if (!kpx::serial::applyLineSettings(fd, options.line())) {
       std::fprintf(stderr, "%s: cannot set %u baud %s\n", tty.c_str(), static_cast<unsigned>(options.baud),
                    "with the frame format asked for");
       kpx::serial::restoreTerminal(fd, saved);
-      ::close(fd);
+      port.close();
       return 1;
     }
     if (const auto taken = substitutedSettings(fd, options.line())) {
       std::fprintf(stderr, "%s: the driver took %s instead of %s\n", tty.c_str(), taken->second.c_str(),
                    taken->first.c_str());
       kpx::serial::restoreTerminal(fd, saved);
-      ::close(fd);
+      port.close();
       return 1;
     }
     ::tcflush(fd, TCIOFLUSH);
@@ -349,7 +368,10 @@ int main(int argc, char** argv) {
     }
   }
   if (saved.valid) kpx::serial::restoreTerminal(fd, saved);
-  ::close(fd);
+  if (port.isOpen())
+    port.close();
+  else
+    ::close(fd);
   if (slave >= 0) ::close(slave);
   return recordsWritten ? 0 : 1;
 }

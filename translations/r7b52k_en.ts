@@ -1649,10 +1649,6 @@ The same projects without the window: r7b52k-cli(1); a simulated keypad: r7b52k-
 <context>
     <name>PortMessages</name>
     <message>
-        <source>連接埠 %1 是虛擬終端機，沒有實體線路：所選的 %2 不會套用到線路上（終端機保留 %3）。</source>
-        <translation>Port %1 is a virtual terminal without a physical line: the chosen %2 does not reach a line (the terminal keeps %3).</translation>
-    </message>
-    <message>
         <source>連接埠 %1 是虛擬終端機，沒有實體線路：所選的 %2 不會套用到線路上。</source>
         <translation>Port %1 is a virtual terminal without a physical line: the chosen %2 does not reach a line.</translation>
     </message>
@@ -1741,6 +1737,10 @@ Fix: check the cable and the adapter, plug it in again, then choose the port aga
 請重新接上後，在「設定」的 COM 選單中再次選擇連接埠。</source>
         <translation>Port %1 was disconnected (adapter unplugged or device switched off); the port is closed.
 Reconnect it, then choose the port again in the COM menu under &quot;Settings&quot;.</translation>
+    </message>
+    <message>
+        <source>%1：虛擬終端機保留 %2，而非所要求的 %3；線路依另一端的設定運作。</source>
+        <translation>%1: a pseudo-terminal keeps %2, not %3 as asked; the line runs as the far end sets it.</translation>
     </message>
 </context>
 <context>

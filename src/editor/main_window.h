@@ -25,6 +25,7 @@
 #include "editor/record_controller.h"
 #include "editor/test_send_controller.h"
 #include "editor/transfer_settings_view.h"
+#include "serial/port_messages.h"
 #include "session/edit_session.h"
 #include "session/file_fingerprint.h"
 #include "session/port_access.h"
@@ -341,6 +342,11 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   // main_window_port.cpp
   void installChannelSinks();
   void showChannelMessage(const kpx::serial::ChannelMessage& message);
+  // What a pseudo-terminal did not take: the port menu's note (made at the first one, below
+  // "Close"), each port and setting told once in a run.
+  void showPortNote(const QString& note);
+  kpx::serial::UntakenSettingsNotice untakenSettings_;
+  QAction* portNoteItem_ = nullptr;
   void checkPortItem(QAction* item);
   void showPortState();
   bool portClosedByUser_ = false;

@@ -1,6 +1,7 @@
 // MainWindow and the serial port: open, close and send, the port menu, and the channel's own messages.
 #include <QAction>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QMetaObject>
 #include <QThread>
 
@@ -39,12 +40,31 @@ void MainWindow::showChannelMessage(const kpx::serial::ChannelMessage& message) 
     case Kind::CannotCreateEvent: icon = kpx::PromptIcon::Warning; break;
     case Kind::CommError: icon = kpx::PromptIcon::Information; break;
     case Kind::SettingsNotApplied:
-      // A pseudo-terminal (a simulator on the other side): nothing the user must act on.
+      // A pseudo-terminal (a simulator on the other side): nothing the user must act on, and no
+      // box in the middle of a test send; what it did not take is noted in the port menu.
       qCInfo(lcSerial).noquote() << QString::fromStdString(kpx::serial::channelMessageText(message));
+      if (!portMenu_ || !closeItem_) return;  // the menus are not built yet: told at a later open
+      if (const std::optional<std::string> note = untakenSettings_.first(message))
+        showPortNote(QString::fromStdString(*note));
       return;
   }
   // The channel's messages carry no caption of their own.
   prompts_.message(QString::fromStdString(kpx::serial::channelMessageText(message)), QString(), icon);
+}
+
+void MainWindow::showPortNote(const QString& note) {
+  if (!portNoteItem_) {
+    portNoteItem_ = new QAction(portMenu_);
+    portNoteItem_->setObjectName(QStringLiteral("portNoteItem"));
+    portNoteItem_->setEnabled(false);  // a note, nothing to choose
+    // Below "Close", above the detected ports.
+    const QList<QAction*> items = portMenu_->actions();
+    const qsizetype close = items.indexOf(closeItem_);
+    portMenu_->insertAction(close + 1 < items.size() ? items[close + 1] : nullptr, portNoteItem_);
+  }
+  QString shown = note;
+  portNoteItem_->setText(shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
+  portNoteItem_->setToolTip(note);
 }
 
 std::string MainWindow::currentDevicePath() const {

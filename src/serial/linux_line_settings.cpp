@@ -11,6 +11,11 @@
 
 namespace kpx::serial {
 
+namespace {
+// The c_cflag bits of the frame format that a request sets, each of them, and the read-back compares.
+constexpr std::uint32_t kFrameBits = CSIZE | CSTOPB | PARENB | PARODD | CMSPAR;
+}  // namespace
+
 bool lineSettingsSupported(const LineSettings& s) {
   if (s.baud == 0) return false;
   if (s.byteSize < 5 || s.byteSize > 8) return false;
@@ -25,7 +30,10 @@ bool lineSettingsSupported(const LineSettings& s) {
 std::optional<TerminalSettings> terminalSettings(const LineSettings& s, const TerminalSettings& current) {
   if (!lineSettingsSupported(s)) return std::nullopt;
   TerminalSettings t = current;
-  t.cflag &= ~static_cast<std::uint32_t>(CBAUD | CIBAUD | CSIZE | CSTOPB | PARENB | PARODD | CRTSCTS);
+  // Every bit of the frame and the rate comes from the request: an inherited CMSPAR (mark or space
+  // parity) would otherwise turn the odd parity asked for into MARK on the line.
+  t.cflag &= ~kFrameBits;
+  t.cflag &= ~static_cast<std::uint32_t>(CBAUD | CIBAUD | CRTSCTS);
   t.cflag |= BOTHER | CREAD | CLOCAL;
   switch (s.byteSize) {
     case 5: t.cflag |= CS5; break;
@@ -120,7 +128,10 @@ SettingsReadBack compareReadBack(const TerminalSettings& asked, const TerminalSe
   const std::uint64_t a = result.change.askedRate, h = result.change.takenRate;
   const std::uint64_t off = a > h ? a - h : h - a;
   result.rateSubstituted = off * 100 > a * kRateTolerancePercent;
-  result.formatChanged = result.change.askedFormat != result.change.takenFormat;
+  // Bit by bit, not by the text: a CMSPAR or PARODD the driver kept or added is a change even where
+  // the text could not show it.
+  result.formatChanged = ((asked.cflag ^ held.cflag) & kFrameBits) != 0 ||
+                         result.change.askedFormat != result.change.takenFormat;
   return result;
 }
 

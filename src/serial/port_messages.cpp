@@ -22,13 +22,26 @@ std::string lineText(std::uint32_t rate, const std::array<char, 4>& format) {
   return std::to_string(rate) + " " + std::string(format.data());
 }
 
+bool rateTaken(const SettingChange& c) {
+  const std::uint64_t a = c.askedRate, h = c.takenRate;
+  const std::uint64_t off = a > h ? a - h : h - a;
+  return off * 100 <= a * kRateTolerancePercent;
+}
+
 std::string settingsNotAppliedText(const ChannelMessage& message) {
   const SettingChange& c = message.error.change;
-  const std::string asked = lineText(c.askedRate, c.askedFormat);
-  if (c.takenRate != c.askedRate || c.takenFormat != c.askedFormat)
-    return text::arg(text::translate("PortMessages", "連接埠 %1 是虛擬終端機，沒有實體線路：所選的 %2 不會套用到線路上（終端機保留 %3）。"),
-                     {message.port, asked, lineText(c.takenRate, c.takenFormat)});
-  return text::arg(text::translate("PortMessages", "連接埠 %1 是虛擬終端機，沒有實體線路：所選的 %2 不會套用到線路上。"), {message.port, asked});
+  if (settingsNotTaken(c)) {
+    // Only what differs: "8N2, not 7E2", "9600, not 7200", "9600 8N2, not 7200 7E2".
+    const bool rate = !rateTaken(c), format = c.takenFormat != c.askedFormat;
+    auto part = [&](std::uint32_t r, const std::array<char, 4>& f) {
+      if (rate && format) return lineText(r, f);
+      return rate ? std::to_string(r) : std::string(f.data());
+    };
+    return text::arg(text::translate("PortMessages", "%1：虛擬終端機保留 %2，而非所要求的 %3；線路依另一端的設定運作。"),
+                     {message.port, part(c.takenRate, c.takenFormat), part(c.askedRate, c.askedFormat)});
+  }
+  return text::arg(text::translate("PortMessages", "連接埠 %1 是虛擬終端機，沒有實體線路：所選的 %2 不會套用到線路上。"),
+                   {message.port, lineText(c.askedRate, c.askedFormat)});
 }
 
 }  // namespace
@@ -43,6 +56,23 @@ std::string channelMessageText(const ChannelMessage& message) {
     case ChannelMessageKind::SettingsNotApplied: return settingsNotAppliedText(message);
   }
   return {};
+}
+
+bool settingsNotTaken(const SettingChange& change) {
+  return !rateTaken(change) || change.takenFormat != change.askedFormat;
+}
+
+std::optional<std::string> UntakenSettingsNotice::first(const ChannelMessage& message) {
+  if (message.kind != ChannelMessageKind::SettingsNotApplied || !settingsNotTaken(message.error.change)) return std::nullopt;
+  const SettingChange& c = message.error.change;
+  std::string key = message.port;
+  key += '\0';
+  key += lineText(c.askedRate, c.askedFormat) + '\0' + lineText(c.takenRate, c.takenFormat);
+  {
+    std::lock_guard lock(mutex_);
+    if (!told_.insert(std::move(key)).second) return std::nullopt;
+  }
+  return channelMessageText(message);
 }
 
 static std::string owningGroup(const std::string& devicePath) {

@@ -2,6 +2,9 @@
 // (what went wrong, what to do) that the editor's message boxes and the command line both show.
 #pragma once
 
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "serial/port_discovery.h"
@@ -12,6 +15,23 @@ namespace kpx::serial {
 
 // The channel's own message: "Can't open COM1 (/dev/ttyS0)!", "<CE-5>", ...
 std::string channelMessageText(const ChannelMessage& message);
+
+// True when the terminal did not take what was asked: a rate beyond the read-back's 3 %, or
+// another frame format.
+bool settingsNotTaken(const SettingChange& change);
+
+// What a pseudo-terminal did not take, told once per port and setting in a run: first() gives the
+// text of a SettingsNotApplied message the first time its port, the settings asked for and those
+// held come together, and nothing for the same again, for another kind of message, or where the
+// terminal took everything. Safe to call from several threads.
+class UntakenSettingsNotice {
+ public:
+  std::optional<std::string> first(const ChannelMessage& message);
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> told_;  // port, settings asked and held
+};
 
 // Two lines, "原因：..." and "處理：...", for a port at `devicePath` that failed with `error`.
 // Looks at the machine to be specific: the group that owns the device, the program that holds

@@ -39,7 +39,8 @@ struct TerminalSettings {
   bool operator==(const TerminalSettings&) const = default;
 };
 // What the terminal must hold for `settings`, starting from what it holds now (`current`): the
-// c_cflag bits other than speed, size, stop bits, parity and flow control are kept. Nothing for
+// rate, size, stop bits, parity (PARENB, PARODD and CMSPAR, so mark or space parity is never
+// inherited) and flow control come from `settings`; the other c_cflag bits are kept. Nothing for
 // settings the port cannot take. Raw binary input with no parity checking, so a byte that arrived
 // with a parity or framing error reaches the receive buffer as it came, never replaced by 00.
 std::optional<TerminalSettings> terminalSettings(const LineSettings& settings, const TerminalSettings& current);
@@ -50,7 +51,7 @@ std::optional<TerminalSettings> readTerminalSettings(int fd);
 // when it lies within 3 % of the one asked for (a UART's divisor rarely hits a rate exactly).
 struct SettingsReadBack {
   bool rateSubstituted = false;
-  bool formatChanged = false;  // data bits, stop bits, parity on/off or odd/even differ
+  bool formatChanged = false;  // any of CSIZE, CSTOPB, PARENB, PARODD, CMSPAR differs
   SettingChange change;        // the rates and formats, asked for and held
   bool matches() const { return !rateSubstituted && !formatChanged; }
 };

@@ -42,8 +42,20 @@ void SerialChannel::cancelWaits() {
   stopEvent_.signal();
 }
 
+void SerialChannel::setMessageSink(MessageSink sink) {
+  auto shared = sink ? std::make_shared<const MessageSink>(std::move(sink)) : nullptr;
+  std::lock_guard lock(sinkMutex_);
+  messageSink_ = std::move(shared);
+}
+
 void SerialChannel::report(ChannelMessageKind kind, PortError error) const {
-  if (messageSink_) messageSink_(ChannelMessage{kind, error, displayName_});
+  // Called outside the lock: a sink that shows a box, or closes the channel, holds nothing up.
+  std::shared_ptr<const MessageSink> sink;
+  {
+    std::lock_guard lock(sinkMutex_);
+    sink = messageSink_;
+  }
+  if (sink) (*sink)(ChannelMessage{kind, error, displayName_});
 }
 
 void SerialChannel::debug(const std::string& text) const {

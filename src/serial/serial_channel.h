@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -54,8 +55,11 @@ class SerialChannel final : public ByteChannel {
   SerialChannel(const SerialChannel&) = delete;
   SerialChannel& operator=(const SerialChannel&) = delete;
 
-  // Reports go here; the receive thread may report too, so the sink must be thread-safe.
-  void setMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
+  // Reports go here; the receive thread may report too, so the sink must be thread-safe. It may be
+  // replaced at any time, also while the receive thread runs; a report already under way ends with
+  // the sink it began with, so what a replaced sink refers to must outlive the channel's thread
+  // or be shared with it.
+  void setMessageSink(MessageSink sink);
   void setDebugSink(DebugSink sink) { debugSink_ = std::move(sink); }
   // When set before open(), the tty's settings as found are saved at the open and put back at the
   // close, on the same descriptor (a command-line program leaves a port as it found it).
@@ -128,7 +132,8 @@ class SerialChannel final : public ByteChannel {
   SavedTerminal savedTerminal_{};
   std::atomic<std::uint64_t> lastSendEnd_{0};
 
-  MessageSink messageSink_;
+  mutable std::mutex sinkMutex_;
+  std::shared_ptr<const MessageSink> messageSink_;  // guarded by sinkMutex_; called outside it
   DebugSink debugSink_;
 };
 

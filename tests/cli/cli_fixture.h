@@ -39,9 +39,10 @@ struct EntryBytes {
   Bytes tx;   // cells from 0: the count, then the bytes
   Bytes rx1;  // cells from 48
   Bytes rx2;  // cells from 66
+  std::uint8_t serialFormat = 0x58;  // 9600, one stop bit, 8 data bits, no parity
 };
 
-// A project file of a new project with the given entries; serial format 9600 8N1 for each.
+// A project file of a new project with the given entries; serial format 9600 8N1 unless an entry says otherwise.
 inline std::string writeProject(const std::string& path, std::initializer_list<EntryBytes> entries) {
   KeyTable table;
   project::clearTable(table);
@@ -50,7 +51,7 @@ inline std::string writeProject(const std::string& path, std::initializer_list<E
     auto r = table.record(e.index);
     std::fill(r.begin() + 1, r.end() - rec::kRecordNameSize, kEmptyByte);
     r[rec::kInUse] = e.inUse ? kInUseMark : 0;
-    r[rec::kSerialFormat] = 0x58;  // 9600, one stop bit, 8 data bits, no parity
+    r[rec::kSerialFormat] = e.serialFormat;
     r[rec::kSendMode] = 1;
     r[rec::kCheckOption] = 0;
     std::copy(e.tx.begin(), e.tx.end(), r.begin() + cell::byteOffset(cell::kTxCount));

@@ -122,6 +122,43 @@ TEST(SendCli, RepeatsAndRefusesAnEntryNotInUse) {
   std::filesystem::remove(project);
 }
 
+// An entry at a frame format a pseudo-terminal does not take (7200 7E2: the pty keeps eight data
+// bits without parity and the two stop bits): the send goes on, and standard error says once what
+// the pty holds; at 9600 8N1, which it takes, nothing is said.
+TEST(SendCli, SaysOnceWhatAPseudoTerminalDidNotTake) {
+  constexpr std::uint8_t k7200SevenEvenTwo = 0x47;  // baud index 4, two stop bits, 7 bits, even (3)
+  const std::string project = writeProject(tempPath("pty-format.kpx"),
+                                           {{0, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}, k7200SevenEvenTwo},
+                                            {1, true, kPowerTx, {0x02, 0x4F, 0x4B}, {}}});
+  kpx::sim::SimulatorOptions options;
+  options.replies.push_back({kPowerTx, {0x4F, 0x4B}, 20ms});
+  Line line(options);
+  const std::string& pty = line.pty.slavePath();
+  struct Case {
+    const char* entry;
+    std::vector<std::string> language;
+    std::string opening, error;
+  };
+  const Case cases[] = {
+      {"1", {}, "按鍵 1「投影機電源」，連接埠 " + pty + "，7200 7E2\n",
+       pty + "：虛擬終端機保留 8N2，而非所要求的 7E2；線路依另一端的設定運作。\n"},
+      {"1", {"--lang", "en"}, "entry 1 \"投影機電源\" on port " + pty + " at 7200 7E2\n",
+       pty + ": a pseudo-terminal keeps 8N2, not 7E2 as asked; the line runs as the far end sets it.\n"},
+      {"2", {}, "按鍵 2「投影機電源」，連接埠 " + pty + "，9600 8N1\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opening);
+    std::vector<std::string> args{"send", project, "--entry", c.entry, "--port", pty, "--repeat", "2"};
+    args.insert(args.end(), c.language.begin(), c.language.end());
+    ChildProcess cli(KPX_CLI, args, kCliPipes);
+    ASSERT_TRUE(cli.started());
+    EXPECT_EQ(cli.waitForExit(), 0) << cli.text();
+    EXPECT_EQ(cli.standardOutput().rfind(c.opening, 0), 0u) << cli.text();
+    EXPECT_EQ(cli.standardError(), c.error);
+  }
+  std::filesystem::remove(project);
+}
+
 // An entry that expects no reply (RX1 and RX2 empty, or their counts 0): each frame that went out
 // is a success, and what comes back is shown. Its name, which holds ESC, reaches the terminal
 // escaped.

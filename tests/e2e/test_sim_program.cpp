@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -110,4 +111,79 @@ TEST(SimulatorRecords, WrittenWholeOnARegularFileAndRefusedOnAFifo) {
   ::unlink(file.c_str());
   ::unlink(fifo.c_str());
   ::rmdir(dir.c_str());
+}
+
+namespace {
+
+// A lock folder of the test's own, handed to each program it starts.
+struct LockFolder {
+  std::string path;
+  LockFolder() {
+    char pattern[] = "/tmp/kpx-sim-lock-XXXXXX";
+    if (::mkdtemp(pattern) != nullptr) path = pattern;
+  }
+  ~LockFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  kpx::test::ChildProcess::Options options() const {
+    return {.environment = {"KPX_LOCK_DIR=" + path}, .errors = kpx::test::ChildProcess::Errors::Piped};
+  }
+};
+
+}  // namespace
+
+// --tty is claimed as the editor and the command line claim a port: while another program holds
+// the device (here the claim holder, through the serial channel) the simulator is refused, says
+// who holds it, and leaves the holder's lock file alone.
+TEST(SimulatorOnADeviceClaim, IsRefusedWhileAnotherProgramHoldsTheDevice) {
+  const LockFolder locks;
+  ASSERT_FALSE(locks.path.empty());
+  kpx::test::PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  kpx::test::ChildProcess holder(KPX_CLAIM_HOLDER, {"channel", pty.slavePath()}, locks.options());
+  ASSERT_EQ(holder.readLine(kLimit), "held " + std::to_string(holder.pid()));
+  const std::string lockFile = locks.path + "/LCK.." + std::filesystem::path(pty.slavePath()).filename().string();
+  ASSERT_TRUE(std::filesystem::exists(lockFile));
+
+  kpx::test::ChildProcess simulator(KPX_SIM, {"--tty", pty.slavePath(), "--baud", "9600"}, locks.options());
+  ASSERT_TRUE(simulator.started());
+  EXPECT_EQ(simulator.waitForExit(kLimit), 1);
+  // comm holds the first 15 characters of the holder's name.
+  EXPECT_EQ(simulator.standardError(),
+            pty.slavePath() + ": in use by port_claim_hold (PID " + std::to_string(holder.pid()) + ")\n");
+  EXPECT_EQ(simulator.standardOutput(), "") << "no TTY line: the simulator never took the device";
+  EXPECT_TRUE(std::filesystem::exists(lockFile)) << "the holder's lock file stays";
+  holder.closeInput();
+  EXPECT_EQ(holder.waitForExit(kLimit), 0);
+
+  // Once the holder has let go, the simulator takes the device.
+  kpx::test::ChildProcess after(KPX_SIM, {"--tty", pty.slavePath(), "--baud", "9600"}, locks.options());
+  ASSERT_TRUE(after.waitForText("TTY " + pty.slavePath(), kLimit)) << after.text();
+  after.signal(SIGTERM);
+  EXPECT_EQ(after.waitForExit(kLimit), 0);
+}
+
+// The other way round: while the simulator holds the device, the command line is refused as busy
+// and names the simulator; after the simulator has ended, its lock file is gone.
+TEST(SimulatorOnADeviceClaim, HoldsTheDeviceAgainstTheCommandLine) {
+  const LockFolder locks;
+  ASSERT_FALSE(locks.path.empty());
+  kpx::test::PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  kpx::test::ChildProcess simulator(KPX_SIM, {"--tty", pty.slavePath(), "--baud", "9600"}, locks.options());
+  ASSERT_TRUE(simulator.waitForText("TTY " + pty.slavePath(), kLimit)) << simulator.text();
+  const std::string lockFile = locks.path + "/LCK.." + std::filesystem::path(pty.slavePath()).filename().string();
+  EXPECT_TRUE(std::filesystem::exists(lockFile));
+
+  kpx::test::ChildProcess cli(KPX_CLI, {"answer", KPX_TEST_DATA "/reference.kpx", "--port", pty.slavePath()}, locks.options());
+  ASSERT_TRUE(cli.started());
+  EXPECT_EQ(cli.waitForExit(kLimit), 4) << cli.text();
+  EXPECT_EQ(cli.standardError(), "Can't open " + pty.slavePath() + "!\n原因：" + pty.slavePath() +
+                                     " 正由其他程式使用中：r7b52k-sim（PID " + std::to_string(simulator.pid()) +
+                                     "）。\n處理：請關閉該程式後再試。\n");
+
+  simulator.signal(SIGTERM);
+  EXPECT_EQ(simulator.waitForExit(kLimit), 0);
+  EXPECT_FALSE(std::filesystem::exists(lockFile)) << "the simulator's lock file goes with it";
 }

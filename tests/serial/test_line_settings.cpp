@@ -26,12 +26,13 @@ const Parity kParities[] = {{0, 0, "none"}, {1, PARENB | PARODD, "odd"}, {2, PAR
 const DataBits kDataBits[] = {{8, CS8}, {7, CS7}};
 const StopBits kStopBits[] = {{0, 0u, "one"}, {1, std::nullopt, "one and a half"}, {2, static_cast<std::uint32_t>(CSTOPB), "two"}};
 
-// A terminal as a fresh tty might hold it: cooked, 9600 baud, hang-up on close, echo on.
+// A terminal as another program might leave a tty: cooked, 9600 baud, hang-up on close, echo on,
+// and mark parity (CMSPAR with PARODD) with two stop bits, none of which a request may inherit.
 TerminalSettings cookedTerminal() {
   TerminalSettings t;
   t.iflag = ICRNL | IXON | INPCK | ISTRIP | PARMRK;
   t.oflag = OPOST | ONLCR;
-  t.cflag = B9600 | CS7 | PARENB | CREAD | HUPCL | CRTSCTS;
+  t.cflag = B9600 | CS7 | PARENB | PARODD | CMSPAR | CSTOPB | CREAD | HUPCL | CRTSCTS;
   t.lflag = ICANON | ECHO | ISIG | IEXTEN;
   t.ispeed = t.ospeed = 9600;
   t.vmin = 1;
@@ -57,7 +58,8 @@ TEST(TerminalSettings, EveryBaudParityDataAndStopBitCombination) {
             continue;
           }
           ASSERT_TRUE(t) << what;
-          // Any rate through BOTHER with the speeds as numbers; the hang-up bit of the tty is kept.
+          // Any rate through BOTHER with the speeds as numbers; the hang-up bit of the tty is kept,
+          // and every frame bit is the request's: no CMSPAR, PARODD or CSTOPB left from before.
           EXPECT_EQ(t->cflag, BOTHER | CREAD | CLOCAL | HUPCL | data.bits | parity.bits | *stop.bits) << what;
           EXPECT_EQ(t->ispeed, baud.rate) << what;
           EXPECT_EQ(t->ospeed, baud.rate) << what;
@@ -181,8 +183,16 @@ TEST(TerminalSettings, ReadBackComparedWithWhatWasAsked) {
       {"seven bits dropped", terminal(b | CS7 | PARENB, 2400), terminal(b | CS8, 2400), false, true, 2400, 2400, "7E1", "8N1"},
       {"odd made even", terminal(b | CS8 | PARENB | PARODD, 2400), terminal(b | CS8 | PARENB, 2400), false, true, 2400, 2400, "8O1", "8E1"},
       {"two stop bits dropped", terminal(b | CS8 | CSTOPB, 4800), terminal(b | CS8, 4800), false, true, 4800, 4800, "8N2", "8N1"},
-      {"odd bit without parity is no change", terminal(b | CS8, 4800), terminal(b | CS8 | PARODD, 4800), false, false, 4800, 4800, "8N1", "8N1"},
+      // Every frame bit the request sets is compared, also where the text cannot show it.
+      {"odd bit without parity", terminal(b | CS8, 4800), terminal(b | CS8 | PARODD, 4800), false, true, 4800, 4800, "8N1", "8N1"},
+      {"mark bit without parity", terminal(b | CS8, 4800), terminal(b | CS8 | CMSPAR, 4800), false, true, 4800, 4800, "8N1", "8N1"},
       {"mark parity", terminal(b | CS8 | PARENB | PARODD, 4800), terminal(b | CS8 | PARENB | PARODD | CMSPAR, 4800), false, true, 4800, 4800, "8O1", "8M1"},
+      {"space parity", terminal(b | CS7 | PARENB, 4800), terminal(b | CS7 | PARENB | CMSPAR, 4800), false, true, 4800, 4800, "7E1", "7S1"},
+      {"odd as asked", terminal(b | CS8 | PARENB | PARODD, 4800), terminal(b | CS8 | PARENB | PARODD, 4800), false, false, 4800, 4800, "8O1", "8O1"},
+      {"parity added", terminal(b | CS8, 4800), terminal(b | CS8 | PARENB, 4800), false, true, 4800, 4800, "8N1", "8E1"},
+      {"a second stop bit added", terminal(b | CS8, 4800), terminal(b | CS8 | CSTOPB, 4800), false, true, 4800, 4800, "8N1", "8N2"},
+      {"six bits made five", terminal(b | CS6, 4800), terminal(b | CS5, 4800), false, true, 4800, 4800, "6N1", "5N1"},
+      {"other bits are not the frame", terminal(b | CS8, 4800), terminal(b | CS8 | HUPCL, 4800), false, false, 4800, 4800, "8N1", "8N1"},
       {"both", terminal(b | CS7 | PARENB | CSTOPB, 1200), terminal(b | CS8, 9600), true, true, 1200, 9600, "7E2", "8N1"},
   };
   for (const Case& c : cases) {

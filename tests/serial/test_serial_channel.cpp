@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -280,16 +281,126 @@ TEST(SerialChannelOpen, TextsOfSettingsNotTakenNameBothRates) {
             "原因：/dev/ttyUSB0 的驅動程式沒有採用所選的設定：要求 1200 8N1，實際為 9600 8N1。\n"
             "處理：請改用此轉接器支援的鮑率與資料格式，或換用其他轉接器。");
   EXPECT_STREQ(kpx::serial::errorKindName(kpx::serial::PortErrorKind::SettingSubstituted), "setting substituted");
+}
 
-  change.takenRate = 1200;
-  change.askedFormat = {'7', 'E', '1', 0};
-  EXPECT_EQ(kpx::serial::channelMessageText(
-                {ChannelMessageKind::SettingsNotApplied, {kpx::serial::PortErrorKind::None, 0, change}, "COM1"}),
-            "連接埠 COM1 是虛擬終端機，沒有實體線路：所選的 1200 7E1 不會套用到線路上（終端機保留 1200 8N1）。");
-  change.askedFormat = change.takenFormat;
-  EXPECT_EQ(kpx::serial::channelMessageText(
-                {ChannelMessageKind::SettingsNotApplied, {kpx::serial::PortErrorKind::None, 0, change}, "COM1"}),
-            "連接埠 COM1 是虛擬終端機，沒有實體線路：所選的 1200 8N1 不會套用到線路上。");
+// What a pseudo-terminal kept is said by what differs: the format, the rate or both; a rate
+// within the read-back's 3 % counts as taken.
+TEST(SerialChannelOpen, TextsOfWhatAPseudoTerminalKept) {
+  struct Case {
+    std::uint32_t asked, taken;
+    std::array<char, 4> askedFormat, takenFormat;
+    bool notTaken;
+    const char* text;
+  };
+  const Case cases[] = {
+      {7200, 7200, {'7', 'E', '2', 0}, {'8', 'N', '2', 0}, true,
+       "ttyX：虛擬終端機保留 8N2，而非所要求的 7E2；線路依另一端的設定運作。"},
+      {1200, 9600, {'8', 'N', '1', 0}, {'8', 'N', '1', 0}, true,
+       "ttyX：虛擬終端機保留 9600，而非所要求的 1200；線路依另一端的設定運作。"},
+      {1200, 9600, {'7', 'O', '1', 0}, {'8', 'N', '1', 0}, true,
+       "ttyX：虛擬終端機保留 9600 8N1，而非所要求的 1200 7O1；線路依另一端的設定運作。"},
+      {1200, 1236, {'8', 'N', '1', 0}, {'8', 'N', '1', 0}, false,
+       "連接埠 ttyX 是虛擬終端機，沒有實體線路：所選的 1200 8N1 不會套用到線路上。"},
+      {1200, 1237, {'8', 'N', '1', 0}, {'8', 'N', '1', 0}, true,
+       "ttyX：虛擬終端機保留 1237，而非所要求的 1200；線路依另一端的設定運作。"},
+      {19200, 19200, {'8', 'N', '1', 0}, {'8', 'N', '1', 0}, false,
+       "連接埠 ttyX 是虛擬終端機，沒有實體線路：所選的 19200 8N1 不會套用到線路上。"},
+  };
+  for (const Case& c : cases) {
+    const kpx::serial::SettingChange change{c.asked, c.taken, c.askedFormat, c.takenFormat};
+    EXPECT_EQ(kpx::serial::settingsNotTaken(change), c.notTaken) << c.text;
+    EXPECT_EQ(kpx::serial::channelMessageText(
+                  {ChannelMessageKind::SettingsNotApplied, {kpx::serial::PortErrorKind::None, 0, change}, "ttyX"}),
+              c.text);
+  }
+}
+
+// Each port and setting not taken is told once: the same again says nothing, another setting or
+// another port is told, and so are neither settings taken nor other messages.
+TEST(SerialChannelOpen, WhatAPseudoTerminalDidNotTakeIsToldOncePerPortAndSetting) {
+  auto message = [](const char* port, std::array<char, 4> asked, ChannelMessageKind kind = ChannelMessageKind::SettingsNotApplied) {
+    const kpx::serial::SettingChange change{7200, 7200, asked, {'8', 'N', asked[2], 0}};
+    return ChannelMessage{kind, {kpx::serial::PortErrorKind::None, 0, change}, port};
+  };
+  struct Step {
+    ChannelMessage message;
+    const char* told;  // nullptr: nothing
+  };
+  const Step steps[] = {
+      {message("ttyA", {'7', 'E', '2', 0}), "ttyA：虛擬終端機保留 8N2，而非所要求的 7E2；線路依另一端的設定運作。"},
+      {message("ttyA", {'7', 'E', '2', 0}), nullptr},
+      {message("ttyA", {'8', 'N', '2', 0}), nullptr},  // taken
+      {message("ttyA", {'8', 'O', '1', 0}), "ttyA：虛擬終端機保留 8N1，而非所要求的 8O1；線路依另一端的設定運作。"},
+      {message("ttyB", {'7', 'E', '2', 0}), "ttyB：虛擬終端機保留 8N2，而非所要求的 7E2；線路依另一端的設定運作。"},
+      {message("ttyA", {'7', 'E', '2', 0}), nullptr},
+      {message("ttyC", {'7', 'E', '2', 0}, ChannelMessageKind::DeviceGone), nullptr},
+      {message("ttyB", {'8', 'O', '1', 0}), "ttyB：虛擬終端機保留 8N1，而非所要求的 8O1；線路依另一端的設定運作。"},
+  };
+  kpx::serial::UntakenSettingsNotice notice;
+  int index = 0;
+  for (const Step& step : steps) {
+    const std::optional<std::string> told = notice.first(step.message);
+    if (step.told == nullptr)
+      EXPECT_FALSE(told) << "step " << index << ": " << *told;
+    else
+      EXPECT_EQ(told.value_or("(nothing)"), step.told) << "step " << index;
+    ++index;
+  }
+}
+
+// An open with odd parity on a tty that another program left at mark parity (CMSPAR) clears the
+// bit: the line runs odd, not MARK. A pseudo-terminal keeps CMSPAR and PARODD as they are set
+// (it drops only the data size and PARENB), so it shows what the open wrote.
+TEST(SerialChannelOpen, AnInheritedMarkParityIsCleared) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  termios before{};
+  ASSERT_EQ(::tcgetattr(pty.slaveFd(), &before), 0);
+  before.c_cflag |= CMSPAR | PARENB | PARODD;
+  ASSERT_EQ(::tcsetattr(pty.slaveFd(), TCSANOW, &before), 0);
+  termios marked{};
+  ASSERT_EQ(::tcgetattr(pty.slaveFd(), &marked), 0);
+  ASSERT_EQ(marked.c_cflag & (CMSPAR | PARODD), static_cast<tcflag_t>(CMSPAR | PARODD)) << "the pty holds mark parity";
+
+  SerialChannel channel;
+  std::vector<ChannelMessage> messages;
+  channel.setMessageSink([&](const ChannelMessage& m) { messages.push_back(m); });
+  ASSERT_TRUE(channel.open(pty.slavePath(), "ttyX", {9600, 7, kpx::serial::kParityOdd, kpx::serial::kStopOne, 0}));
+  termios after{};
+  ASSERT_EQ(::tcgetattr(pty.slaveFd(), &after), 0);
+  EXPECT_EQ(after.c_cflag & CMSPAR, 0u) << "mark parity is not inherited";
+  EXPECT_EQ(after.c_cflag & PARODD, static_cast<tcflag_t>(PARODD)) << "odd, as asked";
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(kpx::serial::channelMessageText(messages[0]),
+            "ttyX：虛擬終端機保留 8N1，而非所要求的 7O1；線路依另一端的設定運作。");
+  channel.close();
+}
+
+// The message sink may be replaced while the receive thread reports the device gone: the report
+// reaches one sink, once (under ThreadSanitizer: without a data race).
+TEST(SerialChannelOpen, TheSinkMayBeReplacedWhileTheReceiveThreadReports) {
+  for (int round = 0; round < 20; ++round) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    SerialChannel channel;
+    std::atomic<int> gone{0};
+    auto sink = [&gone](const ChannelMessage& m) {
+      if (m.kind == ChannelMessageKind::DeviceGone) gone.fetch_add(1);
+    };
+    channel.setMessageSink(sink);
+    ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", k19200));
+    std::atomic<bool> replacing{true};
+    std::thread replacer([&] {
+      while (replacing.load()) channel.setMessageSink(sink);
+    });
+    pty.closeMaster();
+    const bool told = waitFor([&] { return gone.load() > 0; }, 10s);
+    replacing.store(false);
+    replacer.join();
+    ASSERT_TRUE(told) << "round " << round;
+    channel.close();
+    EXPECT_EQ(gone.load(), 1) << "round " << round;
+  }
 }
 
 TEST(SerialChannelOpen, CustomBaudRatesAreReallySetOnTheLine) {

@@ -26,6 +26,7 @@ class TestPortMenu : public QObject {
   void failedOpenIsOneBoxWithTheReason();
   void busyPortIsOneBoxNamingTheHolderOnceTheSearchEnds();
   void unpluggedWhileOpenIsToldOnceAndReChoosingWorks();
+  void whatAPseudoTerminalDidNotTakeIsNotedOncePerSetting();
 
  private:
   QTemporaryDir config_;
@@ -226,6 +227,49 @@ void TestPortMenu::unpluggedWhileOpenIsToldOnceAndReChoosingWorks() {
   QVERIFY(f.prompts.messages.empty());
   QVERIFY(f.channel.running());
   QVERIFY(f.item("N3")->isEnabled());
+}
+
+
+// Settings a pseudo-terminal does not take (it keeps eight data bits without parity) are noted in
+// the port menu, below "Close", without a box: each port and setting once in a run, so a setting
+// told before does not come back over a later one. Settings it takes add nothing.
+void TestPortMenu::whatAPseudoTerminalDidNotTakeIsNotedOncePerSetting() {
+  PtyPair pty;
+  QVERIFY(pty.ok());
+  EditorFixture f;  // every port a missing one
+  qputenv("KPX_COM2", QByteArray::fromStdString(pty.slavePath()));
+  auto* menu = f.form->findChild<QMenu*>(QStringLiteral("PopupMenu2"));
+  QVERIFY(menu);
+  f.item("COM21")->trigger();
+  QVERIFY(f.channel.running());
+  QVERIFY2(!f.form->findChild<QAction*>(QStringLiteral("portNoteItem")), "19200 8N1 is taken");
+  const QString port = QStringLiteral("COM2 (%1)").arg(QString::fromStdString(pty.slavePath()));
+  struct Step {
+    std::uint32_t baud;
+    std::uint8_t size, parity, stop;
+    QString note;  // the note after the open
+  };
+  const QString sevenEvenTwo = port + QStringLiteral("：虛擬終端機保留 8N2，而非所要求的 7E2；線路依另一端的設定運作。");
+  const QString eightOddOne = port + QStringLiteral("：虛擬終端機保留 8N1，而非所要求的 8O1；線路依另一端的設定運作。");
+  const Step steps[] = {
+      {7200, 7, kpx::serial::kParityEven, kpx::serial::kStopTwo, sevenEvenTwo},
+      {19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne, sevenEvenTwo},
+      {9600, 8, kpx::serial::kParityOdd, kpx::serial::kStopOne, eightOddOne},
+      {7200, 7, kpx::serial::kParityEven, kpx::serial::kStopTwo, eightOddOne},  // told already
+  };
+  for (const Step& step : steps) {
+    f.form->openPort(step.baud, step.size, step.parity, step.stop);
+    QVERIFY(f.channel.running());
+    auto* note = f.form->findChild<QAction*>(QStringLiteral("portNoteItem"));
+    QVERIFY(note);
+    QCOMPARE(note->text(), step.note);
+    QVERIFY(!note->isEnabled());
+    const QList<QAction*> items = menu->actions();
+    QCOMPARE(items.indexOf(note), items.indexOf(f.item("N14")) + 1);
+  }
+  QVERIFY(f.prompts.messages.empty());
+  f.form->closePort();
+  qunsetenv("KPX_COM2");
 }
 
 QTEST_MAIN(TestPortMenu)
