@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include "document/output_file.h"
 #include "document/project_file.h"
 
 namespace kpx::project {
@@ -50,11 +49,6 @@ HeadRead readFileHeadWithReason(const std::string& path, std::vector<std::uint8_
   bytes.resize(got);
   result.status = ReadStatus::Ok;
   return result;
-}
-
-bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error,
-                         std::optional<std::uint32_t> permissions) {
-  return output::writeWholeFile(path, bytes, error, permissions);
 }
 
 }  // namespace kpx::project

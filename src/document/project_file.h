@@ -72,10 +72,6 @@ struct HeadRead {
 };
 HeadRead readFileHeadWithReason(const std::string& path, std::vector<std::uint8_t>& bytes);
 
-// The same as output::writeWholeFile (document/output_file.h), under the name earlier code uses.
-bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error,
-                         std::optional<std::uint32_t> permissions = std::nullopt);
-
 // Clearing the table for a new or cleared project: all 0, SendMode 1 in every record.
 void clearTable(KeyTable& table);
 // DeviceSettings of a new project: bytes 2..111 FF, the default device block carrying `identity`,

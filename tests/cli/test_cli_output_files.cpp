@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -37,17 +38,7 @@ std::set<std::string> entries(const fs::path& folder) {
   return names;
 }
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kpx-cli-output-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using kpx::test::TempDir;
 
 ChildProcess::Options pipes(std::vector<std::string> environment = kCLocale) {
   return {.environment = std::move(environment), .errors = ChildProcess::Errors::Piped};

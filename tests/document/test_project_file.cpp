@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "document/output_file.h"
+#include "temp_dir.h"
+
 using namespace kpx;
 namespace fs = std::filesystem;
 
@@ -22,18 +25,7 @@ std::vector<std::uint8_t> readAll(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kpx-test-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_all, ec);
-    fs::remove_all(path, ec);
-  }
-};
+using kpx::test::TempDir;
 
 }  // namespace
 
@@ -170,7 +162,7 @@ TEST(ProjectFileIo, SaveThenReadGivesTheSameBytes) {
   project::fillNewDeviceSettings(state.table, state.deviceIdentity);
   const auto bytes = project::encode(state.table, {}, 0, kTag);
   std::string error;
-  ASSERT_TRUE(project::writeFileAtomically(path, bytes, error)) << error;
+  ASSERT_TRUE(output::writeWholeFile(path, bytes, error)) << error;
   std::vector<std::uint8_t> back;
   ASSERT_EQ(project::readFileHead(path, back), project::ReadStatus::Ok);
   EXPECT_EQ(back, bytes);
@@ -185,18 +177,18 @@ TEST(ProjectFileIo, AFailedSaveKeepsThePreviousFile) {
   std::string error;
   // A folder where the file should go.
   fs::create_directory(dir.path / "folder.kpx");
-  EXPECT_FALSE(project::writeFileAtomically((dir.path / "folder.kpx").string(), std::vector<std::uint8_t>(10, 1), error));
+  EXPECT_FALSE(output::writeWholeFile((dir.path / "folder.kpx").string(), std::vector<std::uint8_t>(10, 1), error));
   EXPECT_FALSE(error.empty());
   // A folder that is missing.
-  EXPECT_FALSE(project::writeFileAtomically((dir.path / "missing" / "x.kpx").string(), std::vector<std::uint8_t>(10, 1), error));
+  EXPECT_FALSE(output::writeWholeFile((dir.path / "missing" / "x.kpx").string(), std::vector<std::uint8_t>(10, 1), error));
   // A path through a regular file: refused for every user, root included.
   error.clear();
-  EXPECT_FALSE(project::writeFileAtomically((path / "x.kpx").string(), std::vector<std::uint8_t>(10, 1), error));
+  EXPECT_FALSE(output::writeWholeFile((path / "x.kpx").string(), std::vector<std::uint8_t>(10, 1), error));
   EXPECT_FALSE(error.empty());
   // A read-only folder (root ignores permissions, so only check when they apply).
   fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
   if (::access(dir.path.c_str(), W_OK) != 0) {
-    EXPECT_FALSE(project::writeFileAtomically(path.string(), std::vector<std::uint8_t>(10, 1), error));
+    EXPECT_FALSE(output::writeWholeFile(path.string(), std::vector<std::uint8_t>(10, 1), error));
   }
   fs::permissions(dir.path, fs::perms::owner_all);
   const auto kept = readAll(path);
