@@ -79,6 +79,7 @@ void defineBuildCommand(CLI::App& command, Action& run);
 void defineSheetCommand(CLI::App& command, Action& run);
 void defineSendCommand(CLI::App& command, Action& run);
 void defineAnswerCommand(CLI::App& command, Action& run);
+void defineMonitorCommand(CLI::App& command, Action& run);
 void definePortsCommand(CLI::App& command, Action& run);
 void defineDiffCommand(CLI::App& command, Action& run);
 void defineCheckCommand(CLI::App& command, Action& run);

@@ -65,16 +65,11 @@ std::optional<std::pair<std::string, std::string>> substitutedSettings(int fd, c
 
 // "8N1", "7E2", "8O1": data bits 5..8, parity N, O or E, stop bits 1 or 2.
 bool parseFormat(const std::string& text, kpx::sim::SimulatorOptions& options) {
-  if (text.size() != 3 || text[0] < '5' || text[0] > '8') return false;
-  options.dataBits = static_cast<std::uint8_t>(text[0] - '0');
-  switch (text[1]) {
-    case 'N': options.parity = kpx::serial::kParityNone; break;
-    case 'O': options.parity = kpx::serial::kParityOdd; break;
-    case 'E': options.parity = kpx::serial::kParityEven; break;
-    default: return false;
-  }
-  if (text[2] != '1' && text[2] != '2') return false;
-  options.stopBits = text[2] == '2' ? kpx::serial::kStopTwo : kpx::serial::kStopOne;
+  const std::optional<kpx::cli::FrameFormat> format = kpx::cli::parseFrameFormat(text);
+  if (!format) return false;
+  options.dataBits = format->dataBits;
+  options.parity = format->parity;
+  options.stopBits = format->stopBits;
   return true;
 }
 
@@ -245,8 +240,7 @@ int main(int argc, char** argv) {
   app.add_option("--format", format, "data bits 5..8, parity N, O or E, stop bits 1 or 2")
       ->option_text("8N1")
       ->check(readableAs("like 8N1, 7E2 or 8O1", [](const std::string& text) {
-        kpx::sim::SimulatorOptions scratch;
-        return parseFormat(text, scratch);
+        return kpx::cli::parseFrameFormat(text).has_value();
       }));
   app.add_flag("--no-pace", noPace, "send at once instead of at the line rate");
   app.add_option("--answer-delay", answerDelay, "ms from a frame to the start of its answer")
