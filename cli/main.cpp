@@ -65,6 +65,12 @@ void writeStandardOutput(std::string_view bytes) {
     gStandardOutputError = errno;
 }
 
+bool flushStandardOutput() {
+  errno = 0;
+  if (std::fflush(stdout) != 0 && gStandardOutputError == 0) gStandardOutputError = errno;
+  return std::ferror(stdout) == 0;
+}
+
 int finishStandardOutput(int code) {
   bool failed = std::ferror(stdout) != 0;
   errno = 0;

@@ -306,7 +306,7 @@ int monitor(const MonitorOptions& o) {
       if (log.isOpen() && !logFailed && !log.write(text, logError)) logFailed = true;
       if (!outputFailed) {
         writeStandardOutput(text);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) outputFailed = true;
+        if (!flushStandardOutput()) outputFailed = true;
       }
       ++written;
       if (o.count > 0 && written >= static_cast<std::uint64_t>(o.count)) countReached = true;
