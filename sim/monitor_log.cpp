@@ -171,10 +171,6 @@ std::vector<LoggedBlock> blocksOfPort(const std::vector<LoggedBlock>& blocks, co
   std::vector<LoggedBlock> kept;
   for (const LoggedBlock& b : blocks)
     if (port.empty() || b.port == port) kept.push_back(b);
-  if (!kept.empty()) {
-    const std::uint64_t first = kept.front().atMs;
-    for (LoggedBlock& b : kept) b.atMs -= first;
-  }
   return kept;
 }
 

@@ -19,8 +19,8 @@ struct LoggedBlock {
 // bytes and spacing_ms) fails with its line number in `error`.
 bool readMonitorLog(std::string_view text, std::vector<LoggedBlock>& blocks, std::string& error);
 
-// The blocks of one port (all of them when `port` is empty), their times made relative to the
-// first one kept.
+// The blocks of one port (all of them when `port` is empty), at their times in the whole log, so
+// that two simulators replaying the two ports of a tap cable's log keep their order.
 std::vector<LoggedBlock> blocksOfPort(const std::vector<LoggedBlock>& blocks, const std::string& port);
 
 }  // namespace kpx::sim

@@ -28,14 +28,15 @@ TEST(MonitorLog, TextAndJsonLinesGiveTheirBlocksAtTheSumOfTheSpacings) {
   EXPECT_EQ(blocks[2].atMs, 1500u);
   EXPECT_EQ(blocks[2].bytes, (Bytes{0x7C, 0x20, 0x7C}));
 
-  // One port's blocks, timed from the first of them.
+  // One port's blocks, at their times in the whole log.
   const auto ttyUSB0 = kpx::sim::blocksOfPort(blocks, "ttyUSB0");
   ASSERT_EQ(ttyUSB0.size(), 2u);
   EXPECT_EQ(ttyUSB0[0].atMs, 0u);
   EXPECT_EQ(ttyUSB0[1].atMs, 1500u);
   const auto ttyUSB1 = kpx::sim::blocksOfPort(blocks, "ttyUSB1");
   ASSERT_EQ(ttyUSB1.size(), 1u);
-  EXPECT_EQ(ttyUSB1[0].atMs, 0u);
+  EXPECT_EQ(ttyUSB1[0].atMs, 200u);
+  EXPECT_EQ(ttyUSB1[0].bytes, (Bytes{0x4F, 0x4B}));
   EXPECT_TRUE(kpx::sim::blocksOfPort(blocks, "ttyS0").empty());
   EXPECT_EQ(kpx::sim::blocksOfPort(blocks, "").size(), 3u);
 }
