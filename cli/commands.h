@@ -65,6 +65,9 @@ struct OutputMode {
 int finishStandardOutput(int code);
 // Writes `bytes` to standard output, keeping the reason of a failure for finishStandardOutput.
 void writeStandardOutput(std::string_view bytes);
+// Flushes standard output now (for output that must show as it comes), keeping the reason of a
+// failure the same way; false once standard output has failed.
+bool flushStandardOutput();
 
 // Reads and checks a project file the way the editor's open does; prints why on failure (the file
 // and the reason: the system's, the byte count of a short file, a JSON document given for a project),
@@ -79,6 +82,7 @@ void defineBuildCommand(CLI::App& command, Action& run);
 void defineSheetCommand(CLI::App& command, Action& run);
 void defineSendCommand(CLI::App& command, Action& run);
 void defineAnswerCommand(CLI::App& command, Action& run);
+void defineMonitorCommand(CLI::App& command, Action& run);
 void definePortsCommand(CLI::App& command, Action& run);
 void defineDiffCommand(CLI::App& command, Action& run);
 void defineCheckCommand(CLI::App& command, Action& run);

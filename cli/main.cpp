@@ -1,5 +1,5 @@
 // r7b52k-cli: the project and the keypad without the editor window: load, dump and build, the
-// commissioning sheet, and the keypad's exchanges on the line (send, answer).
+// commissioning sheet, and the keypad's exchanges on the line (send, answer, monitor).
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -41,17 +41,18 @@ const char* const kExitCodesHelp = QT_TRANSLATE_NOOP(
     "       (a strict check: also warnings)\n"
     "  2    usage error\n"
     "  3    unreadable file, or a project file of another model or version\n"
-    "  4    the port cannot be opened (load, send, answer: or the line went away)\n"
+    "  4    the port cannot be opened (load, send, answer, monitor: or the line went away)\n"
     "  5    no answer (load: from the device; send: no reply at all)\n"
     "  6    load: wrong device identity\n"
     "  7    load: a record refused twice\n"
     "  8    build: the JSON does not describe a project\n"
-    "  9    build, sheet: the output file cannot be written\n"
+    "  9    build, sheet: the output file cannot be written; monitor: the log file cannot be written\n"
     "  10   send: the entry is not in use or has no TX bytes\n"
     "  11   standard output could not be written (a closed pipe, a full disk); the command's own\n"
     "       failure code, when it failed, comes first\n"
-    "  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the\n"
-    "       signal's number), after the frame on the line went out whole; the port's settings restored\n");
+    "  130  load, send, answer, monitor: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP\n"
+    "       (128 + the signal's number), after the frame on the line went out whole; the port's\n"
+    "       settings restored\n");
 
 namespace {
 // Why the first write of standard output failed; 0 while none did or none was looked at.
@@ -62,6 +63,12 @@ void writeStandardOutput(std::string_view bytes) {
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() && gStandardOutputError == 0)
     gStandardOutputError = errno;
+}
+
+bool flushStandardOutput() {
+  errno = 0;
+  if (std::fflush(stdout) != 0 && gStandardOutputError == 0) gStandardOutputError = errno;
+  return std::ferror(stdout) == 0;
 }
 
 int finishStandardOutput(int code) {
@@ -246,6 +253,11 @@ constexpr Command kCommands[] = {
      "FILE.kpx --entry N --port DEV", QT_TRANSLATE_NOOP("Cli", "send an entry's TX bytes, check the reply"), kpx::cli::defineSendCommand},
     {"answer", "FILE.kpx --port DEVICE [--baud B] [--json]", "FILE.kpx --port DEV",
      QT_TRANSLATE_NOOP("Cli", "play the equipment side until Ctrl+C"), kpx::cli::defineAnswerCommand},
+    {"monitor",
+     "--port PORT [--port PORT] [--baud N] [--format 8N1] [--gap MS] [--project FILE.kpx] [--json]\n"
+     "                          [--log FILE] [--duration S] [--count N]",
+     "--port PORT [--port PORT]", QT_TRANSLATE_NOOP("Cli", "watch the line, one line per block"),
+     kpx::cli::defineMonitorCommand},
     {"ports", "[--json]", "[--json]", QT_TRANSLATE_NOOP("Cli", "list the serial ports of this machine"), kpx::cli::definePortsCommand},
     {"diff", "A.kpx B.kpx [--json]", "A.kpx B.kpx", QT_TRANSLATE_NOOP("Cli", "compare two projects field by field"), kpx::cli::defineDiffCommand},
     {"check", "FILE.kpx [--json] [--strict]", "FILE.kpx", QT_TRANSLATE_NOOP("Cli", "find errors and likely slips in a project"), kpx::cli::defineCheckCommand},
@@ -254,8 +266,9 @@ constexpr Command kCommands[] = {
 constexpr const char* kProgramHelp = QT_TRANSLATE_NOOP(
     "Cli",
     "The project and the keypad without the editor window: load, dump and build the project file,\n"
-    "write its commissioning sheet, the keypad's exchanges on the line (send, answer), the serial\n"
-    "ports of this machine (ports), and two projects compared (diff) or one checked (check).\n"
+    "write its commissioning sheet, the keypad's exchanges on the line (send, answer), the line\n"
+    "watched block by block (monitor), the serial ports of this machine (ports), and two projects\n"
+    "compared (diff) or one checked (check).\n"
     "'r7b52k-cli COMMAND --help' or 'r7b52k-cli help COMMAND' tells a command's arguments and\n"
     "options.\n");
 

@@ -150,6 +150,30 @@ CLI::Validator numberIn(long lo, long hi) {
       range);
 }
 
+std::optional<FrameFormat> parseFrameFormat(const std::string& text) {
+  if (text.size() != 3 || text[0] < '5' || text[0] > '8') return std::nullopt;
+  FrameFormat format;
+  format.dataBits = static_cast<unsigned char>(text[0] - '0');
+  switch (text[1]) {
+    case 'N': format.parity = 0; break;
+    case 'O': format.parity = 1; break;
+    case 'E': format.parity = 2; break;
+    default: return std::nullopt;
+  }
+  if (text[2] != '1' && text[2] != '2') return std::nullopt;
+  format.stopBits = text[2] == '2' ? 2 : 0;
+  return format;
+}
+
+CLI::Validator frameFormatCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        return parseFrameFormat(text) ? std::string()
+                                      : "must be like 8N1, 7E2 or 8O1, not " + (text.empty() ? std::string("empty") : text);
+      },
+      "like 8N1, 7E2 or 8O1");
+}
+
 CLI::Validator oneOf(std::vector<std::string> allowed) {
   std::string list;
   for (std::size_t i = 0; i < allowed.size(); ++i)

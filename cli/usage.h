@@ -53,6 +53,17 @@ CLI::Validator numberIn(long lo, long hi);
 // One of `words`: "must be a4 or letter, not a5" otherwise.
 CLI::Validator oneOf(std::vector<std::string> words);
 
+// A frame format as "8N1", "7E2" or "8O1": data bits 5..8, parity N, O or E (codes 0, 1, 2), stop
+// bits 1 or 2 (codes 0 and 2, as the serial layer counts them). Nothing for any other text.
+struct FrameFormat {
+  unsigned char dataBits = 8;
+  unsigned char parity = 0;
+  unsigned char stopBits = 0;
+};
+std::optional<FrameFormat> parseFrameFormat(const std::string& text);
+// The check of an option that takes a frame format: "must be like 8N1, 7E2 or 8O1, not X".
+CLI::Validator frameFormatCheck();
+
 // --lang en|zh_TW, checked with oneOf and explained by `help`: the language is read from the raw
 // arguments before the parser exists, so the value put in `value` is not used further.
 CLI::Option* addLanguageOption(CLI::App& app, std::string& value, const std::string& help);

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <chrono>
 #include <optional>
 #include <sstream>
 #include <memory>
@@ -19,12 +22,17 @@
 #include <vector>
 
 #include "device_simulator.h"
+#include "monitor_log.h"
 #include "document/output_file.h"
 #include "usage.h"
 #include "serial/port_messages.h"
 #include "serial/posix_port.h"
 
 namespace {
+
+// How long after the other side opened the pseudo-terminal the replay begins: time for it to set
+// the line up and start reading.
+constexpr int kReplaySettleMs = 500;
 
 // SIGTERM, SIGINT and SIGHUP only write a byte here; the main loop sees it and ends normally.
 int signalPipe[2] = {-1, -1};
@@ -65,16 +73,11 @@ std::optional<std::pair<std::string, std::string>> substitutedSettings(int fd, c
 
 // "8N1", "7E2", "8O1": data bits 5..8, parity N, O or E, stop bits 1 or 2.
 bool parseFormat(const std::string& text, kpx::sim::SimulatorOptions& options) {
-  if (text.size() != 3 || text[0] < '5' || text[0] > '8') return false;
-  options.dataBits = static_cast<std::uint8_t>(text[0] - '0');
-  switch (text[1]) {
-    case 'N': options.parity = kpx::serial::kParityNone; break;
-    case 'O': options.parity = kpx::serial::kParityOdd; break;
-    case 'E': options.parity = kpx::serial::kParityEven; break;
-    default: return false;
-  }
-  if (text[2] != '1' && text[2] != '2') return false;
-  options.stopBits = text[2] == '2' ? kpx::serial::kStopTwo : kpx::serial::kStopOne;
+  const std::optional<kpx::cli::FrameFormat> format = kpx::cli::parseFrameFormat(text);
+  if (!format) return false;
+  options.dataBits = format->dataBits;
+  options.parity = format->parity;
+  options.stopBits = format->stopBits;
   return true;
 }
 
@@ -202,8 +205,15 @@ std::string simTrailer() {
       "  answers          print every block sent and what the editor answered to it\n"
       "--reply 03414243=024F4B plays the equipment for a test send: bytes ending in the first hex\n"
       "string are answered with the second (empty: heard, not answered) after 20 ms.\n"
+      "--replay LOG plays the blocks of a log of r7b52k-cli monitor (its text lines or JSON Lines)\n"
+      "  back on the line, each block when its spacing in the log says, paced at --baud; all ports\n"
+      "  of the log in its order, or with --replay-port NAME only that port's blocks (NAME as the\n"
+      "  log writes it, e.g. ttyUSB0). \"REPLAYED N\" is printed once the last of N blocks was handed\n"
+      "  to the line; the simulator goes on answering until it is stopped. On its own\n"
+      "  pseudo-terminal the replay begins half a second after another program opened the line.\n"
       "Exit codes: 0 ended by SIGTERM, SIGINT or SIGHUP (or the simulated device left the line);\n"
-      "1 the pseudo-terminal or the tty could not be set up; 2 usage error.\n";
+      "1 the pseudo-terminal or the tty could not be set up, or the log to replay cannot be\n"
+      "read or holds no block (of that port); 2 usage error.\n";
   return text;
 }
 
@@ -236,7 +246,7 @@ int main(int argc, char** argv) {
   formatter->setPage(&app, {"[--tty DEVICE] [--baud N] [--format 8N1] [--no-pace] [--answer-delay MS]\n"
                             "                  [--records FILE] [--identity TEXT]\n"
                             "                  [--fault KIND]... [--console] [--reply HEX=HEX]...\n"
-                            "                  [--show-records]\n"
+                            "                  [--show-records] [--replay LOG [--replay-port NAME]]\n"
                             "       r7b52k-sim --help | --version",
                             kSimDescription, simTrailer()});
   app.add_option("--tty", tty, "a serial port to play the keypad on instead of a new\npseudo-terminal")
@@ -245,8 +255,7 @@ int main(int argc, char** argv) {
   app.add_option("--format", format, "data bits 5..8, parity N, O or E, stop bits 1 or 2")
       ->option_text("8N1")
       ->check(readableAs("like 8N1, 7E2 or 8O1", [](const std::string& text) {
-        kpx::sim::SimulatorOptions scratch;
-        return parseFormat(text, scratch);
+        return kpx::cli::parseFrameFormat(text).has_value();
       }));
   app.add_flag("--no-pace", noPace, "send at once instead of at the line rate");
   app.add_option("--answer-delay", answerDelay, "ms from a frame to the start of its answer")
@@ -276,7 +285,34 @@ int main(int argc, char** argv) {
         kpx::sim::SimulatorOptions::Reply scratch;
         return parseReply(text, scratch);
       }));
+  std::string replayLog, replayPort;
+  auto* replayOption = app.add_option("--replay", replayLog, "play the blocks of a monitor log back (see below)")->option_text("LOG");
+  app.add_option("--replay-port", replayPort, "replay only the blocks of this port of the log")
+      ->option_text("NAME")
+      ->needs(replayOption);
   if (const std::optional<int> ended = kpx::cli::parseCommandLine(app, argc, argv)) return *ended;
+  std::vector<kpx::sim::LoggedBlock> replay;
+  if (!replayLog.empty()) {
+    errno = 0;
+    std::ifstream in(replayLog, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+      std::fprintf(stderr, "%s: cannot be read: %s\n", replayLog.c_str(), std::strerror(errno));
+      return 1;
+    }
+    std::vector<kpx::sim::LoggedBlock> all;
+    std::string error;
+    if (!kpx::sim::readMonitorLog(text, all, error)) {
+      std::fprintf(stderr, "%s: %s\n", replayLog.c_str(), error.c_str());
+      return 1;
+    }
+    replay = kpx::sim::blocksOfPort(all, replayPort);
+    if (replay.empty()) {
+      std::fprintf(stderr, "%s: no block to replay%s%s\n", replayLog.c_str(), replayPort.empty() ? "" : " of port ",
+                   replayPort.c_str());
+      return 1;
+    }
+  }
   options.baud = static_cast<std::uint32_t>(baud);
   options.acknowledgeDelay = std::chrono::milliseconds(answerDelay);
   if (noPace) options.pace = false;
@@ -341,13 +377,49 @@ int main(int argc, char** argv) {
   }
   std::fflush(stdout);
 
+  std::string slaveName;
+  if (slave >= 0) slaveName = ::ttyname(slave) ? ::ttyname(slave) : "";
+  if (!replay.empty() && slave >= 0 && !slaveName.empty()) {
+    // The replay begins once the other side has opened the line and had a moment to set it up:
+    // while nobody holds the pseudo-terminal's other end, its master reports a hang-up.
+    ::close(slave);
+    slave = -1;
+    bool opened = false;
+    while (!opened) {
+      pollfd stop{signalPipe[0], POLLIN, 0};
+      if (::poll(&stop, 1, 10) > 0) return 0;
+      pollfd line{fd, POLLIN, 0};
+      opened = ::poll(&line, 1, 0) >= 0 && (line.revents & POLLHUP) == 0;
+    }
+    slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    pollfd stop{signalPipe[0], POLLIN, 0};
+    if (::poll(&stop, 1, kReplaySettleMs) > 0) return 0;
+  }
   {
     // The simulator closes its own descriptor; ours stays open to put the tty's settings back.
     kpx::sim::DeviceSimulator simulator(::dup(fd), options);
     simulator.start();
     bool stop = false;
     int recordsShown = 0;
+    // The replay's clock starts with the line: block i goes out at its time in the log from here.
+    const auto replayStart = std::chrono::steady_clock::now();
+    std::size_t replayed = 0;
     while (!stop && simulator.online()) {
+      int timeout = 100;
+      if (replayed < replay.size()) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto due = replayStart + std::chrono::milliseconds(replay[replayed].atMs);
+        if (now >= due) {
+          simulator.sendBlock(replay[replayed].bytes, options.pace);
+          if (++replayed == replay.size()) {
+            std::printf("REPLAYED %zu\n", replayed);
+            std::fflush(stdout);
+          }
+          continue;
+        }
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
+        timeout = static_cast<int>(std::min<long long>(timeout, wait));
+      }
       // How far a load has come, for a script that acts at a given record.
       if (const int received = simulator.recordWrites(); showRecords && received != recordsShown) {
         recordsShown = received;
@@ -356,7 +428,7 @@ int main(int argc, char** argv) {
       }
       pollfd fds[2] = {{signalPipe[0], POLLIN, 0}, {consoleCommands ? STDIN_FILENO : -1, POLLIN, 0}};
       // A device that left the line (a fault) is noticed at the next look.
-      if (::poll(fds, 2, 100) < 0 && errno != EINTR) break;
+      if (::poll(fds, 2, timeout) < 0 && errno != EINTR) break;
       if (fds[0].revents & POLLIN) stop = true;
       else if (fds[1].revents & (POLLIN | POLLHUP)) consoleCommands = runConsoleCommand(simulator);
     }

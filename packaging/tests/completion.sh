@@ -52,8 +52,14 @@ check() {
 
 run_cases() {
   failures=0
-  check "r7b52k-cli " "load dump build sheet send answer ports diff check help"
-  check "r7b52k-cli help " "load dump build sheet send answer ports diff check"
+  check "r7b52k-cli " "load dump build sheet send answer monitor ports diff check help"
+  check "r7b52k-cli help " "load dump build sheet send answer monitor ports diff check"
+  check "r7b52k-cli help m" "monitor"
+  check "r7b52k-cli monitor --" "--port --baud --format --gap --project --json --log --duration --count --lang --help"
+  check "r7b52k-cli monitor --port COM1 --format 8" "8N1 8E1 8O1 8N2"
+  check "r7b52k-cli monitor --port COM1 --project " "a.kpx B.KPX sub"
+  check "r7b52k-cli monitor --port COM1 --gap " ""
+  check "r7b52k-cli monitor --port COM1 " ""
   check "r7b52k-cli help s" "sheet send"
   check "r7b52k-cli help send " ""
   check "r7b52k-cli s" "sheet send"

@@ -15,27 +15,46 @@ std::size_t compareStartCell(ConstRecordSpan record, bool answerPending) {
   return 0;
 }
 
+std::size_t fieldStartCell(ConstRecordSpan record, BlockField field, bool answerPending) {
+  switch (field) {
+    case BlockField::Tx: return compareStartCell(record, answerPending);
+    case BlockField::Rx1: return static_cast<std::size_t>(cell::kRx1Count);
+    case BlockField::Rx2: return static_cast<std::size_t>(cell::kRx2Count);
+  }
+  return 0;
+}
+
+bool blockEqualsCells(ConstRecordSpan record, std::span<const std::uint8_t> block, std::size_t firstCell) {
+  const std::span<const std::uint8_t> cut = block.first(std::min(block.size(), kMatchWorkArea));
+  if (cut.empty()) return false;
+  // Only entries in use: a free entry's cells are no configuration, and in a new project they
+  // hold 00 bytes that would answer a stray 00 on the line.
+  if (record[rec::kInUse] != kInUseMark) return false;
+  const std::size_t first = rec::kCellBytes + firstCell;
+  // Never compare past the record: a longer block cannot match.
+  if (first + cut.size() > kRecordSize) return false;
+  return std::equal(cut.begin(), cut.end(), record.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
+int firstMatchingRecord(const KeyTable& table, std::span<const std::uint8_t> block, BlockField field,
+                        bool answerPending, std::size_t recordCount) {
+  const std::size_t count = std::min(recordCount, kRecordCount);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto record = table.record(i);
+    if (blockEqualsCells(record, block, fieldStartCell(record, field, answerPending))) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 BlockMatch matchBlock(const KeyTable& table, std::span<const std::uint8_t> block, bool answerPending) {
   BlockMatch result;
-  const std::span<const std::uint8_t> cut = block.first(std::min(block.size(), kMatchWorkArea));
-  if (cut.empty()) return result;
-  for (std::size_t i = 0; i < kRecordCount; ++i) {
-    const auto record = table.record(i);
-    // Only entries in use: a free entry's cells are no configuration, and in a new project they
-    // hold 00 bytes that would answer a stray 00 on the line.
-    if (record[rec::kInUse] != kInUseMark) continue;
-    const std::size_t first = rec::kCellBytes + compareStartCell(record, answerPending);
-    // Never compare past the record: a longer block cannot match.
-    if (first + cut.size() > kRecordSize) continue;
-    if (!std::equal(cut.begin(), cut.end(), record.begin() + static_cast<std::ptrdiff_t>(first))) continue;
-    result.entry = static_cast<int>(i);
-    if (answerPending) return result;
-    for (std::size_t j = 0; j < kMaxAnswer; ++j) {
-      const std::uint8_t b = record[kAnswerFirstByte + j];
-      if (b == kEmptyByte) break;
-      result.answer.push_back(b);
-    }
-    return result;
+  result.entry = firstMatchingRecord(table, block, BlockField::Tx, answerPending, kRecordCount);
+  if (result.entry < 0 || answerPending) return result;
+  const auto record = table.record(static_cast<std::size_t>(result.entry));
+  for (std::size_t j = 0; j < kMaxAnswer; ++j) {
+    const std::uint8_t b = record[kAnswerFirstByte + j];
+    if (b == kEmptyByte) break;
+    result.answer.push_back(b);
   }
   return result;
 }

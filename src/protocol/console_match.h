@@ -37,6 +37,22 @@ struct BlockMatch {
 // of its second TX string.
 std::size_t compareStartCell(ConstRecordSpan record, bool answerPending);
 
+// The fields a received block can be matched with, each from its count cell on.
+enum class BlockField { Tx, Rx1, Rx2 };
+
+// The cell at which a field's comparison starts: for TX the count cell 0, or while an answer is
+// pending the start of the entry's second TX string; for RX1 and RX2 their count cells 48 and 66.
+std::size_t fieldStartCell(ConstRecordSpan record, BlockField field, bool answerPending);
+
+// The console's rule for one record: in use, and the first at most 96 bytes of a non-empty `block`
+// equal the record's cells from `firstCell` on, never reaching past the record.
+bool blockEqualsCells(ConstRecordSpan record, std::span<const std::uint8_t> block, std::size_t firstCell);
+
+// The lowest of the first `recordCount` records that matches `block` in `field` by the console's
+// rule; -1 for none. The console looks at every record; the line monitor at the entries only.
+int firstMatchingRecord(const KeyTable& table, std::span<const std::uint8_t> block, BlockField field,
+                        bool answerPending, std::size_t recordCount);
+
 // Compares the first at most 96 bytes of `block` with each in-use entry's stored TX cells, from cell 0,
 // or while an answer is pending from cell 16 (CheckOption 1) or 32 (CheckOption 2).
 // While an answer is pending a match gets no answer. An empty block matches nothing.

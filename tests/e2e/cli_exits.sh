@@ -51,7 +51,7 @@ set -e
 "$cli" build "$work/p.json" -o - > "$work/built.kpx"
 cmp -s "$work/built.kpx" "$work/p.kpx" || { echo "build -o - wrote other bytes"; exit 1; }
 "$cli" --help | grep -q "^  11   standard output could not be written" || { echo "--help does not list code 11"; exit 1; }
-"$cli" --help | grep -q "^  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM" || { echo "--help does not list 130"; exit 1; }
+"$cli" --help | grep -q "^  130  load, send, answer, monitor: stopped by Ctrl+C (SIGINT); 143 by SIGTERM" || { echo "--help does not list 130"; exit 1; }
 
 # One device twice: a path and a link to it, a COM name and its path, the same path twice.
 start_sim; a="$pty"

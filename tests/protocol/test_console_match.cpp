@@ -170,3 +170,39 @@ TEST(ConsoleMatch, BlocksAreCutByArrivalTime) {
   };
   for (const Case& c : cases) EXPECT_EQ(blockLengthByArrival(c.arrivals), c.length) << c.arrivals.size();
 }
+
+TEST(ConsoleMatch, EachFieldIsComparedFromItsCountCell) {
+  KeyTable table = tableWithEntries();
+  // Record 63 in use with a TX that nothing else has: the console looks at every record, a caller
+  // that asks for the 63 entries does not.
+  table.record(63)[0] = 1;
+  table.record(63)[8] = 0x01;
+  table.record(63)[9] = 0x66;
+  const std::uint8_t rx2[] = {0x02, 0x4E, 0x47};
+  std::copy(std::begin(rx2), std::end(rx2), table.record(2).begin() + 8 + 66);
+  struct Row {
+    std::vector<std::uint8_t> block;
+    BlockField field;
+    std::size_t records;
+    int expected;
+  };
+  const Row rows[] = {
+      {{0x03, 0x41, 0x42, 0x43}, BlockField::Tx, kRecordCount, 2},
+      {{0x02, 0x4F, 0x4B}, BlockField::Rx1, kRecordCount, 2},
+      {{0x02, 0x4F, 0x4B}, BlockField::Tx, kRecordCount, -1},
+      {{0x30, 0x31}, BlockField::Rx1, kRecordCount, 5},     // entry 5's RX1 cells 48, 49
+      {{0x02, 0x4E, 0x47}, BlockField::Rx2, kRecordCount, 2},
+      {{0x02, 0x4E, 0x47}, BlockField::Rx1, kRecordCount, -1},
+      {{0x01, 0x66}, BlockField::Tx, kRecordCount, 63},
+      {{0x01, 0x66}, BlockField::Tx, kEntryCount, -1},
+  };
+  for (const Row& r : rows) EXPECT_EQ(firstMatchingRecord(table, r.block, r.field, false, r.records), r.expected);
+  EXPECT_EQ(fieldStartCell(table.record(5), BlockField::Tx, true), 16u);
+  EXPECT_EQ(fieldStartCell(table.record(5), BlockField::Rx1, true), 48u);
+  EXPECT_EQ(fieldStartCell(table.record(5), BlockField::Rx2, false), 66u);
+  // Never past the record: from "cell" 200 (record byte 208) six bytes are left, all 00 in the
+  // name's room; six zeros match there, a seventh would lie past the record.
+  EXPECT_TRUE(blockEqualsCells(table.record(2), std::vector<std::uint8_t>(6, 0x00), 200));
+  EXPECT_FALSE(blockEqualsCells(table.record(2), std::vector<std::uint8_t>(7, 0x00), 200));
+  EXPECT_FALSE(blockEqualsCells(table.record(2), std::vector<std::uint8_t>{}, 0));
+}
