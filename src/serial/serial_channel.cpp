@@ -76,6 +76,11 @@ PortResult SerialChannel::open(const std::string& devicePath, const std::string&
     return opened;
   }
   savedTerminal_ = restoreOnClose_ ? saveTerminal(port_.fd()) : SavedTerminal{};
+  if (keepFound_) {
+    lastDevicePath_ = devicePath;
+    // Only the first open of a device in this run finds its own settings; later ones find ours.
+    if (!foundSettings_.contains(devicePath)) foundSettings_[devicePath] = saveTerminal(port_.fd());
+  }
   port_.purge();
   errno = 0;
   if (!port_.configure(settings_)) {
@@ -294,6 +299,26 @@ void SerialChannel::flush() {
   if (port_.outputQueued() <= 0) return;
   drainOutput();
   lastSendEnd_.store(std::max(lastSendEnd_.load(std::memory_order_acquire), monotonicMs()), std::memory_order_release);
+}
+
+void SerialChannel::closeRestoringFound() {
+  const auto found = foundSettings_.find(lastDevicePath_);
+  if (found == foundSettings_.end() || !found->second.valid) {
+    close();
+    return;
+  }
+  if (port_.isOpen()) {
+    // The close lets what is still on its way out leave at our settings, then puts these back on
+    // its descriptor.
+    savedTerminal_ = found->second;
+    close();
+    return;
+  }
+  close();
+  PosixPort again;
+  if (!again.open(lastDevicePath_)) return;
+  restoreTerminal(again.fd(), found->second);
+  again.close();
 }
 
 }  // namespace kpx::serial
