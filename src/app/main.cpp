@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/exit_paths.h"
 #include "app/forms.h"
+#include "app/held_send_script.h"
 #include "app/language_menu.h"
 #include "app/shutdown_signals.h"
 #include "app/startup.h"
@@ -104,6 +106,8 @@ int main(int argc, char* argv[]) {
     // and then ends the editor through its normal shutdown, which closes the port.
     kpx::app::ShutdownSignals shutdownSignals;
     kpx::serial::SerialChannel channel;  // the one port, for the whole run
+    // Reopened at the test settings and back many times; put back as found at the end.
+    channel.setKeepFoundSettings(true);
     kpx::QtUserPrompts prompts;
     kpx::ApplicationForms forms(prompts, channel);
     MainWindow& window = forms.forms().mainWindow;
@@ -129,14 +133,9 @@ int main(int argc, char* argv[]) {
     const auto flushRecovery = [&writer] {
       if (writer) writer->flush();
     };
-    // SIGTERM, SIGHUP and SIGINT end the editor as closing does, without questions: the work
-    // stays in the recovery file for the next start.
-    QObject::connect(&shutdownSignals, &kpx::app::ShutdownSignals::requested, &window, [&window, flushRecovery] {
-      flushRecovery();
-      window.closeWithoutQuestions();
-    });
-    // A desktop logout: the work is on disk before the session ends; nothing asks or waits.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [flushRecovery] { flushRecovery(); });
+    // SIGTERM, SIGHUP and SIGINT end the editor as closing does, without questions; a desktop
+    // logout saves the recovery file. Each lets go of a held "發" first.
+    kpx::app::connectExitPaths(app, shutdownSignals, window, flushRecovery);
 
     // What a stopped editor left is offered first; then a project named on the command line opens
     // as the open command reads it, once the window is up.
@@ -144,8 +143,11 @@ int main(int argc, char* argv[]) {
     QMetaObject::invokeMethod(&window, [&window, &prompts, path] {
       offerRecovery(window, prompts);
       if (!path.isEmpty()) window.openProjectFile(path);
+      kpx::app::runHeldSendScript(window);
     }, Qt::QueuedConnection);
     app.exec();
+    // The final close: the port gets back the settings it had when this editor first opened it.
+    channel.closeRestoringFound();
     kpx::app::saveWindowSize(window, settings);
     if (recovery && window.closedWithoutQuestions() && window.project().isModified()) {
       flushRecovery();
