@@ -35,7 +35,12 @@ SerialChannel::SerialChannel() {
   stopEvent_.create();
 }
 
-SerialChannel::~SerialChannel() { close(); }
+SerialChannel::~SerialChannel() {
+  // However the run ends (an exception past the final close among the ways), what the first open
+  // found is put back.
+  if (keepFound_) closeRestoringFound();
+  else close();
+}
 
 void SerialChannel::cancelWaits() {
   stopWaits_.store(true, std::memory_order_release);
@@ -302,22 +307,28 @@ void SerialChannel::flush() {
 }
 
 void SerialChannel::closeRestoringFound() {
+  // Done once: what was found is forgotten here, so that a later final close (the destructor's)
+  // opens nothing again.
   const auto found = foundSettings_.find(lastDevicePath_);
-  if (found == foundSettings_.end() || !found->second.valid) {
+  SavedTerminal settings = found != foundSettings_.end() ? found->second : SavedTerminal{};
+  const std::string devicePath = lastDevicePath_;
+  foundSettings_.clear();
+  lastDevicePath_.clear();
+  if (!settings.valid) {
     close();
     return;
   }
   if (port_.isOpen()) {
     // The close lets what is still on its way out leave at our settings, then puts these back on
     // its descriptor.
-    savedTerminal_ = found->second;
+    savedTerminal_ = settings;
     close();
     return;
   }
   close();
   PosixPort again;
-  if (!again.open(lastDevicePath_)) return;
-  restoreTerminal(again.fd(), found->second);
+  if (!again.open(devicePath)) return;
+  restoreTerminal(again.fd(), settings);
   again.close();
 }
 

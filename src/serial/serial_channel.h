@@ -71,7 +71,8 @@ class SerialChannel final : public ByteChannel {
   void setKeepFoundSettings(bool keep) { keepFound_ = keep; }
   // The final close: closes as close() does and puts back the settings found at the first open of
   // the device opened last. When that device is no longer open it is opened once more for this
-  // (claimed like any open: one that another program holds now is left alone).
+  // (claimed like any open: one that another program holds now is left alone). The kept settings
+  // are forgotten then; the destructor of a keeping channel does this final close itself.
   void closeRestoringFound();
 
   // Opens `devicePath` (shown to the user as `displayName`) and starts the receive thread.
