@@ -108,10 +108,11 @@ int main(int argc, char* argv[]) {
     kpx::serial::SerialChannel channel;  // the one port, for the whole run
     // Reopened at the test settings and back many times; put back as found at the end.
     channel.setKeepFoundSettings(true);
-    kpx::QtUserPrompts prompts;
+    kpx::QtUserPrompts shownPrompts;
+    kpx::app::ExitPrompts prompts(shownPrompts);  // quiet while a signal or a logout releases "發"
     kpx::ApplicationForms forms(prompts, channel);
     MainWindow& window = forms.forms().mainWindow;
-    prompts.setParent(&window);
+    shownPrompts.setParent(&window);
 
     // A second editor opens beside the first, not on top of it.
     const kpx::app::InstanceSlot slot(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
@@ -135,7 +136,7 @@ int main(int argc, char* argv[]) {
     };
     // SIGTERM, SIGHUP and SIGINT end the editor as closing does, without questions; a desktop
     // logout saves the recovery file. Each lets go of a held "發" first.
-    kpx::app::connectExitPaths(app, shutdownSignals, window, flushRecovery);
+    kpx::app::connectExitPaths(app, shutdownSignals, window, prompts, flushRecovery);
 
     // What a stopped editor left is offered first; then a project named on the command line opens
     // as the open command reads it, once the window is up.

@@ -43,6 +43,7 @@ struct HeldLine {
   kpx::test::PtyPair pty;
   std::unique_ptr<kpx::sim::DeviceSimulator> sim;
   kpx::test::ScriptedPrompts prompts;
+  kpx::app::ExitPrompts exitPrompts{prompts};
   kpx::serial::SerialChannel channel;
   std::unique_ptr<kpx::ApplicationForms> app;
 
@@ -54,12 +55,17 @@ struct HeldLine {
     sim = std::make_unique<kpx::sim::DeviceSimulator>(::dup(pty.masterFd()), options);
     sim->start();
     qputenv("KPX_COM1", QByteArray::fromStdString(pty.slavePath()));
-    app = std::make_unique<kpx::ApplicationForms>(prompts, channel);
+    app = std::make_unique<kpx::ApplicationForms>(exitPrompts, channel);
     window().show();
   }
   ~HeldLine() {
     app.reset();
-    sim->stop();
+    if (sim) sim->stop();
+  }
+  // The cable is pulled: no side of the line is left open at the device's end.
+  void vanish() {
+    sim.reset();
+    pty.closeMaster();
   }
   MainWindow& window() const { return app->forms().mainWindow; }
   kpx::TestSendController& testSend() const { return *window().findChild<kpx::TestSendController*>(); }
@@ -103,6 +109,8 @@ class TestExitPaths : public QObject {
   void signalsReleaseTheKeyBeforeTheWindowCloses();
   void endOfTheMessageLoopReleasesTheKey();
   void nothingHeldNothingSent();
+  void aSignalShowsNoBoxWhenThePortCannotBeReopened();
+  void theCloseBoxStillShowsThatBox();
   void heldSendScriptIsReadStrictly_data();
   void heldSendScriptIsReadStrictly();
 };
@@ -161,7 +169,7 @@ void TestExitPaths::signalsReleaseTheKeyBeforeTheWindowCloses() {
   QVERIFY(shutdownSignals.isActive());
   int flushes = 0;
   bool releasedAtFlush = false;
-  kpx::app::connectExitPaths(*qGuiApp, shutdownSignals, line.window(), [&] {
+  kpx::app::connectExitPaths(*qGuiApp, shutdownSignals, line.window(), line.exitPrompts, [&] {
     ++flushes;
     releasedAtFlush = !line.testSend().keyPressSent() && line.testSend().idle() && line.atNormalSettings();
   });
@@ -179,7 +187,7 @@ void TestExitPaths::signalsReleaseTheKeyBeforeTheWindowCloses() {
 void TestExitPaths::endOfTheMessageLoopReleasesTheKey() {
   HeldLine line;
   kpx::app::ShutdownSignals shutdownSignals;
-  kpx::app::connectExitPaths(*qGuiApp, shutdownSignals, line.window(), [] {});
+  kpx::app::connectExitPaths(*qGuiApp, shutdownSignals, line.window(), line.exitPrompts, [] {});
   QVERIFY(line.holdKey(kSendOnce));
   QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
   QCOMPARE(QCoreApplication::exec(), 0);
@@ -197,6 +205,42 @@ void TestExitPaths::nothingHeldNothingSent() {
   QVERIFY(!line.window().isVisible());
   QVERIFY(line.atNormalSettings());
   QCOMPARE(line.sim->keyFrames(), std::vector<Bytes>{});
+}
+
+// The device left the line while the key was held: the release cannot reopen the port. Ended by a
+// signal the editor shows no box about it (nobody is there to answer, and the box would hold the
+// end up); the prompts are shown again afterwards.
+void TestExitPaths::aSignalShowsNoBoxWhenThePortCannotBeReopened() {
+  HeldLine line;
+  kpx::app::ShutdownSignals shutdownSignals;
+  QVERIFY(shutdownSignals.isActive());
+  kpx::app::connectExitPaths(*qGuiApp, shutdownSignals, line.window(), line.exitPrompts, [] {});
+  QVERIFY(line.holdKey(kSendOnce));
+  line.vanish();
+  // The receive thread's notice that the device is gone, the one message before the end.
+  QTRY_COMPARE_WITH_TIMEOUT(line.prompts.messages.size(), std::size_t{1}, 20000);
+  QCOMPARE(::raise(SIGTERM), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(!line.window().isVisible(), 20000);
+  QVERIFY(line.testSend().idle());
+  QVERIFY(!line.channel.running());
+  QCOMPARE(line.prompts.messages.size(), std::size_t{1});
+  QVERIFY(!line.exitPrompts.quiet());
+  line.exitPrompts.message(QStringLiteral("x"), QString(), kpx::PromptIcon::Information);
+  QCOMPARE(line.prompts.messages.size(), std::size_t{2});
+}
+
+// The close box has the user at the window: the failed reopening is said in its box as the button's
+// release says it.
+void TestExitPaths::theCloseBoxStillShowsThatBox() {
+  HeldLine line;
+  QVERIFY(line.holdKey(kSendOnce));
+  line.vanish();
+  QTRY_COMPARE_WITH_TIMEOUT(line.prompts.messages.size(), std::size_t{1}, 20000);
+  line.prompts.threeWayAnswers = {kpx::Answer::Discard};
+  line.window().windowHandle()->close();
+  QVERIFY(!line.window().isVisible());
+  QCOMPARE(line.prompts.messages.size(), std::size_t{2});
+  QVERIFY2(line.prompts.messages[1].text.contains(QStringLiteral("COM1")), qPrintable(line.prompts.messages[1].text));
 }
 
 void TestExitPaths::heldSendScriptIsReadStrictly_data() {
