@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/exit_paths.h"
 #include "app/forms.h"
+#include "app/held_send_script.h"
 #include "app/language_menu.h"
 #include "app/shutdown_signals.h"
 #include "app/startup.h"
@@ -104,10 +106,13 @@ int main(int argc, char* argv[]) {
     // and then ends the editor through its normal shutdown, which closes the port.
     kpx::app::ShutdownSignals shutdownSignals;
     kpx::serial::SerialChannel channel;  // the one port, for the whole run
-    kpx::QtUserPrompts prompts;
+    // Reopened at the test settings and back many times; put back as found at the end.
+    channel.setKeepFoundSettings(true);
+    kpx::QtUserPrompts shownPrompts;
+    kpx::app::ExitPrompts prompts(shownPrompts);  // quiet while a signal or a logout releases "發"
     kpx::ApplicationForms forms(prompts, channel);
     MainWindow& window = forms.forms().mainWindow;
-    prompts.setParent(&window);
+    shownPrompts.setParent(&window);
 
     // A second editor opens beside the first, not on top of it.
     const kpx::app::InstanceSlot slot(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
@@ -129,14 +134,9 @@ int main(int argc, char* argv[]) {
     const auto flushRecovery = [&writer] {
       if (writer) writer->flush();
     };
-    // SIGTERM, SIGHUP and SIGINT end the editor as closing does, without questions: the work
-    // stays in the recovery file for the next start.
-    QObject::connect(&shutdownSignals, &kpx::app::ShutdownSignals::requested, &window, [&window, flushRecovery] {
-      flushRecovery();
-      window.closeWithoutQuestions();
-    });
-    // A desktop logout: the work is on disk before the session ends; nothing asks or waits.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [flushRecovery] { flushRecovery(); });
+    // SIGTERM, SIGHUP and SIGINT end the editor as closing does, without questions; a desktop
+    // logout saves the recovery file. Each lets go of a held "發" first.
+    kpx::app::connectExitPaths(app, shutdownSignals, window, prompts, flushRecovery);
 
     // What a stopped editor left is offered first; then a project named on the command line opens
     // as the open command reads it, once the window is up.
@@ -144,8 +144,11 @@ int main(int argc, char* argv[]) {
     QMetaObject::invokeMethod(&window, [&window, &prompts, path] {
       offerRecovery(window, prompts);
       if (!path.isEmpty()) window.openProjectFile(path);
+      kpx::app::runHeldSendScript(window);
     }, Qt::QueuedConnection);
     app.exec();
+    // The final close: the port gets back the settings it had when this editor first opened it.
+    channel.closeRestoringFound();
     kpx::app::saveWindowSize(window, settings);
     if (recovery && window.closedWithoutQuestions() && window.project().isModified()) {
       flushRecovery();

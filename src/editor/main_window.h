@@ -238,6 +238,8 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   // Test transmission with the "發" button (main_window_test_send.cpp).
   void startTestSend();
   void finishTestSend();
+  // The way out while "發" is held: its release done at once, before the editor ends.
+  void finishTestSendNow();
 
   // Load into the device (main_window_load.cpp).
   void startLoad();

@@ -50,6 +50,8 @@ void MainWindow::closeWithoutQuestions() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // A held "發" is released before anything else, as if the button had come up.
+  finishTestSendNow();
   if (!closeWithoutQuestions_ && !files_->confirmClose()) {
     event->ignore();
     return;

@@ -33,3 +33,5 @@ void MainWindow::startTestSend() {
 }
 
 void MainWindow::finishTestSend() { testSend_->release(); }
+
+void MainWindow::finishTestSendNow() { testSend_->finishHeldSendNow(); }

@@ -4,8 +4,11 @@
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "document/cp950.h"
@@ -51,12 +54,41 @@ void TestSendController::press(const LineChoice& line) {
   if (const auto baud = proto::baudOfItem(line.testBaudItem))
     settings = serial::LineSettings{*baud, byteSize, parityCode, stopCode, 0};
   engine_.press(serial::monotonicMs(), settings, session_.draft().sendModeItem);
+  held_ = true;
+  releasedForExit_ = false;
   runDueSteps();
 }
 
 void TestSendController::release() {
+  held_ = false;
+  if (std::exchange(releasedForExit_, false)) return;
   engine_.release(serial::monotonicMs());
   runDueSteps();
+}
+
+void TestSendController::finishHeldSendNow(std::uint64_t limitMs) {
+  if (held_) {
+    held_ = false;
+    releasedForExit_ = true;
+    engine_.release(serial::monotonicMs());
+  }
+  // Inside a step (a message box of the port's open runs its own event loop) the engine must not
+  // be stepped again: the release is queued and runs when that step returns.
+  if (stepping_ || engine_.idle()) return;
+  stepTimer_->stop();
+  stepping_ = true;
+  const std::uint64_t end = serial::monotonicMs() + limitMs;
+  for (;;) {
+    const std::uint64_t now = serial::monotonicMs();
+    const std::optional<std::uint64_t> due = engine_.advance(now);
+    showResult();
+    if (!due || now >= end) break;
+    // The waits between the steps are a few tens of milliseconds: slept through here, as the way
+    // out must not return before the release has reached the line.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(*due, end) - std::min(now, *due)));
+  }
+  stepping_ = false;
+  if (!engine_.idle()) runDueSteps();
 }
 
 void TestSendController::runDueSteps() {

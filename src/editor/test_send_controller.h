@@ -40,6 +40,15 @@ class TestSendController final : public QObject, private protocol::TestSendOwner
   // "發" released: the release frame after a key press, the port back at its normal settings.
   void release();
 
+  // The way out while "發" is held (a signal, the close box, a logout): does what the release does
+  // at once, on this thread, and returns when that is done (the release frame after a key press,
+  // its wait, the port back at its normal settings), or when `limitMs` have passed. A release of
+  // the button that comes afterwards does nothing more. Does nothing when idle.
+  void finishHeldSendNow(std::uint64_t limitMs = kFinishLimitMs);
+  // Far more than the longest release after the longest send (a value step at 1200 baud and its
+  // write-back, then the release frame and its wait), and short enough for a shutdown.
+  static constexpr std::uint64_t kFinishLimitMs = 3000;
+
   // True from a key-press entry's test send until the release frame went out.
   bool keyPressSent() const { return engine_.keyPressSent(); }
   // True while the repeat runs.
@@ -68,6 +77,8 @@ class TestSendController final : public QObject, private protocol::TestSendOwner
   std::uint64_t shownRevision_ = 0;
   bool stepping_ = false;
   bool stepAgain_ = false;
+  bool held_ = false;              // from a press that reached the engine until its release
+  bool releasedForExit_ = false;   // finishHeldSendNow() released it; the button's release is void
 };
 
 }  // namespace kpx

@@ -35,7 +35,12 @@ SerialChannel::SerialChannel() {
   stopEvent_.create();
 }
 
-SerialChannel::~SerialChannel() { close(); }
+SerialChannel::~SerialChannel() {
+  // However the run ends (an exception past the final close among the ways), what the first open
+  // found is put back.
+  if (keepFound_) closeRestoringFound();
+  else close();
+}
 
 void SerialChannel::cancelWaits() {
   stopWaits_.store(true, std::memory_order_release);
@@ -76,6 +81,11 @@ PortResult SerialChannel::open(const std::string& devicePath, const std::string&
     return opened;
   }
   savedTerminal_ = restoreOnClose_ ? saveTerminal(port_.fd()) : SavedTerminal{};
+  if (keepFound_) {
+    lastDevicePath_ = devicePath;
+    // Only the first open of a device in this run finds its own settings; later ones find ours.
+    if (!foundSettings_.contains(devicePath)) foundSettings_[devicePath] = saveTerminal(port_.fd());
+  }
   port_.purge();
   errno = 0;
   if (!port_.configure(settings_)) {
@@ -294,6 +304,32 @@ void SerialChannel::flush() {
   if (port_.outputQueued() <= 0) return;
   drainOutput();
   lastSendEnd_.store(std::max(lastSendEnd_.load(std::memory_order_acquire), monotonicMs()), std::memory_order_release);
+}
+
+void SerialChannel::closeRestoringFound() {
+  // Done once: what was found is forgotten here, so that a later final close (the destructor's)
+  // opens nothing again.
+  const auto found = foundSettings_.find(lastDevicePath_);
+  SavedTerminal settings = found != foundSettings_.end() ? found->second : SavedTerminal{};
+  const std::string devicePath = lastDevicePath_;
+  foundSettings_.clear();
+  lastDevicePath_.clear();
+  if (!settings.valid) {
+    close();
+    return;
+  }
+  if (port_.isOpen()) {
+    // The close lets what is still on its way out leave at our settings, then puts these back on
+    // its descriptor.
+    savedTerminal_ = settings;
+    close();
+    return;
+  }
+  close();
+  PosixPort again;
+  if (!again.open(devicePath)) return;
+  restoreTerminal(again.fd(), settings);
+  again.close();
 }
 
 }  // namespace kpx::serial

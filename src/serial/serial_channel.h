@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -64,6 +65,15 @@ class SerialChannel final : public ByteChannel {
   // When set before open(), the tty's settings as found are saved at the open and put back at the
   // close, on the same descriptor (a command-line program leaves a port as it found it).
   void setRestoreSettingsOnClose(bool restore) { restoreOnClose_ = restore; }
+  // For a program that reopens one port at other settings many times in a run (the editor): while
+  // set, the settings each device holds at its first open in this run are kept, the closes in
+  // between leave the device as the channel set it, and closeRestoringFound() puts them back.
+  void setKeepFoundSettings(bool keep) { keepFound_ = keep; }
+  // The final close: closes as close() does and puts back the settings found at the first open of
+  // the device opened last. When that device is no longer open it is opened once more for this
+  // (claimed like any open: one that another program holds now is left alone). The kept settings
+  // are forgotten then; the destructor of a keeping channel does this final close itself.
+  void closeRestoringFound();
 
   // Opens `devicePath` (shown to the user as `displayName`) and starts the receive thread.
   // Fails on a missing device, refused settings or a thread that cannot start, and says why. The
@@ -130,6 +140,9 @@ class SerialChannel final : public ByteChannel {
 
   bool restoreOnClose_ = false;
   SavedTerminal savedTerminal_{};
+  bool keepFound_ = false;
+  std::string lastDevicePath_;                        // the device of the last open that reached the tty
+  std::map<std::string, SavedTerminal> foundSettings_;  // by device path, from its first open
   std::atomic<std::uint64_t> lastSendEnd_{0};
 
   mutable std::mutex sinkMutex_;
