@@ -391,3 +391,228 @@ TEST(Project, RefusedFilesSayWhy) {
   std::copy(tag, tag + 4, bytes.begin() + static_cast<std::ptrdiff_t>(project::kModelTagOffset));
   EXPECT_EQ(contentsOfFile(bytes, project.contents(), kDeviceIdentity).status, OpenStatus::WrongModel);
 }
+
+// ---- The draft's one guard: the edit session asks before typing is replaced, left or read past.
+
+namespace {
+
+// Answers the draft question as the test says and records which entries it was asked about.
+struct ScriptedQuestion : DraftQuestion {
+  std::vector<DraftAnswer> answers;
+  std::vector<int> askedFor;
+  DraftAnswer askToStore(int entry) override {
+    askedFor.push_back(entry);
+    if (answers.empty()) return DraftAnswer::Cancel;
+    const DraftAnswer answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+};
+
+std::vector<std::uint8_t> bytesOf(const std::array<std::uint8_t, kRecordSize>& r) { return {r.begin(), r.end()}; }
+
+}  // namespace
+
+TEST(EditSessionGuard, SettleAsksOnlyWithTypingAndEachAnswerDoesWhatItSays) {
+  struct Case {
+    const char* name;
+    bool typed;
+    DraftAnswer answer;
+    SettleOutcome outcome;
+    bool asked;
+    bool draftStillPending;
+    std::array<std::uint8_t, kRecordSize> (*record)();
+  };
+  const Case cases[] = {
+      {"nothing typed", false, DraftAnswer::Cancel, SettleOutcome::Settled, false, false, preparedRecord},
+      {"取消", true, DraftAnswer::Cancel, SettleOutcome::Cancelled, true, true, preparedRecord},
+      {"不儲存", true, DraftAnswer::DontStore, SettleOutcome::Settled, true, false, preparedRecord},
+      {"儲存", true, DraftAnswer::Store, SettleOutcome::Settled, true, false, storedRecord},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    ScriptedQuestion question;
+    question.answers = {c.answer};
+    f.session.setDraftQuestion(&question);
+    if (c.typed) typeOneByteTx(f.session);
+    EXPECT_EQ(f.session.settleDraft(), c.outcome);
+    EXPECT_EQ(question.askedFor, c.asked ? std::vector<int>{kEntry} : std::vector<int>{});
+    EXPECT_EQ(f.session.draftPending(), c.draftStillPending);
+    EXPECT_EQ(recordOf(f.project, kEntry), bytesOf(c.record()));
+    EXPECT_EQ(f.session.currentIndex(), kEntry);
+  }
+}
+
+TEST(EditSessionGuard, PressingTheSelectedEntryAsksAsAnotherEntryDoes) {
+  enum class Left { Prepared, Stored, Zeroed };
+  struct Case {
+    const char* name;
+    int target;
+    bool rightButton;
+    DraftAnswer answer;
+    SelectOutcome outcome;
+    int selectedAfter;
+    bool typingKept;
+    Left entry5;  // entry 5's bytes afterwards
+  };
+  const Case cases[] = {
+      {"own field, 取消", kEntry, false, DraftAnswer::Cancel, SelectOutcome::Cancelled, kEntry, true, Left::Prepared},
+      {"own field right, 取消", kEntry, true, DraftAnswer::Cancel, SelectOutcome::Cancelled, kEntry, true, Left::Prepared},
+      // Still unused: the left press prepares it again.
+      {"own field, 不儲存", kEntry, false, DraftAnswer::DontStore, SelectOutcome::Prepared, kEntry, false, Left::Prepared},
+      {"own field, 儲存", kEntry, false, DraftAnswer::Store, SelectOutcome::Selected, kEntry, false, Left::Stored},
+      {"other field, 取消", kOtherEntry, false, DraftAnswer::Cancel, SelectOutcome::Cancelled, kEntry, true, Left::Prepared},
+      // Entry 8 was zeroed when it was left: the left press prepares it; entry 5, unused, is zeroed.
+      {"other field, 不儲存", kOtherEntry, false, DraftAnswer::DontStore, SelectOutcome::Prepared, kOtherEntry, false,
+       Left::Zeroed},
+      {"other field right, 儲存", kOtherEntry, true, DraftAnswer::Store, SelectOutcome::Selected, kOtherEntry, false,
+       Left::Stored},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    ScriptedQuestion question;
+    question.answers = {c.answer};
+    f.session.setDraftQuestion(&question);
+    typeOneByteTx(f.session);
+    f.session.setCurrentCell(1);
+    EXPECT_EQ(f.session.requestSelect(c.target, c.rightButton, kTestBaudItem), c.outcome);
+    EXPECT_EQ(question.askedFor, std::vector<int>{kEntry});
+    EXPECT_EQ(f.session.currentIndex(), c.selectedAfter);
+    EXPECT_EQ(f.session.draftPending(), c.typingKept);
+    if (c.typingKept) {
+      EXPECT_EQ(f.session.draft().cells[1], "41");
+      EXPECT_EQ(f.session.currentCell(), 1) << "a cancelled press leaves the cursor where it was";
+    } else {
+      EXPECT_EQ(f.session.currentCell(), 0);
+    }
+    const std::array<std::uint8_t, kRecordSize> expected =
+        c.entry5 == Left::Prepared ? preparedRecord() : c.entry5 == Left::Stored ? storedRecord() : RecordBytes{};
+    EXPECT_EQ(recordOf(f.project, kEntry), bytesOf(expected));
+  }
+}
+
+TEST(EditSessionGuard, ALeftPressIntoTheNameBeingTypedKeepsTheRename) {
+  Fixture f;
+  ScriptedQuestion question;
+  f.session.setDraftQuestion(&question);
+  Draft draft = f.session.draft();
+  draft.pendingName = QStringLiteral("AB");
+  f.session.setDraft(draft);
+  EXPECT_EQ(f.session.requestSelect(kEntry, false, kTestBaudItem), SelectOutcome::KeepsRename);
+  EXPECT_TRUE(question.askedFor.empty());
+  EXPECT_EQ(f.session.draft().pendingName, QStringLiteral("AB"));
+  // The right button on it opens the menu, which leaves the name: that asks.
+  EXPECT_EQ(f.session.requestSelect(kEntry, true, kTestBaudItem), SelectOutcome::Cancelled);
+  EXPECT_EQ(question.askedFor, std::vector<int>{kEntry});
+}
+
+TEST(EditSessionGuard, StoringThePendingNameWritesItAndRefusesWhatCodePage950CannotHold) {
+  Fixture f;
+  ScriptedQuestion question;
+  question.answers = {DraftAnswer::Store, DraftAnswer::Store};
+  f.session.setDraftQuestion(&question);
+  QSignalSpy refused(&f.session, &EditSession::renameRefused);
+  Draft draft = f.session.draft();
+  draft.pendingName = QString::fromUtf8("\xF0\x9F\x98\x80");  // an emoji: not in code page 950
+  f.session.setDraft(draft);
+  EXPECT_EQ(f.session.settleDraft(), SettleOutcome::Refused);
+  EXPECT_EQ(refused.count(), 1);
+  EXPECT_EQ(recordOf(f.project, kEntry), bytesOf(preparedRecord()));
+
+  draft.pendingName = QStringLiteral("Door");
+  f.session.setDraft(draft);
+  EXPECT_EQ(f.session.settleDraft(), SettleOutcome::Settled);
+  const auto r = f.project.record(kEntry);
+  EXPECT_EQ(std::string(r.begin() + rec::kRecordName, r.begin() + rec::kRecordName + 4), "Door");
+  EXPECT_FALSE(f.session.draftPending());
+}
+
+TEST(EditSessionGuard, ARefusedStoreKeepsTheTypingAndNamesTheCell) {
+  Fixture f;
+  ScriptedQuestion question;
+  question.answers = {DraftAnswer::Store};
+  f.session.setDraftQuestion(&question);
+  QSignalSpy refused(&f.session, &EditSession::storeRefused);
+  Draft draft = f.session.draft();
+  draft.cells[0] = "1";
+  draft.cells[1] = "4G";  // not hexadecimal
+  f.session.setDraft(draft);
+  EXPECT_EQ(f.session.requestSelect(kOtherEntry, false, kTestBaudItem), SelectOutcome::Refused);
+  ASSERT_EQ(refused.count(), 1);
+  const auto result = refused.front().front().value<editing::StoreResult>();
+  EXPECT_EQ(result.outcome, editing::StoreOutcome::MalformedHexCell);
+  EXPECT_EQ(result.cell, 1);
+  EXPECT_EQ(f.session.currentIndex(), kEntry);
+  EXPECT_EQ(f.session.draft().cells[1], "4G");
+  EXPECT_EQ(recordOf(f.project, kEntry), bytesOf(preparedRecord()));
+}
+
+TEST(EditSessionGuard, WithoutAQuestionTypingIsNeverDropped) {
+  Fixture f;
+  typeOneByteTx(f.session);
+  EXPECT_EQ(f.session.settleDraft(), SettleOutcome::Cancelled);
+  EXPECT_EQ(f.session.requestSelect(kOtherEntry, false, kTestBaudItem), SelectOutcome::Cancelled);
+  EXPECT_TRUE(f.session.draftPending());
+}
+
+TEST(EditSessionGuard, ValueTypingIsUnsavedWorkAndSettlesWithoutAQuestion) {
+  struct Case {
+    const char* name;
+    int field;
+    const char* text;
+    bool pending;                  // differs from the project's value
+    SettleOutcome outcome;
+    std::array<std::int32_t, 3> values;  // the project's values after settling
+    int refusedField;              // -1: none
+  };
+  // A new project's values are 255 each.
+  const Case cases[] = {
+      {"the value it shows", 0, "255", false, SettleOutcome::Settled, {255, 255, 255}, -1},
+      {"1 ON 0", 0, "0", true, SettleOutcome::Settled, {0, 255, 255}, -1},
+      {"OFF 12", 1, "12", true, SettleOutcome::Settled, {255, 12, 255}, -1},
+      {"2 ON 254", 2, "254", true, SettleOutcome::Settled, {255, 255, 254}, -1},
+      {"OFF 256", 1, "256", true, SettleOutcome::Refused, {255, 255, 255}, editing::kOffValueField},
+      {"2 ON -1", 2, "-1", true, SettleOutcome::Refused, {255, 255, 255}, editing::kOnValue2Field},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    ScriptedQuestion question;
+    f.session.setDraftQuestion(&question);
+    QSignalSpy modified(&f.project, &Project::modifiedChanged);
+    QSignalSpy refused(&f.session, &EditSession::storeRefused);
+    f.session.setValueTyping(c.field, QString::fromLatin1(c.text));
+    EXPECT_EQ(f.session.valueTypingPending(), c.pending);
+    EXPECT_EQ(f.project.isModified(), c.pending) << "the title's * follows value typing";
+    EXPECT_EQ(modified.count(), c.pending ? 1 : 0);
+    EXPECT_FALSE(f.session.draftPending()) << "value typing is not the entry's";
+    EXPECT_EQ(f.session.settleDraft(), c.outcome);
+    EXPECT_TRUE(question.askedFor.empty());
+    const project::SettingsBlock& s = f.project.settings();
+    EXPECT_EQ((std::array<std::int32_t, 3>{s.onValue1, s.offValue, s.onValue2}), c.values);
+    if (c.refusedField < 0) {
+      EXPECT_EQ(refused.count(), 0);
+      EXPECT_FALSE(f.session.valueTypingPending());
+      EXPECT_EQ(f.project.isModified(), c.pending) << "a committed value is an undo step";
+    } else {
+      ASSERT_EQ(refused.count(), 1);
+      EXPECT_EQ(refused.front().front().value<editing::StoreResult>().cell, c.refusedField);
+      EXPECT_TRUE(f.session.valueTypingPending()) << "a refused value stays typed";
+    }
+  }
+}
+
+TEST(EditSessionGuard, StoringTakesTheTypedValuesIntoTheEntry) {
+  Fixture f;
+  typeOneByteTx(f.session);
+  f.session.setValueTyping(1, QStringLiteral("7"));
+  EXPECT_EQ(f.session.storeDraft().outcome, editing::StoreOutcome::Stored);
+  // As storedRecord, with OFF 7 in the entry's OFF byte and its copy.
+  auto expected = storedRecord();
+  expected[rec::kOffValue] = 0x07;
+  expected[rec::kOffValueCopy] = 0x07;
+  EXPECT_EQ(recordOf(f.project, kEntry), bytesOf(expected));
+  EXPECT_FALSE(f.session.unsavedTyping());
+}
