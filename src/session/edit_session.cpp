@@ -67,25 +67,6 @@ std::optional<Draft> decodeDraft(const QByteArray& bytes) {
   return draft;
 }
 
-EditSession::EditSession(Project& project, QObject* parent) : QObject(parent), project_(project) {
-  connect(&project_, &Project::recordsChanged, this, [this](int first, int last) {
-    if (currentIndex_ >= first && currentIndex_ <= last) storedRecordChanged();
-  });
-  // A project replaced as a whole keeps the selection and the cell cursor; the entry shows the
-  // new project's record and the value fields its values.
-  connect(&project_, &Project::reset, this, [this] {
-    stored_ = draftOfRecord(project_.table(), currentIndex_, asciiMode_);
-    draft_ = stored_;
-    const bool hadValueTyping = std::ranges::any_of(valueTyping_, [](const auto& t) { return t.has_value(); });
-    valueTyping_ = {};
-    emit draftReplaced();
-    if (hadValueTyping) emit valueTypingChanged();
-    updatePending();
-  });
-  // Values changed by a command (or its undo): typing that equals them is no longer pending.
-  connect(&project_, &Project::settingsChanged, this, [this] { updatePending(); });
-}
-
 namespace {
 
 // The project's three values in the order of the value fields.
@@ -109,6 +90,37 @@ editing::StoreInputs storeInputsOf(const Project& project, const Draft& draft) {
 }
 
 }  // namespace
+
+EditSession::EditSession(Project& project, QObject* parent) : QObject(parent), project_(project) {
+  connect(&project_, &Project::recordsChanged, this, [this](int first, int last) {
+    if (currentIndex_ >= first && currentIndex_ <= last) storedRecordChanged();
+  });
+  // A project replaced as a whole keeps the selection and the cell cursor; the entry shows the
+  // new project's record and the value fields its values.
+  connect(&project_, &Project::reset, this, [this] {
+    stored_ = draftOfRecord(project_.table(), currentIndex_, asciiMode_);
+    draft_ = stored_;
+    const bool hadValueTyping = std::ranges::any_of(valueTyping_, [](const auto& t) { return t.has_value(); });
+    valueTyping_ = {};
+    emit draftReplaced();
+    if (hadValueTyping) emit valueTypingChanged();
+    updatePending();
+  });
+  // Values changed by a command (or its undo): typing that equals them is the value, not typing.
+  connect(&project_, &Project::settingsChanged, this, [this] {
+    const std::array<std::int32_t, 3> values = projectValues(project_.settings());
+    bool dropped = false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (valueTyping_[i] && *valueTyping_[i] == QString::number(values[i])) {
+        valueTyping_[i].reset();
+        dropped = true;
+      }
+    }
+    if (dropped) emit valueTypingChanged();
+    updatePending();
+  });
+}
+
 
 SettleOutcome EditSession::settleDraft() {
   if (!commitValueTyping()) return SettleOutcome::Refused;
