@@ -299,6 +299,7 @@ SalvagedRecovery salvageRecovery(QByteArrayView bytes) {
   const auto draftEntry = reader.i32();
   if (!flags || !keyCount || !asciiMode || !draftEntry) return salvaged;
   if (std::find(kKeyCounts.begin(), kKeyCounts.end(), *keyCount) != kKeyCounts.end()) salvaged.keyCount = *keyCount;
+  if (*asciiMode == 0 || *asciiMode == 1) salvaged.asciiMode = *asciiMode;
   const auto nameUnits = reader.u32();
   if (!nameUnits || *nameUnits > static_cast<std::uint32_t>(kMaxFileNameUnits)) return salvaged;
   salvaged.fileName = reader.utf16(*nameUnits);

@@ -82,6 +82,7 @@ struct SalvagedRecovery {
   std::optional<QString> fileName;         // the project's file name, when read whole
   std::optional<QByteArray> projectBytes;  // the 13732 bytes a save writes, when read whole
   std::optional<qint32> keyCount;          // when read and one of 0, 3, 6, 8, 9, 12
+  std::optional<qint32> asciiMode;         // when read and 0 or 1
 };
 SalvagedRecovery salvageRecovery(QByteArrayView bytes);
 
