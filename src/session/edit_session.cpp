@@ -106,6 +106,7 @@ EditSession::EditSession(Project& project, QObject* parent) : QObject(parent), p
     if (hadValueTyping) emit valueTypingChanged();
     updatePending();
   });
+  connect(&project_, &Project::selectionRestored, this, [this](int index) { selectForHistory(index); });
   // Values changed by a command (or its undo): typing that equals them is the value, not typing.
   connect(&project_, &Project::settingsChanged, this, [this] {
     const std::array<std::int32_t, 3> values = projectValues(project_.settings());
@@ -290,6 +291,19 @@ void EditSession::restoreDraft(int index, const Draft& draft) {
   currentCell_ = 0;
   stored_ = draftOfRecord(project_.table(), index, asciiMode_);
   draft_ = draft;
+  emit selectionChanged(index);
+  emit draftReplaced();
+  updatePending();
+}
+
+void EditSession::selectForHistory(int index) {
+  if (index < -1 || index >= static_cast<int>(kEntryCount)) return;
+  if (currentIndex_ >= 0 && index != currentIndex_) project_.discardUnusedEntry(currentIndex_);
+  if (index == currentIndex_) return;
+  currentIndex_ = index;
+  currentCell_ = 0;
+  stored_ = draftOfRecord(project_.table(), index, asciiMode_);
+  draft_ = stored_;
   emit selectionChanged(index);
   emit draftReplaced();
   updatePending();

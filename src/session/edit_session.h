@@ -162,6 +162,9 @@ class EditSession final : public QObject {
 
  private:
   void storedRecordChanged();
+  // A change with a selection selects `index` (-1: none) before it writes its bytes: the entry
+  // left behind is zeroed when unused, nothing is prepared (the change writes those bytes).
+  void selectForHistory(int index);
   // Value typing into the project's values; the refusal (already signalled) when one is out of range.
   std::optional<editing::StoreResult> commitValues();
   void updatePending();

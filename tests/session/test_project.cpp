@@ -616,3 +616,44 @@ TEST(EditSessionGuard, StoringTakesTheTypedValuesIntoTheEntry) {
   EXPECT_EQ(recordOf(f.project, kEntry), bytesOf(expected));
   EXPECT_FALSE(f.session.unsavedTyping());
 }
+
+// A layout apply and a conversion select entry 0; their undo and redo select again, so the entry
+// left with prepared bytes is always the selected one.
+TEST(Project, LayoutUndoAndRedoSelectAgain) {
+  struct Case {
+    const char* name;
+    bool (*run)(Project&, int keys, int selected, int testBaudItem);
+  };
+  const Case cases[] = {{"apply", commands::applyLayout}, {"convert", commands::convertLayout}};
+  const std::vector<std::uint8_t> prepared = bytesOf(preparedRecord());
+  const std::vector<std::uint8_t> zero(kRecordSize, 0);
+  // An entry of a new project never selected: 0 but SendMode 1.
+  std::vector<std::uint8_t> newEntry(kRecordSize, 0);
+  newEntry[rec::kSendMode] = 0x01;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    ASSERT_EQ(recordOf(f.project, 0), newEntry);
+    ASSERT_TRUE(c.run(f.project, 6, kEntry, kTestBaudItem));
+    EXPECT_EQ(f.session.currentIndex(), 0);
+    EXPECT_EQ(recordOf(f.project, 0), prepared);
+    EXPECT_EQ(recordOf(f.project, kEntry), zero);
+
+    f.session.select(kOtherEntry, false, kTestBaudItem);
+    EXPECT_EQ(recordOf(f.project, 0), zero);
+    EXPECT_EQ(recordOf(f.project, kOtherEntry), prepared);
+
+    f.project.undoStack()->undo();
+    EXPECT_EQ(f.session.currentIndex(), kEntry) << "undo selects the entry selected before";
+    EXPECT_EQ(recordOf(f.project, kEntry), prepared);
+    EXPECT_EQ(recordOf(f.project, 0), newEntry) << "entry 0 as the new project had it";
+    EXPECT_EQ(recordOf(f.project, kOtherEntry), zero);
+
+    f.project.undoStack()->redo();
+    EXPECT_EQ(f.session.currentIndex(), 0) << "redo selects entry 0 again";
+    EXPECT_EQ(recordOf(f.project, 0), prepared);
+    EXPECT_EQ(recordOf(f.project, kEntry), zero);
+    EXPECT_EQ(recordOf(f.project, kOtherEntry), zero);
+    EXPECT_EQ(f.project.keyCount(), 6);
+  }
+}
