@@ -17,7 +17,7 @@
 
 #include "controls/caption_fit.h"
 #include "controls/prompts.h"
-#include "document/editor_state.h"
+#include "document/identity.h"
 #include "editor/pictures.h"
 #include "session/recovery_file.h"
 

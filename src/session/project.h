@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "document/editor_state.h"
+#include "document/identity.h"
 #include "document/key_table.h"
 #include "document/project_file.h"
 

@@ -657,3 +657,28 @@ TEST(Project, LayoutUndoAndRedoSelectAgain) {
     EXPECT_EQ(f.project.keyCount(), 6);
   }
 }
+
+// What a new editor starts with, before any project is made or opened.
+TEST(Project, StartValues) {
+  Project project;
+  EditSession session{project};
+  EXPECT_EQ(session.currentIndex(), -1);
+  EXPECT_EQ(session.currentCell(), 0);
+  EXPECT_EQ(session.asciiMode(), 0);
+  EXPECT_FALSE(session.cellsEdited());
+  EXPECT_FALSE(session.unsavedTyping());
+  EXPECT_EQ(project.advancedFlag(), 0);
+  EXPECT_FALSE(project.advancedFileOpen());
+  EXPECT_FALSE(project.isModified());
+  EXPECT_TRUE(project.untitled());
+  EXPECT_EQ(project.fileName(), QStringLiteral("NU.kpx"));
+  EXPECT_EQ(project.fileModelTag(), (ModelTag{0, 0, 0, 0}));
+  EXPECT_EQ(project.deviceIdentity(), "KSV R-7B52");
+  EXPECT_EQ(project.keyCount(), 0);
+  for (auto b : session.clipboard()) ASSERT_EQ(b, 0);
+  // The start-up table: bytes 2..108 of every record FF, the rest 0.
+  EXPECT_EQ(project.record(0)[2], 0xFF);
+  EXPECT_EQ(project.record(0)[108], 0xFF);
+  EXPECT_EQ(project.record(0)[109], 0x00);
+  EXPECT_EQ(project.record(63)[0], 0x00);
+}
