@@ -4,6 +4,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <algorithm>
+#include <utility>
 
 #include "document/cell_rules.h"
 #include "document/cp950.h"
@@ -122,6 +123,13 @@ EditSession::EditSession(Project& project, QObject* parent) : QObject(parent), p
   });
 }
 
+
+SettleOutcome EditSession::settleDraft(DraftQuestion& question) {
+  DraftQuestion* const installed = std::exchange(question_, &question);
+  const SettleOutcome outcome = settleDraft();
+  question_ = installed;
+  return outcome;
+}
 
 SettleOutcome EditSession::settleDraft() {
   if (!commitValueTyping()) return SettleOutcome::Refused;

@@ -87,6 +87,8 @@ class EditSession final : public QObject {
   // typing pending, the question: Store stores the pending name and the entry (a refused store
   // gives Refused and keeps the typing), DontStore drops the typing, Cancel keeps it.
   SettleOutcome settleDraft();
+  // The same with `question` asked instead of the installed one.
+  SettleOutcome settleDraft(DraftQuestion& question);
   // A press on entry `index`'s name field (the right button opens its menu afterwards): settles
   // the draft first, the selected entry's own field included, then selects. Cancelled or Refused:
   // nothing changed, the caller keeps the focus and opens no menu.

@@ -11,6 +11,7 @@
 
 #include "session/edit_session.h"
 #include "session/project_commands.h"
+#include "session/recovery_snapshot.h"
 
 using namespace kpx;
 using namespace kpx::session;
@@ -555,6 +556,15 @@ TEST(EditSessionGuard, WithoutAQuestionTypingIsNeverDropped) {
   EXPECT_EQ(f.session.settleDraft(), SettleOutcome::Cancelled);
   EXPECT_EQ(f.session.requestSelect(kOtherEntry, false, kTestBaudItem), SelectOutcome::Cancelled);
   EXPECT_TRUE(f.session.draftPending());
+  // A question given for one call is asked in that call only.
+  ScriptedQuestion once;
+  once.answers = {DraftAnswer::DontStore};
+  EXPECT_EQ(f.session.settleDraft(once), SettleOutcome::Settled);
+  EXPECT_EQ(once.askedFor, std::vector<int>{kEntry});
+  EXPECT_FALSE(f.session.draftPending());
+  typeOneByteTx(f.session);
+  EXPECT_EQ(f.session.settleDraft(), SettleOutcome::Cancelled);
+  EXPECT_EQ(once.askedFor.size(), 1u);
 }
 
 TEST(EditSessionGuard, ValueTypingIsUnsavedWorkAndSettlesWithoutAQuestion) {
@@ -681,4 +691,44 @@ TEST(Project, StartValues) {
   EXPECT_EQ(project.record(0)[108], 0xFF);
   EXPECT_EQ(project.record(0)[109], 0x00);
   EXPECT_EQ(project.record(63)[0], 0x00);
+}
+
+// The recovery snapshot of a project and its session, and back into a fresh editor: the stored
+// bytes, the draft of the entry being typed, "cells edited", the value typing and the fingerprint.
+TEST(RecoverySnapshotOf, RoundTripIntoANewEditor) {
+  Fixture f;
+  typeOneByteTx(f.session);
+  f.session.setCellsEdited(true);
+  f.session.setValueTyping(2, QStringLiteral("9"));
+  const FileFingerprint disk{true, 13732, 42, QByteArray(32, '\x11')};
+  const std::optional<RecoverySnapshot> snapshot = snapshotOf(f.project, f.session, disk);
+  ASSERT_TRUE(snapshot.has_value());
+  EXPECT_EQ(snapshot->draftEntry, kEntry);
+  EXPECT_TRUE(snapshot->cellsEdited);
+  EXPECT_EQ(snapshot->valueTyping, (ValueTyping{std::nullopt, std::nullopt, QStringLiteral("9")}));
+  EXPECT_EQ(snapshot->fileOnDisk, disk);
+  EXPECT_EQ(snapshot->projectBytes.size(), 13732);
+
+  Project project;
+  EditSession session{project};
+  ASSERT_TRUE(restoreSnapshot(project, session, *snapshot));
+  EXPECT_TRUE(project.isModified());
+  EXPECT_EQ(session.currentIndex(), kEntry);
+  EXPECT_EQ(session.draft().cells[0], "1");
+  EXPECT_EQ(session.draft().cells[1], "41");
+  EXPECT_TRUE(session.draftPending());
+  EXPECT_TRUE(session.cellsEdited());
+  EXPECT_EQ(session.valueTyping()[2], QStringLiteral("9"));
+  EXPECT_EQ(recordOf(project, kEntry), bytesOf(preparedRecord()));
+
+  // Nothing unsaved: no snapshot.
+  Fixture clean;
+  EXPECT_FALSE(snapshotOf(clean.project, clean.session, disk).has_value());
+  // Bytes that are not a project of this model change nothing.
+  RecoverySnapshot foreign = *snapshot;
+  foreign.projectBytes = QByteArray(13732, '\0');
+  Project untouched;
+  EditSession untouchedSession{untouched};
+  EXPECT_FALSE(restoreSnapshot(untouched, untouchedSession, foreign));
+  EXPECT_FALSE(untouched.isModified());
 }
