@@ -123,7 +123,6 @@ EditSession::EditSession(Project& project, QObject* parent) : QObject(parent), p
   });
 }
 
-
 SettleOutcome EditSession::settleDraft(DraftQuestion& question) {
   DraftQuestion* const installed = std::exchange(question_, &question);
   const SettleOutcome outcome = settleDraft();
