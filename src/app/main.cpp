@@ -29,24 +29,6 @@ void showEscapedException(const QString& text) {
   box.exec();
 }
 
-// Offers what a stopped editor left unsaved, one project at a time (the first that is taken ends
-// the offer; the others wait for another start).
-void offerRecovery(MainWindow& window, kpx::UserPrompts& prompts) {
-  for (kpx::session::RecoveryCandidate& candidate : kpx::session::findOrphans(kpx::session::defaultRecoveryFolder())) {
-    if (!candidate.readable()) continue;
-    const kpx::session::RecoverySnapshot& snapshot = *candidate.snapshot();
-    const QString text = QCoreApplication::translate("Recovery", "發現未儲存的專案「%1」，是否恢復?").arg(snapshot.fileName);
-    if (!prompts.askRestore(text, QCoreApplication::translate("Recovery", "訊息"))) {
-      candidate.discard();
-      continue;
-    }
-    if (window.restoreRecovery(snapshot)) {
-      candidate.discard();
-      return;
-    }
-  }
-}
-
 // Keeps the recovery file in step with the unsaved work of the window.
 void watchForRecovery(MainWindow& window, kpx::session::RecoveryWriter& writer) {
   using kpx::session::EditSession;
@@ -141,8 +123,10 @@ int main(int argc, char* argv[]) {
     // What a stopped editor left is offered first; then a project named on the command line opens
     // as the open command reads it, once the window is up.
     const QString path = line.projectFile.isEmpty() ? QString() : QFileInfo(line.projectFile).absoluteFilePath();
-    QMetaObject::invokeMethod(&window, [&window, &prompts, path] {
-      offerRecovery(window, prompts);
+    QMetaObject::invokeMethod(&window, [&window, &prompts, &writer, path] {
+      kpx::app::offerRecovery(kpx::session::defaultRecoveryFolder(), prompts,
+                              {[&window](const kpx::session::RecoverySnapshot& s) { return window.restoreRecovery(s); },
+                               [&writer] { return writer && writer->flush(); }});
       if (!path.isEmpty()) window.openProjectFile(path);
       kpx::app::runHeldSendScript(window);
     }, Qt::QueuedConnection);

@@ -12,9 +12,14 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <QFileInfo>
+#include <QLocale>
+
 #include "controls/caption_fit.h"
-#include "document/editor_state.h"
+#include "controls/prompts.h"
+#include "document/identity.h"
 #include "editor/pictures.h"
+#include "session/recovery_file.h"
 
 #ifndef KPX_VERSION
 #define KPX_VERSION "unknown"
@@ -195,6 +200,92 @@ void setUpApplication(QApplication& app, i18n::Language language) {
   useChineseCapableFont(app);
   // The forms were placed for the designed texts; other languages' captions get the room they need.
   kpx::forms::setFitCaptions(language != i18n::Language::TraditionalChinese);
+}
+
+QString unverifiedName(const QString& readFileName) {
+  const QString base = QFileInfo(readFileName).fileName();
+  const QString name = base.isEmpty() ? QString::fromUtf8(kDefaultFileName.data(), static_cast<qsizetype>(kDefaultFileName.size()))
+                                      : base;
+  return QCoreApplication::translate("Recovery", "%1 (未驗證)").arg(name);
+}
+
+namespace {
+
+// "發現損毀的復原檔「…」" and what can be read of it.
+QString damagedText(const session::RecoveryCandidate& candidate) {
+  const std::optional<session::SalvagedRecovery>& salvaged = candidate.salvaged();
+  QString text = QCoreApplication::translate("Recovery", "發現損毀的復原檔「%1」").arg(QFileInfo(candidate.dataPath()).fileName());
+  text += QLatin1Char('\n');
+  if (salvaged && salvaged->fileName)
+    text += QLatin1Char('\n') + QCoreApplication::translate("Recovery", "專案檔案: %1").arg(salvaged->fileName->isEmpty() ? QCoreApplication::translate("Recovery", "(未命名)") : *salvaged->fileName);
+  text += QLatin1Char('\n') + QCoreApplication::translate("Recovery", "寫入時間: %1").arg(QLocale().toString(candidate.writtenAt(), QLocale::ShortFormat));
+  text += QLatin1Char('\n') + QCoreApplication::translate("Recovery", "大小: %n 位元組", nullptr, static_cast<int>(std::min<qint64>(candidate.fileSize(), INT32_MAX)));
+  return text;
+}
+
+void moveAside(session::RecoveryCandidate& candidate, UserPrompts& prompts) {
+  if (const std::optional<QString> aside = candidate.moveAside()) return;
+  prompts.message(QCoreApplication::translate("Recovery", "無法移動復原檔「%1」。").arg(candidate.dataPath()), QCoreApplication::translate("Recovery", "訊息"), PromptIcon::Warning);
+}
+
+// True when the offer ends (a project was taken into the window).
+bool offerDamaged(session::RecoveryCandidate& candidate, UserPrompts& prompts, const RecoveryOfferTarget& target) {
+  const std::optional<session::SalvagedRecovery>& salvaged = candidate.salvaged();
+  const QString text = damagedText(candidate);
+  const QString asideName = QFileInfo(candidate.dataPath()).fileName() + QStringLiteral(".damaged");
+  if (!salvaged || !salvaged->projectBytes) {
+    prompts.message(text + QStringLiteral("\n\n") + QCoreApplication::translate("Recovery", "其中沒有可讀取的專案，復原檔已移至「%1」。").arg(asideName),
+                    QCoreApplication::translate("Recovery", "訊息"), PromptIcon::Warning);
+    moveAside(candidate, prompts);
+    return false;
+  }
+  const bool open = prompts.askYesNo(
+      text + QStringLiteral("\n\n") + QCoreApplication::translate("Recovery", "是否仍要開啟其中的專案 (未驗證)? 選「否」則將復原檔移至「%1」。").arg(asideName),
+      QCoreApplication::translate("Recovery", "訊息"));
+  if (!open) {
+    moveAside(candidate, prompts);
+    return false;
+  }
+  session::RecoverySnapshot snapshot;
+  snapshot.fileName = unverifiedName(salvaged->fileName.value_or(QString()));
+  snapshot.untitled = true;
+  snapshot.projectBytes = *salvaged->projectBytes;
+  snapshot.keyCount = salvaged->keyCount.value_or(0);
+  snapshot.asciiMode = salvaged->asciiMode.value_or(0);
+  if (!target.restore || !target.restore(snapshot)) {
+    prompts.message(QCoreApplication::translate("Recovery", "復原檔中的專案無法開啟，復原檔已移至「%1」。").arg(asideName), QCoreApplication::translate("Recovery", "訊息"),
+                    PromptIcon::Error);
+    moveAside(candidate, prompts);
+    return false;
+  }
+  // The damaged file is kept aside in any case; the work opened from it is in this editor's own
+  // recovery file before it moves.
+  if (target.writeRecoveryNow) target.writeRecoveryNow();
+  moveAside(candidate, prompts);
+  return true;
+}
+
+}  // namespace
+
+void offerRecovery(const QString& folder, UserPrompts& prompts, const RecoveryOfferTarget& target) {
+  for (session::RecoveryCandidate& candidate : session::findOrphans(folder)) {
+    if (!candidate.readable()) {
+      if (offerDamaged(candidate, prompts, target)) return;
+      continue;
+    }
+    const session::RecoverySnapshot& snapshot = *candidate.snapshot();
+    const QString text = QCoreApplication::translate("Recovery", "發現未儲存的專案「%1」，是否恢復?").arg(snapshot.fileName);
+    if (!prompts.askRestore(text, QCoreApplication::translate("Recovery", "訊息"))) {
+      candidate.discard();
+      continue;
+    }
+    if (target.restore && target.restore(snapshot)) {
+      // The left file goes only once this editor's own file holds the work; otherwise it stays
+      // (released with the candidate) and the next start offers it again.
+      if (target.writeRecoveryNow && target.writeRecoveryNow()) candidate.discard();
+      return;
+    }
+  }
 }
 
 }  // namespace kpx::app

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,6 +17,13 @@ class QCoreApplication;
 class QLockFile;
 class QSettings;
 class QWidget;
+
+namespace kpx {
+class UserPrompts;
+namespace session {
+struct RecoverySnapshot;
+}
+}  // namespace kpx
 
 namespace kpx::app {
 
@@ -69,5 +77,25 @@ class InstanceSlot {
 // further right and down per slot, starting again at the designed place when that would leave the
 // available screen area.
 QPoint placeForSlot(QPoint designed, int slot, QRect available);
+
+// What the offer of left work needs from the editor: bringing a snapshot back into the window
+// (false: not a project of this model), and writing this editor's own recovery file at once
+// (false: it could not be written).
+struct RecoveryOfferTarget {
+  std::function<bool(const session::RecoverySnapshot&)> restore;
+  std::function<bool()> writeRecoveryNow;
+};
+
+// Offers what stopped editors left in `folder`, oldest first, until one is taken. A readable file:
+// "發現未儲存的專案「…」，是否恢復?"; Yes restores it, and the file goes only once this editor's own
+// recovery file holds the work (a crash in between leaves it for the next start); No deletes it.
+// A damaged file is named with what can be read of it (the project's file name, the time, the
+// size); what it holds may be opened anyway as an untitled project marked unverified, and the
+// file is moved aside either way (kept beside the others under a name no editor offers again).
+void offerRecovery(const QString& folder, UserPrompts& prompts, const RecoveryOfferTarget& target);
+
+// The name of an untitled project opened from a damaged recovery file: the project's file name
+// as far as it was read, marked unverified.
+QString unverifiedName(const QString& readFileName);
 
 }  // namespace kpx::app

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/editor_state.h"
+#include "document/identity.h"
 #include "document/key_table.h"
 
 namespace kpx::project {

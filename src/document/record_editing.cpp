@@ -62,7 +62,6 @@ SerialFormatItems serialFormatItemsOf(std::uint8_t format) {
   return items;
 }
 
-ShownRecord showRecord(const EditorState& state) { return showRecord(state.table, state.currentIndex, state.asciiMode); }
 
 ShownRecord showRecord(const KeyTable& table, int index, int asciiMode) {
   ShownRecord shown;
@@ -122,12 +121,6 @@ std::string cellLabel(int k) {
   if (k == kOffValueField) return "OFF";
   if (k == kOnValue2Field) return "2 ON";
   return "Cell " + std::to_string(k);
-}
-
-StoreResult storeRecord(EditorState& state, const StoreInputs& in) {
-  const StoreResult result = storeRecord(state.table, state.currentIndex, state.asciiMode, in);
-  if (result.outcome == StoreOutcome::Stored) state.modified = 1;
-  return result;
 }
 
 EntryControls showEntryControls(const KeyTable& table, int index, int asciiMode) {
@@ -206,28 +199,6 @@ StoreResult storeRecord(KeyTable& table, int index, int asciiMode, const EntryCo
     for (int k = 0; k < cell::kCount; ++k) record[cell::byteOffset(k)] = cells::readAsciiCell(in.cells[k]);
   }
   return {StoreOutcome::Stored};
-}
-
-Selection selectEntry(EditorState& state, int t, bool rightButton, int testBaudItem) {
-  Selection result;
-  if (t < 0 || t >= static_cast<int>(kRecordCount)) return result;
-  if (state.currentIndex >= 0 && state.currentIndex < static_cast<int>(kRecordCount) && t != state.currentIndex) {
-    auto previous = state.table.record(static_cast<std::size_t>(state.currentIndex));
-    if (previous[rec::kInUse] == 0) fillRecord(previous, 0, kRecordSize - 1, 0);
-  }
-  state.currentIndex = t;
-  if (t < static_cast<int>(kKeypadKeyCount) && t < state.keyCount) {
-    result.markerX = state.markerX[t] + 503;
-    result.markerY = state.markerY[t] + 78;
-  }
-  auto record = state.table.record(static_cast<std::size_t>(t));
-  if (rightButton) {
-    result.menuItemsEnabled = record[rec::kInUse] != 0;
-  } else if (record[rec::kInUse] == 0) {
-    prepareRecord(record, testBaudItem);
-    result.prepared = true;
-  }
-  return result;
 }
 
 bool prepareRecord(RecordSpan record, int testBaudItem) {

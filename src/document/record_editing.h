@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "document/editor_state.h"
+#include "document/identity.h"
+#include "document/key_table.h"
 
 namespace kpx::editing {
 
@@ -67,8 +68,7 @@ struct ShownRecord : EntryControls {
   bool ledLabelsVisible = false;
   std::array<bool, kLedLabelCount> ledConfigured{};  // red when configured, white when free
 };
-ShownRecord showRecord(const EditorState& state);
-// The same for record `index` of `table` (-1: no record selected) in the given display mode.
+// Record `index` of `table` (-1: no record selected) in the given display mode.
 ShownRecord showRecord(const KeyTable& table, int index, int asciiMode);
 // Only the entry's controls of that show.
 EntryControls showEntryControls(const KeyTable& table, int index, int asciiMode);
@@ -88,9 +88,8 @@ struct StoreResult {
 // Checks and writes the selected record; on anything but Stored nothing is written. A decimal
 // number outside 0..255 is refused rather than cut to its low 8 bits: in the value fields always,
 // in the decimal cells in hexadecimal mode (in ASCII mode a cell holds a character or key name).
-// A store keeps the name the entry has; an entry without one is named "OK".
-StoreResult storeRecord(EditorState& state, const StoreInputs& inputs);
-// The same on record `index` of `table` in the given display mode.
+// A store keeps the name the entry has; an entry without one is named "OK". Record `index` of
+// `table` in the given display mode.
 StoreResult storeRecord(KeyTable& table, int index, int asciiMode, const EntryControls& entry,
                         const SettingsControls& settings);
 StoreResult storeRecord(KeyTable& table, int index, int asciiMode, const StoreInputs& inputs);
@@ -103,14 +102,5 @@ bool discardUnusedRecord(RecordSpan record);
 
 // A name for cell k that the user recognises on screen ("TX Data 3", "RX1 Bytes", ...).
 std::string cellLabel(int k);
-
-// Selecting entry t with the mouse: discards the previously selected entry when it was only
-// prepared, selects t, and prepares it when it is empty and the button is not the right one.
-struct Selection {
-  bool prepared = false;
-  bool menuItemsEnabled = false;  // right button: "清除資料", "改變鮑率", "改變名稱"
-  int markerX = 1503, markerY = 1078;
-};
-Selection selectEntry(EditorState& state, int t, bool rightButton, int testBaudItem);
 
 }  // namespace kpx::editing

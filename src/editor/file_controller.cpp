@@ -12,6 +12,7 @@
 #include "session/project.h"
 #include "session/project_commands.h"
 #include "session/recovery_file.h"
+#include "session/recovery_snapshot.h"
 
 namespace kpx {
 
@@ -147,35 +148,13 @@ bool FileController::switchDisplayMode(int asciiMode) {
 }
 
 std::optional<session::RecoverySnapshot> FileController::recoverySnapshot() const {
-  if (!project_.isModified()) return std::nullopt;
-  session::RecoverySnapshot snapshot;
-  snapshot.fileName = project_.fileName();
-  snapshot.untitled = project_.untitled();
-  const std::vector<std::uint8_t> bytes = project_.fileBytes();
-  snapshot.projectBytes = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-  snapshot.keyCount = project_.keyCount();
-  snapshot.asciiMode = session_.asciiMode();
-  snapshot.advancedFileOpen = project_.advancedFileOpen();
-  if (session_.draftPending() && session_.currentIndex() < static_cast<int>(kEntryCount)) {
-    snapshot.draftEntry = session_.currentIndex();
-    snapshot.draft = session::encodeDraft(session_.draft());
-  }
-  return snapshot;
+  return session::snapshotOf(project_, session_, fileOnDisk_);
 }
 
 bool FileController::restore(const session::RecoverySnapshot& snapshot) {
-  const auto* data = reinterpret_cast<const std::uint8_t*>(snapshot.projectBytes.constData());
-  const session::OpenedFile opened = session::contentsOfFile(
-      std::span(data, static_cast<std::size_t>(snapshot.projectBytes.size())), project_.contents(), project_.deviceIdentity());
-  if (opened.status != session::OpenStatus::Ok) return false;
-  session::ProjectContents contents = opened.contents;
-  contents.keyCount = snapshot.keyCount;
-  contents.advancedFileOpen = snapshot.advancedFileOpen;
-  session_.setAsciiMode(snapshot.asciiMode);
-  project_.replace(contents, snapshot.fileName, snapshot.untitled);
-  // What the file on disk was when the work began is not known: saving over it asks first.
-  fileOnDisk_ = {};
-  project_.markUnsaved();
+  if (!session::restoreSnapshot(project_, session_, snapshot)) return false;
+  // The file on disk as it was when the work began: saving over it unchanged asks nothing.
+  fileOnDisk_ = snapshot.fileOnDisk;
   emit restored();
   return true;
 }

@@ -26,5 +26,9 @@ bool MainWindow::restoreRecovery(const kpx::session::RecoverySnapshot& snapshot)
       }
     }
   }
+  // Value typing not yet left shows in its field again.
+  for (std::size_t i = 0; i < snapshot.valueTyping.size(); ++i)
+    if (snapshot.valueTyping[i]) transferSettings_->valueFields()[i]->setText(*snapshot.valueTyping[i]);
+  session_.setCellsEdited(snapshot.cellsEdited);
   return true;
 }

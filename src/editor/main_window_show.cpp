@@ -39,6 +39,10 @@ void MainWindow::connectViews() {
   // What the user changes goes into the draft or becomes a change of the project.
   connect(keyArea_, &kpx::KeyAreaView::renameEdited, this, [this] { takeRenameIntoDraft(); });
   connect(transferSettings_, &kpx::TransferSettingsView::valueFieldLeft, this, [this] { commitValueFields(); });
+  // Value-field typing is unsaved work before the field is left.
+  for (std::size_t i = 0; i < transferSettings_->valueFields().size(); ++i)
+    connect(transferSettings_->valueFields()[i], &QLineEdit::textEdited, &session_,
+            [this, i](const QString& text) { session_.setValueTyping(static_cast<int>(i), text); });
   // The record controller's answers that the views show.
   connect(records_, &kpx::RecordController::refusedAt, this, [this](int field) {
     if (field >= 0 && field < kpx::cell::kCount)
@@ -50,8 +54,10 @@ void MainWindow::connectViews() {
     // The refused field shows the value the project keeps again; the others keep their typing.
     const kpx::project::SettingsBlock& settings = project_.settings();
     const std::int32_t values[] = {settings.onValue1, settings.offValue, settings.onValue2};
-    if (field >= 0 && field < 3)
+    if (field >= 0 && field < 3) {
       transferSettings_->valueFields()[static_cast<std::size_t>(field)]->setText(QString::number(values[field]));
+      session_.setValueTyping(field, std::nullopt);
+    }
   });
   connect(records_, &kpx::RecordController::renameEnded, keyArea_, &kpx::KeyAreaView::endRename);
   connect(transferSettings_, &kpx::TransferSettingsView::transferListChosen, this, [this] { applyTransferSettings(); });

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "document/editor_state.h"
+#include "document/identity.h"
 #include "document/key_table.h"
 #include "document/project_file.h"
 
@@ -15,6 +15,9 @@ class QUndoStack;
 class QUndoCommand;
 
 namespace kpx::session {
+
+class ProjectEdit;
+class EditSession;
 
 // What a new, opened or recovered project is made of.
 struct ProjectContents {
@@ -37,8 +40,8 @@ OpenedFile contentsOfFile(std::span<const std::uint8_t> bytes, const ProjectCont
                           std::string_view deviceIdentity);
 
 // The project. Views read it and listen to its signals; it changes only through the commands of
-// project_commands.h, through replacing it as a whole (new, open, recovery), and through the two
-// selection operations, which keep an unused entry's bytes as the editor has always written them.
+// project_commands.h, through replacing it as a whole (new, open, recovery), and through the edit
+// session's selection, which keeps an unused entry's bytes as the editor has always written them.
 class Project final : public QObject {
   Q_OBJECT
 
@@ -79,19 +82,6 @@ class Project final : public QObject {
   // The history's current state is not the saved one (a recovered project).
   void markUnsaved();
 
-  // Selecting an empty entry prepares its bytes; leaving an unused entry zeroes it. Neither is an
-  // undo step nor unsaved work: both only keep an unused record's bytes as files and the device
-  // expect them. True when a byte changed.
-  bool prepareEntry(int index, int testBaudItem);
-  bool discardUnusedEntry(int index);
-
-  // For commands only: write bytes of the table, the settings block or the layout, and say so.
-  void writeBytes(std::size_t offset, std::span<const std::uint8_t> bytes);
-  void writeSettings(const project::SettingsBlock& settings);
-  void writeLayout(int keyCount, const ModelTag& fileModelTag);
-  // Tells views that an undo or redo changed the project, and which entry it concerned (-1: none).
-  void announceUndoRedo(int entry) { emit undoneOrRedone(entry); }
-
  signals:
   // Records first..last changed (record 63 included when it is in the range).
   void recordsChanged(int first, int last);
@@ -106,8 +96,29 @@ class Project final : public QObject {
   // The whole project was replaced.
   void reset();
   void undoneOrRedone(int entry);
+  // A change that includes a selection (its redo, its undo) selects `index` (-1: none) before it
+  // writes its bytes; the edit session follows.
+  void selectionRestored(int index);
 
  private:
+  // The only writers: the undo commands and the edit session's selection.
+  friend class ProjectEdit;
+  friend class EditSession;
+
+  // Selecting an empty entry prepares its bytes; leaving an unused entry zeroes it. Neither is an
+  // undo step nor unsaved work: both only keep an unused record's bytes as files and the device
+  // expect them. True when a byte changed.
+  bool prepareEntry(int index, int testBaudItem);
+  bool discardUnusedEntry(int index);
+
+  // Write bytes of the table, the settings block or the layout, and say so.
+  void writeBytes(std::size_t offset, std::span<const std::uint8_t> bytes);
+  void writeSettings(const project::SettingsBlock& settings);
+  void writeLayout(int keyCount, const ModelTag& fileModelTag);
+  // Tells views that an undo or redo changed the project, and which entry it concerned (-1: none).
+  void announceUndoRedo(int entry) { emit undoneOrRedone(entry); }
+  void announceSelection(int index) { emit selectionRestored(index); }
+
   void emitRecordRange(int first, int last);
   void updateModified();
 

@@ -13,8 +13,9 @@ namespace {
 bool validEntry(int index) { return index >= 0 && index < static_cast<int>(kEntryCount); }
 
 // Pushes the change from the project as it is to `after`; false when nothing would change.
-bool pushEdit(Project& project, const QString& text, int entry, const ProjectContents& after) {
-  auto edit = std::make_unique<ProjectEdit>(project, text, entry, project.contents(), after);
+bool pushEdit(Project& project, const QString& text, int entry, const ProjectContents& after,
+              std::optional<std::array<int, 2>> selection = std::nullopt) {
+  auto edit = std::make_unique<ProjectEdit>(project, text, entry, project.contents(), after, selection);
   if (!edit->changesAnything()) return false;
   project.undoStack()->push(edit.release());
   return true;
@@ -27,21 +28,23 @@ RecordSpan recordOf(ProjectContents& contents, int index) {
 }  // namespace
 
 ProjectEdit::ProjectEdit(Project& project, const QString& text, int entry, const ProjectContents& before,
-                         const ProjectContents& after)
-    : QUndoCommand(text), project_(project), entry_(entry) {
+                         const ProjectContents& after, std::optional<std::array<int, 2>> selection)
+    : QUndoCommand(text), project_(project), entry_(entry), selection_(selection) {
   const auto b = before.table.bytes();
   const auto a = after.table.bytes();
-  const auto entryFirst = entry >= 0 ? static_cast<std::size_t>(entry) * kRecordSize : b.size();
-  const auto entryEnd = entry >= 0 ? entryFirst + kRecordSize : b.size();
-  const bool entryChanged =
-      entry >= 0 && !std::equal(b.begin() + entryFirst, b.begin() + entryEnd, a.begin() + entryFirst);
+  // The entries kept whole: the one the change concerns and those its selection leaves and selects.
+  std::vector<bool> whole(kRecordCount, false);
+  for (const int e : {entry, selection ? (*selection)[0] : -1, selection ? (*selection)[1] : -1})
+    if (e >= 0 && e < static_cast<int>(kEntryCount)) whole[static_cast<std::size_t>(e)] = true;
+  const auto wholeAt = [&whole](std::size_t i) { return i % kRecordSize == 0 && whole[i / kRecordSize]; };
 
   std::size_t i = 0;
   while (i < b.size()) {
-    if (i == entryFirst) {
-      if (entryChanged)
-        runs_.push_back({entryFirst, {b.begin() + entryFirst, b.begin() + entryEnd}, {a.begin() + entryFirst, a.begin() + entryEnd}});
-      i = entryEnd;
+    if (wholeAt(i)) {
+      const std::size_t end = i + kRecordSize;
+      if (!std::equal(b.begin() + i, b.begin() + end, a.begin() + i))
+        runs_.push_back({i, {b.begin() + i, b.begin() + end}, {a.begin() + i, a.begin() + end}});
+      i = end;
       continue;
     }
     if (b[i] == a[i]) {
@@ -49,7 +52,7 @@ ProjectEdit::ProjectEdit(Project& project, const QString& text, int entry, const
       continue;
     }
     std::size_t end = i;
-    while (end < b.size() && end != entryFirst && b[end] != a[end]) ++end;
+    while (end < b.size() && !wholeAt(end) && b[end] != a[end]) ++end;
     runs_.push_back({i, {b.begin() + i, b.begin() + end}, {a.begin() + i, a.begin() + end}});
     i = end;
   }
@@ -72,6 +75,9 @@ void ProjectEdit::redo() {
 
 void ProjectEdit::apply(bool after) {
   const std::size_t side = after ? 1 : 0;
+  // The selection first: leaving an unused entry zeroes it, and the bytes written next are then
+  // exactly the change's own.
+  if (selection_) project_.announceSelection((*selection_)[side]);
   for (const Run& run : runs_) project_.writeBytes(run.offset, after ? run.after : run.before);
   if (settings_) project_.writeSettings((*settings_)[side]);
   if (layout_) project_.writeLayout((*layout_)[side].keyCount, (*layout_)[side].tag);
@@ -162,7 +168,7 @@ bool pushLayout(Project& project, const QString& text, int keys, int selected, i
   if (thisModelsTag) after.fileModelTag = {};
   if (validEntry(selected) && selected != 0) editing::discardUnusedRecord(recordOf(after, selected));
   editing::prepareRecord(recordOf(after, 0), testBaudItem);
-  return pushEdit(project, text, -1, after);
+  return pushEdit(project, text, -1, after, std::array{validEntry(selected) ? selected : -1, 0});
 }
 
 }  // namespace

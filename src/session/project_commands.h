@@ -16,13 +16,16 @@
 namespace kpx::session {
 
 // One change of the project, as the table bytes, settings block and layout it changed, each with
-// its contents before and after. The entry a change concerns is kept whole (all 214 bytes), so
-// undo and redo give that entry exactly its own bytes whatever selecting entries did in between;
-// elsewhere only the bytes that changed are kept.
+// its contents before and after. The entry a change concerns, and the entries its selection leaves
+// and selects, are kept whole (all 214 bytes), so undo and redo give those entries exactly their
+// own bytes whatever selecting entries did in between; elsewhere only the bytes that changed are kept.
 class ProjectEdit final : public QUndoCommand {
  public:
+  // `selection`: the entries selected before and after a change that includes a selection (a
+  // layout selects entry 0); undo and redo select them again, so an entry left with prepared
+  // bytes is always the selected one.
   ProjectEdit(Project& project, const QString& text, int entry, const ProjectContents& before,
-              const ProjectContents& after);
+              const ProjectContents& after, std::optional<std::array<int, 2>> selection = std::nullopt);
 
   bool changesAnything() const { return !runs_.empty() || settings_ || layout_; }
   int entry() const { return entry_; }
@@ -46,6 +49,7 @@ class ProjectEdit final : public QUndoCommand {
   std::vector<Run> runs_;
   std::optional<std::array<project::SettingsBlock, 2>> settings_;
   std::optional<std::array<Layout, 2>> layout_;
+  std::optional<std::array<int, 2>> selection_;
   bool applied_ = false;
 };
 

@@ -32,7 +32,9 @@ constexpr qsizetype kMagicSize = sizeof(kRecoveryMagic);
 constexpr qsizetype kProjectSize = static_cast<qsizetype>(kpx::project::kFileSize);
 // Magic, version, flags, key count, ASCII mode, draft entry.
 constexpr qsizetype kFixedHeaderSize = kMagicSize + 4 * 5;
-constexpr std::uint32_t kKnownFlags = kFlagUntitled | kFlagAdvancedFileOpen;
+constexpr std::uint32_t kVersion1Flags = kFlagUntitled | kFlagAdvancedFileOpen;
+constexpr std::uint32_t kVersion2Flags = kVersion1Flags | kFlagCellsEdited | kFlagFileOnDisk;
+constexpr qsizetype kHashSize = 32;
 constexpr std::array<qint32, 6> kKeyCounts = {0, 3, 6, 8, 9, 12};
 
 constexpr char kDataSuffix[] = ".recovery";
@@ -48,6 +50,27 @@ void appendU32(QByteArray& out, std::uint32_t value) {
 }
 
 void appendI32(QByteArray& out, qint32 value) { appendU32(out, static_cast<std::uint32_t>(value)); }
+
+void appendI64(QByteArray& out, qint64 value) {
+  std::array<char, 8> bytes{};
+  qToLittleEndian<qint64>(value, bytes.data());
+  out.append(bytes.data(), 8);
+}
+
+// UTF-16 keeps any text exactly, even one that is not valid Unicode.
+void appendUtf16(QByteArray& out, const QString& text) {
+  for (const QChar unit : text) {
+    std::array<char, 2> bytes{};
+    qToLittleEndian<quint16>(unit.unicode(), bytes.data());
+    out.append(bytes.data(), 2);
+  }
+}
+
+QString utf16Of(QByteArrayView bytes) {
+  QString text(bytes.size() / 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i) text[i] = QChar(qFromLittleEndian<quint16>(bytes.data() + 2 * i));
+  return text;
+}
 
 // Reads fields front to back and never past the end of its bytes.
 class FieldReader {
@@ -69,6 +92,17 @@ class FieldReader {
     const auto value = u32();
     if (!value) return std::nullopt;
     return static_cast<qint32>(*value);
+  }
+  std::optional<qint64> i64() {
+    const auto part = take(8);
+    if (!part) return std::nullopt;
+    return qFromLittleEndian<qint64>(part->data());
+  }
+  // A UTF-16LE text of `units` code units.
+  std::optional<QString> utf16(std::uint32_t units) {
+    const auto part = take(2 * static_cast<qsizetype>(units));
+    if (!part) return std::nullopt;
+    return utf16Of(*part);
   }
   qsizetype position() const { return position_; }
 
@@ -135,6 +169,11 @@ QDateTime modificationTime(const struct stat& st) {
 }  // namespace
 
 bool isValidSnapshot(const RecoverySnapshot& snapshot) {
+  for (const std::optional<QString>& typing : snapshot.valueTyping)
+    if (typing && typing->size() > kMaxValueTypingUnits) return false;
+  const FileFingerprint& disk = snapshot.fileOnDisk;
+  if (!disk.exists && !(disk == FileFingerprint{})) return false;
+  if (!disk.sha256.isEmpty() && disk.sha256.size() != kHashSize) return false;
   return snapshot.fileName.size() <= kMaxFileNameUnits && snapshot.projectBytes.size() == kProjectSize &&
          std::find(kKeyCounts.begin(), kKeyCounts.end(), snapshot.keyCount) != kKeyCounts.end() &&
          (snapshot.asciiMode == 0 || snapshot.asciiMode == 1) && snapshot.draftEntry >= -1 &&
@@ -142,7 +181,8 @@ bool isValidSnapshot(const RecoverySnapshot& snapshot) {
 }
 
 qsizetype maxRecoveryFileSize() {
-  return kFixedHeaderSize + 4 + 2 * kMaxFileNameUnits + 4 + kProjectSize + 4 + kMaxDraftBytes + kRecoveryChecksumSize;
+  return kFixedHeaderSize + 4 + 2 * kMaxFileNameUnits + 4 + kProjectSize + 4 + kMaxDraftBytes +
+         3 * (4 + 2 * kMaxValueTypingUnits) + 8 + 8 + 4 + kHashSize + kRecoveryChecksumSize;
 }
 
 QByteArray encodeRecovery(const RecoverySnapshot& snapshot) {
@@ -152,21 +192,25 @@ QByteArray encodeRecovery(const RecoverySnapshot& snapshot) {
               kRecoveryChecksumSize);
   out.append(kRecoveryMagic, kMagicSize);
   appendU32(out, kRecoveryFormatVersion);
-  appendU32(out, (snapshot.untitled ? kFlagUntitled : 0u) | (snapshot.advancedFileOpen ? kFlagAdvancedFileOpen : 0u));
+  appendU32(out, (snapshot.untitled ? kFlagUntitled : 0u) | (snapshot.advancedFileOpen ? kFlagAdvancedFileOpen : 0u) |
+                     (snapshot.cellsEdited ? kFlagCellsEdited : 0u) | (snapshot.fileOnDisk.exists ? kFlagFileOnDisk : 0u));
   appendI32(out, snapshot.keyCount);
   appendI32(out, snapshot.asciiMode);
   appendI32(out, snapshot.draftEntry);
-  // UTF-16 keeps any name exactly, even one that is not valid Unicode.
   appendU32(out, static_cast<std::uint32_t>(snapshot.fileName.size()));
-  for (const QChar unit : snapshot.fileName) {
-    std::array<char, 2> bytes{};
-    qToLittleEndian<quint16>(unit.unicode(), bytes.data());
-    out.append(bytes.data(), 2);
-  }
+  appendUtf16(out, snapshot.fileName);
   appendU32(out, static_cast<std::uint32_t>(snapshot.projectBytes.size()));
   out.append(snapshot.projectBytes);
   appendU32(out, static_cast<std::uint32_t>(snapshot.draft.size()));
   out.append(snapshot.draft);
+  for (const std::optional<QString>& typing : snapshot.valueTyping) {
+    appendU32(out, typing ? static_cast<std::uint32_t>(typing->size()) : kNoValueTyping);
+    if (typing) appendUtf16(out, *typing);
+  }
+  appendI64(out, snapshot.fileOnDisk.size);
+  appendI64(out, snapshot.fileOnDisk.mtimeNs);
+  appendU32(out, static_cast<std::uint32_t>(snapshot.fileOnDisk.sha256.size()));
+  out.append(snapshot.fileOnDisk.sha256);
   out.append(sha256(out));
   return out;
 }
@@ -181,13 +225,14 @@ std::optional<RecoverySnapshot> decodeRecovery(QByteArrayView bytes) {
   const auto magic = reader.take(kMagicSize);
   if (!magic || *magic != QByteArrayView(kRecoveryMagic, kMagicSize)) return std::nullopt;
   const auto version = reader.u32();
-  if (!version || *version != kRecoveryFormatVersion) return std::nullopt;
+  if (!version || (*version != 1 && *version != kRecoveryFormatVersion)) return std::nullopt;
   const auto flags = reader.u32();
-  if (!flags || (*flags & ~kKnownFlags) != 0) return std::nullopt;
+  if (!flags || (*flags & ~(*version == 1 ? kVersion1Flags : kVersion2Flags)) != 0) return std::nullopt;
 
   RecoverySnapshot snapshot;
   snapshot.untitled = (*flags & kFlagUntitled) != 0;
   snapshot.advancedFileOpen = (*flags & kFlagAdvancedFileOpen) != 0;
+  snapshot.cellsEdited = (*flags & kFlagCellsEdited) != 0;
   const auto keyCount = reader.i32();
   const auto asciiMode = reader.i32();
   const auto draftEntry = reader.i32();
@@ -198,11 +243,9 @@ std::optional<RecoverySnapshot> decodeRecovery(QByteArrayView bytes) {
 
   const auto nameUnits = reader.u32();
   if (!nameUnits || *nameUnits > static_cast<std::uint32_t>(kMaxFileNameUnits)) return std::nullopt;
-  const auto name = reader.take(2 * static_cast<qsizetype>(*nameUnits));
+  const auto name = reader.utf16(*nameUnits);
   if (!name) return std::nullopt;
-  snapshot.fileName.resize(static_cast<qsizetype>(*nameUnits));
-  for (qsizetype i = 0; i < snapshot.fileName.size(); ++i)
-    snapshot.fileName[i] = QChar(qFromLittleEndian<quint16>(name->data() + 2 * i));
+  snapshot.fileName = *name;
 
   const auto projectSize = reader.u32();
   if (!projectSize || *projectSize != static_cast<std::uint32_t>(kProjectSize)) return std::nullopt;
@@ -216,8 +259,55 @@ std::optional<RecoverySnapshot> decodeRecovery(QByteArrayView bytes) {
   if (!draft) return std::nullopt;
   snapshot.draft = draft->toByteArray();
 
+  if (*version >= 2) {
+    for (std::optional<QString>& typing : snapshot.valueTyping) {
+      const auto units = reader.u32();
+      if (!units) return std::nullopt;
+      if (*units == kNoValueTyping) continue;
+      if (*units > static_cast<std::uint32_t>(kMaxValueTypingUnits)) return std::nullopt;
+      typing = reader.utf16(*units);
+      if (!typing) return std::nullopt;
+    }
+    const auto size = reader.i64();
+    const auto mtime = reader.i64();
+    const auto hashSize = reader.u32();
+    if (!size || !mtime || !hashSize || (*hashSize != 0 && *hashSize != static_cast<std::uint32_t>(kHashSize)))
+      return std::nullopt;
+    const auto hash = reader.take(static_cast<qsizetype>(*hashSize));
+    if (!hash) return std::nullopt;
+    snapshot.fileOnDisk.exists = (*flags & kFlagFileOnDisk) != 0;
+    snapshot.fileOnDisk.size = *size;
+    snapshot.fileOnDisk.mtimeNs = *mtime;
+    snapshot.fileOnDisk.sha256 = hash->toByteArray();
+  }
+
   if (reader.position() != body.size() || !isValidSnapshot(snapshot)) return std::nullopt;
   return snapshot;
+}
+
+SalvagedRecovery salvageRecovery(QByteArrayView bytes) {
+  SalvagedRecovery salvaged;
+  FieldReader reader(bytes);
+  const auto magic = reader.take(kMagicSize);
+  if (!magic || *magic != QByteArrayView(kRecoveryMagic, kMagicSize)) return salvaged;
+  const auto version = reader.u32();
+  if (!version || *version < 1 || *version > kRecoveryFormatVersion) return salvaged;
+  salvaged.recoveryFile = true;
+  const auto flags = reader.u32();
+  const auto keyCount = reader.i32();
+  const auto asciiMode = reader.i32();
+  const auto draftEntry = reader.i32();
+  if (!flags || !keyCount || !asciiMode || !draftEntry) return salvaged;
+  if (std::find(kKeyCounts.begin(), kKeyCounts.end(), *keyCount) != kKeyCounts.end()) salvaged.keyCount = *keyCount;
+  if (*asciiMode == 0 || *asciiMode == 1) salvaged.asciiMode = *asciiMode;
+  const auto nameUnits = reader.u32();
+  if (!nameUnits || *nameUnits > static_cast<std::uint32_t>(kMaxFileNameUnits)) return salvaged;
+  salvaged.fileName = reader.utf16(*nameUnits);
+  if (!salvaged.fileName) return salvaged;
+  const auto projectSize = reader.u32();
+  if (!projectSize || *projectSize != static_cast<std::uint32_t>(kProjectSize)) return salvaged;
+  if (const auto project = reader.take(kProjectSize)) salvaged.projectBytes = project->toByteArray();
+  return salvaged;
 }
 
 QString defaultRecoveryFolder() {
@@ -301,7 +391,9 @@ RecoveryCandidate::RecoveryCandidate(RecoveryCandidate&& other) noexcept
       lockPath_(std::move(other.lockPath_)),
       lockFd_(std::exchange(other.lockFd_, -1)),
       snapshot_(std::move(other.snapshot_)),
-      writtenAt_(std::move(other.writtenAt_)) {}
+      writtenAt_(std::move(other.writtenAt_)),
+      fileSize_(other.fileSize_),
+      salvaged_(std::move(other.salvaged_)) {}
 
 RecoveryCandidate& RecoveryCandidate::operator=(RecoveryCandidate&& other) noexcept {
   if (this != &other) {
@@ -311,6 +403,8 @@ RecoveryCandidate& RecoveryCandidate::operator=(RecoveryCandidate&& other) noexc
     lockFd_ = std::exchange(other.lockFd_, -1);
     snapshot_ = std::move(other.snapshot_);
     writtenAt_ = std::move(other.writtenAt_);
+    fileSize_ = other.fileSize_;
+    salvaged_ = std::move(other.salvaged_);
   }
   return *this;
 }
@@ -325,6 +419,15 @@ void RecoveryCandidate::discard() {
   ::unlink(localPath(dataPath_).c_str());
   ::unlink(localPath(lockPath_).c_str());
   release();
+}
+
+std::optional<QString> RecoveryCandidate::moveAside() {
+  if (lockFd_ < 0) return std::nullopt;
+  const QString aside = dataPath_ + QStringLiteral(".damaged");
+  if (::rename(localPath(dataPath_).c_str(), localPath(aside).c_str()) != 0) return std::nullopt;
+  ::unlink(localPath(lockPath_).c_str());
+  release();
+  return aside;
 }
 
 std::vector<RecoveryCandidate> findOrphans(const QString& folder) {
@@ -357,8 +460,15 @@ std::vector<RecoveryCandidate> findOrphans(const QString& folder) {
     }
     struct stat readStat = st;
     std::optional<RecoverySnapshot> snapshot;
-    if (const auto bytes = readSmallFile(dataPath, maxRecoveryFileSize(), readStat)) snapshot = decodeRecovery(*bytes);
-    found.emplace_back(RecoveryCandidate::Key{}, dataPath, lockPath, fd, std::move(snapshot), modificationTime(readStat));
+    std::optional<SalvagedRecovery> salvaged;
+    const std::optional<QByteArray> bytes = readSmallFile(dataPath, maxRecoveryFileSize(), readStat);
+    if (bytes) snapshot = decodeRecovery(*bytes);
+    // A damaged file is named to the user with what can still be read of it, never passed over.
+    if (!snapshot) salvaged = bytes ? salvageRecovery(*bytes) : SalvagedRecovery{};
+    RecoveryCandidate& candidate = found.emplace_back(RecoveryCandidate::Key{}, dataPath, lockPath, fd,
+                                                      std::move(snapshot), modificationTime(readStat));
+    candidate.fileSize_ = static_cast<qint64>(readStat.st_size);
+    candidate.salvaged_ = std::move(salvaged);
   }
   std::stable_sort(found.begin(), found.end(),
                    [](const RecoveryCandidate& a, const RecoveryCandidate& b) { return a.writtenAt() < b.writtenAt(); });

@@ -7,11 +7,14 @@
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "session/file_fingerprint.h"
 
 namespace kpx::session {
 
@@ -25,6 +28,12 @@ struct RecoverySnapshot {
   bool advancedFileOpen = false;
   qint32 draftEntry = -1;    // the entry the draft belongs to, 0..62; -1 when there is no draft
   QByteArray draft;          // the edit session's unstored typing, opaque here
+  bool cellsEdited = false;  // the user typed into a cell: "清除" asks first
+  // The value fields "1 ON", "OFF", "2 ON" as typed and not yet left; nullopt: the project's value.
+  std::array<std::optional<QString>, 3> valueTyping;
+  // The project's file on disk as it was when the work began; a save over it that is unchanged
+  // does not count as overwriting another program's change.
+  FileFingerprint fileOnDisk;
 
   bool operator==(const RecoverySnapshot&) const = default;
 };
@@ -33,20 +42,28 @@ struct RecoverySnapshot {
 inline constexpr qsizetype kMaxFileNameUnits = 32768;  // UTF-16 code units of fileName
 inline constexpr qsizetype kMaxDraftBytes = 1024 * 1024;
 inline constexpr qint32 kMaxDraftEntry = 62;
+inline constexpr qsizetype kMaxValueTypingUnits = 64;  // UTF-16 code units of one value field's text
 
 // The file's layout, all integers little-endian:
 //   0  magic "KPXRECOV" (8 bytes)
-//   8  u32 format version (1)
-//  12  u32 flags: bit 0 untitled, bit 1 advanced file open; other bits 0
+//   8  u32 format version (2; version 1 files are still read)
+//  12  u32 flags: bit 0 untitled, bit 1 advanced file open, bit 2 cells edited (version 2), bit 3
+//      the file on disk existed (version 2); other bits 0
 //  16  i32 key count, i32 ASCII mode, i32 draft entry
 //  28  u32 file name length in UTF-16 code units, then the name as UTF-16LE
 //      u32 project length (always 13732), then the project bytes
 //      u32 draft length (at most 1 MiB), then the draft bytes
+//      version 2 only:
+//      3 x (u32 value text length in UTF-16 code units, FFFFFFFF for none; the text as UTF-16LE)
+//      i64 file size, i64 modification time in ns, u32 content hash length (0 or 32), the hash
 //      SHA-256 (32 bytes) of every byte before it; nothing follows
 inline constexpr char kRecoveryMagic[8] = {'K', 'P', 'X', 'R', 'E', 'C', 'O', 'V'};
-inline constexpr std::uint32_t kRecoveryFormatVersion = 1;
+inline constexpr std::uint32_t kRecoveryFormatVersion = 2;
 inline constexpr std::uint32_t kFlagUntitled = 1u << 0;
 inline constexpr std::uint32_t kFlagAdvancedFileOpen = 1u << 1;
+inline constexpr std::uint32_t kFlagCellsEdited = 1u << 2;
+inline constexpr std::uint32_t kFlagFileOnDisk = 1u << 3;
+inline constexpr std::uint32_t kNoValueTyping = 0xFFFFFFFFu;
 inline constexpr qsizetype kRecoveryChecksumSize = 32;
 
 // True when every field is within the limits above.
@@ -57,6 +74,17 @@ QByteArray encodeRecovery(const RecoverySnapshot& snapshot);
 std::optional<RecoverySnapshot> decodeRecovery(QByteArrayView bytes);
 // The largest file decodeRecovery can accept; reading a file stops there.
 qsizetype maxRecoveryFileSize();
+
+// What can still be read of a damaged or truncated recovery file: its fields front to back up to
+// the first one that is cut or impossible, without trusting the checksum.
+struct SalvagedRecovery {
+  bool recoveryFile = false;               // it starts as a recovery file does (magic and version)
+  std::optional<QString> fileName;         // the project's file name, when read whole
+  std::optional<QByteArray> projectBytes;  // the 13732 bytes a save writes, when read whole
+  std::optional<qint32> keyCount;          // when read and one of 0, 3, 6, 8, 9, 12
+  std::optional<qint32> asciiMode;         // when read and 0 or 1
+};
+SalvagedRecovery salvageRecovery(QByteArrayView bytes);
 
 // Where the editors keep their recovery files.
 QString defaultRecoveryFolder();
@@ -119,8 +147,16 @@ class RecoveryCandidate {
   bool readable() const { return snapshot_.has_value(); }
   // The unsaved work, when readable.
   const std::optional<RecoverySnapshot>& snapshot() const { return snapshot_; }
+  // The file's size in bytes when it was looked at.
+  qint64 fileSize() const { return fileSize_; }
+  // What can be read of a file that is not readable (nullopt for a readable one).
+  const std::optional<SalvagedRecovery>& salvaged() const { return salvaged_; }
   // Deletes the data file and the lock file (after restoring, or when the user declines it).
   void discard();
+  // Renames the data file to `dataPath() + ".damaged"` (a name no editor offers again, kept for
+  // the user to look at) and deletes the lock file; the new name, or nullopt when the rename failed
+  // (the files then stay as they were).
+  std::optional<QString> moveAside();
 
  private:
   friend std::vector<RecoveryCandidate> findOrphans(const QString& folder);
@@ -131,6 +167,8 @@ class RecoveryCandidate {
   int lockFd_ = -1;
   std::optional<RecoverySnapshot> snapshot_;
   QDateTime writtenAt_;
+  qint64 fileSize_ = 0;
+  std::optional<SalvagedRecovery> salvaged_;
 };
 
 // The recovery files in `folder` whose editors are gone, oldest first. Files of running editors

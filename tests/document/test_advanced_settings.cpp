@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "document/editor_state.h"
+#include "document/identity.h"
 #include "document/project_file.h"
 
 using namespace kpx;

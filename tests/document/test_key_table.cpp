@@ -2,8 +2,9 @@
 #include "document/key_table.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
-#include "document/editor_state.h"
+#include "document/identity.h"
 
 using namespace kpx;
 
@@ -93,23 +94,12 @@ TEST(RecordName, IsZeroTerminatedAndCutAt99Bytes) {
   EXPECT_EQ(recordName(record).size(), 99u);
 }
 
-TEST(EditorStateStart, ValuesOfANewMainWindow) {
-  EditorState state;
-  EXPECT_EQ(state.currentIndex, -1);
-  EXPECT_EQ(state.currentCell, 0);
-  EXPECT_EQ(state.asciiMode, 0);
-  EXPECT_EQ(state.advancedFlag, 0);
-  EXPECT_EQ(state.modified, 0);
-  EXPECT_EQ(state.cellsEdited, 0);
-  EXPECT_EQ(state.projectReady, 1);
-  EXPECT_EQ(state.modelTagMatch, 1);
-  EXPECT_EQ(state.advancedFileOpen, 0);
-  EXPECT_EQ(state.fileModelTag, (ModelTag{0, 0, 0, 0}));
-  EXPECT_EQ(state.title(), "KSV R-7B52K Editor V1.0 - NU.kpx");
-  EXPECT_EQ(state.deviceIdentity.size(), 10u);
+TEST(Identity, TitleNameAndModelTag) {
+  EXPECT_EQ(std::string(kTitlePrefix) + std::string(kDefaultFileName), "KSV R-7B52K Editor V1.0 - NU.kpx");
+  EXPECT_EQ(kDeviceIdentity.size(), 10u);
   EXPECT_EQ(buildModelTag(), (ModelTag{'7', 'B', '5', '2'}));
-  EXPECT_EQ(state.keyCount, 0);
-  for (auto b : state.copyBuffer) ASSERT_EQ(b, 0);
-  EXPECT_EQ(state.table.record(0)[2], 0xFF);
-  EXPECT_EQ(state.table.record(63)[0], 0x00);
+  EXPECT_EQ(buildModelTag("KSV R-7B53K"), (ModelTag{'7', 'B', '5', '3'}));
+  // An identity too short for a whole tag gives what it has, the rest 0.
+  EXPECT_EQ(buildModelTag("KSV R-7B"), (ModelTag{'7', 'B', 0, 0}));
+  EXPECT_EQ(buildModelTag(""), (ModelTag{0, 0, 0, 0}));
 }

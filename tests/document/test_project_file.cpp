@@ -30,9 +30,11 @@ using kpx::test::TempDir;
 }  // namespace
 
 TEST(ProjectFileEncode, LayoutOfASaveAfterStartUp) {
-  EditorState state;
+  KeyTable table;
+  resetToStartUp(table);
   const project::SettingsBlock block{5, 0, 0, 1, 255, 300, -1};
-  const auto file = project::encode(state.table, block, 0, project::tagToSave(state.fileModelTag, kTag));
+  // No file was opened: no tag was read.
+  const auto file = project::encode(table, block, 0, project::tagToSave(ModelTag{}, kTag));
   ASSERT_EQ(file.size(), 13732u);
   struct Expect {
     std::size_t offset;
@@ -157,10 +159,10 @@ TEST(ProjectFileDecode, EveryLength) {
 TEST(ProjectFileIo, SaveThenReadGivesTheSameBytes) {
   TempDir dir;
   const auto path = (dir.path / "a.kpx").string();
-  EditorState state;
-  project::clearTable(state.table);
-  project::fillNewDeviceSettings(state.table, state.deviceIdentity);
-  const auto bytes = project::encode(state.table, {}, 0, kTag);
+  KeyTable table;
+  project::clearTable(table);
+  project::fillNewDeviceSettings(table, kDeviceIdentity);
+  const auto bytes = project::encode(table, {}, 0, kTag);
   std::string error;
   ASSERT_TRUE(output::writeWholeFile(path, bytes, error)) << error;
   std::vector<std::uint8_t> back;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/cell_rules.h"
+#include "document/identity.h"
 #include "document/project_file.h"
 
 using namespace kpx;
@@ -14,12 +15,24 @@ using namespace kpx::editing;
 
 namespace {
 
+// The table with its selected entry and the display mode, as the edit session keeps them.
+struct Edited {
+  KeyTable table;
+  int currentIndex = -1;
+  int asciiMode = 0;
+  Edited() { resetToStartUp(table); }
+};
+
+ShownRecord showOf(const Edited& e) { return showRecord(e.table, e.currentIndex, e.asciiMode); }
+StoreResult store(Edited& e, const StoreInputs& in) { return storeRecord(e.table, e.currentIndex, e.asciiMode, in); }
+
 // A new project with entry `index` selected and prepared, as a left click leaves it.
-EditorState newProjectWithSelection(int index) {
-  EditorState state;
+Edited newProjectWithSelection(int index) {
+  Edited state;
   project::clearTable(state.table);
-  project::fillNewDeviceSettings(state.table, state.deviceIdentity);
-  selectEntry(state, index, false, 5);
+  project::fillNewDeviceSettings(state.table, kDeviceIdentity);
+  prepareRecord(state.table.record(static_cast<std::size_t>(index)), 5);
+  state.currentIndex = index;
   return state;
 }
 
@@ -96,44 +109,43 @@ TEST(Store, CountChecks) {
       {70, "x", StoreOutcome::MalformedHexCell}, {64, "abc", StoreOutcome::Stored},  // decimal cells store FF
   };
   for (const Case& c : cases) {
-    EditorState state = newProjectWithSelection(3);
+    Edited state = newProjectWithSelection(3);
     const auto before = state.table.bytes();
     std::vector<std::uint8_t> copy(before.begin(), before.end());
-    StoreInputs in = inputsFromShow(showRecord(state));
+    StoreInputs in = inputsFromShow(showOf(state));
     in.cells[c.cell] = c.text;
-    const StoreResult r = storeRecord(state, in);
+    const StoreResult r = store(state, in);
     EXPECT_EQ(r.outcome, c.outcome) << c.cell << " " << c.text;
     if (c.outcome != StoreOutcome::Stored) {
       EXPECT_EQ(r.cell, c.cell);
       EXPECT_TRUE(std::equal(copy.begin(), copy.end(), state.table.bytes().begin())) << "nothing written";
-      EXPECT_EQ(state.modified, 0);
     }
   }
 }
 
 TEST(Store, RxTwoIsCheckedLastAndOnlyTheFirstFaultCounts) {
-  EditorState state = newProjectWithSelection(0);
-  StoreInputs in = inputsFromShow(showRecord(state));
+  Edited state = newProjectWithSelection(0);
+  StoreInputs in = inputsFromShow(showOf(state));
   in.cells[66] = "20";
   in.cells[48] = "10";
-  EXPECT_EQ(storeRecord(state, in).cell, 48);
+  EXPECT_EQ(store(state, in).cell, 48);
   in.cells[48] = "0F";
-  EXPECT_EQ(storeRecord(state, in).cell, 66);
+  EXPECT_EQ(store(state, in).cell, 66);
 }
 
 TEST(Store, AsciiModeCountCellsKeepTheArithmeticRules) {
-  EditorState state = newProjectWithSelection(0);
+  Edited state = newProjectWithSelection(0);
   state.asciiMode = 1;
-  StoreInputs in = inputsFromShow(showRecord(state));
+  StoreInputs in = inputsFromShow(showOf(state));
   in.cells[0] = "x";  // -1: passes
-  EXPECT_EQ(storeRecord(state, in).outcome, StoreOutcome::Stored);
+  EXPECT_EQ(store(state, in).outcome, StoreOutcome::Stored);
   in.cells[0] = "F5";  // 245: refused
-  EXPECT_EQ(storeRecord(state, in).outcome, StoreOutcome::BadCount);
+  EXPECT_EQ(store(state, in).outcome, StoreOutcome::BadCount);
 }
 
 TEST(Store, WritesTheRecordFields) {
-  EditorState state = newProjectWithSelection(7);
-  StoreInputs in = inputsFromShow(showRecord(state));
+  Edited state = newProjectWithSelection(7);
+  StoreInputs in = inputsFromShow(showOf(state));
   in.cells[0] = "03";
   in.cells[1] = "0A";
   in.cells[2] = "B";
@@ -146,14 +158,13 @@ TEST(Store, WritesTheRecordFields) {
   in.onValue1 = "";
   in.offValue = "44";
   in.onValue2 = "7";
-  ASSERT_EQ(storeRecord(state, in).outcome, StoreOutcome::Stored);
+  ASSERT_EQ(store(state, in).outcome, StoreOutcome::Stored);
   const auto r = state.table.record(7);
   const std::pair<std::size_t, std::uint8_t> expected[] = {
       {0, 1}, {2, 7}, {3, 0x87}, {4, 4}, {5, 26}, {6, 4}, {7, 17}, {8, 3}, {9, 0x0A}, {10, 0x0B},
       {11, 0xFF}, {72, 44}, {111, 0xFF}, {1, 0xFF}, {108, 0xFF}, {109, 0x2C}, {112, 0x2C}, {110, 7}, {113, 7}};
   for (auto [offset, value] : expected) EXPECT_EQ(r[offset], value) << "byte " << offset;
   EXPECT_EQ(recordName(r), "OK");
-  EXPECT_EQ(state.modified, 1);
   // The device-wide values go into every record, empty ones and record 63 included.
   for (std::size_t i : {0u, 62u, 63u}) {
     EXPECT_EQ(state.table.record(i)[109], 0x2C) << i;
@@ -172,12 +183,12 @@ TEST(Store, OptionAndSendModeEdges) {
       {{true, true, true, true, true}, 1, 5, 9, 1},
   };
   for (const Case& c : cases) {
-    EditorState state = newProjectWithSelection(1);
-    StoreInputs in = inputsFromShow(showRecord(state));
+    Edited state = newProjectWithSelection(1);
+    StoreInputs in = inputsFromShow(showOf(state));
     in.checks = c.checks;
     in.sendModeItem = c.sendItem;
     in.readValueItem = 9;
-    ASSERT_EQ(storeRecord(state, in).outcome, StoreOutcome::Stored);
+    ASSERT_EQ(store(state, in).outcome, StoreOutcome::Stored);
     EXPECT_EQ(state.table.record(1)[6], c.option);
     EXPECT_EQ(state.table.record(1)[7], c.readValue);
     EXPECT_EQ(state.table.record(1)[5], c.sendMode);
@@ -185,16 +196,16 @@ TEST(Store, OptionAndSendModeEdges) {
 }
 
 TEST(Store, AsciiNames) {
-  EditorState state = newProjectWithSelection(2);
+  Edited state = newProjectWithSelection(2);
   state.asciiMode = 1;
-  StoreInputs in = inputsFromShow(showRecord(state));
+  StoreInputs in = inputsFromShow(showOf(state));
   in.cells[10] = "F5";
   in.cells[11] = "AB";
   in.cells[12] = "A";
   in.cells[13] = " Space";
   in.cells[14] = "\xA1\xF6";  // ←
   in.cells[90] = "Crtl";
-  ASSERT_EQ(storeRecord(state, in).outcome, StoreOutcome::Stored);
+  ASSERT_EQ(store(state, in).outcome, StoreOutcome::Stored);
   const auto r = state.table.record(2);
   EXPECT_EQ(r[18], 0x74);
   EXPECT_EQ(r[19], 0xFF);
@@ -206,15 +217,14 @@ TEST(Store, AsciiNames) {
 }
 
 TEST(Store, NothingWithoutASelection) {
-  EditorState state;
+  Edited state;
   std::vector<std::uint8_t> before(state.table.bytes().begin(), state.table.bytes().end());
-  EXPECT_EQ(storeRecord(state, StoreInputs{}).outcome, StoreOutcome::NoSelection);
+  EXPECT_EQ(store(state, StoreInputs{}).outcome, StoreOutcome::NoSelection);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), state.table.bytes().begin()));
-  EXPECT_EQ(state.modified, 0);
 }
 
 TEST(Show, FillsEmptyPositionsOfTheThreeStrings) {
-  EditorState state = newProjectWithSelection(4);
+  Edited state = newProjectWithSelection(4);
   auto r = state.table.record(4);
   r[0] = 1;
   r[8] = 3;        // TX count
@@ -223,7 +233,7 @@ TEST(Show, FillsEmptyPositionsOfTheThreeStrings) {
   r[56] = 0x20;    // RX1 count 32, capped at 15
   r[74] = 0xFF;    // RX2 count empty
   r[72] = 200;     // decimal cell 64
-  const auto shown = showRecord(state);
+  const auto shown = showOf(state);
   EXPECT_EQ(shown.cells[0], "03");
   EXPECT_EQ(shown.cells[1], "11");
   EXPECT_EQ(shown.cells[2], "FF");
@@ -236,7 +246,7 @@ TEST(Show, FillsEmptyPositionsOfTheThreeStrings) {
 }
 
 TEST(Show, ListsChecksAndValuesFollowTheBytesEvenOfAnEmptyRecord) {
-  EditorState state = newProjectWithSelection(4);
+  Edited state = newProjectWithSelection(4);
   auto r = state.table.record(4);
   r[0] = 0;  // not in use: cells stay empty
   r[8] = 0x12;
@@ -245,7 +255,7 @@ TEST(Show, ListsChecksAndValuesFollowTheBytesEvenOfAnEmptyRecord) {
   r[112] = 255;
   for (auto [value, item] : {std::pair{0, 0}, {21, 21}, {26, 22}, {24, -1}}) {
     r[5] = static_cast<std::uint8_t>(value);
-    const auto shown = showRecord(state);
+    const auto shown = showOf(state);
     EXPECT_EQ(shown.sendModeItem, item) << value;
     EXPECT_EQ(shown.relayItem, -1);
     EXPECT_TRUE(shown.checks[0]);
@@ -257,7 +267,7 @@ TEST(Show, ListsChecksAndValuesFollowTheBytesEvenOfAnEmptyRecord) {
 }
 
 TEST(Show, NamesOfRecordsZeroTo62AndLedLabels) {
-  EditorState state;
+  Edited state;
   for (std::size_t i : {0u, 62u, 63u}) {
     state.table.record(i)[0] = 1;
     setRecordName(state.table.record(i), "N" + std::to_string(i));
@@ -265,7 +275,7 @@ TEST(Show, NamesOfRecordsZeroTo62AndLedLabels) {
   auto device = state.table.deviceSettings();
   device[dev::kLedFunction] = 0;
   device[dev::ledUnitOffset(1)] = 0x61;
-  auto shown = showRecord(state);
+  auto shown = showOf(state);
   EXPECT_EQ(shown.names[0], "N0");
   EXPECT_EQ(shown.names[62], "N62");
   EXPECT_EQ(shown.names[1], "");
@@ -273,18 +283,18 @@ TEST(Show, NamesOfRecordsZeroTo62AndLedLabels) {
   EXPECT_FALSE(shown.ledLabelsVisible);
   EXPECT_EQ(shown.ledConfigured, (std::array<bool, 4>{false, true, false, false}));
   device[dev::kLedFunction] = 1;
-  EXPECT_TRUE(showRecord(state).ledLabelsVisible);
+  EXPECT_TRUE(showOf(state).ledLabelsVisible);
 }
 
 TEST(Show, AsciiModeTexts) {
-  EditorState state = newProjectWithSelection(0);
+  Edited state = newProjectWithSelection(0);
   state.asciiMode = 1;
   auto r = state.table.record(0);
   r[0] = 1;
   r[9] = 0x20;
   r[10] = 0x41;
   r[11] = 0xFF;
-  const auto shown = showRecord(state);
+  const auto shown = showOf(state);
   EXPECT_EQ(shown.cells[1], " Space");
   EXPECT_EQ(shown.cells[2], "A");
   EXPECT_EQ(shown.cells[3], "");
@@ -297,13 +307,13 @@ TEST(ShowStoreRoundTrip, EveryByteValueInEveryCell) {
     int refused = 0;
     for (int k = 0; k < cell::kCount; ++k) {
       for (int value = 0; value < 256; ++value) {
-        EditorState state = newProjectWithSelection(9);
+        Edited state = newProjectWithSelection(9);
         state.asciiMode = mode;
         auto r = state.table.record(9);
         fillRecord(r, 8, 107, 0xFF);
         r[0] = 1;
         r[cell::byteOffset(k)] = static_cast<std::uint8_t>(value);
-        const StoreResult result = storeRecord(state, inputsFromShow(showRecord(state)));
+        const StoreResult result = store(state, inputsFromShow(showOf(state)));
         if (result.outcome != StoreOutcome::Stored) {
           ASSERT_EQ(result.outcome, StoreOutcome::BadCount) << "mode " << mode << " cell " << k << " value " << value;
           ASSERT_TRUE(k == 0 || k == 48 || k == 66);
@@ -347,7 +357,7 @@ TEST(ShowStoreRoundTrip, LiteralRecordsThroughTheEntryControls) {
        7, 2, 255, {false, true, false, false, false}, 5, 0, 1, 1},
   };
   for (const Case& c : cases) {
-    EditorState state = newProjectWithSelection(c.index);
+    Edited state = newProjectWithSelection(c.index);
     auto r = state.table.record(static_cast<std::size_t>(c.index));
     fillRecord(r, 0, kRecordSize - 1, 0xFF);
     r[rec::kInUse] = 1;
@@ -383,12 +393,13 @@ TEST(ShowStoreRoundTrip, LiteralRecordsThroughTheEntryControls) {
   }
 }
 
-TEST(Selection, PrepareDiscardAndRightClick) {
-  EditorState state;
-  project::clearTable(state.table);
-  auto sel = selectEntry(state, 5, false, 5);
-  EXPECT_TRUE(sel.prepared);
-  auto r5 = state.table.record(5);
+// Selecting an empty entry prepares it; leaving one that is not in use zeroes it; an entry in
+// use is never touched by either.
+TEST(Selection, PrepareAndDiscard) {
+  KeyTable table;
+  project::clearTable(table);
+  EXPECT_TRUE(prepareRecord(table.record(5), 5));
+  auto r5 = table.record(5);
   EXPECT_EQ(r5[0], 0);
   EXPECT_EQ(r5[3], 5);
   EXPECT_EQ(r5[5], 1);
@@ -396,33 +407,17 @@ TEST(Selection, PrepareDiscardAndRightClick) {
   for (std::size_t b : {2u, 4u, 6u, 8u, 111u}) EXPECT_EQ(r5[b], 0xFF) << b;
   EXPECT_EQ(r5[112], 0);
 
-  selectEntry(state, 6, false, -1);  // entry 5 was never stored: it goes back to zero bytes
-  for (auto b : state.table.record(5)) ASSERT_EQ(b, 0);
-  EXPECT_EQ(state.table.record(6)[3], 0xFF);  // no test baud chosen
+  EXPECT_TRUE(discardUnusedRecord(table.record(5)));  // never stored: back to zero bytes
+  for (auto b : table.record(5)) ASSERT_EQ(b, 0);
+  EXPECT_FALSE(discardUnusedRecord(table.record(5))) << "nothing left to change";
 
-  state.table.record(6)[0] = 1;  // stored
-  sel = selectEntry(state, 7, true, 5);
-  EXPECT_FALSE(sel.prepared);
-  EXPECT_FALSE(sel.menuItemsEnabled);
-  EXPECT_EQ(state.table.record(6)[0], 1);  // data kept
-  EXPECT_EQ(state.table.record(7)[2], 0);  // nothing prepared
-  sel = selectEntry(state, 6, true, 5);
-  EXPECT_TRUE(sel.menuItemsEnabled);
-  EXPECT_EQ(state.currentIndex, 6);
-}
-
-TEST(Selection, MarkerFollowsTheLayoutKeys) {
-  EditorState state;
-  EXPECT_EQ(selectEntry(state, 0, false, 5).markerX, 1503);
-  state.keyCount = 8;
-  for (int k = 0; k < 12; ++k) {
-    state.markerX[k] = 51 * (k / 4) + 5;
-    state.markerY[k] = 33 * (k % 4) + 8;
-  }
-  const auto sel = selectEntry(state, 4, false, 5);
-  EXPECT_EQ(sel.markerX, 559);
-  EXPECT_EQ(sel.markerY, 86);
-  EXPECT_EQ(selectEntry(state, 8, false, 5).markerY, 1078);
+  EXPECT_TRUE(prepareRecord(table.record(6), -1));
+  EXPECT_EQ(table.record(6)[3], 0xFF);  // no test baud chosen
+  table.record(6)[0] = 1;               // stored
+  EXPECT_FALSE(prepareRecord(table.record(6), 5));
+  EXPECT_FALSE(discardUnusedRecord(table.record(6)));
+  EXPECT_EQ(table.record(6)[0], 1);  // data kept
+  EXPECT_EQ(table.record(6)[3], 0xFF);
 }
 
 // Decimal numbers outside 0..255 are refused, never cut to their low 8 bits: in hexadecimal mode
@@ -446,16 +441,16 @@ TEST(Store, DecimalValuesOutOfRangeAreRefused) {
       {1, kOffValueField, "300", StoreOutcome::DecimalOutOfRange},
   };
   for (const Case& c : cases) {
-    EditorState state = newProjectWithSelection(3);
+    Edited state = newProjectWithSelection(3);
     state.asciiMode = c.ascii;
     const auto before = state.table.bytes();
     std::vector<std::uint8_t> copy(before.begin(), before.end());
-    StoreInputs in = inputsFromShow(showRecord(state));
+    StoreInputs in = inputsFromShow(showOf(state));
     if (c.field == kOnValue1Field) in.onValue1 = c.text;
     else if (c.field == kOffValueField) in.offValue = c.text;
     else if (c.field == kOnValue2Field) in.onValue2 = c.text;
     else in.cells[c.field] = c.text;
-    const StoreResult r = storeRecord(state, in);
+    const StoreResult r = store(state, in);
     EXPECT_EQ(r.outcome, c.outcome) << c.field << " " << c.text;
     if (c.outcome != StoreOutcome::Stored) {
       EXPECT_EQ(r.cell, c.field);
@@ -469,14 +464,14 @@ TEST(Store, DecimalValuesOutOfRangeAreRefused) {
 
 // The store names an entry "OK" only when it has no name; a name the user gave stays.
 TEST(Store, KeepsTheNameTheEntryHas) {
-  EditorState state = newProjectWithSelection(4);
-  const StoreInputs in = inputsFromShow(showRecord(state));
-  ASSERT_EQ(storeRecord(state, in).outcome, StoreOutcome::Stored);
+  Edited state = newProjectWithSelection(4);
+  const StoreInputs in = inputsFromShow(showOf(state));
+  ASSERT_EQ(store(state, in).outcome, StoreOutcome::Stored);
   EXPECT_EQ(recordName(state.table.record(4)), "OK");
   setRecordName(state.table.record(4), "Lamp");
-  ASSERT_EQ(storeRecord(state, in).outcome, StoreOutcome::Stored);
+  ASSERT_EQ(store(state, in).outcome, StoreOutcome::Stored);
   EXPECT_EQ(recordName(state.table.record(4)), "Lamp");
   setRecordName(state.table.record(4), "");
-  ASSERT_EQ(storeRecord(state, in).outcome, StoreOutcome::Stored);
+  ASSERT_EQ(store(state, in).outcome, StoreOutcome::Stored);
   EXPECT_EQ(recordName(state.table.record(4)), "OK");
 }

@@ -11,6 +11,7 @@
 
 #include "session/edit_session.h"
 #include "session/project_commands.h"
+#include "session/recovery_snapshot.h"
 
 using namespace kpx;
 using namespace kpx::session;
@@ -390,4 +391,344 @@ TEST(Project, RefusedFilesSayWhy) {
   const char tag[] = "7B99";
   std::copy(tag, tag + 4, bytes.begin() + static_cast<std::ptrdiff_t>(project::kModelTagOffset));
   EXPECT_EQ(contentsOfFile(bytes, project.contents(), kDeviceIdentity).status, OpenStatus::WrongModel);
+}
+
+// ---- The draft's one guard: the edit session asks before typing is replaced, left or read past.
+
+namespace {
+
+// Answers the draft question as the test says and records which entries it was asked about.
+struct ScriptedQuestion : DraftQuestion {
+  std::vector<DraftAnswer> answers;
+  std::vector<int> askedFor;
+  DraftAnswer askToStore(int entry) override {
+    askedFor.push_back(entry);
+    if (answers.empty()) return DraftAnswer::Cancel;
+    const DraftAnswer answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+};
+
+std::vector<std::uint8_t> bytesOf(const std::array<std::uint8_t, kRecordSize>& r) { return {r.begin(), r.end()}; }
+
+}  // namespace
+
+TEST(EditSessionGuard, SettleAsksOnlyWithTypingAndEachAnswerDoesWhatItSays) {
+  struct Case {
+    const char* name;
+    bool typed;
+    DraftAnswer answer;
+    SettleOutcome outcome;
+    bool asked;
+    bool draftStillPending;
+    std::array<std::uint8_t, kRecordSize> (*record)();
+  };
+  const Case cases[] = {
+      {"nothing typed", false, DraftAnswer::Cancel, SettleOutcome::Settled, false, false, preparedRecord},
+      {"取消", true, DraftAnswer::Cancel, SettleOutcome::Cancelled, true, true, preparedRecord},
+      {"不儲存", true, DraftAnswer::DontStore, SettleOutcome::Settled, true, false, preparedRecord},
+      {"儲存", true, DraftAnswer::Store, SettleOutcome::Settled, true, false, storedRecord},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    ScriptedQuestion question;
+    question.answers = {c.answer};
+    f.session.setDraftQuestion(&question);
+    if (c.typed) typeOneByteTx(f.session);
+    EXPECT_EQ(f.session.settleDraft(), c.outcome);
+    EXPECT_EQ(question.askedFor, c.asked ? std::vector<int>{kEntry} : std::vector<int>{});
+    EXPECT_EQ(f.session.draftPending(), c.draftStillPending);
+    EXPECT_EQ(recordOf(f.project, kEntry), bytesOf(c.record()));
+    EXPECT_EQ(f.session.currentIndex(), kEntry);
+  }
+}
+
+TEST(EditSessionGuard, PressingTheSelectedEntryAsksAsAnotherEntryDoes) {
+  enum class Left { Prepared, Stored, Zeroed };
+  struct Case {
+    const char* name;
+    int target;
+    bool rightButton;
+    DraftAnswer answer;
+    SelectOutcome outcome;
+    int selectedAfter;
+    bool typingKept;
+    Left entry5;  // entry 5's bytes afterwards
+  };
+  const Case cases[] = {
+      {"own field, 取消", kEntry, false, DraftAnswer::Cancel, SelectOutcome::Cancelled, kEntry, true, Left::Prepared},
+      {"own field right, 取消", kEntry, true, DraftAnswer::Cancel, SelectOutcome::Cancelled, kEntry, true, Left::Prepared},
+      // Still unused: the left press prepares it again.
+      {"own field, 不儲存", kEntry, false, DraftAnswer::DontStore, SelectOutcome::Prepared, kEntry, false, Left::Prepared},
+      {"own field, 儲存", kEntry, false, DraftAnswer::Store, SelectOutcome::Selected, kEntry, false, Left::Stored},
+      {"other field, 取消", kOtherEntry, false, DraftAnswer::Cancel, SelectOutcome::Cancelled, kEntry, true, Left::Prepared},
+      // Entry 8 was zeroed when it was left: the left press prepares it; entry 5, unused, is zeroed.
+      {"other field, 不儲存", kOtherEntry, false, DraftAnswer::DontStore, SelectOutcome::Prepared, kOtherEntry, false,
+       Left::Zeroed},
+      {"other field right, 儲存", kOtherEntry, true, DraftAnswer::Store, SelectOutcome::Selected, kOtherEntry, false,
+       Left::Stored},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    ScriptedQuestion question;
+    question.answers = {c.answer};
+    f.session.setDraftQuestion(&question);
+    typeOneByteTx(f.session);
+    f.session.setCurrentCell(1);
+    EXPECT_EQ(f.session.requestSelect(c.target, c.rightButton, kTestBaudItem), c.outcome);
+    EXPECT_EQ(question.askedFor, std::vector<int>{kEntry});
+    EXPECT_EQ(f.session.currentIndex(), c.selectedAfter);
+    EXPECT_EQ(f.session.draftPending(), c.typingKept);
+    if (c.typingKept) {
+      EXPECT_EQ(f.session.draft().cells[1], "41");
+      EXPECT_EQ(f.session.currentCell(), 1) << "a cancelled press leaves the cursor where it was";
+    } else {
+      EXPECT_EQ(f.session.currentCell(), 0);
+    }
+    const std::array<std::uint8_t, kRecordSize> expected =
+        c.entry5 == Left::Prepared ? preparedRecord() : c.entry5 == Left::Stored ? storedRecord() : RecordBytes{};
+    EXPECT_EQ(recordOf(f.project, kEntry), bytesOf(expected));
+  }
+}
+
+TEST(EditSessionGuard, ALeftPressIntoTheNameBeingTypedKeepsTheRename) {
+  Fixture f;
+  ScriptedQuestion question;
+  f.session.setDraftQuestion(&question);
+  Draft draft = f.session.draft();
+  draft.pendingName = QStringLiteral("AB");
+  f.session.setDraft(draft);
+  EXPECT_EQ(f.session.requestSelect(kEntry, false, kTestBaudItem), SelectOutcome::KeepsRename);
+  EXPECT_TRUE(question.askedFor.empty());
+  EXPECT_EQ(f.session.draft().pendingName, QStringLiteral("AB"));
+  // The right button on it opens the menu, which leaves the name: that asks.
+  EXPECT_EQ(f.session.requestSelect(kEntry, true, kTestBaudItem), SelectOutcome::Cancelled);
+  EXPECT_EQ(question.askedFor, std::vector<int>{kEntry});
+}
+
+TEST(EditSessionGuard, StoringThePendingNameWritesItAndRefusesWhatCodePage950CannotHold) {
+  Fixture f;
+  ScriptedQuestion question;
+  question.answers = {DraftAnswer::Store, DraftAnswer::Store};
+  f.session.setDraftQuestion(&question);
+  QSignalSpy refused(&f.session, &EditSession::renameRefused);
+  Draft draft = f.session.draft();
+  draft.pendingName = QString::fromUtf8("\xF0\x9F\x98\x80");  // an emoji: not in code page 950
+  f.session.setDraft(draft);
+  EXPECT_EQ(f.session.settleDraft(), SettleOutcome::Refused);
+  EXPECT_EQ(refused.count(), 1);
+  EXPECT_EQ(recordOf(f.project, kEntry), bytesOf(preparedRecord()));
+
+  draft.pendingName = QStringLiteral("Door");
+  f.session.setDraft(draft);
+  EXPECT_EQ(f.session.settleDraft(), SettleOutcome::Settled);
+  const auto r = f.project.record(kEntry);
+  EXPECT_EQ(std::string(r.begin() + rec::kRecordName, r.begin() + rec::kRecordName + 4), "Door");
+  EXPECT_FALSE(f.session.draftPending());
+}
+
+TEST(EditSessionGuard, ARefusedStoreKeepsTheTypingAndNamesTheCell) {
+  Fixture f;
+  ScriptedQuestion question;
+  question.answers = {DraftAnswer::Store};
+  f.session.setDraftQuestion(&question);
+  QSignalSpy refused(&f.session, &EditSession::storeRefused);
+  Draft draft = f.session.draft();
+  draft.cells[0] = "1";
+  draft.cells[1] = "4G";  // not hexadecimal
+  f.session.setDraft(draft);
+  EXPECT_EQ(f.session.requestSelect(kOtherEntry, false, kTestBaudItem), SelectOutcome::Refused);
+  ASSERT_EQ(refused.count(), 1);
+  const auto result = refused.front().front().value<editing::StoreResult>();
+  EXPECT_EQ(result.outcome, editing::StoreOutcome::MalformedHexCell);
+  EXPECT_EQ(result.cell, 1);
+  EXPECT_EQ(f.session.currentIndex(), kEntry);
+  EXPECT_EQ(f.session.draft().cells[1], "4G");
+  EXPECT_EQ(recordOf(f.project, kEntry), bytesOf(preparedRecord()));
+}
+
+TEST(EditSessionGuard, WithoutAQuestionTypingIsNeverDropped) {
+  Fixture f;
+  typeOneByteTx(f.session);
+  EXPECT_EQ(f.session.settleDraft(), SettleOutcome::Cancelled);
+  EXPECT_EQ(f.session.requestSelect(kOtherEntry, false, kTestBaudItem), SelectOutcome::Cancelled);
+  EXPECT_TRUE(f.session.draftPending());
+  // A question given for one call is asked in that call only.
+  ScriptedQuestion once;
+  once.answers = {DraftAnswer::DontStore};
+  EXPECT_EQ(f.session.settleDraft(once), SettleOutcome::Settled);
+  EXPECT_EQ(once.askedFor, std::vector<int>{kEntry});
+  EXPECT_FALSE(f.session.draftPending());
+  typeOneByteTx(f.session);
+  EXPECT_EQ(f.session.settleDraft(), SettleOutcome::Cancelled);
+  EXPECT_EQ(once.askedFor.size(), 1u);
+}
+
+TEST(EditSessionGuard, ValueTypingIsUnsavedWorkAndSettlesWithoutAQuestion) {
+  struct Case {
+    const char* name;
+    int field;
+    const char* text;
+    bool pending;                  // differs from the project's value
+    SettleOutcome outcome;
+    std::array<std::int32_t, 3> values;  // the project's values after settling
+    int refusedField;              // -1: none
+  };
+  // A new project's values are 255 each.
+  const Case cases[] = {
+      {"the value it shows", 0, "255", false, SettleOutcome::Settled, {255, 255, 255}, -1},
+      {"1 ON 0", 0, "0", true, SettleOutcome::Settled, {0, 255, 255}, -1},
+      {"OFF 12", 1, "12", true, SettleOutcome::Settled, {255, 12, 255}, -1},
+      {"2 ON 254", 2, "254", true, SettleOutcome::Settled, {255, 255, 254}, -1},
+      {"OFF 256", 1, "256", true, SettleOutcome::Refused, {255, 255, 255}, editing::kOffValueField},
+      {"2 ON -1", 2, "-1", true, SettleOutcome::Refused, {255, 255, 255}, editing::kOnValue2Field},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    ScriptedQuestion question;
+    f.session.setDraftQuestion(&question);
+    QSignalSpy modified(&f.project, &Project::modifiedChanged);
+    QSignalSpy refused(&f.session, &EditSession::storeRefused);
+    f.session.setValueTyping(c.field, QString::fromLatin1(c.text));
+    EXPECT_EQ(f.session.valueTypingPending(), c.pending);
+    EXPECT_EQ(f.project.isModified(), c.pending) << "the title's * follows value typing";
+    EXPECT_EQ(modified.count(), c.pending ? 1 : 0);
+    EXPECT_FALSE(f.session.draftPending()) << "value typing is not the entry's";
+    EXPECT_EQ(f.session.settleDraft(), c.outcome);
+    EXPECT_TRUE(question.askedFor.empty());
+    const project::SettingsBlock& s = f.project.settings();
+    EXPECT_EQ((std::array<std::int32_t, 3>{s.onValue1, s.offValue, s.onValue2}), c.values);
+    if (c.refusedField < 0) {
+      EXPECT_EQ(refused.count(), 0);
+      EXPECT_FALSE(f.session.valueTypingPending());
+      EXPECT_EQ(f.project.isModified(), c.pending) << "a committed value is an undo step";
+    } else {
+      ASSERT_EQ(refused.count(), 1);
+      EXPECT_EQ(refused.front().front().value<editing::StoreResult>().cell, c.refusedField);
+      EXPECT_TRUE(f.session.valueTypingPending()) << "a refused value stays typed";
+    }
+  }
+}
+
+TEST(EditSessionGuard, StoringTakesTheTypedValuesIntoTheEntry) {
+  Fixture f;
+  typeOneByteTx(f.session);
+  f.session.setValueTyping(1, QStringLiteral("7"));
+  EXPECT_EQ(f.session.storeDraft().outcome, editing::StoreOutcome::Stored);
+  // As storedRecord, with OFF 7 in the entry's OFF byte and its copy.
+  auto expected = storedRecord();
+  expected[rec::kOffValue] = 0x07;
+  expected[rec::kOffValueCopy] = 0x07;
+  EXPECT_EQ(recordOf(f.project, kEntry), bytesOf(expected));
+  EXPECT_FALSE(f.session.unsavedTyping());
+}
+
+// A layout apply and a conversion select entry 0; their undo and redo select again, so the entry
+// left with prepared bytes is always the selected one.
+TEST(Project, LayoutUndoAndRedoSelectAgain) {
+  struct Case {
+    const char* name;
+    bool (*run)(Project&, int keys, int selected, int testBaudItem);
+  };
+  const Case cases[] = {{"apply", commands::applyLayout}, {"convert", commands::convertLayout}};
+  const std::vector<std::uint8_t> prepared = bytesOf(preparedRecord());
+  const std::vector<std::uint8_t> zero(kRecordSize, 0);
+  // An entry of a new project never selected: 0 but SendMode 1.
+  std::vector<std::uint8_t> newEntry(kRecordSize, 0);
+  newEntry[rec::kSendMode] = 0x01;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    ASSERT_EQ(recordOf(f.project, 0), newEntry);
+    ASSERT_TRUE(c.run(f.project, 6, kEntry, kTestBaudItem));
+    EXPECT_EQ(f.session.currentIndex(), 0);
+    EXPECT_EQ(recordOf(f.project, 0), prepared);
+    EXPECT_EQ(recordOf(f.project, kEntry), zero);
+
+    f.session.select(kOtherEntry, false, kTestBaudItem);
+    EXPECT_EQ(recordOf(f.project, 0), zero);
+    EXPECT_EQ(recordOf(f.project, kOtherEntry), prepared);
+
+    f.project.undoStack()->undo();
+    EXPECT_EQ(f.session.currentIndex(), kEntry) << "undo selects the entry selected before";
+    EXPECT_EQ(recordOf(f.project, kEntry), prepared);
+    EXPECT_EQ(recordOf(f.project, 0), newEntry) << "entry 0 as the new project had it";
+    EXPECT_EQ(recordOf(f.project, kOtherEntry), zero);
+
+    f.project.undoStack()->redo();
+    EXPECT_EQ(f.session.currentIndex(), 0) << "redo selects entry 0 again";
+    EXPECT_EQ(recordOf(f.project, 0), prepared);
+    EXPECT_EQ(recordOf(f.project, kEntry), zero);
+    EXPECT_EQ(recordOf(f.project, kOtherEntry), zero);
+    EXPECT_EQ(f.project.keyCount(), 6);
+  }
+}
+
+// What a new editor starts with, before any project is made or opened.
+TEST(Project, StartValues) {
+  Project project;
+  EditSession session{project};
+  EXPECT_EQ(session.currentIndex(), -1);
+  EXPECT_EQ(session.currentCell(), 0);
+  EXPECT_EQ(session.asciiMode(), 0);
+  EXPECT_FALSE(session.cellsEdited());
+  EXPECT_FALSE(session.unsavedTyping());
+  EXPECT_EQ(project.advancedFlag(), 0);
+  EXPECT_FALSE(project.advancedFileOpen());
+  EXPECT_FALSE(project.isModified());
+  EXPECT_TRUE(project.untitled());
+  EXPECT_EQ(project.fileName(), QStringLiteral("NU.kpx"));
+  EXPECT_EQ(project.fileModelTag(), (ModelTag{0, 0, 0, 0}));
+  EXPECT_EQ(project.deviceIdentity(), "KSV R-7B52");
+  EXPECT_EQ(project.keyCount(), 0);
+  for (auto b : session.clipboard()) ASSERT_EQ(b, 0);
+  // The start-up table: bytes 2..108 of every record FF, the rest 0.
+  EXPECT_EQ(project.record(0)[2], 0xFF);
+  EXPECT_EQ(project.record(0)[108], 0xFF);
+  EXPECT_EQ(project.record(0)[109], 0x00);
+  EXPECT_EQ(project.record(63)[0], 0x00);
+}
+
+// The recovery snapshot of a project and its session, and back into a fresh editor: the stored
+// bytes, the draft of the entry being typed, "cells edited", the value typing and the fingerprint.
+TEST(RecoverySnapshotOf, RoundTripIntoANewEditor) {
+  Fixture f;
+  typeOneByteTx(f.session);
+  f.session.setCellsEdited(true);
+  f.session.setValueTyping(2, QStringLiteral("9"));
+  const FileFingerprint disk{true, 13732, 42, QByteArray(32, '\x11')};
+  const std::optional<RecoverySnapshot> snapshot = snapshotOf(f.project, f.session, disk);
+  ASSERT_TRUE(snapshot.has_value());
+  EXPECT_EQ(snapshot->draftEntry, kEntry);
+  EXPECT_TRUE(snapshot->cellsEdited);
+  EXPECT_EQ(snapshot->valueTyping, (ValueTyping{std::nullopt, std::nullopt, QStringLiteral("9")}));
+  EXPECT_EQ(snapshot->fileOnDisk, disk);
+  EXPECT_EQ(snapshot->projectBytes.size(), 13732);
+
+  Project project;
+  EditSession session{project};
+  ASSERT_TRUE(restoreSnapshot(project, session, *snapshot));
+  EXPECT_TRUE(project.isModified());
+  EXPECT_EQ(session.currentIndex(), kEntry);
+  EXPECT_EQ(session.draft().cells[0], "1");
+  EXPECT_EQ(session.draft().cells[1], "41");
+  EXPECT_TRUE(session.draftPending());
+  EXPECT_TRUE(session.cellsEdited());
+  EXPECT_EQ(session.valueTyping()[2], QStringLiteral("9"));
+  EXPECT_EQ(recordOf(project, kEntry), bytesOf(preparedRecord()));
+
+  // Nothing unsaved: no snapshot.
+  Fixture clean;
+  EXPECT_FALSE(snapshotOf(clean.project, clean.session, disk).has_value());
+  // Bytes that are not a project of this model change nothing.
+  RecoverySnapshot foreign = *snapshot;
+  foreign.projectBytes = QByteArray(13732, '\0');
+  Project untouched;
+  EditSession untouchedSession{untouched};
+  EXPECT_FALSE(restoreSnapshot(untouched, untouchedSession, foreign));
+  EXPECT_FALSE(untouched.isModified());
 }

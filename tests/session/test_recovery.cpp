@@ -41,14 +41,21 @@ RecoverySnapshot namedSnapshot() {
   s.advancedFileOpen = true;
   s.draftEntry = 62;
   s.draft = QByteArray("\x01\x02typing\x00\xFF", 10);
+  s.cellsEdited = true;
+  s.valueTyping = {QStringLiteral("12"), std::nullopt, QString()};
+  s.fileOnDisk = {true, 13732, 1234567890123456789, QByteArray(32, '\xAB')};
   return s;
+}
+
+void appendLe(QByteArray& out, quint64 v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
 // The file as the layout describes it, built field by field. Each field is kept raw so that a
 // test can put any value into it.
 struct Layout {
   QByteArray magic = QByteArrayLiteral("KPXRECOV");
-  quint32 version = 1;
+  quint32 version = 2;
   quint32 flags = 0;
   qint32 keyCount = 0;
   qint32 asciiMode = 0;
@@ -59,6 +66,13 @@ struct Layout {
   QByteArray project = projectPattern(0);
   quint32 draftLength = 0;
   QByteArray draft;
+  // Version 2 on: the three value fields' typing, then the file on disk.
+  std::array<quint32, 3> valueUnits{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  std::array<QByteArray, 3> valueUtf16;
+  qint64 diskSize = 0;
+  qint64 diskMtimeNs = 0;
+  quint32 hashLength = 0;
+  QByteArray hash;
   QByteArray beforeChecksum;  // extra bytes the checksum still covers
 
   QByteArray bytes() const {
@@ -72,6 +86,16 @@ struct Layout {
     out.append(project);
     for (int shift = 0; shift < 32; shift += 8) out.append(static_cast<char>((draftLength >> shift) & 0xFF));
     out.append(draft);
+    if (version >= 2) {
+      for (std::size_t i = 0; i < 3; ++i) {
+        appendLe(out, valueUnits[i], 4);
+        out.append(valueUtf16[i]);
+      }
+      appendLe(out, static_cast<quint64>(diskSize), 8);
+      appendLe(out, static_cast<quint64>(diskMtimeNs), 8);
+      appendLe(out, hashLength, 4);
+      out.append(hash);
+    }
     out.append(beforeChecksum);
     out.append(QCryptographicHash::hash(out, QCryptographicHash::Sha256));
     return out;
@@ -81,7 +105,7 @@ struct Layout {
 // namedSnapshot() as the layout has it.
 Layout namedLayout() {
   Layout l;
-  l.flags = 2;  // advanced file open, not untitled
+  l.flags = 2 | 4 | 8;  // advanced file open, not untitled, cells edited, the file existed
   l.keyCount = 12;
   l.asciiMode = 1;
   l.draftEntry = 62;
@@ -94,6 +118,12 @@ Layout namedLayout() {
   l.project = projectPattern(3);
   l.draftLength = 10;
   l.draft = QByteArray("\x01\x02typing\x00\xFF", 10);
+  l.valueUnits = {2, 0xFFFFFFFF, 0};
+  l.valueUtf16[0] = QByteArray("1\0" "2\0", 4);
+  l.diskSize = 13732;
+  l.diskMtimeNs = 1234567890123456789;
+  l.hashLength = 32;
+  l.hash = QByteArray(32, '\xAB');
   return l;
 }
 
@@ -113,8 +143,9 @@ QStringList filesIn(const QString& folder) {
 TEST(RecoveryFormat, EncodesTheLiteralLayout) {
   const QByteArray image = namedLayout().bytes();
   // 28 header bytes, the name's length and 17 UTF-16 units, the project's length and bytes, the
-  // draft's length and bytes, SHA-256.
-  ASSERT_EQ(image.size(), 28 + 4 + 2 * 17 + 4 + 13732 + 4 + 10 + 32);
+  // draft's length and bytes, the value typing ("12", none, empty), the file's size, time, hash
+  // length and hash, SHA-256.
+  ASSERT_EQ(image.size(), 28 + 4 + 2 * 17 + 4 + 13732 + 4 + 10 + (4 + 4) + 4 + 4 + 8 + 8 + 4 + 32 + 32);
   EXPECT_EQ(encodeRecovery(namedSnapshot()), image);
   EXPECT_EQ(decodeRecovery(image), namedSnapshot());
 
@@ -128,6 +159,24 @@ TEST(RecoveryFormat, EncodesTheLiteralLayout) {
   EXPECT_EQ(decodeRecovery(untitled.bytes()), s);
 }
 
+// A file an earlier editor wrote: no value typing, no cells-edited flag, no file on disk.
+TEST(RecoveryFormat, Version1FilesAreStillRead) {
+  Layout l = namedLayout();
+  l.version = 1;
+  l.flags = 2;
+  const QByteArray image = l.bytes();
+  ASSERT_EQ(image.size(), 28 + 4 + 2 * 17 + 4 + 13732 + 4 + 10 + 32);
+  RecoverySnapshot expected = namedSnapshot();
+  expected.cellsEdited = false;
+  expected.valueTyping = {};
+  expected.fileOnDisk = {};
+  EXPECT_EQ(decodeRecovery(image), expected);
+  // Written again, it is a version 2 file.
+  const QByteArray again = encodeRecovery(expected);
+  ASSERT_GE(again.size(), 12);
+  EXPECT_EQ(again.mid(8, 4), QByteArray("\x02\0\0\0", 4));
+}
+
 TEST(RecoveryFormat, RoundTripAtTheLimits) {
   struct Case {
     const char* what;
@@ -139,6 +188,9 @@ TEST(RecoveryFormat, RoundTripAtTheLimits) {
       {"lone surrogate kept as it is", [](RecoverySnapshot& s) { s.fileName = QString(QChar(0xD800)) + QStringLiteral("x"); }},
       {"no draft, no keypad", [](RecoverySnapshot& s) { s.draftEntry = -1; s.draft.clear(); s.keyCount = 0; }},
       {"entry 0, three keys, not advanced", [](RecoverySnapshot& s) { s.draftEntry = 0; s.keyCount = 3; s.advancedFileOpen = false; }},
+      {"longest value texts", [](RecoverySnapshot& s) { s.valueTyping = {QString(64, u'9'), QString(64, u'0'), QString(64, u'x')}; }},
+      {"no file on disk", [](RecoverySnapshot& s) { s.fileOnDisk = {}; }},
+      {"file on disk not read", [](RecoverySnapshot& s) { s.fileOnDisk.sha256.clear(); }},
   };
   for (const Case& c : cases) {
     RecoverySnapshot s = namedSnapshot();
@@ -166,6 +218,9 @@ TEST(RecoveryFormat, SnapshotsOutOfRangeAreNotWritten) {
       {"draft entry -2", [](RecoverySnapshot& s) { s.draftEntry = -2; }},
       {"draft over 1 MiB", [](RecoverySnapshot& s) { s.draft = QByteArray(1024 * 1024 + 1, 'x'); }},
       {"name too long", [](RecoverySnapshot& s) { s.fileName = QString(32769, QChar(u'a')); }},
+      {"value text too long", [](RecoverySnapshot& s) { s.valueTyping[1] = QString(65, u'1'); }},
+      {"hash of 31 bytes", [](RecoverySnapshot& s) { s.fileOnDisk.sha256.chop(1); }},
+      {"a size without a file", [](RecoverySnapshot& s) { s.fileOnDisk.exists = false; }},
   };
   for (const Case& c : cases) {
     RecoverySnapshot s = namedSnapshot();
@@ -201,8 +256,24 @@ TEST(RecoveryFormat, DamagedOrForeignFilesAreRefused) {
       {"wrong magic", with([](Layout& l) { l.magic = QByteArrayLiteral("KPXRECOW"); })},
       {"a project file instead", [] { return projectPattern(3); }},
       {"version 0", with([](Layout& l) { l.version = 0; })},
-      {"version 2", with([](Layout& l) { l.version = 2; })},
-      {"unknown flag", with([](Layout& l) { l.flags |= 4; })},
+      {"version 3", with([](Layout& l) { l.version = 3; })},
+      {"unknown flag", with([](Layout& l) { l.flags |= 16; })},
+      {"version 1 with a version 2 flag", [] {
+         Layout l;
+         l.version = 1;
+         l.flags = 4;
+         return l.bytes();
+       }},
+      {"value text over the limit", with([](Layout& l) {
+         l.valueUnits[1] = 65;
+         l.valueUtf16[1] = QByteArray(130, 'a');
+       })},
+      {"value text longer than the file", with([](Layout& l) { l.valueUnits[2] = 0x7FFFFFFE; })},
+      {"hash length 31", with([](Layout& l) {
+         l.hashLength = 31;
+         l.hash.chop(1);
+       })},
+      {"hash without a file", with([](Layout& l) { l.flags &= ~8u; })},
       {"key count 5", with([](Layout& l) { l.keyCount = 5; })},
       {"ASCII mode -1", with([](Layout& l) { l.asciiMode = -1; })},
       {"draft entry 63", with([](Layout& l) { l.draftEntry = 63; })},
@@ -456,4 +527,92 @@ TEST(RecoveryAfterKill, ACandidateNotTakenIsOfferedAgainLater) {
   EXPECT_TRUE(findOrphans(temp.path()).empty());
   moved.discard();
   EXPECT_EQ(filesIn(temp.path()), QStringList());
+}
+
+// ---- A damaged file: what can still be read, and moving it aside --------------------------------
+
+TEST(RecoverySalvage, WhatADamagedFileStillHolds) {
+  const QByteArray image = namedLayout().bytes();
+  // The project starts after 28 header bytes, the name's length and its 34 bytes, and the
+  // project's length.
+  constexpr qsizetype kProjectAt = 28 + 4 + 34 + 4;
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool recoveryFile;
+    bool name;
+    bool project;
+  };
+  QByteArray flippedProject = image;
+  flippedProject[kProjectAt + 200] = static_cast<char>(flippedProject[kProjectAt + 200] ^ 0x01);
+  QByteArray flippedChecksum = image;
+  flippedChecksum[image.size() - 1] = static_cast<char>(flippedChecksum[image.size() - 1] ^ 0x80);
+  QByteArray flippedMagic = image;
+  flippedMagic[0] = 'X';
+  const Case cases[] = {
+      {"project byte flipped", flippedProject, true, true, true},
+      {"checksum byte flipped", flippedChecksum, true, true, true},
+      {"cut after the project", image.first(kProjectAt + 13732), true, true, true},
+      {"cut one byte into the project's end", image.first(kProjectAt + 13731), true, true, false},
+      {"cut in the name", image.first(28 + 4 + 33), true, false, false},
+      {"cut in the header", image.first(20), true, false, false},
+      {"magic flipped", flippedMagic, false, false, false},
+      {"nothing", QByteArray(), false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(decodeRecovery(c.bytes).has_value());
+    const SalvagedRecovery salvaged = salvageRecovery(c.bytes);
+    EXPECT_EQ(salvaged.recoveryFile, c.recoveryFile);
+    EXPECT_EQ(salvaged.fileName, c.name ? std::optional<QString>(QStringLiteral("/home/user/門禁.kpx")) : std::nullopt);
+    QByteArray project = projectPattern(3);
+    // What is read is what the file holds, the flipped byte included.
+    if (c.bytes == flippedProject) project[200] = static_cast<char>(project[200] ^ 0x01);
+    EXPECT_EQ(salvaged.projectBytes, c.project ? std::optional<QByteArray>(project) : std::nullopt);
+  }
+  // The key count is read from the header when it is whole.
+  EXPECT_EQ(salvageRecovery(image.first(kProjectAt)).keyCount, std::optional<qint32>(12));
+}
+
+TEST(RecoverySalvage, ADamagedFileIsFoundNamedAndMovedAside) {
+  QTemporaryDir temp;
+  const QDir dir(temp.path());
+  const QString base = QStringLiteral("editor-321-00000000000000cd");
+  QByteArray truncated = namedLayout().bytes();
+  truncated.chop(100);
+  {
+    QFile f(dir.filePath(base + QStringLiteral(".recovery")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(truncated), truncated.size());
+  }
+  std::vector<RecoveryCandidate> found = findOrphans(temp.path());
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_FALSE(found[0].readable());
+  EXPECT_EQ(found[0].fileSize(), truncated.size());
+  ASSERT_TRUE(found[0].salvaged().has_value());
+  EXPECT_EQ(found[0].salvaged()->fileName, QStringLiteral("/home/user/門禁.kpx"));
+  EXPECT_EQ(found[0].salvaged()->projectBytes, projectPattern(3));
+
+  const std::optional<QString> aside = found[0].moveAside();
+  ASSERT_TRUE(aside.has_value());
+  EXPECT_EQ(*aside, dir.filePath(base + QStringLiteral(".recovery.damaged")));
+  EXPECT_EQ(readAll(*aside), truncated);
+  found.clear();
+  // Kept for the user, never offered again.
+  EXPECT_EQ(filesIn(temp.path()), QStringList{base + QStringLiteral(".recovery.damaged")});
+  EXPECT_TRUE(findOrphans(temp.path()).empty());
+}
+
+TEST(RecoverySalvage, AReadableFileHasNothingToSalvage) {
+  QTemporaryDir temp;
+  {
+    QFile f(QDir(temp.path()).filePath(QStringLiteral("editor-5-0000000000000005.recovery")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(namedLayout().bytes());
+  }
+  std::vector<RecoveryCandidate> found = findOrphans(temp.path());
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_TRUE(found[0].readable());
+  EXPECT_FALSE(found[0].salvaged().has_value());
+  EXPECT_EQ(found[0].snapshot(), namedSnapshot());
 }

@@ -203,15 +203,18 @@ void TestProjectViews::undoAndRedoShowTheChange() {
   const Bytes changed = f.record(record);
   const int steps = f.form().undoStack()->index();
 
+  // A conversion includes selecting entry 0: its undo selects again the entry selected before it
+  // (entry A), its redo entry 0, so no entry is left prepared while another is selected.
+  const bool selects = change == "layout convert";
   f.select(kB);
   f.undo();
   QCOMPARE(f.form().undoStack()->index(), steps - 1);
-  QCOMPARE(f.session().currentIndex(), entry >= 0 ? entry : kB);
+  QCOMPARE(f.session().currentIndex(), selects ? kA : entry >= 0 ? entry : kB);
   VERIFY_SHOWN(f, entry, before);
 
   f.redo();
   QCOMPARE(f.form().undoStack()->index(), steps);
-  QCOMPARE(f.session().currentIndex(), entry >= 0 ? entry : kB);
+  QCOMPARE(f.session().currentIndex(), selects ? 0 : entry >= 0 ? entry : kB);
   VERIFY_SHOWN(f, entry, after);
   for (const auto& [offset, value] : bytes) {
     QVERIFY2(int(f.project().record(record)[static_cast<std::size_t>(offset)]) == value,

@@ -1,5 +1,5 @@
 // The model tag derived from the device identity.
-#include "document/editor_state.h"
+#include "document/identity.h"
 
 namespace kpx {
 
