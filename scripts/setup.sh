@@ -11,7 +11,7 @@ packages=(
   libudev-dev
   clang libclang-rt-14-dev
   fonts-wqy-zenhei fontconfig
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick libxcb1-dev
   qt6-translations-l10n librsvg2-bin
   dpkg-dev fakeroot lintian appstream desktop-file-utils shared-mime-info
   openbox

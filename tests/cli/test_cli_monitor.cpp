@@ -264,6 +264,8 @@ TEST(MonitorCli, AMegabyteWithoutAGapComesOutIn4096ByteBlocksThatContinueEachOth
   std::filesystem::remove(log);
 }
 
+long bytesRead(pid_t pid);
+
 TEST(MonitorCli, AFloodOfSmallBlocksLosesNothingItDoesNotSay) {
   // 3000 blocks of 3 bytes, all at once and unpaced: nothing separates them on the line.
   std::string text;
@@ -274,12 +276,13 @@ TEST(MonitorCli, AFloodOfSmallBlocksLosesNothingItDoesNotSay) {
   ASSERT_FALSE(replay.pty.empty()) << replay.sim.text();
   ChildProcess cli(KPX_CLI, {"monitor", "--port", replay.pty, "--json", "--baud", "115200"}, kCliPipes);
   ASSERT_TRUE(cli.started());
+  ASSERT_TRUE(cli.waitForText("按 Ctrl+C 結束")) << cli.text();
+  const long readBefore = bytesRead(cli.pid());
   ASSERT_TRUE(replay.sim.waitForText("REPLAYED 3000", 60s)) << replay.sim.text();
+  // Once the monitor has read all 9000 bytes, the interrupt closes the block still open.
   ASSERT_TRUE(waitFor([&] {
     collect(cli);
-    std::size_t total = 0;
-    for (const std::size_t n : seenIn(cli.standardOutput(), false).lengths) total += n;
-    return total + droppedIn(cli.standardError()) >= 9000 - 4096;
+    return bytesRead(cli.pid()) >= readBefore + 9000;
   }, 60s)) << cli.standardError();
   cli.signal(SIGTERM);
   EXPECT_EQ(cli.waitForExit(), 143) << cli.standardError();

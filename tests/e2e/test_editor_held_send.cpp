@@ -266,7 +266,12 @@ class CloseBox {
 TEST(EditorHeldSend, TheCloseBoxReleasesTheKey) {
   VirtualDisplay display;
   if (display.name.empty()) GTEST_SKIP() << "no virtual X display (Xvfb) on this machine";
-  EditorRun run(true, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display.name});
+  // The X keyboard library reads past a string it is handed while connecting, which the strict
+  // string checks of a sanitizer build report as an overflow in that library, not in ours.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string asan = std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : std::string()) +
+                           "strict_string_checks=0";
+  EditorRun run(true, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display.name, asan});
   ASSERT_TRUE(run.pty.ok());
   ASSERT_TRUE(run.editor->started());
   ASSERT_TRUE(kpx::test::waitFor([&] { return run.sim->keyFrames().size() >= 1; }, 120s)) << "the key was pressed";
