@@ -33,6 +33,7 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 SerialChannel::SerialChannel() {
   // Without the event a stop is still seen, only at the end of the current short wait.
   stopEvent_.create();
+  arrivalEvent_.create();
 }
 
 SerialChannel::~SerialChannel() { close(); }
@@ -208,8 +209,11 @@ void SerialChannel::watch() {
 }
 
 void SerialChannel::store(std::span<const std::uint8_t> bytes, std::uint64_t arrivedMs) {
-  std::lock_guard lock(bufferMutex_);
-  buffer_.append(bytes, arrivedMs);
+  {
+    std::lock_guard lock(bufferMutex_);
+    buffer_.append(bytes, arrivedMs);
+  }
+  arrivalEvent_.signal();
 }
 
 std::int32_t SerialChannel::receivedLength() const {

@@ -78,6 +78,12 @@ class SerialChannel final : public ByteChannel {
   // or a signal handler (it only stores a flag and writes to an eventfd). Holds until the next open.
   void cancelWaits();
 
+  // A descriptor that becomes readable whenever received bytes have been stored, so whoever drives
+  // an exchange can wake on an answer instead of looking for it on a timer; clearArrivals() makes it
+  // quiet again. It lives as long as the channel; -1 when it could not be made.
+  int arrivalFd() const { return arrivalEvent_.fd(); }
+  void clearArrivals() { arrivalEvent_.clear(); }
+
   bool running() const { return running_.load(std::memory_order_acquire); }
   // True while the receive thread is alive; it ends on close or when the device goes away.
   bool receiving() const { return threadAlive_.load(std::memory_order_acquire); }
@@ -153,6 +159,7 @@ class SerialChannel final : public ByteChannel {
 
   std::atomic<bool> stopWaits_{false};
   WakeEvent stopEvent_;  // lives as long as the channel, so a signal handler never writes to a closed one
+  WakeEvent arrivalEvent_;  // signalled by the receive thread after each store
 
   bool restoreOnClose_ = false;
   SavedTerminal savedTerminal_{};

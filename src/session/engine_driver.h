@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QSocketNotifier;
 class QTimer;
 
 namespace kpx::session {
@@ -28,6 +29,10 @@ class EngineDriver final : public QObject {
 
   void setStep(Step step) { step_ = std::move(step); }
   void setClock(Clock clock) { clock_ = std::move(clock); }
+  // Also runs the steps, between the timer's moments, whenever `fd` becomes readable while a step
+  // is armed (the channel's arrival event: an answer is looked at when it comes, not at the next
+  // look); `clear` makes it quiet again. One descriptor at a time; a negative one ends the watch.
+  void wakeOnReadable(int fd, std::function<void()> clear);
 
   // Runs the steps due now and arms the timer for the next one. A call made while a step runs (a
   // message box's event loop inside a step) runs the steps again once that step returns.
@@ -41,6 +46,8 @@ class EngineDriver final : public QObject {
 
  private:
   QTimer* timer_;
+  QSocketNotifier* notifier_ = nullptr;
+  std::function<void()> clear_;
   Step step_;
   Clock clock_;
   std::optional<std::uint64_t> due_;

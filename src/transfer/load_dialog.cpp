@@ -104,6 +104,9 @@ LoadDialog::LoadDialog(kpx::session::Project& project, kpx::session::PortAccess&
   driver_ = new kpx::session::EngineDriver(QStringLiteral("stepTimer"), this);
   driver_->setClock([this] { return nowMs(); });
   driver_->setStep([this](std::uint64_t now) { return step(now); });
+  // An acknowledgement is taken when it arrives, not at the engine's next look.
+  kpx::serial::SerialChannel& channel = port_.channel();
+  driver_->wakeOnReadable(channel.arrivalFd(), [&channel] { channel.clearArrivals(); });
 }
 
 LoadDialog::~LoadDialog() = default;
@@ -210,6 +213,9 @@ void LoadDialog::fitToTexts() {
 
 void LoadDialog::showProgress() {
   const int record = std::min(engine_->currentRecord() + 1, static_cast<int>(kpx::kRecordCount));
+  // Laid out once per record: the steps in between (the pause, the looks for the answer) show the same.
+  if (record == shownRecord_ && progress_->isVisible()) return;
+  shownRecord_ = record;
   progress_->setText(QStringLiteral("%1 / %2").arg(record).arg(kpx::kRecordCount));
   progress_->adjustSize();
   progress_->move(statusLabel_->geometry().right() + 1 + kProgressGap, statusLabel_->y());

@@ -76,6 +76,7 @@ class LoadDialog final : public QDialog {
 
   std::string expectedIdentity_;
   bool handshakeDone_ = false;
+  int shownRecord_ = 0;  // the record number "n / 64" shows
   bool outcomeShown_ = false;
   kpx::KeyTable table_;
   std::optional<kpx::protocol::LoadEngine> engine_;
