@@ -86,7 +86,8 @@ class TestSendEngine {
   bool keyPressSent() const { return keyPressSent_; }
   // True while the repeat runs (it stops at the release, or after a clamped value step of a tick).
   bool repeating() const { return repeatDue_.has_value(); }
-  bool idle() const { return step_ == Step::Idle && !repeatDue_ && gestures_.empty(); }
+  // Idle once nothing is due and no frame is on its way out (a write-back still leaving is not).
+  bool idle() const { return step_ == Step::Idle && !repeatDue_ && gestures_.empty() && !frame_.pending(); }
 
  private:
   enum class Step { Idle, KeyFrameWait, ReplyWait, ValueReplyWait, WriteBackWait, ReleaseWait };

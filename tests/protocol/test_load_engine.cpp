@@ -111,8 +111,9 @@ class ScriptedDevice final : public serial::ByteChannel {
 
 std::vector<std::uint8_t> deviceBlock(std::string_view identity = kDeviceIdentity, std::size_t length = 22) {
   std::vector<std::uint8_t> block{0x3F, 0x58, 0x01, 0x02, 0x00, 0xFF, 0x0A};
-  block.insert(block.end(), identity.begin(), identity.end());
-  block.insert(block.end(), {0xFF, 'K', 'S', 'V', '!'});
+  // Byte by byte: GCC 12 takes a range insert from a string_view for an overrun when optimising.
+  for (const char c : identity) block.push_back(static_cast<std::uint8_t>(c));
+  for (const std::uint8_t b : std::initializer_list<std::uint8_t>{0xFF, 'K', 'S', 'V', '!'}) block.push_back(b);
   block.resize(length);
   return block;
 }
