@@ -39,7 +39,8 @@ class ByteChannel {
   // Returns when everything queued for output has been sent.
   virtual void flush() = 0;
   // When the last accepted send had left the line, on the monotonicMs() clock; 0 before any send.
-  // Every pause that follows a frame starts from here, not from when the caller last looked.
+  // While a queued send is still under way, the moment it will have left. Every pause that follows
+  // a frame starts from here, not from when the caller last looked.
   virtual std::uint64_t lastSendEndMs() const { return 0; }
   // Number of bytes received since the last reset; never more than the buffer holds.
   virtual std::int32_t receivedLength() const = 0;
