@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,13 +71,50 @@ class BenchPrompts final : public kpx::UserPrompts {
 using Line = kpx::bench::SimulatedLine;
 using kpx::bench::fillTable;
 
-// The engine alone, waiting with sleeps between its due times, as the command-line loader does.
-void benchEngine(int run, std::chrono::milliseconds acknowledgeDelay) {
+// Waits until `dueMs` on the channel's clock, or until bytes arrive before then.
+void waitForDueOrArrival(kpx::serial::SerialChannel& channel, std::uint64_t dueMs) {
+  const std::uint64_t at = kpx::serial::monotonicMs();
+  if (dueMs <= at) return;
+  pollfd p{channel.arrivalFd(), POLLIN, 0};
+  if (::poll(&p, 1, static_cast<int>(std::min<std::uint64_t>(dueMs - at, 60'000))) > 0) channel.clearArrivals();
+}
+
+// What the simulator on the pty allows at best, measured: each frame goes out the moment the last
+// answer is in (no pause, no engine), the handshake waits its 2000 ms after the request has left.
+// Nothing here follows the protocol's pauses; it only times the simulator, the pty and the channel.
+double measureSimulatorFloor(std::chrono::milliseconds acknowledgeDelay) {
+  Line line(acknowledgeDelay);
+  kpx::serial::SerialChannel channel;
+  if (!channel.open(line.pty.slavePath(), "COM1", {19200, 8, 0, 0, 0})) return 0.0;
+  kpx::KeyTable table;
+  fillTable(table);
+  const auto origin = Clock::now();
+  channel.send(kpx::protocol::identityRequest());
+  const std::uint64_t handshakeEnd = channel.lastSendEndMs() + kpx::protocol::kHandshakePauseMs;
+  while (kpx::serial::monotonicMs() < handshakeEnd) waitForDueOrArrival(channel, handshakeEnd);
+  channel.resetReceived();
+  for (std::size_t record = 0; record < kpx::kRecordCount; ++record) {
+    channel.queueSend(kpx::protocol::recordWrite(table, record, {}));
+    const std::uint64_t limit = kpx::serial::monotonicMs() + 2000;
+    while (channel.receivedLength() < 2 && kpx::serial::monotonicMs() < limit) {
+      channel.sendProgress();
+      waitForDueOrArrival(channel, kpx::serial::monotonicMs() + 1);
+    }
+    channel.resetReceived();
+  }
+  const double total = elapsedMs(origin);
+  channel.close();
+  return total;
+}
+
+// The engine alone, waiting between its due times on the channel's arrival event (the command-line
+// loader sleeps instead).
+double benchEngine(int run, std::chrono::milliseconds acknowledgeDelay) {
   Line line(acknowledgeDelay);
   kpx::serial::SerialChannel channel;
   if (!channel.open(line.pty.slavePath(), "COM1", {19200, 8, 0, 0, 0})) {
     std::printf("engine, run %d: cannot open %s\n", run, line.pty.slavePath().c_str());
-    return;
+    return 0.0;
   }
   kpx::KeyTable table;
   fillTable(table);
@@ -85,17 +123,19 @@ void benchEngine(int run, std::chrono::milliseconds acknowledgeDelay) {
   // The engine runs on the clock the channel stamps received bytes with.
   auto now = [] { return kpx::serial::monotonicMs(); };
   engine.start(now());
-  while (auto due = engine.advance(now()))
-    std::this_thread::sleep_until(Clock::time_point{} + std::chrono::milliseconds(*due));
+  // Between its due times the engine waits on the channel's arrival event, so an answer is taken
+  // when it comes, as the dialog's driver does.
+  while (auto due = engine.advance(now())) waitForDueOrArrival(channel, *due);
   const double total = elapsedMs(origin);
   std::printf("engine, run %d: %8.1f ms, %s, %d frames\n", run, total, outcomeName(engine.outcome()),
               engine.framesSent());
   channel.close();
+  return total;
 }
 
 // The dialog in the editor, offscreen: time from "載入" to the outcome, and the gaps between the
 // ticks of a 1 ms timer on the same event loop.
-void benchDialog(int run, std::chrono::milliseconds acknowledgeDelay) {
+double benchDialog(int run, std::chrono::milliseconds acknowledgeDelay) {
   Line line(acknowledgeDelay);
   qputenv("KPX_COM1", QByteArray::fromStdString(line.pty.slavePath()));
   BenchPrompts prompts;
@@ -136,13 +176,20 @@ void benchDialog(int run, std::chrono::milliseconds acknowledgeDelay) {
   const bool success = label->text() == QStringLiteral("載入成功");
   const auto records = line.device->records();
   const auto held = std::count_if(records.begin(), records.end(), [](const auto& r) { return r.has_value(); });
-  std::printf("dialog, run %d: %8.1f ms, %s, device holds %d records; event loop: longest stall %.1f ms, "
-              "%lld gaps over 10 ms, %lld ticks\n",
+  std::printf("dialog, run %d: %8.1f ms, %s, device holds %d records; event loop: %lld gaps over 10 ms, %lld ticks\n",
               run, total, success ? "success" : "no success", static_cast<int>(held),
-              static_cast<double>(longestGapNs) / 1e6, static_cast<long long>(gapsOver10Ms),
-              static_cast<long long>(ticks));
+              static_cast<long long>(gapsOver10Ms), static_cast<long long>(ticks));
+  std::printf("dialog, run %d: event loop during the load: longest stall %.1f ms\n", run,
+              static_cast<double>(longestGapNs) / 1e6);
   dialog.accept();
   channel.close();
+  return total;
+}
+
+double mean(const std::vector<double>& values) {
+  double sum = 0.0;
+  for (const double v : values) sum += v;
+  return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
 }
 
 int intOption(int argc, char** argv, const char* name, int fallback) {
@@ -160,24 +207,37 @@ int main(int argc, char** argv) {
       intOption(argc, argv, "--ack-delay", static_cast<int>(kpx::sim::SimulatorOptions{}.acknowledgeDelay.count()))};
   QApplication app(argc, argv);
 
+  // The handshake pause starts once the identity request (a frame of its own) has left the line.
+  const double request = lineTimeMs(kpx::protocol::kLoadFrameSize);
   const double perRecord = lineTimeMs(kpx::protocol::kLoadFrameSize) + static_cast<double>(kpx::protocol::kRecordPauseMs) +
                            lineTimeMs(kAnswerSize);
-  const double floorMs = static_cast<double>(kpx::protocol::kHandshakePauseMs) + kpx::kRecordCount * perRecord;
+  const double floorMs = request + static_cast<double>(kpx::protocol::kHandshakePauseMs) + kpx::kRecordCount * perRecord;
   // The simulator takes a frame once its line time has passed since its first byte, answers after
   // its delay, and paces its answer; a pseudo-terminal adds nothing of its own.
   const double simulatorFloorMs =
-      static_cast<double>(kpx::protocol::kHandshakePauseMs) +
+      request + static_cast<double>(kpx::protocol::kHandshakePauseMs) +
       kpx::kRecordCount * (lineTimeMs(kpx::protocol::kLoadFrameSize) + static_cast<double>(acknowledgeDelay.count()) +
                            lineTimeMs(kAnswerSize));
 
   std::printf("load of 64 records over a pseudo-terminal; simulator paced at 19200 baud, answering %lld ms after a frame\n",
               static_cast<long long>(acknowledgeDelay.count()));
-  std::printf("protocol floor at 19200 baud: %8.1f ms  (2000 + 64 x (%.1f frame + 30 pause + %.1f answer))\n", floorMs,
-              lineTimeMs(kpx::protocol::kLoadFrameSize), lineTimeMs(kAnswerSize));
-  std::printf("simulator floor on the pty:   %8.1f ms  (2000 + 64 x (%.1f frame + %lld answer delay + %.1f answer))\n",
-              simulatorFloorMs, lineTimeMs(kpx::protocol::kLoadFrameSize), static_cast<long long>(acknowledgeDelay.count()),
-              lineTimeMs(kAnswerSize));
-  for (int run = 1; run <= runs; ++run) benchEngine(run, acknowledgeDelay);
-  for (int run = 1; run <= runs; ++run) benchDialog(run, acknowledgeDelay);
+  std::printf("protocol floor at 19200 baud: %8.1f ms  (%.1f request + 2000 + 64 x (%.1f frame + 30 pause + %.1f answer))\n",
+              floorMs, request, lineTimeMs(kpx::protocol::kLoadFrameSize), lineTimeMs(kAnswerSize));
+  std::printf("simulator floor on the pty:   %8.1f ms  (%.1f request + 2000 + 64 x (%.1f frame + %lld answer delay + %.1f answer))\n",
+              simulatorFloorMs, request, lineTimeMs(kpx::protocol::kLoadFrameSize),
+              static_cast<long long>(acknowledgeDelay.count()), lineTimeMs(kAnswerSize));
+  // The simulator counts line times in whole milliseconds and wakes on its own poll, so what it
+  // allows lies a little above that sum: measured, each frame sent the moment the last answer is in.
+  const double measuredFloorMs = measureSimulatorFloor(acknowledgeDelay);
+  std::printf("simulator floor, measured:    %8.1f ms  (%.4f of the sum above)\n", measuredFloorMs,
+              measuredFloorMs / simulatorFloorMs);
+  std::vector<double> engineRuns, dialogRuns;
+  for (int run = 1; run <= runs; ++run) engineRuns.push_back(benchEngine(run, acknowledgeDelay));
+  for (int run = 1; run <= runs; ++run) dialogRuns.push_back(benchDialog(run, acknowledgeDelay));
+  const double engineMs = mean(engineRuns), dialogMs = mean(dialogRuns);
+  std::printf("engine, mean of %d: %8.1f ms = %.4f of the simulator floor, %.4f of the measured floor\n", runs, engineMs,
+              engineMs / simulatorFloorMs, measuredFloorMs > 0 ? engineMs / measuredFloorMs : 0.0);
+  std::printf("dialog, mean of %d: %8.1f ms = %.4f of the simulator floor, %.4f of the measured floor\n", runs, dialogMs,
+              dialogMs / simulatorFloorMs, measuredFloorMs > 0 ? dialogMs / measuredFloorMs : 0.0);
   return 0;
 }

@@ -2,10 +2,8 @@
 #include "editor/test_send_controller.h"
 
 #include <QStringList>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <limits>
 #include <string>
 #include <thread>
 #include <utility>
@@ -16,6 +14,7 @@
 #include "serial/posix_port.h"
 #include "serial/serial_channel.h"
 #include "session/edit_session.h"
+#include "session/engine_driver.h"
 #include "session/port_access.h"
 
 namespace kpx {
@@ -30,14 +29,17 @@ constexpr std::size_t kTx16 = 1, kTx32 = 2, kStepUp = 3, kStepDown = 4;
 }  // namespace
 
 TestSendController::TestSendController(session::EditSession& session, session::PortAccess& port, QObject* parent)
-    : QObject(parent), session_(session), port_(port), engine_(port.channel(), *this), stepTimer_(new QTimer(this)) {
+    : QObject(parent), session_(session), port_(port), engine_(port.channel(), *this),
+      driver_(new session::EngineDriver(QStringLiteral("Timer1"), this)) {
   // Timer1: the repeat's ticks and every wait of the test send. The waits are exact to the
   // millisecond (a reply byte one millisecond late is not shown), so the engine's steps run at
-  // their own due times.
-  stepTimer_->setObjectName(QStringLiteral("Timer1"));
-  stepTimer_->setSingleShot(true);
-  stepTimer_->setTimerType(Qt::PreciseTimer);
-  connect(stepTimer_, &QTimer::timeout, this, [this] { runDueSteps(); });
+  // their own due times. Opening the port may show a message, whose event loop can run the timer:
+  // the driver runs the steps once at a time, and again when asked meanwhile.
+  driver_->setStep([this](std::uint64_t nowMs) {
+    const std::optional<std::uint64_t> due = engine_.advance(nowMs);
+    showResult();
+    return due;
+  });
 }
 
 void TestSendController::press(const LineChoice& line) {
@@ -74,9 +76,8 @@ void TestSendController::finishHeldSendNow(std::uint64_t limitMs) {
   }
   // Inside a step (a message box of the port's open runs its own event loop) the engine must not
   // be stepped again: the release is queued and runs when that step returns.
-  if (stepping_ || engine_.idle()) return;
-  stepTimer_->stop();
-  stepping_ = true;
+  if (driver_->stepping() || engine_.idle()) return;
+  driver_->stop();
   const std::uint64_t end = serial::monotonicMs() + limitMs;
   for (;;) {
     const std::uint64_t now = serial::monotonicMs();
@@ -87,33 +88,10 @@ void TestSendController::finishHeldSendNow(std::uint64_t limitMs) {
     // out must not return before the release has reached the line.
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min(*due, end) - std::min(now, *due)));
   }
-  stepping_ = false;
   if (!engine_.idle()) runDueSteps();
 }
 
-void TestSendController::runDueSteps() {
-  // Opening the port may show a message, whose event loop can run the timer: the steps run once at
-  // a time, and again when asked meanwhile.
-  if (stepping_) {
-    stepAgain_ = true;
-    return;
-  }
-  stepping_ = true;
-  std::optional<std::uint64_t> due;
-  do {
-    stepAgain_ = false;
-    due = engine_.advance(serial::monotonicMs());
-    showResult();
-  } while (stepAgain_);
-  stepping_ = false;
-  if (!due) {
-    stepTimer_->stop();
-    return;
-  }
-  const std::uint64_t now = serial::monotonicMs();
-  const std::uint64_t wait = *due > now ? *due - now : 0;
-  stepTimer_->start(static_cast<int>(std::min<std::uint64_t>(wait, std::numeric_limits<int>::max())));
-}
+void TestSendController::runDueSteps() { driver_->run(); }
 
 void TestSendController::showResult() {
   if (engine_.resultRevision() == shownRevision_) return;

@@ -1,6 +1,6 @@
 // The test send controller: "發" pressed, its repeat and its release, on the port through the port
-// access and on the selected entry's draft. It runs the test send engine from a single-shot timer
-// at the engine's due times; no widgets: the result goes out as signals.
+// access and on the selected entry's draft. It runs the test send engine from the engine driver's
+// single-shot timer at the engine's due times; no widgets: the result goes out as signals.
 #pragma once
 
 #include <QObject>
@@ -10,12 +10,11 @@
 
 #include "protocol/test_send_engine.h"
 
-class QTimer;
-
 namespace kpx {
 
 namespace session {
 class EditSession;
+class EngineDriver;
 class PortAccess;
 }  // namespace session
 
@@ -73,10 +72,8 @@ class TestSendController final : public QObject, private protocol::TestSendOwner
   session::EditSession& session_;
   session::PortAccess& port_;
   protocol::TestSendEngine engine_;
-  QTimer* stepTimer_;
+  session::EngineDriver* driver_;  // its timer is "Timer1"
   std::uint64_t shownRevision_ = 0;
-  bool stepping_ = false;
-  bool stepAgain_ = false;
   bool held_ = false;              // from a press that reached the engine until its release
   bool releasedForExit_ = false;   // finishHeldSendNow() released it; the button's release is void
 };

@@ -38,6 +38,11 @@ bool ConsoleEngine::answerPending(std::uint64_t nowMs) const {
 
 std::optional<std::uint64_t> ConsoleEngine::advance(std::uint64_t nowMs) {
   for (;;) {
+    // The watch goes on once the answer has left the line; its window starts there.
+    if (step_ != Step::Idle && answer_.pending()) {
+      if (const std::optional<std::uint64_t> again = answer_.lookAgainAt(channel_)) return *again;
+      answerEnd_ = answer_.endMs();
+    }
     switch (step_) {
       case Step::Idle:
         return std::nullopt;
@@ -127,8 +132,8 @@ void ConsoleEngine::handleBlock(std::size_t length, std::uint64_t nowMs) {
   show.blockText = consoleBytesText(block, asciiMode_);
   show.entry = match.entry;
   if (!pending && !match.answer.empty()) {
-    channel_.send(match.answer);
-    answerEnd_ = std::max(nowMs, channel_.lastSendEndMs());
+    answer_.queue(channel_, match.answer, nowMs);
+    answerEnd_ = answer_.endMs();
     show.answer = match.answer;
     show.answerText = consoleBytesText(match.answer, asciiMode_);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/key_table.h"
+#include "protocol/frame_in_flight.h"
 #include "serial/byte_channel.h"
 #include "text/ui_text.h"
 
@@ -70,6 +71,7 @@ class ConsoleEngine {
   std::uint64_t due_ = 0;
   std::size_t sampled_ = 0;  // the received count at the last sample
   std::optional<std::uint64_t> answerEnd_;  // when the last answer had left the line
+  FrameInFlight answer_;                     // the answer on its way out
   std::vector<ConsoleShow> shows_;
 };
 

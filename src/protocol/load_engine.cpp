@@ -29,15 +29,15 @@ void LoadEngine::start(std::uint64_t nowMs) {
   const LoadFrame request = identityRequest();
   channel_.flush();
   channel_.resetReceived();
-  channel_.send(request);
-  ++framesSent_;
-  due_ = pauseStart(nowMs) + kHandshakePauseMs;
+  sendThenPause(request, nowMs, kHandshakePauseMs);
   step_ = Step::HandshakeWait;
 }
 
-std::uint64_t LoadEngine::pauseStart(std::uint64_t nowMs) const {
-  // A send returns once its frame has left the line; the pause after it starts there.
-  return std::max(nowMs, channel_.lastSendEndMs());
+void LoadEngine::sendThenPause(std::span<const std::uint8_t> frame, std::uint64_t nowMs, std::uint64_t pauseMs) {
+  frame_.queue(channel_, frame, nowMs);
+  ++framesSent_;
+  pauseAfterMs_ = pauseMs;
+  due_ = frame_.endMs() + pauseMs;
 }
 
 void LoadEngine::finish(LoadOutcome outcome) {
@@ -65,6 +65,11 @@ void LoadEngine::acceptHandshake(const std::uint8_t* reply, std::size_t length) 
 
 std::optional<std::uint64_t> LoadEngine::advance(std::uint64_t nowMs) {
   for (;;) {
+    // No step runs while a frame is on its way out; the pause after it starts when it has left.
+    if (step_ != Step::Idle && step_ != Step::Done && frame_.pending()) {
+      if (const std::optional<std::uint64_t> again = frame_.lookAgainAt(channel_)) return *again;
+      due_ = frame_.endMs() + pauseAfterMs_;
+    }
     switch (step_) {
       case Step::Idle:
       case Step::Done:
@@ -93,9 +98,7 @@ std::optional<std::uint64_t> LoadEngine::advance(std::uint64_t nowMs) {
 
       case Step::SendRecord: {
         const LoadFrame frame = recordWrite(table_, static_cast<std::size_t>(recordIndex_), values_);
-        channel_.send(frame);
-        ++framesSent_;
-        due_ = pauseStart(nowMs) + kRecordPauseMs;
+        sendThenPause(frame, nowMs, kRecordPauseMs);
         step_ = Step::RecordPause;
         continue;
       }

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "document/key_table.h"
+#include "protocol/frame_in_flight.h"
 #include "protocol/frames.h"
 #include "serial/byte_channel.h"
 
@@ -45,7 +47,8 @@ class LoadEngine {
  private:
   enum class Step { Idle, HandshakeWait, SendRecord, RecordPause, RecordWait, Done };
   void finish(LoadOutcome outcome);
-  std::uint64_t pauseStart(std::uint64_t nowMs) const;
+  // Queues a frame; the pause of `pauseMs` after it starts when it has left the line.
+  void sendThenPause(std::span<const std::uint8_t> frame, std::uint64_t nowMs, std::uint64_t pauseMs);
   bool identityMatches(const std::uint8_t* reply, std::size_t length) const;
   void acceptHandshake(const std::uint8_t* reply, std::size_t length);
 
@@ -56,6 +59,8 @@ class LoadEngine {
   Step step_ = Step::Idle;
   LoadOutcome outcome_ = LoadOutcome::Running;
   std::uint64_t due_ = 0;
+  FrameInFlight frame_;
+  std::uint64_t pauseAfterMs_ = 0;
   std::uint64_t noted_ = 0;
   std::uint64_t pollMs_ = 1;
   int recordIndex_ = 0;

@@ -31,8 +31,15 @@ void TestSendEngine::release(std::uint64_t /*nowMs*/) {
 }
 
 std::uint64_t TestSendEngine::pauseStart(std::uint64_t nowMs) const {
-  // A send returns once its frame has left the line; the pause after it starts there.
+  // The pause after a frame that has left starts there, and never before now.
   return std::max(nowMs, channel_.lastSendEndMs());
+}
+
+void TestSendEngine::sendThenWait(std::span<const std::uint8_t> frame, std::uint64_t nowMs, std::uint64_t waitMs) {
+  frame_.queue(channel_, frame, nowMs);
+  waitAfterMs_ = waitMs;
+  sendEnd_ = frame_.endMs();
+  due_ = sendEnd_ + waitMs;
 }
 
 void TestSendEngine::setResult(TestSendResult result) {
@@ -81,30 +88,25 @@ void TestSendEngine::startSend(bool fromPress, std::uint64_t nowMs) {
   // that arrived while the button was held) is not part of it.
   channel_.resetReceived();
   if (input_.stepUp || input_.stepDown) {
-    channel_.send(bytes);
     // The reply can only start once the TX has left the line, and a whole one takes its own time
     // on the line after that: the wait covers both.
-    sendEnd_ = pauseStart(nowMs);
-    due_ = sendEnd_ + valueStepReplyWaitMs(lineSettings_);
+    sendThenWait(bytes, nowMs, valueStepReplyWaitMs(lineSettings_));
     step_ = Step::ValueReplyWait;
   } else if (isKeyPress(bytes, input_.asciiMode)) {
     bytes.push_back(kFrameEnd);
-    channel_.send(bytes);
-    due_ = pauseStart(nowMs) + kKeyFrameWaitMs;
+    sendThenWait(bytes, nowMs, kKeyFrameWaitMs);
     step_ = Step::KeyFrameWait;
   } else {
-    channel_.send(bytes);
-    due_ = pauseStart(nowMs) + kSingleSendWaitMs;
+    sendThenWait(bytes, nowMs, kSingleSendWaitMs);
     step_ = Step::ReplyWait;
   }
 }
 
 void TestSendEngine::startRelease(std::uint64_t nowMs) {
   if (keyPressSent_) {
-    channel_.send(kKeyReleaseFrame);
+    sendThenWait(kKeyReleaseFrame, nowMs, kKeyFrameWaitMs);
     // Released: a later press that sends no key press ends with no release frame.
     keyPressSent_ = false;
-    due_ = pauseStart(nowMs) + kKeyFrameWaitMs;
     step_ = Step::ReleaseWait;
     return;
   }
@@ -122,6 +124,15 @@ void TestSendEngine::endSend() {
 
 std::optional<std::uint64_t> TestSendEngine::advance(std::uint64_t nowMs) {
   for (;;) {
+    // No step runs while a frame is on its way out (a tick, a release or the next press follows
+    // it); the wait after it starts when it has left.
+    if (frame_.pending()) {
+      if (const std::optional<std::uint64_t> again = frame_.lookAgainAt(channel_)) return *again;
+      if (step_ != Step::Idle) {
+        sendEnd_ = frame_.endMs();
+        due_ = sendEnd_ + waitAfterMs_;
+      }
+    }
     switch (step_) {
       case Step::Idle: {
         if (!gestures_.empty()) {
@@ -191,7 +202,8 @@ std::optional<std::uint64_t> TestSendEngine::advance(std::uint64_t nowMs) {
         if (nowMs < due_) return due_;
         endSend();
         if (pendingWriteBack_) {
-          channel_.send(pendingWriteBack_->frame);
+          // Nothing waits after the write-back, but what follows it waits for it to leave.
+          frame_.queue(channel_, pendingWriteBack_->frame, nowMs);
           // A tick's clamped value stops the repeat after its write-back.
           if (!fromPress_ && pendingWriteBack_->clamped) repeatDue_.reset();
           pendingWriteBack_.reset();

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "protocol/frame_in_flight.h"
 #include "protocol/test_send.h"
 #include "serial/byte_channel.h"
 #include "serial/posix_port.h"
@@ -84,7 +86,8 @@ class TestSendEngine {
   bool keyPressSent() const { return keyPressSent_; }
   // True while the repeat runs (it stops at the release, or after a clamped value step of a tick).
   bool repeating() const { return repeatDue_.has_value(); }
-  bool idle() const { return step_ == Step::Idle && !repeatDue_ && gestures_.empty(); }
+  // Idle once nothing is due and no frame is on its way out (a write-back still leaving is not).
+  bool idle() const { return step_ == Step::Idle && !repeatDue_ && gestures_.empty() && !frame_.pending(); }
 
  private:
   enum class Step { Idle, KeyFrameWait, ReplyWait, ValueReplyWait, WriteBackWait, ReleaseWait };
@@ -100,6 +103,8 @@ class TestSendEngine {
   void endSend();
   void setResult(TestSendResult result);
   std::uint64_t pauseStart(std::uint64_t nowMs) const;
+  // Queues a frame; the wait of `waitMs` after it starts when it has left the line.
+  void sendThenWait(std::span<const std::uint8_t> frame, std::uint64_t nowMs, std::uint64_t waitMs);
   std::vector<std::uint8_t> replyBy(std::uint64_t timeMs) const;
 
   serial::ByteChannel& channel_;
@@ -108,6 +113,8 @@ class TestSendEngine {
   Step step_ = Step::Idle;
   std::uint64_t due_ = 0;
   std::uint64_t replyDue_ = 0;
+  FrameInFlight frame_;
+  std::uint64_t waitAfterMs_ = 0;
   std::uint64_t sendEnd_ = 0;                       // when the value step's TX had left the line
   std::optional<serial::LineSettings> lineSettings_;  // the press's test settings
   bool held_ = false;

@@ -13,15 +13,34 @@ namespace kpx::serial {
 // Milliseconds on the steady clock: the time base of arrival stamps and of the protocols' waits.
 std::uint64_t monotonicMs();
 
+// Whether the bytes of the last queued send have left the line. Once `left`, `atMs` is the moment
+// they had left; before that it is when to look again.
+struct SendProgress {
+  bool left = true;
+  std::uint64_t atMs = 0;
+};
+
 class ByteChannel {
  public:
   virtual ~ByteChannel() = default;
   // True when the write was accepted (also when it timed out part-way); false when it did not start.
+  // Returns once the bytes have left the line.
   virtual bool send(std::span<const std::uint8_t> bytes) = 0;
+  // Queues the bytes and returns at once with the moment they will have left the line; nothing when
+  // the write did not start. Whether they really left then is for sendProgress() to say. A channel
+  // whose sends take no time of the caller's needs nothing more than send().
+  virtual std::optional<std::uint64_t> queueSend(std::span<const std::uint8_t> bytes) {
+    if (!send(bytes)) return std::nullopt;
+    return lastSendEndMs();
+  }
+  // Goes on with the last queued send (the rest of a write the driver took only in part) and says
+  // whether its bytes have left. Never waits.
+  virtual SendProgress sendProgress() { return {true, lastSendEndMs()}; }
   // Returns when everything queued for output has been sent.
   virtual void flush() = 0;
   // When the last accepted send had left the line, on the monotonicMs() clock; 0 before any send.
-  // Every pause that follows a frame starts from here, not from when the caller last looked.
+  // While a queued send is still under way, the moment it will have left. Every pause that follows
+  // a frame starts from here, not from when the caller last looked.
   virtual std::uint64_t lastSendEndMs() const { return 0; }
   // Number of bytes received since the last reset; never more than the buffer holds.
   virtual std::int32_t receivedLength() const = 0;

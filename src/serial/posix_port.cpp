@@ -251,6 +251,26 @@ std::size_t PosixPort::writeAll(std::span<const std::uint8_t> bytes, SteadyTime 
   return written;
 }
 
+std::size_t PosixPort::writeSome(std::span<const std::uint8_t> bytes, PortError& error) {
+  error = {};
+  if (fd_ < 0) {
+    error = errorFromErrno(EBADF);
+    return 0;
+  }
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) error = errorFromErrno(errno);
+    break;
+  }
+  return written;
+}
+
 WaitResult PosixPort::waitReadable(const WakeEvent& wake) const {
   pollfd fds[2] = {{fd_, POLLIN, 0}, {wake.fd(), POLLIN, 0}};
   WaitResult result;

@@ -162,6 +162,10 @@ class PosixPort {
   std::size_t writeAll(std::span<const std::uint8_t> bytes, SteadyTime deadline, const WaitStop& stop,
                        PortError& error);
 
+  // Writes what the output queue takes now, never waiting for room; returns the count written.
+  // `error` tells why the device failed, if it did (a full queue is no failure).
+  std::size_t writeSome(std::span<const std::uint8_t> bytes, PortError& error);
+
   // Blocks until the device has input, the event is signalled, or the device is gone.
   WaitResult waitReadable(const WakeEvent& wake) const;
 

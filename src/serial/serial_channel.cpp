@@ -33,6 +33,7 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 SerialChannel::SerialChannel() {
   // Without the event a stop is still seen, only at the end of the current short wait.
   stopEvent_.create();
+  arrivalEvent_.create();
 }
 
 SerialChannel::~SerialChannel() {
@@ -159,6 +160,7 @@ void SerialChannel::close() {
   if (port_.isOpen()) {
     if (wasRunning) {
       // The purge below would cut what is still on its way out (the release frame of a test send).
+      if (out_.active) waitForOutgoing();
       drainOutput();
       port_.setDtr(false);
       port_.purge();
@@ -167,6 +169,7 @@ void SerialChannel::close() {
     savedTerminal_ = {};
     port_.close();
   }
+  out_ = Outgoing{};
 }
 
 bool SerialChannel::readAvailable(std::span<std::uint8_t> out, std::size_t& count) {
@@ -216,8 +219,11 @@ void SerialChannel::watch() {
 }
 
 void SerialChannel::store(std::span<const std::uint8_t> bytes, std::uint64_t arrivedMs) {
-  std::lock_guard lock(bufferMutex_);
-  buffer_.append(bytes, arrivedMs);
+  {
+    std::lock_guard lock(bufferMutex_);
+    buffer_.append(bytes, arrivedMs);
+  }
+  arrivalEvent_.signal();
 }
 
 std::int32_t SerialChannel::receivedLength() const {
@@ -260,45 +266,137 @@ std::optional<std::uint64_t> SerialChannel::arrivalTime(std::size_t index) const
   return buffer_.arrivalTime(index);
 }
 
-bool SerialChannel::send(std::span<const std::uint8_t> bytes) {
+namespace {
+
+std::uint64_t floorMs(SteadyTime t) {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
+}
+
+// The first whole millisecond at or after `t`: a look arranged for then never comes early.
+std::uint64_t ceilMs(SteadyTime t) {
+  return static_cast<std::uint64_t>(std::chrono::ceil<std::chrono::milliseconds>(t.time_since_epoch()).count());
+}
+
+// How soon a look at a queue that cannot say when it empties comes again.
+constexpr std::chrono::milliseconds kLookAgain{2};
+
+}  // namespace
+
+std::optional<std::uint64_t> SerialChannel::queueSend(std::span<const std::uint8_t> bytes) {
   using std::chrono::milliseconds;
-  if (!running_.load(std::memory_order_acquire) || !port_.isOpen()) return false;
-  if (bytes.empty()) return true;
-  const SteadyTime start = std::chrono::steady_clock::now();
-  const SteadyTime deadline = start + milliseconds(sendDeadlineMs(bytes.size(), settings_));
+  if (!running_.load(std::memory_order_acquire) || !port_.isOpen()) return std::nullopt;
+  const SteadyTime now = std::chrono::steady_clock::now();
+  if (bytes.empty()) return out_.active ? floorMs(out_.leaves) : std::max(lastSendEndMs(), floorMs(now));
+  const bool fresh = !out_.active;
+  if (fresh) {
+    out_ = Outgoing{};
+    out_.active = true;
+    out_.leaves = now;
+  }
   // The write's own time-out (per byte, none at 38400 baud) within the send's deadline.
+  const SteadyTime deadline = now + milliseconds(sendDeadlineMs(bytes.size(), settings_));
   SteadyTime writeDeadline = deadline;
   if (const std::uint32_t perByte = writeTimeoutMultiplier(settings_.baud); perByte != 0)
-    writeDeadline = std::min(deadline, start + milliseconds(std::uint64_t{perByte} * bytes.size()));
+    writeDeadline = std::min(deadline, now + milliseconds(std::uint64_t{perByte} * bytes.size()));
+  out_.writeDeadline = std::max(out_.writeDeadline, writeDeadline);
+  out_.drainDeadline = std::max(out_.drainDeadline, deadline);
+  out_.rest.insert(out_.rest.end(), bytes.begin(), bytes.end());
+
   PortError error;
-  const std::size_t written = port_.writeAll(bytes, writeDeadline, waitStop(), error);
-  if (!error.ok() && written == 0) {
+  const std::size_t written = port_.writeSome(out_.rest, error);
+  if (!error.ok() && written == 0 && fresh) {
     // Nothing went out: the write did not start (the device is gone or refuses writes).
+    out_ = Outgoing{};
     lastSendEnd_.store(monotonicMs(), std::memory_order_release);
     debug(joined({"\n<CE-", std::to_string(error.code), ">"}));
-    return false;
+    return std::nullopt;
   }
-  if (!error.ok()) report(ChannelMessageKind::CommError, error);
-  // On the line: the queue empties, and no earlier than the bytes' time on the wire.
-  const bool drained = port_.drain(deadline, waitStop());
-  const SteadyTime emptied = std::chrono::steady_clock::now();
-  const SteadyTime onLine = start + milliseconds(wireTimeMs(written, settings_));
-  const bool waited = sleepUntil(onLine, waitStop());
-  // The end is when the bytes had left, not when this thread woke up: on a busy machine a late
-  // wake-up would otherwise push the pauses after the frame past an answer that came in time.
-  const SteadyTime end = drained && waited ? std::max(emptied, onLine) : std::chrono::steady_clock::now();
-  lastSendEnd_.store(
-      static_cast<std::uint64_t>(std::chrono::duration_cast<milliseconds>(end.time_since_epoch()).count()),
-      std::memory_order_release);
-  if (written != bytes.size())
-    debug(joined({"\nProbable Write Timeout: Total of ", std::to_string(written), " bytes sent"}));
-  else
-    debug(joined({"\n", std::to_string(written), " bytes written"}));
+  // Bytes queued behind an earlier send start on the line when it has left.
+  out_.leaves = std::max(out_.leaves, now) + milliseconds(wireTimeMs(written, settings_));
+  out_.taken += written;
+  out_.rest.erase(out_.rest.begin(), out_.rest.begin() + static_cast<std::ptrdiff_t>(written));
+  if (!error.ok()) {
+    report(ChannelMessageKind::CommError, error);
+    out_.rest.clear();
+  }
+  // Until the bytes are seen gone this is the moment they will have left.
+  lastSendEnd_.store(floorMs(out_.leaves), std::memory_order_release);
+  return floorMs(out_.leaves);
+}
+
+void SerialChannel::takeMore(SteadyTime now) {
+  using std::chrono::milliseconds;
+  if (out_.rest.empty()) return;
+  if (now >= out_.writeDeadline || waitStop().requested()) {
+    debug(joined({"\nProbable Write Timeout: Total of ", std::to_string(out_.taken), " bytes sent"}));
+    out_.rest.clear();
+    return;
+  }
+  PortError error;
+  const std::size_t written = port_.writeSome(out_.rest, error);
+  // What the driver takes late starts on the line when it is taken, at the earliest.
+  if (written > 0) out_.leaves = std::max(out_.leaves, now) + milliseconds(wireTimeMs(written, settings_));
+  out_.taken += written;
+  out_.rest.erase(out_.rest.begin(), out_.rest.begin() + static_cast<std::ptrdiff_t>(written));
+  if (!error.ok()) {
+    report(ChannelMessageKind::CommError, error);
+    out_.rest.clear();
+  }
+}
+
+void SerialChannel::endOutgoing(SteadyTime end) {
+  lastSendEnd_.store(floorMs(end), std::memory_order_release);
+  debug(joined({"\n", std::to_string(out_.taken), " bytes written"}));
+  out_ = Outgoing{};
+}
+
+SendProgress SerialChannel::sendProgress() {
+  if (!out_.active) return {true, lastSendEndMs()};
+  SteadyTime now = std::chrono::steady_clock::now();
+  if (!port_.isOpen()) {
+    endOutgoing(now);
+    return {true, lastSendEndMs()};
+  }
+  takeMore(now);
+  if (!out_.rest.empty()) return {false, ceilMs(now + kLookAgain)};
+  if (now < out_.leaves) return {false, ceilMs(out_.leaves)};
+  // On the line: the bytes' time has passed; the output queue must be empty too. When it was seen
+  // holding bytes at an earlier look, it emptied between that look and this one.
+  const int queued = port_.outputQueued();
+  if (queued > 0 && now < out_.drainDeadline && !waitStop().requested()) {
+    out_.seenQueued = true;
+    return {false, ceilMs(now + kLookAgain)};
+  }
+  // The end is when the bytes had left, not when this look came: on a busy machine a late look
+  // would otherwise push the pauses after the frame past an answer that came in time.
+  endOutgoing(out_.seenQueued || queued > 0 ? now : out_.leaves);
+  return {true, lastSendEndMs()};
+}
+
+void SerialChannel::waitForOutgoing() {
+  for (;;) {
+    const SendProgress progress = sendProgress();
+    if (progress.left) return;
+    const SteadyTime until{std::chrono::milliseconds(progress.atMs)};
+    if (!sleepUntil(until, waitStop())) {
+      // Stopped: nothing more is waited for; the bytes end now.
+      out_.rest.clear();
+      endOutgoing(std::chrono::steady_clock::now());
+      return;
+    }
+  }
+}
+
+bool SerialChannel::send(std::span<const std::uint8_t> bytes) {
+  if (!queueSend(bytes)) return false;
+  waitForOutgoing();
   return true;
 }
 
 void SerialChannel::flush() {
   if (!port_.isOpen()) return;
+  if (out_.active) waitForOutgoing();
   // Only a queue that had to be waited for moves the end of the last send: the pauses after a
   // flush start when the line went quiet.
   if (port_.outputQueued() <= 0) return;

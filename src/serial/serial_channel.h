@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "serial/byte_channel.h"
 #include "serial/posix_port.h"
@@ -87,6 +88,12 @@ class SerialChannel final : public ByteChannel {
   // or a signal handler (it only stores a flag and writes to an eventfd). Holds until the next open.
   void cancelWaits();
 
+  // A descriptor that becomes readable whenever received bytes have been stored, so whoever drives
+  // an exchange can wake on an answer instead of looking for it on a timer; clearArrivals() makes it
+  // quiet again. It lives as long as the channel; -1 when it could not be made.
+  int arrivalFd() const { return arrivalEvent_.fd(); }
+  void clearArrivals() { arrivalEvent_.clear(); }
+
   bool running() const { return running_.load(std::memory_order_acquire); }
   // True while the receive thread is alive; it ends on close or when the device goes away.
   bool receiving() const { return threadAlive_.load(std::memory_order_acquire); }
@@ -96,11 +103,21 @@ class SerialChannel final : public ByteChannel {
   std::uint64_t droppedBytes() const;
 
   // ByteChannel
-  // Returns once the bytes have left: the output queue is empty and their time on the line at the
-  // channel's settings has passed since the write began (a USB adapter's buffer and a
-  // pseudo-terminal cannot be seen, so that time is the floor). Bounded by twice that time and
-  // 500 ms more, and by cancelWaits(). lastSendEndMs() is then the moment the bytes had left (the
-  // later of the two), which is when the send returns unless the thread woke up late.
+  // The sends, sendProgress(), flush() and close() are called from one thread at a time (the one
+  // that drives the exchange); the receive thread never touches a send.
+  //
+  // queueSend() hands the bytes to the driver without waiting (what its queue does not take now
+  // goes on at the next sendProgress()) and returns the moment they will have left: the write's
+  // start plus their time on the line at the channel's settings (a USB adapter's buffer and a
+  // pseudo-terminal cannot be seen, so that time is the floor). Bytes queued while an earlier send
+  // is still under way follow it. sendProgress() says they have left once that moment has passed
+  // and the output queue is seen empty; a queue seen still holding bytes moves the end to when it
+  // is seen empty. The waits are bounded by twice the bytes' time and 500 ms more, and by
+  // cancelWaits(). lastSendEndMs() is the moment the bytes had (or, while under way, will have)
+  // left the line.
+  std::optional<std::uint64_t> queueSend(std::span<const std::uint8_t> bytes) override;
+  SendProgress sendProgress() override;
+  // queueSend() and a wait until sendProgress() says the bytes have left.
   bool send(std::span<const std::uint8_t> bytes) override;
   // Returns when the output queue is empty, bounded like a send of what it holds.
   void flush() override;
@@ -114,6 +131,21 @@ class SerialChannel final : public ByteChannel {
   std::uint64_t lastSendEndMs() const override { return lastSendEnd_.load(std::memory_order_acquire); }
 
  private:
+  // The send under way; only the sending thread touches it.
+  struct Outgoing {
+    bool active = false;
+    std::vector<std::uint8_t> rest;  // bytes the driver has not taken yet
+    std::size_t taken = 0;           // bytes it took
+    SteadyTime leaves{};             // when the bytes taken so far will have left the line
+    SteadyTime writeDeadline{};      // the rest is given up after this
+    SteadyTime drainDeadline{};      // the output queue is no longer waited for after this
+    bool seenQueued = false;         // the queue still held bytes when `leaves` had passed
+  };
+  void takeMore(SteadyTime now);
+  void endOutgoing(SteadyTime end);
+  // Waits (bounded, and stopped by cancelWaits()) until the send under way has left the line.
+  void waitForOutgoing();
+
   void store(std::span<const std::uint8_t> bytes, std::uint64_t arrivedMs);
   WaitStop waitStop() const { return WaitStop{&stopWaits_, stopEvent_.fd()}; }
   // Lets what the output queue holds leave the line, bounded like a send of it; true when it did.
@@ -137,6 +169,7 @@ class SerialChannel final : public ByteChannel {
 
   std::atomic<bool> stopWaits_{false};
   WakeEvent stopEvent_;  // lives as long as the channel, so a signal handler never writes to a closed one
+  WakeEvent arrivalEvent_;  // signalled by the receive thread after each store
 
   bool restoreOnClose_ = false;
   SavedTerminal savedTerminal_{};
@@ -144,6 +177,7 @@ class SerialChannel final : public ByteChannel {
   std::string lastDevicePath_;                        // the device of the last open that reached the tty
   std::map<std::string, SavedTerminal> foundSettings_;  // by device path, from its first open
   std::atomic<std::uint64_t> lastSendEnd_{0};
+  Outgoing out_;
 
   mutable std::mutex sinkMutex_;
   std::shared_ptr<const MessageSink> messageSink_;  // guarded by sinkMutex_; called outside it

@@ -9,15 +9,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QTimer>
 #include <algorithm>
-#include <limits>
 
 #include "controls/caption_fit.h"
 #include "controls/form_controls.h"
 #include "controls/prompts.h"
 #include "protocol/console_match.h"
 #include "serial/serial_channel.h"
+#include "session/engine_driver.h"
 #include "session/port_access.h"
 #include "session/project.h"
 #include "tools/serial_settings_dialogs.h"
@@ -77,11 +76,12 @@ TestConsole::TestConsole(const kpx::session::Project& project, kpx::session::Por
   connect(button2, &QPushButton::clicked, this, [this] { showBaudDialog(); });
 
   // The engine's pauses are exact to the millisecond: its steps run at their own due times.
-  stepTimer_ = new QTimer(this);
-  stepTimer_->setObjectName(QStringLiteral("consoleStepTimer"));
-  stepTimer_->setSingleShot(true);
-  stepTimer_->setTimerType(Qt::PreciseTimer);
-  connect(stepTimer_, &QTimer::timeout, this, [this] { runDueSteps(); });
+  driver_ = new kpx::session::EngineDriver(QStringLiteral("consoleStepTimer"), this);
+  driver_->setStep([this](std::uint64_t nowMs) {
+    const std::optional<std::uint64_t> due = engine_.advance(nowMs);
+    for (const kpx::protocol::ConsoleShow& block : engine_.takeShows()) showBlock(block);
+    return due;
+  });
   kpx::forms::fitDialogToCaptions(*this, kClientSize);
 }
 
@@ -139,7 +139,7 @@ void TestConsole::startListening() {
 
 void TestConsole::stopListening() {
   engine_.stop();
-  stepTimer_->stop();
+  driver_->stop();
   // The port goes back to the load's settings whenever any of them differs (the baud dialog may
   // have changed parity, data or stop bits at 19200 too), unless the user had closed it.
   const kpx::serial::LineSettings& now = port_.channel().settings();
@@ -173,14 +173,7 @@ void TestConsole::showBaudDialog() {
   baudDialog_->show();
 }
 
-void TestConsole::runDueSteps() {
-  const std::optional<std::uint64_t> due = engine_.advance(kpx::serial::monotonicMs());
-  for (const kpx::protocol::ConsoleShow& block : engine_.takeShows()) showBlock(block);
-  if (!due) return;
-  const std::uint64_t now = kpx::serial::monotonicMs();
-  const std::uint64_t wait = *due > now ? *due - now : 0;
-  stepTimer_->start(static_cast<int>(std::min<std::uint64_t>(wait, std::numeric_limits<int>::max())));
-}
+void TestConsole::runDueSteps() { driver_->run(); }
 
 void TestConsole::showBlock(const kpx::protocol::ConsoleShow& block) {
   const QString text = QString::fromStdString(block.blockText);

@@ -14,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
-class QTimer;
 class BaudDialog;
 
 namespace kpx {
@@ -25,6 +24,7 @@ class ByteChannel;
 namespace session {
 class Project;
 class PortAccess;
+class EngineDriver;
 }  // namespace session
 }  // namespace kpx
 
@@ -73,7 +73,7 @@ class TestConsole final : public QDialog {
   QString testBaudText_;
   QPointer<BaudDialog> baudDialog_;
   kpx::protocol::ConsoleEngine engine_;
-  QTimer* stepTimer_ = nullptr;
+  kpx::session::EngineDriver* driver_ = nullptr;  // its timer is "consoleStepTimer"
 
   QLineEdit* keyField_ = nullptr;      // key field
   QLineEdit* baudField_ = nullptr;      // baud field

@@ -9,12 +9,12 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <algorithm>
-#include <limits>
 
 #include "controls/caption_fit.h"
 #include "document/cell_rules.h"
 #include "document/editor_state.h"
 #include "serial/serial_channel.h"
+#include "session/engine_driver.h"
 #include "session/port_access.h"
 #include "session/project.h"
 #include "session/project_commands.h"
@@ -100,11 +100,13 @@ LoadDialog::LoadDialog(kpx::session::Project& project, kpx::session::PortAccess&
   // The engine's pauses and limits are exact to the millisecond (an answer that begins before the
   // 30 ms pause has passed is not taken), so its steps run at their own due times, not on the
   // 50 ms ticks.
-  stepTimer_ = new QTimer(this);
-  stepTimer_->setObjectName(QStringLiteral("stepTimer"));
-  stepTimer_->setSingleShot(true);
-  stepTimer_->setTimerType(Qt::PreciseTimer);
-  connect(stepTimer_, &QTimer::timeout, this, [this] { runDueSteps(); });
+  // The driver also keeps a nested event loop (a message box) from running a step inside a step.
+  driver_ = new kpx::session::EngineDriver(QStringLiteral("stepTimer"), this);
+  driver_->setClock([this] { return nowMs(); });
+  driver_->setStep([this](std::uint64_t now) { return step(now); });
+  // An acknowledgement is taken when it arrives, not at the engine's next look.
+  kpx::serial::SerialChannel& channel = port_.channel();
+  driver_->wakeOnReadable(channel.arrivalFd(), [&channel] { channel.clearArrivals(); });
 }
 
 LoadDialog::~LoadDialog() = default;
@@ -128,7 +130,7 @@ void LoadDialog::beginExchange() {
   handshakeDone_ = false;
   outcomeShown_ = false;
   engine_.reset();
-  stepTimer_->stop();
+  driver_->stop();
   // "確定" belongs to the outcome: it is hidden for the whole exchange, also when the dialog was
   // last closed with its close box while the button showed.
   okButton_->hide();
@@ -160,10 +162,13 @@ void LoadDialog::downloadTick() {
 }
 
 void LoadDialog::runDueSteps() {
-  if (!engine_ || stepping_ || outcomeShown_) return;
-  stepping_ = true;
-  const std::optional<std::uint64_t> due = engine_->advance(nowMs());
-  stepping_ = false;
+  if (!engine_ || outcomeShown_) return;
+  driver_->run();
+}
+
+std::optional<std::uint64_t> LoadDialog::step(std::uint64_t now) {
+  if (!engine_ || outcomeShown_) return std::nullopt;
+  const std::optional<std::uint64_t> due = engine_->advance(now);
 
   // The identity request is the first frame; a record write follows only a matching identity.
   if (!handshakeDone_ && engine_->framesSent() > 1) {
@@ -176,17 +181,15 @@ void LoadDialog::runDueSteps() {
   }
   if (!due) {
     showOutcome(engine_->outcome());
-    return;
+    return std::nullopt;
   }
   if (handshakeDone_) showProgress();
-  const std::uint64_t now = nowMs();
-  const std::uint64_t wait = *due > now ? *due - now : 0;
-  stepTimer_->start(static_cast<int>(std::min<std::uint64_t>(wait, std::numeric_limits<int>::max())));
+  return due;
 }
 
 void LoadDialog::showOutcome(kpx::protocol::LoadOutcome outcome) {
   outcomeShown_ = true;
-  stepTimer_->stop();
+  driver_->stop();
   handshakeTimer_->stop();
   // After a failed handshake Timer3 keeps ticking without effect until the next showing; after
   // the download it has nothing more to do.
@@ -210,6 +213,9 @@ void LoadDialog::fitToTexts() {
 
 void LoadDialog::showProgress() {
   const int record = std::min(engine_->currentRecord() + 1, static_cast<int>(kpx::kRecordCount));
+  // Laid out once per record: the steps in between (the pause, the looks for the answer) show the same.
+  if (record == shownRecord_ && progress_->isVisible()) return;
+  shownRecord_ = record;
   progress_->setText(QStringLiteral("%1 / %2").arg(record).arg(kpx::kRecordCount));
   progress_->adjustSize();
   progress_->move(statusLabel_->geometry().right() + 1 + kProgressGap, statusLabel_->y());
@@ -229,7 +235,7 @@ void LoadDialog::hideEvent(QHideEvent* event) {
   // Hidden for good (closed, or torn down with the program): no step may run on a hidden dialog.
   handshakeTimer_->stop();
   downloadTimer_->stop();
-  stepTimer_->stop();
+  driver_->stop();
 }
 
 void LoadDialog::closeAfterOutcome() {

@@ -13,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 namespace kpx::session {
+class EngineDriver;
 class Project;
 class PortAccess;
 }  // namespace kpx::session
@@ -22,7 +23,7 @@ class PortAccess;
 // with "OK". Label1 tells the outcome; "確定" closes.
 //
 // The exchange never blocks the user-interface thread: the load engine is advanced at the moments
-// it names, by a precise single-shot timer, so the window repaints during the 2000 ms handshake
+// it names, by the engine driver's precise single-shot timer, so the window repaints during the 2000 ms handshake
 // pause and the download. The dialog refuses to close while the exchange runs, as the device would
 // otherwise be left half loaded with nobody watching.
 class LoadDialog final : public QDialog {
@@ -56,6 +57,8 @@ class LoadDialog final : public QDialog {
   void beginExchange();
   // Runs every step of the engine that is due now and arms the step timer for the next one.
   void runDueSteps();
+  // One turn of the driver: the engine's due steps and what the dialog shows after them.
+  std::optional<std::uint64_t> step(std::uint64_t nowMs);
   void showOutcome(kpx::protocol::LoadOutcome outcome);
   void setStatusText(const QString& text);
   void showProgress();
@@ -69,12 +72,12 @@ class LoadDialog final : public QDialog {
   QPushButton* okButton_ = nullptr;
   QTimer* handshakeTimer_ = nullptr;  // handshake, once, 50 ms after the showing
   QTimer* downloadTimer_ = nullptr;  // download ticks
-  QTimer* stepTimer_ = nullptr;  // fires when the engine's next step is due
+  kpx::session::EngineDriver* driver_ = nullptr;  // its timer "stepTimer" fires when the next step is due
 
   std::string expectedIdentity_;
   bool handshakeDone_ = false;
+  int shownRecord_ = 0;  // the record number "n / 64" shows
   bool outcomeShown_ = false;
-  bool stepping_ = false;  // guards against re-entry from a nested event loop (a message box)
   kpx::KeyTable table_;
   std::optional<kpx::protocol::LoadEngine> engine_;
 };

@@ -27,6 +27,32 @@ class ScriptedDevice final : public serial::ByteChannel {
   std::vector<std::vector<std::uint8_t>> sent;
   std::uint64_t now = 0;
 
+  // A line that holds each frame: it leaves `lineMs` after it was queued, and the output queue is
+  // still seen holding bytes `heldMs` after that; 0 and 0 is a send that takes no time.
+  std::uint64_t lineMs = 0;
+  std::uint64_t heldMs = 0;
+  std::vector<std::uint64_t> queuedAt;  // when each frame was queued
+  int looksInFlight = 0;                // progress asked while a frame was still on its way
+
+  std::optional<std::uint64_t> queueSend(std::span<const std::uint8_t> bytes) override {
+    send(bytes);
+    queuedAt.push_back(now);
+    leaves_ = now + lineMs;
+    inFlight_ = true;
+    return leaves_;
+  }
+  serial::SendProgress sendProgress() override {
+    if (!inFlight_) return {true, end_};
+    if (now < leaves_ + heldMs) {
+      ++looksInFlight;
+      return {false, now < leaves_ ? leaves_ : leaves_ + heldMs};
+    }
+    inFlight_ = false;
+    end_ = leaves_ + heldMs;
+    return {true, end_};
+  }
+  std::uint64_t lastSendEndMs() const override { return inFlight_ ? leaves_ : end_; }
+
   bool send(std::span<const std::uint8_t> bytes) override {
     sent.emplace_back(bytes.begin(), bytes.end());
     if (respond)
@@ -76,14 +102,18 @@ class ScriptedDevice final : public serial::ByteChannel {
 
  private:
   std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> pending_;
+  bool inFlight_ = false;
+  std::uint64_t leaves_ = 0;
+  std::uint64_t end_ = 0;
   std::vector<std::uint8_t> buffer_;
   std::vector<std::uint64_t> arrived_;
 };
 
 std::vector<std::uint8_t> deviceBlock(std::string_view identity = kDeviceIdentity, std::size_t length = 22) {
   std::vector<std::uint8_t> block{0x3F, 0x58, 0x01, 0x02, 0x00, 0xFF, 0x0A};
-  block.insert(block.end(), identity.begin(), identity.end());
-  block.insert(block.end(), {0xFF, 'K', 'S', 'V', '!'});
+  // Byte by byte: GCC 12 takes a range insert from a string_view for an overrun when optimising.
+  for (const char c : identity) block.push_back(static_cast<std::uint8_t>(c));
+  for (const std::uint8_t b : std::initializer_list<std::uint8_t>{0xFF, 'K', 'S', 'V', '!'}) block.push_back(b);
   block.resize(length);
   return block;
 }
@@ -315,4 +345,29 @@ TEST(LoadEngine, NoiseInThePauseAndAnAnswerAfterItApartWhenLookedAtLate) {
   int frames = 0;
   EXPECT_EQ(run.go(&frames), LoadOutcome::Success);
   EXPECT_EQ(frames, 65) << "the early NG was not taken for a refusal";
+}
+
+// The frames leave the line 61 ms after they are queued and the output queue is still seen full
+// 20 ms after that: the engine looks in between without taking a step, and each pause starts when
+// the queue was seen empty. The handshake pause ends at 0 + 61 + 20 + 2000; a record's pause at
+// 2081 + 61 + 20 + 30 = 2192, so an "OK" at 2181 (inside the pause counted from the moment the
+// frame should have left, 2172) is thrown away and the one at 2201 is the answer.
+TEST(LoadEngine, EveryPauseStartsWhenTheFrameHasLeftTheLine) {
+  LoadRun run;
+  run.device.lineMs = 61;
+  run.device.heldMs = 20;
+  run.device.respond = [](const std::vector<std::uint8_t>& frame, int) -> std::vector<Reply> {
+    if (frame[kFrameCommand] == kIdentityCommand) return {{100, deviceBlock()}};
+    return {{100, {'O', 'K'}}, {120, {'O', 'K'}}};
+  };
+  EXPECT_EQ(run.go(), LoadOutcome::Success);
+  ASSERT_EQ(run.device.queuedAt.size(), 65u);
+  EXPECT_EQ(run.device.queuedAt[0], 0u);
+  EXPECT_EQ(run.device.queuedAt[1], 2081u);
+  EXPECT_EQ(run.device.queuedAt[2], 2201u);
+  EXPECT_EQ(run.device.queuedAt[3], 2321u);
+  EXPECT_EQ(run.device.queuedAt[64], 2081u + 63u * 120u);
+  // Two looks per frame while it is on its way: at the moment it should have left, and while the
+  // queue still held it.
+  EXPECT_EQ(run.device.looksInFlight, 65 * 2);
 }

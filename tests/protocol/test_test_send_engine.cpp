@@ -433,3 +433,74 @@ TEST(TestSendEngine, ReleaseBeforeTheFirstTick) {
   b.runUntil(30000);
   EXPECT_EQ(b.log, (std::vector<std::string>{"open 9600 @0", "open 19200 @9999"}));
 }
+
+namespace {
+
+// The scripted channel behind a line that holds each frame `heldMs` past its time on the wire (the
+// output queue still seen holding bytes): the frame has left only then.
+class HeldLine final : public serial::ByteChannel {
+ public:
+  HeldLine(test::ScriptedChannel& inner, std::uint64_t heldMs) : inner_(inner), heldMs_(heldMs) {}
+  bool send(std::span<const std::uint8_t> bytes) override { return inner_.send(bytes); }
+  std::optional<std::uint64_t> queueSend(std::span<const std::uint8_t> bytes) override {
+    if (!inner_.send(bytes)) return std::nullopt;
+    inFlight_ = true;
+    return inner_.lastSendEndMs();
+  }
+  serial::SendProgress sendProgress() override {
+    const std::uint64_t end = inner_.lastSendEndMs() + heldMs_;
+    if (inFlight_ && inner_.now < end) return {false, end};
+    inFlight_ = false;
+    return {true, end};
+  }
+  std::uint64_t lastSendEndMs() const override { return inner_.lastSendEndMs() + (inFlight_ ? 0 : heldMs_); }
+  void flush() override { inner_.flush(); }
+  std::int32_t receivedLength() const override { return inner_.receivedLength(); }
+  void resetReceived() override { inner_.resetReceived(); }
+  std::size_t copyReceived(std::span<std::uint8_t> out) const override { return inner_.copyReceived(out); }
+  std::int32_t receivedBy(std::uint64_t timeMs) const override { return inner_.receivedBy(timeMs); }
+  void discardReceivedThrough(std::uint64_t timeMs) override { inner_.discardReceivedThrough(timeMs); }
+  std::optional<std::uint64_t> arrivalTime(std::size_t index) const override { return inner_.arrivalTime(index); }
+  void dropReceived(std::size_t count) override { inner_.dropReceived(count); }
+
+ private:
+  test::ScriptedChannel& inner_;
+  std::uint64_t heldMs_;
+  bool inFlight_ = false;
+};
+
+}  // namespace
+
+// The key frame leaves the line at 5 ms but is seen gone only at 25: its 30 ms wait ends at 55,
+// the reply wait at 155; the release frame queued then is gone at 180 and the port reopens at 210.
+TEST(TestSendEngine, EachWaitStartsWhenItsFrameHasLeftTheLine) {
+  std::vector<std::string> log;
+  test::ScriptedChannel channel;
+  channel.wireMs = kWire;
+  channel.log = &log;
+  HeldLine line(channel, 20);
+  FakeOwner owner(channel, log);
+  owner.input.bytes = kPressCells;
+  TestSendEngine engine(line, owner);
+  auto at = [&](std::uint64_t t) {
+    channel.now = t;
+    return engine.advance(t);
+  };
+  engine.press(0, kTest9600, kOnce);
+  EXPECT_EQ(at(0), std::optional<std::uint64_t>{25});  // nothing runs while the frame is on its way
+  EXPECT_FALSE(engine.idle());
+  EXPECT_EQ(at(25), std::optional<std::uint64_t>{55});
+  EXPECT_EQ(at(54), std::optional<std::uint64_t>{55});
+  EXPECT_FALSE(engine.keyPressSent());
+  EXPECT_EQ(at(55), std::optional<std::uint64_t>{155});
+  EXPECT_TRUE(engine.keyPressSent());
+  engine.release(60);
+  EXPECT_EQ(at(155), std::optional<std::uint64_t>{180});
+  EXPECT_EQ(at(180), std::optional<std::uint64_t>{210});
+  EXPECT_EQ(at(209), std::optional<std::uint64_t>{210});
+  EXPECT_EQ(log.size(), std::size_t{3});
+  EXPECT_EQ(at(210), std::nullopt);
+  EXPECT_EQ(log, (std::vector<std::string>{"open 9600 @0", "send 0A AA A0 05 0C 00 FE 07 FF @0",
+                                           "send 0A AA A0 05 0C 00 FC 00 FF @155", "open 19200 @210"}));
+  EXPECT_TRUE(engine.idle());
+}

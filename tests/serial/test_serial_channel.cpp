@@ -592,3 +592,124 @@ TEST(PortNames, MapToTtyDevicesUnlessAVariableNamesAnother) {
   EXPECT_EQ(kpx::serial::devicePathForPort(3), "/dev/ttyS2");
   ::unsetenv("KPX_COM3");
 }
+
+namespace {
+
+// Looks at the send under way until its bytes have left, sleeping until each moment the channel
+// names; false when they had not left within `limit`.
+bool waitUntilLeft(SerialChannel& channel, std::chrono::milliseconds limit) {
+  return waitFor(
+      [&] {
+        const kpx::serial::SendProgress progress = channel.sendProgress();
+        if (progress.left) return true;
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(progress.atMs));
+        return false;
+      },
+      limit);
+}
+
+}  // namespace
+
+// A queued send returns with the moment its bytes will have left: the write's start plus their
+// time on the line (12 bytes at 1200 8N1: 100 ms). Until then the channel says they are on their
+// way; after it (a pseudo-terminal's queue shows empty) that moment is the send's end.
+TEST(SerialChannelQueuedSend, ReturnsTheMomentTheBytesWillHaveLeft) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  SerialChannel channel;
+  ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {1200, 8, 0, 0, 0}));
+  const auto frame = sequence(12, 0x20);
+  const std::uint64_t before = kpx::serial::monotonicMs();
+  const std::optional<std::uint64_t> leaves = channel.queueSend(frame);
+  const std::uint64_t after = kpx::serial::monotonicMs();
+  ASSERT_TRUE(leaves.has_value());
+  EXPECT_GE(*leaves, before + 100);
+  EXPECT_LE(*leaves, after + 100);
+  EXPECT_EQ(channel.lastSendEndMs(), *leaves);
+  const kpx::serial::SendProgress early = channel.sendProgress();
+  const std::uint64_t lookedAt = kpx::serial::monotonicMs();
+  // Left only once the moment has passed.
+  EXPECT_TRUE(!early.left || lookedAt >= *leaves);
+  EXPECT_EQ(pty.read(frame.size(), 10s), frame);
+  ASSERT_TRUE(waitUntilLeft(channel, 10s));
+  EXPECT_GE(kpx::serial::monotonicMs(), *leaves);
+  EXPECT_EQ(channel.lastSendEndMs(), *leaves);
+  EXPECT_EQ(channel.sendProgress().atMs, *leaves);
+}
+
+// A send queued while an earlier one is on its way follows it on the line: its moment counts from
+// the first one's (9 bytes at 1200 8N1: 75 ms more), and the device gets both in order.
+TEST(SerialChannelQueuedSend, ASecondSendFollowsTheFirst) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  SerialChannel channel;
+  ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {1200, 8, 0, 0, 0}));
+  const auto first = sequence(12, 0x20);
+  const auto second = sequence(9, 0x40);
+  const std::optional<std::uint64_t> firstLeaves = channel.queueSend(first);
+  const std::optional<std::uint64_t> secondLeaves = channel.queueSend(second);
+  ASSERT_TRUE(firstLeaves && secondLeaves);
+  EXPECT_GE(*secondLeaves, *firstLeaves + 75);
+  auto both = first;
+  both.insert(both.end(), second.begin(), second.end());
+  EXPECT_EQ(pty.read(both.size(), 10s), both);
+  ASSERT_TRUE(waitUntilLeft(channel, 10s));
+  EXPECT_EQ(channel.lastSendEndMs(), *secondLeaves);
+}
+
+// A close right after a queued send lets the bytes leave first: all of them reach the device, and
+// the close ends no earlier than their moment.
+TEST(SerialChannelQueuedSend, ACloseLetsAQueuedSendLeaveFirst) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  SerialChannel channel;
+  ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {1200, 8, 0, 0, 0}));
+  const std::vector<std::uint8_t> release{0x0A, 0xAA, 0xA0, 0x05, 0x0C, 0x00, 0xFC, 0x00, 0xFF};
+  const std::optional<std::uint64_t> leaves = channel.queueSend(release);
+  ASSERT_TRUE(leaves.has_value());
+  channel.close();
+  EXPECT_GE(kpx::serial::monotonicMs(), *leaves);
+  EXPECT_EQ(pty.read(release.size(), 10s), release);
+}
+
+// Nothing is queued on a closed channel; with nothing under way the bytes count as gone.
+TEST(SerialChannelQueuedSend, AClosedChannelQueuesNothing) {
+  SerialChannel channel;
+  EXPECT_FALSE(channel.queueSend(std::vector<std::uint8_t>{0x41}).has_value());
+  EXPECT_TRUE(channel.sendProgress().left);
+}
+
+// A line that takes none of the bytes yet (its queue full, the device reading nothing): the send
+// still returns at once, the bytes stay on their way, and once the device reads they go on from
+// the later looks, whole and after what was queued before them.
+TEST(SerialChannelQueuedSend, AWriteTakenOnlyInPartGoesOnFromTheNextLook) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  SerialChannel channel;
+  // 38400 baud: no time-out per byte, only the deadline of twice the time on the line and 500 ms.
+  ASSERT_TRUE(channel.open(pty.slavePath(), "COM1", {38400, 8, 0, 0, 0}));
+  const int filler = pty.slaveFd();
+  ASSERT_EQ(::fcntl(filler, F_SETFL, ::fcntl(filler, F_GETFL) | O_NONBLOCK), 0);
+  const std::vector<std::uint8_t> block(4096, 0x55);
+  std::size_t filled = 0;
+  for (;;) {
+    ssize_t n = 0;
+    while ((n = ::write(filler, block.data(), block.size())) > 0) filled += static_cast<std::size_t>(n);
+    pollfd room{filler, POLLOUT, 0};
+    if (::poll(&room, 1, 200) == 0) break;
+  }
+  const auto frame = sequence(100, 0x01);
+  const std::optional<std::uint64_t> leaves = channel.queueSend(frame);
+  ASSERT_TRUE(leaves.has_value());
+  EXPECT_FALSE(channel.sendProgress().left) << "the bytes the line did not take are still on their way";
+  std::vector<std::uint8_t> got;
+  std::thread device([&] { got = pty.read(filled + frame.size(), 30s); });
+  const bool left = waitUntilLeft(channel, 30s);
+  device.join();
+  ASSERT_TRUE(left);
+  ASSERT_EQ(got.size(), filled + frame.size());
+  EXPECT_TRUE(std::equal(frame.begin(), frame.end(), got.end() - static_cast<std::ptrdiff_t>(frame.size())));
+  // The rest went out when the line took it: the end lies no earlier than 100 bytes' time
+  // (27 ms at 38400 8N1) after the moment counted for what was taken at once.
+  EXPECT_GE(channel.lastSendEndMs(), *leaves + 27);
+}
