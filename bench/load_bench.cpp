@@ -101,7 +101,7 @@ void benchDialog(int run, std::chrono::milliseconds acknowledgeDelay) {
   BenchPrompts prompts;
   kpx::serial::SerialChannel channel;
   MainWindow form(prompts, channel);
-  LoadDialog dialog(form.project(), form);
+  LoadDialog dialog(form.project(), form.port());
   form.setLoadDialog(&dialog);
   kpx::session::ProjectContents contents = form.project().contents();
   fillTable(contents.table);

@@ -22,13 +22,15 @@
 #include "editor/message_panel_view.h"
 #include "editor/file_controller.h"
 #include "editor/layout_controller.h"
+#include "editor/load_availability.h"
+#include "editor/port_controller.h"
 #include "editor/record_controller.h"
 #include "editor/test_send_controller.h"
 #include "editor/transfer_settings_view.h"
 #include "serial/port_messages.h"
 #include "session/edit_session.h"
 #include "session/file_fingerprint.h"
-#include "session/port_access.h"
+#include "session/port_session.h"
 #include "session/project.h"
 
 class QAction;
@@ -72,7 +74,7 @@ inline constexpr int kClientHeight = 549;
 using kpx::kSecondColumnCount;
 using kpx::kSecondColumnFirst;
 
-class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
+class MainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -89,14 +91,14 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   const kpx::session::EditSession& session() const { return session_; }
   kpx::UserPrompts& prompts() { return prompts_; }
   // "載入" is offered once a project is ready and its model tag matches, while a port is open.
-  struct LoadReadiness {
-    bool projectReady = true;
-    bool modelTagMatch = true;
-  };
-  LoadReadiness& loadReadiness() { return readiness_; }
+  using LoadReadiness = kpx::LoadAvailability::Readiness;
+  LoadReadiness& loadReadiness() { return loadAvailability_->readiness(); }
+  // The serial port: the channel and its state; the dialogs use it through its PortAccess side.
+  kpx::session::PortSession& port() { return port_; }
+  kpx::PortController* portController() const { return portController_; }
   // True from a key-press entry's test send until the release frame went out.
   bool keyPressSent() const { return testSend_->keyPressSent(); }
-  kpx::serial::SerialChannel& channel() override { return channel_; }
+  kpx::serial::SerialChannel& channel() { return channel_; }
 
   // The positions of the four transfer-setting lists: baud, parity, data bits, stop bits.
   struct TransferListIndexes {
@@ -155,30 +157,20 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   // is out of range.
   bool commitValueFields();
 
-  // The serial port (COM1..COM8) chosen in the port menu.
-  std::uint8_t portNumber() const { return portNumber_; }
-  // Opens the chosen port; failures are shown to the user, never returned.
-  void openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits) override;
-  void closePort() override;
-  // True after the user chose "Close" in the port menu, until a port item is chosen: then nothing
-  // reopens the port behind the user's back.
-  bool portClosedByUser() const override { return portClosedByUser_; }
-  // The one message that says the port is closed and how to open it.
-  void tellPortClosed() override;
-  // True when the write was accepted, false when it did not start.
-  bool sendBytes(std::span<const std::uint8_t> bytes) override;
-  bool sendBytes(const std::uint8_t* bytes, std::uint32_t count);
+  // Forwarders to the port session and the port menu, for callers that still reach the port
+  // through the window.
+  std::uint8_t portNumber() const { return port_.portNumber(); }
+  kpx::session::PortOpenResult openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits) {
+    return port_.openPort(baud, byteSize, parity, stopBits);
+  }
+  void closePort() { port_.closePort(); }
+  void choosePort(int portNumber) { portController_->choosePort(portNumber); }
+  void choosePortDevice(const std::string& devicePath) { portController_->chooseDevice(devicePath); }
+  const std::string& chosenDevice() const { return port_.chosenDevice(); }
+  kpx::PortDiscoveryMenu* portDiscoveryMenu() const { return portController_->discoveryMenu(); }
+  void closePortFromMenu() { portController_->closeByUser(); }
 
   // Menu and key handlers.
-  void showPortMenu();
-  void choosePort(int portNumber);
-  // A port chosen by its device (a detected port or "其他連接埠..."): opened instead of COM<n>, at
-  // 19200 8N1, and remembered for the next start (port_discovery_menu.cpp).
-  void choosePortDevice(const std::string& devicePath);
-  // The device chosen that way; empty while a COM item is in use.
-  const std::string& chosenDevice() const { return chosenDevice_; }
-  kpx::PortDiscoveryMenu* portDiscoveryMenu() const { return portDiscoveryMenu_; }
-  void closePortFromMenu();
   void showVersionInfo();
   void clearButtonKeyPressed(int key, Qt::KeyboardModifiers shift);
 
@@ -281,7 +273,6 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   void buildMenus();
   void buildMainMenu();
   void buildEntryMenu();
-  void buildPortMenu();
   void disableStartMenuItems();
 
   // main_window_show.cpp
@@ -339,34 +330,13 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   void installTestSendHandlers();
   bool testSendEvent(QObject* watched, QEvent* event);
 
-  // main_window_port.cpp
-  void installChannelSinks();
-  void showChannelMessage(const kpx::serial::ChannelMessage& message);
-  // What a pseudo-terminal did not take: the port menu's note (made at the first one, below
-  // "Close"), each port and setting told once in a run.
-  void showPortNote(const QString& note);
-  kpx::serial::UntakenSettingsNotice untakenSettings_;
-  QAction* portNoteItem_ = nullptr;
-  void checkPortItem(QAction* item);
-  void showPortState();
-  bool portClosedByUser_ = false;
-  // The device the port operations open, and how messages name it.
-  std::string currentDevicePath() const;
-  std::string currentPortName() const;
-  // Port discovery in the port menu; the remembered port at start (port_discovery_menu.cpp).
-  void buildPortDiscovery();
-  void restoreRememberedPort();
-  // The device left the line while open: the port is shown closed and the user told once.
-  void portLost();
-  std::string chosenDevice_;
-  kpx::PortDiscoveryMenu* portDiscoveryMenu_ = nullptr;
-
   kpx::UserPrompts& prompts_;
   kpx::serial::SerialChannel& channel_;
+  kpx::session::PortSession port_{channel_};
   kpx::session::Project project_;
   kpx::session::EditSession session_{project_};
-  LoadReadiness readiness_;
-  std::uint8_t portNumber_ = 1;
+  kpx::PortController* portController_ = nullptr;
+  kpx::LoadAvailability* loadAvailability_ = nullptr;
 
   QScrollArea* scrollArea_ = nullptr;
   QWidget* client_ = nullptr;
@@ -383,10 +353,7 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   kpx::TestSendController* testSend_ = nullptr;
 
   QMenu* entryMenu_ = nullptr;
-  QMenu* portMenu_ = nullptr;
   QMenu* settingsMenu_ = nullptr;
-  std::array<QAction*, 8> portItems_{};
-  QAction* closeItem_ = nullptr;
   QAction* loadItem_ = nullptr;
 
 

@@ -74,7 +74,6 @@ void setCaption(QObject* control, const QString& caption) {
 MainWindow::MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, QWidget* parent)
     : QMainWindow(parent), prompts_(prompts), channel_(channel) {
   setObjectName(QStringLiteral("MainWindow"));
-  installChannelSinks();
   buildControls();
   buildMenus();
   finishCreation();
@@ -113,10 +112,9 @@ MainWindow::~MainWindow() {
   project_.disconnect(this);
   session_.disconnect(this);
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-  // The receive thread reports through this window; stop it before the window goes.
-  closePort();
-  channel_.setMessageSink({});
-  channel_.setDebugSink({});
+  // The receive thread reports through the port session; it stops before the window goes.
+  port_.disconnect();
+  port_.closePort();
 }
 
 void MainWindow::refreshTitle() {
@@ -139,7 +137,7 @@ void MainWindow::buildControls() {
   records_ = new kpx::RecordController(project_, session_, prompts_, this);
   files_ = new kpx::FileController(project_, session_, prompts_, *records_, this);
   layouts_ = new kpx::LayoutController(project_, session_, *records_, *files_, this);
-  testSend_ = new kpx::TestSendController(session_, *this, this);
+  testSend_ = new kpx::TestSendController(session_, port_, this);
   records_->setValueTexts([this] {
     const auto& fields = transferSettings_->valueFields();
     return kpx::RecordController::ValueTexts{fields[0]->text(), fields[1]->text(), fields[2]->text()};
@@ -198,8 +196,8 @@ void MainWindow::finishCreation() {
   keyArea_->finishNameFields();
   cellGrid_->finishCells();
   selectStartItems();
-  restoreRememberedPort();
-  openPort(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  portController_->restoreRememberedPort();
+  (void)port_.openPort(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
   refreshTitle();
   messagePanel_->showStart();
   disableStartMenuItems();

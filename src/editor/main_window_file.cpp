@@ -32,15 +32,13 @@ void MainWindow::newProject() {
 void MainWindow::connectFileCommands() {
   connect(files_, &kpx::FileController::opened, this, [this](bool advancedFile) {
     // An advanced file keeps the panel over the window, with its message.
-    readiness_.projectReady = true;
-    readiness_.modelTagMatch = true;
     messagePanel_->showMessage(advancedFile ? tr("進階檔已開啟") : tr("檔案已開啟"), advancedFile);
-    loadItem_->setEnabled(!closeItem_->isChecked());
+    loadAvailability_->projectReady();
     advancedItem_->setEnabled(true);
   });
   connect(files_, &kpx::FileController::cleared, this, [this] {
     messagePanel_->hide();
-    loadItem_->setEnabled(!closeItem_->isChecked());
+    loadAvailability_->offer();
   });
 }
 

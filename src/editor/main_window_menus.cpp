@@ -43,7 +43,8 @@ void hideItem(QAction* item) { item->setVisible(false); }
 void MainWindow::buildMenus() {
   buildMainMenu();
   buildEntryMenu();
-  buildPortMenu();
+  portController_ = new kpx::PortController(port_, prompts_, this);
+  loadAvailability_ = new kpx::LoadAvailability(loadItem_, port_, this);
 }
 
 void MainWindow::buildMainMenu() {
@@ -72,7 +73,7 @@ void MainWindow::buildMainMenu() {
 
   QMenu* settings = addSubmenu(bar, "N2");
   settingsMenu_ = settings;
-  connect(addItem(settings, "COM1"), &QAction::triggered, this, [this] { showPortMenu(); });
+  connect(addItem(settings, "COM1"), &QAction::triggered, this, [this] { portController_->popUp(); });
   QMenu* convert = addSubmenu(settings, "N17");
   hideItem(convert->menuAction());
   const char* const convertNames[] = {"N1x32", "N2x32", "N2x42", "N3x32", "N3x42"};
@@ -108,29 +109,10 @@ void MainWindow::buildEntryMenu() {
   pasteItem_ = addItem(entryMenu_, "N16");
 }
 
-void MainWindow::buildPortMenu() {
-  portMenu_ = new QMenu(this);
-  portMenu_->setObjectName(QStringLiteral("PopupMenu2"));
-  for (int port = 1; port <= static_cast<int>(portItems_.size()); ++port) {
-    // The items are named COM11, COM21 .. COM81.
-    QAction* item = addItem(portMenu_, QStringLiteral("COM%1").arg(port * 10 + 1), QStringLiteral("COM%1").arg(port));
-    item->setCheckable(true);
-    connect(item, &QAction::triggered, this, [this, port] { choosePort(port); });
-    portItems_[port - 1] = item;
-  }
-  closeItem_ = addItem(portMenu_, "N14", QStringLiteral("Close"));
-  closeItem_->setCheckable(true);
-  connect(closeItem_, &QAction::triggered, this, [this] { closePortFromMenu(); });
-  checkPortItem(portItems_[0]);
-  buildPortDiscovery();
-}
-
 void MainWindow::disableStartMenuItems() {
-  loadItem_->setEnabled(false);
+  loadAvailability_->withdraw();
   advancedItem_->setEnabled(false);
 }
-
-void MainWindow::showPortMenu() { portMenu_->popup(QCursor::pos()); }
 
 void MainWindow::showVersionInfo() {
   const QStringList lines{

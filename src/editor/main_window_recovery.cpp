@@ -11,9 +11,7 @@ bool MainWindow::restoreRecovery(const kpx::session::RecoverySnapshot& snapshot)
   if (!files_->restore(snapshot)) return false;
   showDisplayMode();
   messagePanel_->hide();
-  readiness_.projectReady = true;
-  readiness_.modelTagMatch = true;
-  loadItem_->setEnabled(!closeItem_->isChecked());
+  loadAvailability_->projectReady();
   advancedItem_->setEnabled(true);
   // The entry being typed comes back as the draft it was, still to be stored.
   if (snapshot.draftEntry >= 0) {

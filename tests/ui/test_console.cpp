@@ -145,7 +145,7 @@ struct Bench {
     if (!QTest::qWaitFor([&] { return blocksSent() == probe + 1 && received().endsWith(probeText) &&
                                       channel.receivedLength() == 0; }, 20000))
       return false;
-    window().sendBytes(kMarker);
+    window().port().sendBytes(kMarker);
     if (!QTest::qWaitFor([&] { return !answerTo(probe).empty(); }, 20000)) return false;
     return answerTo(probe) == kMarker;
   }

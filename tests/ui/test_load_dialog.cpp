@@ -58,7 +58,7 @@ struct Rig {
     device->start();
     qputenv("KPX_COM1", QByteArray::fromStdString(pty.slavePath()));
     main = std::make_unique<MainWindow>(prompts, channel);
-    dialog = std::make_unique<LoadDialog>(main->project(), *main);
+    dialog = std::make_unique<LoadDialog>(main->project(), main->port());
     main->setLoadDialog(dialog.get());
 
     setUp([](kpx::session::ProjectContents&) {});
@@ -104,7 +104,7 @@ struct Rig {
   // reaches it after all that went before.
   bool drained() const {
     const std::size_t before = device->otherBytes().size();
-    if (!main->sendBytes(std::vector<std::uint8_t>{0x5A})) return false;
+    if (!main->port().sendBytes(std::vector<std::uint8_t>{0x5A})) return false;
     return kpx::test::waitFor([&] { return device->otherBytes().size() > before; }, std::chrono::seconds(20));
   }
   int recordsHeld() const {

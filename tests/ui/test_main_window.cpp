@@ -718,7 +718,7 @@ void TestMainWindow::choosingPortMovesCheckAndOpensChannel() {
 
   // Bytes go out through the window's operation and come back into the receive buffer.
   const std::vector<std::uint8_t> frame{0x0A, 0xAA, 0xA0};
-  QVERIFY(f.form->sendBytes(frame.data(), static_cast<std::uint32_t>(frame.size())));
+  QVERIFY(f.form->port().sendBytes(frame));
   QCOMPARE(f.pty.read(frame.size(), std::chrono::seconds(5)), frame);
   QVERIFY(f.pty.write({'O', 'K'}));
   QVERIFY(kpx::test::waitFor([&f] { return f.channel.receivedLength() == 2; }, std::chrono::seconds(5)));
@@ -767,7 +767,7 @@ void TestMainWindow::closeItemClosesAndDisablesLoad() {
   QVERIFY(!f.item(QStringLiteral("N3"))->isEnabled());
   QVERIFY(!f.channel.running());
   const std::uint8_t byte = 0x55;
-  QVERIFY(!f.form->sendBytes(&byte, 1));
+  QVERIFY(!f.form->port().sendBytes(std::span<const std::uint8_t>(&byte, 1)));
 
   // Closing twice in a row is harmless; the next port item opens again.
   f.item(QStringLiteral("N14"))->trigger();

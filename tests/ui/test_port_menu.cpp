@@ -108,7 +108,7 @@ void TestPortMenu::choosingADetectedPortOpensChecksAndRemembersIt() {
     emit f.form->findChild<QMenu*>(QStringLiteral("PopupMenu2"))->aboutToShow();
     QVERIFY(f.form->portDiscoveryMenu()->items().front()->isChecked());
     // Bytes go out on the chosen device.
-    QVERIFY(f.form->sendBytes(std::vector<std::uint8_t>{0x41, 0x42}));
+    QVERIFY(f.form->port().sendBytes(std::vector<std::uint8_t>{0x41, 0x42}));
     QCOMPARE(pty.read(2, std::chrono::milliseconds(3000)), (std::vector<std::uint8_t>{0x41, 0x42}));
     f.form->closePort();
   }

@@ -91,7 +91,7 @@ struct DeviceFixture : EditorFixture {
   // of what the device did not get can then fail. The marker counts among the other bytes.
   bool drained() {
     const std::size_t before = device->otherBytes().size();
-    if (!form->sendBytes(std::vector<std::uint8_t>{kMarker})) return false;
+    if (!form->port().sendBytes(std::vector<std::uint8_t>{kMarker})) return false;
     return kpx::test::waitFor(
         [&] {
           const Bytes other = device->otherBytes();

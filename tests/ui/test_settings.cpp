@@ -370,7 +370,7 @@ void TestSettings::baudDialogReopensPort() {
   QCOMPARE(kpx::serial::readBaudRate(f.pty.masterFd()), std::optional<std::uint32_t>(rate));
   // And the reopened port carries bytes.
   const std::uint8_t probe[] = {0x0A, 0xAA, 0xA0};
-  QVERIFY(f.form().sendBytes(probe));
+  QVERIFY(f.form().port().sendBytes(probe));
   QCOMPARE(f.pty.read(3, std::chrono::milliseconds(2000)), (Bytes{0x0A, 0xAA, 0xA0}));
 }
 

@@ -46,14 +46,17 @@ class PtyPort final : public kpx::session::PortAccess {
  public:
   explicit PtyPort(std::string path) : path_(std::move(path)) {}
   kpx::serial::SerialChannel& channel() override { return channel_; }
-  void openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits) override {
+  kpx::session::PortOpenResult openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity,
+                                        std::uint8_t stopBits) override {
     kpx::serial::LineSettings settings;
     settings.baud = baud;
     settings.byteSize = byteSize;
     settings.parity = parity;
     settings.stopBits = stopBits;
     opened = settings;
-    openedOk = static_cast<bool>(channel_.open(path_, "COM1", settings));
+    kpx::session::PortOpenResult result{channel_.open(path_, "COM1", settings).error, path_, "COM1"};
+    openedOk = static_cast<bool>(result);
+    return result;
   }
   void closePort() override { channel_.close(); }
   bool portClosedByUser() const override { return false; }
