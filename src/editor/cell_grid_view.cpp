@@ -43,7 +43,19 @@ int cellOfDataField(int number) {
 
 CellGridView::CellGridView(QWidget* client, const session::Project& project, session::EditSession& session,
                            QObject* parent)
-    : QObject(parent), client_(client), project_(project), session_(session) {}
+    : QObject(parent), client_(client), project_(project), session_(session) {
+  // The entry's own bytes outside the draft (its SerialFormat) show when its record changed.
+  connect(&project_, &session::Project::recordsChanged, this, [this](int first, int last) {
+    if (session_.currentIndex() >= first && session_.currentIndex() <= last) showSelection();
+  });
+  connect(&project_, &session::Project::reset, this, [this] {
+    showSelection();
+    showDraft();
+  });
+  connect(&session_, &session::EditSession::draftReplaced, this, &CellGridView::showDraft);
+  connect(&session_, &session::EditSession::selectionChanged, this, &CellGridView::showSelection);
+  connect(&session_, &session::EditSession::displayModeChanged, this, [this](int asciiMode) { setHexMode(asciiMode == 0); });
+}
 
 CellEdit* CellGridView::addDataCell(int number, QPoint at, int width) {
   auto* cell = new CellEdit(client_);
@@ -164,6 +176,10 @@ void CellGridView::setHexMode(bool hex) {
 int CellGridView::cellIndex(const QObject* cell) const {
   const auto it = std::find(dataCells_.begin(), dataCells_.end(), cell);
   return it == dataCells_.end() ? -1 : static_cast<int>(it - dataCells_.begin());
+}
+
+void CellGridView::focusRefusedField(int field) {
+  if (field >= 0 && field < cell::kCount) dataCells_[static_cast<std::size_t>(field)]->setFocus(Qt::OtherFocusReason);
 }
 
 void CellGridView::showDraft() {

@@ -63,6 +63,8 @@ class CellGridView final : public QObject {
   void showSelection();
   // Shows the format of an entry the selection just prepared.
   void showPreparedFormat();
+  // A refused store: the cell it names gets the focus (fields of other views are not looked at).
+  void focusRefusedField(int field);
   // Takes the controls' state into the draft (a pending name stays as it is).
   void takeDraftFromControls();
   // Cells of the chain take upper-case hex digits in hexadecimal mode.

@@ -17,7 +17,15 @@ namespace kpx {
 
 DevicePanelView::DevicePanelView(QWidget* client, const session::Project& project, const session::EditSession& session,
                                  QObject* parent)
-    : QObject(parent), client_(client), project_(project), session_(session) {}
+    : QObject(parent), client_(client), project_(project), session_(session) {
+  connect(&project_, &session::Project::deviceSettingsChanged, this, &DevicePanelView::showDeviceState);
+  connect(&project_, &session::Project::layoutChanged, this, &DevicePanelView::showLayout);
+  connect(&project_, &session::Project::reset, this, [this] {
+    showDeviceState();
+    showLayout();
+  });
+  connect(&session_, &session::EditSession::selectionChanged, this, &DevicePanelView::showMarker);
+}
 
 void DevicePanelView::buildPictures() {
   // One keypad picture per layout, shown when a layout is applied; the marker lies on top of them.

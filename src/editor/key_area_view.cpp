@@ -33,7 +33,16 @@ int recordOfNameField(int number) {
 
 KeyAreaView::KeyAreaView(QWidget* client, const session::Project& project, const session::EditSession& session,
                          QObject* parent)
-    : QObject(parent), client_(client), project_(project), session_(session) {}
+    : QObject(parent), client_(client), project_(project), session_(session) {
+  // The names repaint where records changed; the contact mode where the device settings did.
+  connect(&project_, &session::Project::recordsChanged, this, &KeyAreaView::showNames);
+  connect(&project_, &session::Project::deviceSettingsChanged, this,
+          [this] { showJointSetting(project_.table().deviceSettings()[dev::kJointSetting]); });
+  connect(&project_, &session::Project::reset, this, [this] {
+    showNames(0, static_cast<int>(kRecordCount) - 1);
+    showJointSetting(project_.table().deviceSettings()[dev::kJointSetting]);
+  });
+}
 
 QLineEdit* KeyAreaView::addNameField(int number, QPoint at) {
   QLineEdit* field = window::addField(client_, number, at, window::kNameFieldWidth);

@@ -3,12 +3,17 @@
 
 #include <QAction>
 
+#include "editor/file_controller.h"
 #include "session/port_session.h"
 
 namespace kpx {
 
-LoadAvailability::LoadAvailability(QAction* loadItem, const session::PortSession& port, QObject* parent)
+LoadAvailability::LoadAvailability(QAction* loadItem, const session::PortSession& port, const FileController& files,
+                                   QObject* parent)
     : QObject(parent), loadItem_(loadItem), port_(port) {
+  connect(&files, &FileController::opened, this, [this] { projectReady(); });
+  connect(&files, &FileController::restored, this, [this] { projectReady(); });
+  connect(&files, &FileController::cleared, this, [this] { offer(); });
   // Every open or close offers the load anew; nothing could answer a load on a port that failed
   // to open.
   connect(&port_, &session::PortSession::stateChanged, this, [this] { offer(); });

@@ -7,6 +7,7 @@ class QAction;
 
 namespace kpx {
 
+class FileController;
 namespace session {
 class PortSession;
 }  // namespace session
@@ -22,9 +23,9 @@ class LoadAvailability final : public QObject {
     bool modelTagMatch = true;
   };
 
-  // Follows the port session: the item goes off when the port closes and comes on when it opens
-  // with a ready project.
-  LoadAvailability(QAction* loadItem, const session::PortSession& port, QObject* parent);
+  // Follows the port session and the file controller: the item goes off when the port closes and
+  // comes on when it opens with a ready project, or when a project stands with the port open.
+  LoadAvailability(QAction* loadItem, const session::PortSession& port, const FileController& files, QObject* parent);
 
   Readiness& readiness() { return readiness_; }
   // Offered from here on: the item follows the port and the readiness (no longer the start).

@@ -138,9 +138,6 @@ class MainWindow final : public QMainWindow {
   // The advanced settings dialog takes a copy of the device settings before each showing.
   void setAdvancedSettingsDialog(QDialog* dialog, std::function<void(kpx::ConstRecordSpan)> loadDeviceSettings);
 
-  // Repaints every control from the project and the edit session (main_window_show.cpp).
-  void showRecord();
-
   // Sets the caption to the title prefix followed by the file name, with a leading "*" while
   // the project has unsaved changes.
   void refreshTitle();
@@ -276,7 +273,8 @@ class MainWindow final : public QMainWindow {
   void disableStartMenuItems();
 
   // main_window_show.cpp
-  void connectViews();
+  // The views' user actions to the controllers, the controllers' answers to the views.
+  void connectControllers();
   // The name typed in a rename goes into the draft.
   void takeRenameIntoDraft();
 

@@ -74,6 +74,14 @@ void setCaption(QObject* control, const QString& caption) {
 MainWindow::MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, QWidget* parent)
     : QMainWindow(parent), prompts_(prompts), channel_(channel) {
   setObjectName(QStringLiteral("MainWindow"));
+  // The project at start: the start-up table and the transfer settings the lists start with. The
+  // views observe from their creation on, and at start they keep what the creation gives them.
+  kpx::session::ProjectContents start = project_.contents();
+  start.settings.baudIndex = kpx::TransferSettingsView::kStartIndexes[0];
+  start.settings.parityIndex = kpx::TransferSettingsView::kStartIndexes[1];
+  start.settings.dataBitsIndex = kpx::TransferSettingsView::kStartIndexes[2];
+  start.settings.stopBitsIndex = kpx::TransferSettingsView::kStartIndexes[3];
+  project_.replace(start, project_.fileName(), true);
   buildControls();
   buildMenus();
   finishCreation();
@@ -83,16 +91,7 @@ MainWindow::MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& ch
   connectDeviceSettings();
   connectToolItems();
   installWheelGuards();
-  // The project at start: the start-up table and the transfer settings the lists start with.
-  kpx::session::ProjectContents start = project_.contents();
-  const TransferListIndexes lists = transferListIndexes();
-  start.settings.baudIndex = lists.baud;
-  start.settings.parityIndex = lists.parity;
-  start.settings.dataBitsIndex = lists.dataBits;
-  start.settings.stopBitsIndex = lists.stopBits;
-  project_.replace(start, project_.fileName(), true);
-  // The views listen from here on: at start the controls keep what the creation gave them.
-  connectViews();
+  connectControllers();
   connectFileCommands();
   // Translated captions get the room they need; the scroll range follows the controls.
   if (kpx::forms::fitCaptions()) {
@@ -129,15 +128,15 @@ void MainWindow::buildControls() {
                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   move(390, 116);
   buildClientArea();
-  keyArea_ = new kpx::KeyAreaView(client_, project_, session_, this);
-  cellGrid_ = new kpx::CellGridView(client_, project_, session_, this);
-  transferSettings_ = new kpx::TransferSettingsView(client_, project_, this);
-  devicePanel_ = new kpx::DevicePanelView(client_, project_, session_, this);
-  messagePanel_ = new kpx::MessagePanelView(this);
   records_ = new kpx::RecordController(project_, session_, prompts_, this);
   files_ = new kpx::FileController(project_, session_, prompts_, *records_, this);
   layouts_ = new kpx::LayoutController(project_, session_, *records_, *files_, this);
   testSend_ = new kpx::TestSendController(session_, port_, this);
+  keyArea_ = new kpx::KeyAreaView(client_, project_, session_, this);
+  cellGrid_ = new kpx::CellGridView(client_, project_, session_, this);
+  transferSettings_ = new kpx::TransferSettingsView(client_, project_, session_, this);
+  devicePanel_ = new kpx::DevicePanelView(client_, project_, session_, this);
+  messagePanel_ = new kpx::MessagePanelView(*files_, this);
   records_->setValueTexts([this] {
     const auto& fields = transferSettings_->valueFields();
     return kpx::RecordController::ValueTexts{fields[0]->text(), fields[1]->text(), fields[2]->text()};

@@ -30,16 +30,7 @@ void MainWindow::newProject() {
 }
 
 void MainWindow::connectFileCommands() {
-  connect(files_, &kpx::FileController::opened, this, [this](bool advancedFile) {
-    // An advanced file keeps the panel over the window, with its message.
-    messagePanel_->showMessage(advancedFile ? tr("進階檔已開啟") : tr("檔案已開啟"), advancedFile);
-    loadAvailability_->projectReady();
-    advancedItem_->setEnabled(true);
-  });
-  connect(files_, &kpx::FileController::cleared, this, [this] {
-    messagePanel_->hide();
-    loadAvailability_->offer();
-  });
+  connect(files_, &kpx::FileController::opened, advancedItem_, [this] { advancedItem_->setEnabled(true); });
 }
 
 void MainWindow::closeWithoutQuestions() {

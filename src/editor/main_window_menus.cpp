@@ -44,7 +44,7 @@ void MainWindow::buildMenus() {
   buildMainMenu();
   buildEntryMenu();
   portController_ = new kpx::PortController(port_, prompts_, this);
-  loadAvailability_ = new kpx::LoadAvailability(loadItem_, port_, this);
+  loadAvailability_ = new kpx::LoadAvailability(loadItem_, port_, *files_, this);
 }
 
 void MainWindow::buildMainMenu() {

@@ -92,5 +92,4 @@ void MainWindow::showDisplayMode() {
   const bool hex = session_.asciiMode() == 0;
   hexItem_->setChecked(hex);
   asciiItem_->setChecked(!hex);
-  cellGrid_->setHexMode(hex);
 }

@@ -10,8 +10,6 @@ std::optional<kpx::session::RecoverySnapshot> MainWindow::recoverySnapshot() con
 bool MainWindow::restoreRecovery(const kpx::session::RecoverySnapshot& snapshot) {
   if (!files_->restore(snapshot)) return false;
   showDisplayMode();
-  messagePanel_->hide();
-  loadAvailability_->projectReady();
   advancedItem_->setEnabled(true);
   // The entry being typed comes back as the draft it was, still to be stored.
   if (snapshot.draftEntry >= 0) {

@@ -1,11 +1,13 @@
 // The message panel view: the photograph panel and its message.
 #include "editor/message_panel_view.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 
+#include "editor/file_controller.h"
 #include "editor/pictures.h"
 
 namespace kpx {
@@ -46,7 +48,16 @@ class PanelMessageLabel final : public QLabel {
 
 }  // namespace
 
-MessagePanelView::MessagePanelView(QObject* parent) : QObject(parent) {}
+MessagePanelView::MessagePanelView(const FileController& files, QObject* parent) : QObject(parent) {
+  // The panel's words are the main window's, where the translation keeps them.
+  connect(&files, &FileController::opened, this, [this](bool advancedFile) {
+    showMessage(advancedFile ? QCoreApplication::translate("MainWindow", "進階檔已開啟")
+                             : QCoreApplication::translate("MainWindow", "檔案已開啟"),
+                advancedFile);
+  });
+  connect(&files, &FileController::cleared, this, &MessagePanelView::hide);
+  connect(&files, &FileController::restored, this, &MessagePanelView::hide);
+}
 
 void MessagePanelView::build(QWidget* frame, QGridLayout* grid) {
   panel_ = new MessagePanel(frame);

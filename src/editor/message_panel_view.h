@@ -11,11 +11,15 @@ class QLabel;
 
 namespace kpx {
 
+class FileController;
+
 class MessagePanelView final : public QObject {
   Q_OBJECT
 
  public:
-  explicit MessagePanelView(QObject* parent);
+  // Follows what the file controller did: a file opened shows its message (the panel stays over
+  // the window for an advanced file), a new or recovered project takes the panel away.
+  MessagePanelView(const FileController& files, QObject* parent);
 
   // Builds Panel1 over the whole cell of `grid` that the client area takes.
   void build(QWidget* frame, QGridLayout* grid);

@@ -6,14 +6,20 @@
 
 #include "controls/form_controls.h"
 #include "document/entry_fields.h"
+#include "document/record_editing.h"
 #include "editor/window_controls.h"
 #include "session/list_captions.h"
+#include "session/edit_session.h"
 #include "session/project.h"
 
 namespace kpx {
 
-TransferSettingsView::TransferSettingsView(QWidget* client, const session::Project& project, QObject* parent)
-    : QObject(parent), client_(client), project_(project) {}
+TransferSettingsView::TransferSettingsView(QWidget* client, const session::Project& project,
+                                           const session::EditSession& session, QObject* parent)
+    : QObject(parent), client_(client), project_(project), session_(session) {
+  connect(&project_, &session::Project::settingsChanged, this, &TransferSettingsView::showSettings);
+  connect(&project_, &session::Project::reset, this, &TransferSettingsView::showSettings);
+}
 
 void TransferSettingsView::buildTransferLists() {
   forms::addLabel(client_, QStringLiteral("Label62"), {332, 8});
@@ -41,12 +47,12 @@ void TransferSettingsView::buildValueFields() {
 }
 
 void TransferSettingsView::finishLists() {
-  transferLists_[2]->setCurrentIndex(0);
-  transferLists_[3]->setCurrentIndex(1);
-  transferLists_[0]->setCurrentIndex(5);
+  transferLists_[2]->setCurrentIndex(kStartIndexes[2]);
+  transferLists_[3]->setCurrentIndex(kStartIndexes[3]);
+  transferLists_[0]->setCurrentIndex(kStartIndexes[0]);
   QComboBox* parity = transferLists_[1];
   parity->addItems(session::captionsOf(fields::kParityList));
-  parity->setCurrentIndex(0);
+  parity->setCurrentIndex(kStartIndexes[1]);
 }
 
 void TransferSettingsView::showSettings() {
@@ -59,6 +65,18 @@ void TransferSettingsView::showSettings() {
   valueFields_[0]->setText(QString::number(settings.onValue1));
   valueFields_[1]->setText(QString::number(settings.offValue));
   valueFields_[2]->setText(QString::number(settings.onValue2));
+}
+
+void TransferSettingsView::focusRefusedField(int field) {
+  if (field >= editing::kOnValue1Field && field <= editing::kOnValue2Field)
+    valueFields_[static_cast<std::size_t>(field - editing::kOnValue1Field)]->setFocus(Qt::OtherFocusReason);
+}
+
+void TransferSettingsView::showRefusedValue(int valueField) {
+  // The others keep their typing.
+  const project::SettingsBlock& settings = project_.settings();
+  const std::int32_t values[] = {settings.onValue1, settings.offValue, settings.onValue2};
+  if (valueField >= 0 && valueField < 3) valueFields_[static_cast<std::size_t>(valueField)]->setText(QString::number(values[valueField]));
 }
 
 }  // namespace kpx

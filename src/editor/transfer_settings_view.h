@@ -11,6 +11,7 @@ class QWidget;
 
 namespace kpx::session {
 class Project;
+class EditSession;
 }  // namespace kpx::session
 
 namespace kpx {
@@ -19,7 +20,11 @@ class TransferSettingsView final : public QObject {
   Q_OBJECT
 
  public:
-  TransferSettingsView(QWidget* client, const session::Project& project, QObject* parent);
+  // Where the lists stand at start, before any project (baud, parity, data bits, stop bits).
+  static constexpr std::array<int, 4> kStartIndexes{5, 0, 0, 1};
+
+  TransferSettingsView(QWidget* client, const session::Project& project, const session::EditSession& session,
+                       QObject* parent);
 
   void buildTransferLists();  // "傳輸設定": baud, parity, data bits, stop bits
   void buildValueFields();    // "1 ON", "OFF", "2 ON"
@@ -32,6 +37,10 @@ class TransferSettingsView final : public QObject {
   const std::array<QLineEdit*, 3>& valueFields() const { return valueFields_; }
 
   void showSettings();
+  // A refused store or value: the field it names gets the focus (fields of other views are not
+  // looked at); a refused value field shows the value the project keeps again.
+  void focusRefusedField(int field);
+  void showRefusedValue(int valueField);
 
  signals:
   // The user chose an item in one of the transfer lists.
@@ -42,6 +51,7 @@ class TransferSettingsView final : public QObject {
  private:
   QWidget* client_;
   const session::Project& project_;
+  const session::EditSession& session_;
   std::array<QComboBox*, 4> transferLists_{};
   std::array<QLineEdit*, 3> valueFields_{};
 };
