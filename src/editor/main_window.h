@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +25,8 @@
 #include "editor/layout_controller.h"
 #include "editor/load_availability.h"
 #include "editor/port_controller.h"
+#include "editor/entry_input.h"
+#include "editor/selection_controller.h"
 #include "editor/record_controller.h"
 #include "editor/test_send_controller.h"
 #include "editor/transfer_settings_view.h"
@@ -174,9 +177,6 @@ class MainWindow final : public QMainWindow {
   // Show and store, selection and cell entry (main_window_show.cpp, main_window_entry.cpp).
   void storeEntry();
   void nameFieldPressed(QLineEdit* field, Qt::MouseButton button);
-  void nameFieldKeyPressed(QLineEdit* field, int key);
-  void cellPressed(QWidget* cell);
-  void cellKeyPressed(kpx::CellEdit* cell, int key);
 
   // Project file commands (main_window_file.cpp).
   void newProject();
@@ -269,34 +269,22 @@ class MainWindow final : public QMainWindow {
   // main_window_menus.cpp
   void buildMenus();
   void buildMainMenu();
-  void buildEntryMenu();
   void disableStartMenuItems();
 
   // main_window_show.cpp
   // The views' user actions to the controllers, the controllers' answers to the views.
   void connectControllers();
-  // The name typed in a rename goes into the draft.
-  void takeRenameIntoDraft();
 
   // main_window_entry.cpp
   void installEntryHandlers();
   // Runs the name-field and cell handlers; true when the event was consumed.
   bool entryEvent(QObject* watched, QEvent* event);
-  void moveToNextCell();
-  // Name field `index` can be selected: an entry (not record 63) whose field is enabled.
-  bool selectableField(int index) const;
-  // Gives `control` the focus and scrolls the window so it can be seen.
-  void focusAndReveal(QWidget* control);
-  int nameFieldIndex(const QObject* field) const;
-  int cellIndex(const QObject* cell) const;
 
   // main_window_file.cpp
   void connectFileCommands();
 
   // main_window_undo.cpp
   void buildEditMenu(QWidget* bar);
-  // An undo or redo changed the project: its entry is selected and shown.
-  void showUndoneOrRedone(int entry);
   // Lets the window's undo and redo keys through when the focused field has no typing to undo.
   bool undoKeyEvent(QObject* watched, QEvent* event);
   // Wheel events over value controls without keyboard focus scroll the window instead.
@@ -349,8 +337,9 @@ class MainWindow final : public QMainWindow {
   kpx::FileController* files_ = nullptr;
   kpx::LayoutController* layouts_ = nullptr;
   kpx::TestSendController* testSend_ = nullptr;
+  kpx::SelectionController* selection_ = nullptr;
+  std::unique_ptr<kpx::EntryInput> entryInput_;
 
-  QMenu* entryMenu_ = nullptr;
   QMenu* settingsMenu_ = nullptr;
   QAction* loadItem_ = nullptr;
 
@@ -363,12 +352,6 @@ class MainWindow final : public QMainWindow {
   QAction* pickerItem_ = nullptr;   // the hidden "??"
   std::array<QAction*, 5> newWithLayoutItems_{};  // N1x31 .. N3x41, by keypadPictures_' order
   std::array<QAction*, 5> convertItems_{};        // N1x32 .. N3x42
-  // The entry menu: "清除資料", "改變鮑率" (hidden), "改變名稱", "複製", "貼上".
-  QAction* clearDataItem_ = nullptr;
-  QAction* entrySerialItem_ = nullptr;
-  QAction* renameItem_ = nullptr;
-  QAction* copyItem_ = nullptr;
-  QAction* pasteItem_ = nullptr;
 
   QPointer<QDialog> passwordDialog_;
   QPointer<QDialog> loadDialog_;

@@ -137,6 +137,8 @@ void MainWindow::buildControls() {
   transferSettings_ = new kpx::TransferSettingsView(client_, project_, session_, this);
   devicePanel_ = new kpx::DevicePanelView(client_, project_, session_, this);
   messagePanel_ = new kpx::MessagePanelView(*files_, this);
+  selection_ = new kpx::SelectionController(project_, session_, *records_, *keyArea_, *cellGrid_, *scrollArea_, this);
+  entryInput_ = std::make_unique<kpx::EntryInput>(session_, *keyArea_, *cellGrid_, *selection_);
   records_->setValueTexts([this] {
     const auto& fields = transferSettings_->valueFields();
     return kpx::RecordController::ValueTexts{fields[0]->text(), fields[1]->text(), fields[2]->text()};

@@ -42,7 +42,6 @@ void hideItem(QAction* item) { item->setVisible(false); }
 
 void MainWindow::buildMenus() {
   buildMainMenu();
-  buildEntryMenu();
   portController_ = new kpx::PortController(port_, prompts_, this);
   loadAvailability_ = new kpx::LoadAvailability(loadItem_, port_, *files_, this);
 }
@@ -96,17 +95,6 @@ void MainWindow::buildMainMenu() {
   pickerItem_ = addItem(bar, "N11", QStringLiteral("??"));
   hideItem(pickerItem_);
   connect(addItem(bar, "N13"), &QAction::triggered, this, [this] { showVersionInfo(); });
-}
-
-void MainWindow::buildEntryMenu() {
-  entryMenu_ = new QMenu(this);
-  entryMenu_->setObjectName(QStringLiteral("PopupMenu1"));
-  clearDataItem_ = addItem(entryMenu_, "N4");
-  entrySerialItem_ = addItem(entryMenu_, "N8");
-  hideItem(entrySerialItem_);
-  renameItem_ = addItem(entryMenu_, "N12");
-  copyItem_ = addItem(entryMenu_, "N15");
-  pasteItem_ = addItem(entryMenu_, "N16");
 }
 
 void MainWindow::disableStartMenuItems() {

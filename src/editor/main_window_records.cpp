@@ -25,11 +25,7 @@ void MainWindow::installRecordHandlers() {
   for (int n = 1; n <= kOptionBoxCount; ++n)
     optionBox(n)->installEventFilter(this);
   connect(cellGrid_->clearButton(), &QPushButton::clicked, this, [this] { clearEntry(); });
-  connect(clearDataItem_, &QAction::triggered, this, [this] { clearEntryData(); });
-  connect(entrySerialItem_, &QAction::triggered, this, [this] { showEntrySerialDialog(); });
-  connect(renameItem_, &QAction::triggered, this, [this] { renameEntry(); });
-  connect(copyItem_, &QAction::triggered, this, [this] { copyEntry(); });
-  connect(pasteItem_, &QAction::triggered, this, [this] { pasteEntry(); });
+  connect(selection_, &kpx::SelectionController::entrySerialWanted, this, [this] { showEntrySerialDialog(); });
   connect(hexItem_, &QAction::triggered, this, [this] { chooseHexMode(); });
   connect(asciiItem_, &QAction::triggered, this, [this] { chooseAsciiMode(); });
 }
@@ -51,14 +47,7 @@ bool MainWindow::optionBoxEvent(QObject* watched, QEvent* event) {
 void MainWindow::clearEntry() { records_->clearEntry(); }
 void MainWindow::clearEntryData() { records_->clearEntryData(); }
 
-void MainWindow::renameEntry() {
-  const int index = session_.currentIndex();
-  if (index < 0) return;
-  keyArea_->startRename(index);
-  keyArea_->nameFields()[static_cast<std::size_t>(index)]->setFocus(Qt::OtherFocusReason);
-  // Starting a rename changes nothing yet; the name typed is part of the entry's draft.
-  takeRenameIntoDraft();
-}
+void MainWindow::renameEntry() { selection_->startRename(); }
 
 void MainWindow::copyEntry() { records_->copyEntry(); }
 void MainWindow::pasteEntry() { records_->pasteEntry(); }

@@ -16,28 +16,16 @@ void MainWindow::connectControllers() {
   connect(&project_, &kpx::session::Project::modifiedChanged, this, [this] { refreshTitle(); });
   connect(&project_, &kpx::session::Project::fileNameChanged, this, [this] { refreshTitle(); });
   connect(&project_, &kpx::session::Project::reset, this, [this] { refreshTitle(); });
-  connect(&project_, &kpx::session::Project::undoneOrRedone, this, [this](int entry) { showUndoneOrRedone(entry); });
   connect(&session_, &kpx::session::EditSession::displayModeChanged, this, [this] { showDisplayMode(); });
 
   // What the user changes goes into the draft or becomes a change of the project.
-  connect(keyArea_, &kpx::KeyAreaView::renameEdited, this, [this] { takeRenameIntoDraft(); });
   connect(transferSettings_, &kpx::TransferSettingsView::valueFieldLeft, records_, &kpx::RecordController::commitValues);
   connect(transferSettings_, &kpx::TransferSettingsView::transferListChosen, this, [this] { applyTransferSettings(); });
   // The record controller's answers that the views show.
   connect(records_, &kpx::RecordController::refusedAt, cellGrid_, &kpx::CellGridView::focusRefusedField);
   connect(records_, &kpx::RecordController::refusedAt, transferSettings_, &kpx::TransferSettingsView::focusRefusedField);
   connect(records_, &kpx::RecordController::valueRefused, transferSettings_, &kpx::TransferSettingsView::showRefusedValue);
-  connect(records_, &kpx::RecordController::renameEnded, keyArea_, &kpx::KeyAreaView::endRename);
 }
-
-void MainWindow::takeRenameIntoDraft() {
-  const int index = keyArea_->renamingField();
-  if (index < 0 || index != session_.currentIndex()) return;
-  kpx::session::Draft draft = session_.draft();
-  draft.pendingName = keyArea_->nameFields()[static_cast<std::size_t>(index)]->text();
-  session_.setDraft(draft);
-}
-
 
 MainWindow::TransferListIndexes MainWindow::transferListIndexes() const {
   return {transferSettings_->transferLists()[0]->currentIndex(), transferSettings_->transferLists()[1]->currentIndex(), transferSettings_->transferLists()[2]->currentIndex(),

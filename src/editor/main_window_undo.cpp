@@ -89,18 +89,6 @@ bool MainWindow::undoKeyEvent(QObject* watched, QEvent* event) {
 
 bool MainWindow::settleDraft() { return records_->settleDraft(); }
 
-void MainWindow::showUndoneOrRedone(int entry) {
-  // The change is shown where it happened: its entry selected and scrolled into view.
-  if (entry >= 0 && entry < static_cast<int>(kpx::kEntryCount) && keyArea_->nameFields()[static_cast<std::size_t>(entry)]->isEnabled()) {
-    // The draft was settled before the undo or redo began.
-    if (entry != session_.currentIndex()) selectEntry(entry, Qt::LeftButton, false);
-    else session_.revertDraft();
-    scrollArea_->ensureWidgetVisible(keyArea_->nameFields()[static_cast<std::size_t>(entry)]);
-  } else if (session_.currentIndex() >= 0) {
-    session_.revertDraft();
-  }
-}
-
 void MainWindow::installWheelGuards() {
   for (QWidget* control : client_->findChildren<QWidget*>()) {
     if (!qobject_cast<QComboBox*>(control) && !qobject_cast<QAbstractSpinBox*>(control)) continue;
