@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -165,7 +166,32 @@ void CellGridView::finishCells() {
   for (CellEdit* cell : dataCells_) connect(cell, &QLineEdit::textChanged, this, [this] { takeDraftFromControls(); });
   for (QComboBox* list : {relayList_, sendModeList_, readValueList_})
     connect(list, &QComboBox::currentIndexChanged, this, [this] { takeDraftFromControls(); });
-  for (QCheckBox* box : optionBoxes_) connect(box, &QCheckBox::toggled, this, [this] { takeDraftFromControls(); });
+  for (QCheckBox* box : optionBoxes_) {
+    connect(box, &QCheckBox::toggled, this, [this] { takeDraftFromControls(); });
+    box->installEventFilter(this);
+  }
+}
+
+// Mouse releases on the option boxes: the box takes the release first (and changes its tick),
+// then the others are cleared. Keyboard ticks never reach this.
+bool CellGridView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonRelease) return QObject::eventFilter(watched, event);
+  for (int n = 1; n <= editing::kCheckBoxCount; ++n) {
+    QCheckBox* box = optionBox(n);
+    if (box != watched) continue;
+    static_cast<QObject*>(box)->event(event);  // QObject::event is public
+    clearOtherOptionBoxes(n);
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void CellGridView::clearOtherOptionBoxes(int n) {
+  // The order in which each box's handler clears the other boxes.
+  static constexpr int kCleared[editing::kCheckBoxCount][editing::kCheckBoxCount - 1] = {
+      {2, 3, 4, 5}, {1, 5, 3, 4}, {2, 4, 1, 5}, {2, 3, 1, 5}, {2, 3, 4, 1}};
+  if (n < 1 || n > editing::kCheckBoxCount) return;
+  for (const int other : kCleared[n - 1]) optionBox(other)->setChecked(false);
 }
 
 void CellGridView::setHexMode(bool hex) {

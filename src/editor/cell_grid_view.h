@@ -69,6 +69,11 @@ class CellGridView final : public QObject {
   void takeDraftFromControls();
   // Cells of the chain take upper-case hex digits in hexadecimal mode.
   void setHexMode(bool hex);
+  // A tick by the mouse on option box n (1..5) clears the others, each box in its own order.
+  void clearOtherOptionBoxes(int n);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   CellEdit* addDataCell(int number, QPoint at, int width);

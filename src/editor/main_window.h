@@ -99,6 +99,10 @@ class MainWindow final : public QMainWindow {
   // The serial port: the channel and its state; the dialogs use it through its PortAccess side.
   kpx::session::PortSession& port() { return port_; }
   kpx::PortController* portController() const { return portController_; }
+  // The controllers, for those that drive them (start-up, tests).
+  kpx::FileController& files() { return *files_; }
+  kpx::RecordController& records() { return *records_; }
+  kpx::SelectionController& selection() { return *selection_; }
   // True from a key-press entry's test send until the release frame went out.
   bool keyPressSent() const { return testSend_->keyPressSent(); }
   kpx::serial::SerialChannel& channel() { return channel_; }
@@ -187,8 +191,6 @@ class MainWindow final : public QMainWindow {
   bool clearProjectTo(int keys);
   void openProject();
   void saveProject();
-  // Shows the save dialog and writes the project; false when cancelled or when writing failed.
-  bool saveToChosenFile();
   // Shows the open dialog and reads the chosen file; false when cancelled or unreadable, and then
   // nothing changed.
   bool openChosenFile();
@@ -220,7 +222,6 @@ class MainWindow final : public QMainWindow {
   void copyEntry();
   void pasteEntry();
   void chooseContactMode(int n);
-  void clearOtherOptionBoxes(int n);
   void chooseHexMode();
   void chooseAsciiMode();
 
@@ -287,9 +288,6 @@ class MainWindow final : public QMainWindow {
   void buildEditMenu(QWidget* bar);
   // Lets the window's undo and redo keys through when the focused field has no typing to undo.
   bool undoKeyEvent(QObject* watched, QEvent* event);
-  // Wheel events over value controls without keyboard focus scroll the window instead.
-  bool wheelEventToScrollArea(QObject* watched, QEvent* event);
-  void installWheelGuards();
   bool closeWithoutQuestions_ = false;
   QAction* undoItem_ = nullptr;
   QAction* redoItem_ = nullptr;
@@ -298,7 +296,6 @@ class MainWindow final : public QMainWindow {
   void installRecordHandlers();
   QCheckBox* optionBox(int n) const { return cellGrid_->optionBox(n); }
   QRadioButton* contactModeButton(int n) const { return keyArea_->contactModeButton(n); }
-  bool optionBoxEvent(QObject* watched, QEvent* event);
   // Turns on the DI contact mode button for `jointSetting` (0..2), running its handler when it was off.
   void switchDisplayMode(int asciiMode);
   // The menu marks and the cells' case follow the edit session's display mode.

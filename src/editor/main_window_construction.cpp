@@ -16,6 +16,7 @@
 #include "controls/form_controls.h"
 #include "editor/cell_edit.h"
 #include "editor/main_window.h"
+#include "editor/wheel_guard.h"
 #include "editor/pictures.h"
 #include "document/layouts.h"
 #include "serial/posix_port.h"
@@ -90,7 +91,7 @@ MainWindow::MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& ch
   installTestSendHandlers();
   connectDeviceSettings();
   connectToolItems();
-  installWheelGuards();
+  new kpx::WheelGuard(client_, *scrollArea_, this);
   connectControllers();
   connectFileCommands();
   // Translated captions get the room they need; the scroll range follows the controls.

@@ -16,7 +16,6 @@
 #include "session/file_fingerprint.h"
 #include "session/project_commands.h"
 
-bool MainWindow::saveToChosenFile() { return files_->save(); }
 bool MainWindow::openChosenFile() { return files_->openChosen(); }
 bool MainWindow::openProjectFile(const QString& path) { return files_->open(path); }
 void MainWindow::saveProject() { files_->save(); }

@@ -122,7 +122,7 @@ void MainWindow::clearButtonKeyPressed(int key, Qt::KeyboardModifiers shift) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (undoKeyEvent(watched, event) || wheelEventToScrollArea(watched, event) || entryEvent(watched, event) || optionBoxEvent(watched, event) || testSendEvent(watched, event)) return true;
+  if (undoKeyEvent(watched, event) || entryEvent(watched, event) || testSendEvent(watched, event)) return true;
   if (watched == cellGrid_->clearButton() && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     clearButtonKeyPressed(key->key(), key->modifiers());

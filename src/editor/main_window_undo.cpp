@@ -1,5 +1,4 @@
 // MainWindow: the one path of document changes, the undo history and its "編輯" menu, the modified state.
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -8,10 +7,8 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QUndoCommand>
 #include <QUndoStack>
-#include <QWheelEvent>
 
 #include "controls/form_controls.h"
 #include "document/cp950.h"
@@ -88,24 +85,3 @@ bool MainWindow::undoKeyEvent(QObject* watched, QEvent* event) {
 }
 
 bool MainWindow::settleDraft() { return records_->settleDraft(); }
-
-void MainWindow::installWheelGuards() {
-  for (QWidget* control : client_->findChildren<QWidget*>()) {
-    if (!qobject_cast<QComboBox*>(control) && !qobject_cast<QAbstractSpinBox*>(control)) continue;
-    control->setFocusPolicy(Qt::StrongFocus);
-    control->installEventFilter(this);
-  }
-}
-
-bool MainWindow::wheelEventToScrollArea(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::Wheel) return false;
-  auto* control = qobject_cast<QWidget*>(watched);
-  if (!control || control->hasFocus()) return false;
-  if (!qobject_cast<QComboBox*>(control) && !qobject_cast<QAbstractSpinBox*>(control)) return false;
-  // The window scrolls as if the pointer were over its background.
-  auto* wheel = static_cast<QWheelEvent*>(event);
-  QScrollBar* bar = wheel->angleDelta().y() != 0 ? scrollArea_->verticalScrollBar() : scrollArea_->horizontalScrollBar();
-  const int delta = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
-  bar->setValue(bar->value() - delta * bar->singleStep() * 3 / 120);
-  return true;
-}

@@ -55,7 +55,7 @@ struct Fixture : kpx::test::FormsFixture {
     type(1, QStringLiteral("41"));
     store();
     prompts.saveNames = {path("saved.kpx")};
-    QVERIFY(form().saveToChosenFile());
+    QVERIFY(form().files().save());
     prompts.saveRequests.clear();
   }
   void undo() const { item("menuUndo")->trigger(); }
@@ -320,7 +320,7 @@ void TestDocumentChanges::refusedOpenChangesNothing() {
 
   // The next save proposes the project's own file; the refused file keeps its bytes.
   f.prompts.saveNames = {f.path("saved.kpx")};
-  QVERIFY(f.form().saveToChosenFile());
+  QVERIFY(f.form().files().save());
   QCOMPARE(f.prompts.saveRequests.back().proposedName, f.path("saved.kpx"));
   QCOMPARE(readAll(bad), file);
   const QByteArray written = readAll(f.path("saved.kpx"));
@@ -339,17 +339,17 @@ void TestDocumentChanges::newProjectAfterForeignTagReopens() {
   f.select(1);
   f.store();
   f.prompts.saveNames = {f.path("new.kpx")};
-  QVERIFY(f.form().saveToChosenFile());
+  QVERIFY(f.form().files().save());
   QCOMPARE(readAll(f.path("new.kpx")).mid(project::kModelTagOffset), QByteArray("7B52"));
   f.setUp([](kpx::session::ProjectContents& c) { c.fileModelTag = {'9', 'X', '9', '9'}; });
   f.form().newProjectWithLayout(9);  // a new project with a layout
   f.prompts.saveNames = {f.path("layout.kpx")};
-  QVERIFY(f.form().saveToChosenFile());
+  QVERIFY(f.form().files().save());
   QCOMPARE(readAll(f.path("layout.kpx")).mid(project::kModelTagOffset), QByteArray("7B52"));
 
   f.prompts.messages.clear();
   f.prompts.openNames = {f.path("new.kpx")};
-  QVERIFY(f.form().openChosenFile());
+  QVERIFY(f.form().files().openChosen());
   QVERIFY(f.prompts.messages.empty());
   QVERIFY(f.form().loadReadiness().projectReady);
   QCOMPARE(f.nameField(1)->text(), QStringLiteral("OK"));
@@ -362,7 +362,7 @@ void TestDocumentChanges::valueFieldsComeFromTheFile() {
   const QString in = f.path("advanced.kpx");
   QVERIFY(writeAll(in, projectFile(1, "7B52", {12, 34, 56})));
   f.prompts.openNames = {in};
-  QVERIFY(f.form().openChosenFile());
+  QVERIFY(f.form().files().openChosen());
   QCOMPARE(f.session().currentIndex(), -1);
   QCOMPARE(f.control<QLineEdit>("Edit183")->text(), QStringLiteral("12"));
   QCOMPARE(f.control<QLineEdit>("Edit184")->text(), QStringLiteral("34"));
@@ -374,7 +374,7 @@ void TestDocumentChanges::valueFieldsComeFromTheFile() {
   QCOMPARE(int(load.onValue2), 56);
   QVERIFY(load.advancedFileOpen);
   f.prompts.saveNames = {f.path("again.kpx")};
-  QVERIFY(f.form().saveToChosenFile());
+  QVERIFY(f.form().files().save());
   const QByteArray again = readAll(f.path("again.kpx"));
   QCOMPARE(again.mid(project::kSettingsBlockOffset + project::kBlockOnValue1, 4), QByteArray("\x0C\0\0\0", 4));
   QCOMPARE(again.mid(project::kSettingsBlockOffset + project::kBlockOffValue, 4), QByteArray("\x22\0\0\0", 4));
@@ -572,13 +572,13 @@ void TestDocumentChanges::overwritingAnotherFileAsks() {
   QVERIFY(writeAll(f.path("other.kpx"), other));
   f.prompts.answers = {false};
   f.prompts.saveNames = {f.path("other.kpx")};
-  QVERIFY(!f.form().saveToChosenFile());
+  QVERIFY(!f.form().files().save());
   QCOMPARE(f.prompts.questions.size(), std::size_t{1});
   QVERIFY(f.prompts.questions.front().text.contains(f.path("other.kpx")));
   QCOMPARE(readAll(f.path("other.kpx")), other);
   // The project's own file is saved again without a question.
   f.prompts.saveNames = {f.path("saved.kpx")};
-  QVERIFY(f.form().saveToChosenFile());
+  QVERIFY(f.form().files().save());
   QCOMPARE(f.prompts.questions.size(), std::size_t{1});
   QCOMPARE(f.prompts.saveRequests.back().defaultSuffix, QStringLiteral("kpx"));
 }
@@ -595,7 +595,7 @@ void TestDocumentChanges::savingOntoAFifoIsRefused() {
   QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
   f.prompts.saveNames = {fifo};
   f.prompts.answers = {true};  // overwrite the file that is there
-  QVERIFY(!f.form().saveToChosenFile());
+  QVERIFY(!f.form().files().save());
   QCOMPARE(f.prompts.questions.size(), std::size_t{1});
   QCOMPARE(f.prompts.questions.front().text, QStringLiteral("檔案「%1」已存在，是否覆蓋?").arg(fifo));
   QCOMPARE(f.prompts.messages.size(), std::size_t{1});

@@ -138,7 +138,7 @@ void TestEditing::saveWritesTheSettingsBlockAndTag() {
   f.choose("ComboBox8", 8);
   f.choose("ComboBox5", 2);
   f.prompts.saveNames = {f.path("start.kpx")};
-  QVERIFY(f.form->saveToChosenFile());
+  QVERIFY(f.form->files().save());
   QCOMPARE(f.prompts.saveRequests.front().proposedName, QStringLiteral("NU.kpx"));
   QCOMPARE(f.prompts.saveRequests.front().filter, QStringLiteral("KPX File|*.kpx"));
 
@@ -255,10 +255,10 @@ void TestEditing::foreignTagIsNotWrittenBack() {
   f.prompts.openNames = {in};
   f.form->openProject();
   f.prompts.saveNames = {f.path("again.kpx")};
-  QVERIFY(f.form->saveToChosenFile());
+  QVERIFY(f.form->files().save());
   QCOMPARE(readAll(f.path("again.kpx")).mid(project::kModelTagOffset), QByteArray("7B52"));
   f.prompts.openNames = {f.path("again.kpx")};
-  QVERIFY(f.form->openChosenFile());
+  QVERIFY(f.form->files().openChosen());
 }
 
 void TestEditing::failedSaveKeepsEverything_data() {
@@ -279,7 +279,7 @@ void TestEditing::failedSaveKeepsEverything() {
   f.store();
   const QString title = f.form->windowTitle();
   f.prompts.saveNames = {f.dir.filePath(target)};
-  QVERIFY(!f.form->saveToChosenFile());
+  QVERIFY(!f.form->files().save());
 
   QCOMPARE(f.prompts.messages.size(), std::size_t{1});
   QVERIFY(f.prompts.messages.front().text.contains(f.dir.filePath(target)));

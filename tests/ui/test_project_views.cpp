@@ -256,7 +256,7 @@ void TestProjectViews::unsavedTypingAsksFirst() {
   Fixture f;
   const QString other = f.path("other.kpx"), out = f.path("out.kpx");
   f.prompts.saveNames = {other};  // the file "開啟舊檔" opens: an empty project
-  QVERIFY(f.form().saveToChosenFile());
+  QVERIFY(f.form().files().save());
   f.select(kDraftEntry);
   f.type(0, QStringLiteral("1"));
   f.type(1, QStringLiteral("41"));
@@ -417,7 +417,7 @@ void TestProjectViews::valueFieldsTakeValuesWhenLeft() {
   const auto leave = [&f] { QTest::mouseClick(f.cell(5), Qt::LeftButton, {}, QPoint(3, 3)); };
   const auto savedValue = [&f, offset](const char* name) {
     f.prompts.saveNames = {f.path(name)};
-    if (!f.form().saveToChosenFile()) return QByteArray();
+    if (!f.form().files().save()) return QByteArray();
     return readAll(f.path(name)).mid(qsizetype(project::kSettingsBlockOffset) + offset, 4);
   };
 
@@ -464,7 +464,7 @@ void TestProjectViews::savingOverAnExistingFileAsks() {
   if (proposed) {
     // Saved, changed, then "開新檔案" saves first: the new project keeps that file's name.
     f.prompts.saveNames = {target};
-    QVERIFY(f.form().saveToChosenFile());
+    QVERIFY(f.form().files().save());
     f.select(1);
     f.store();
     f.prompts.saveNames = {target};
@@ -478,7 +478,7 @@ void TestProjectViews::savingOverAnExistingFileAsks() {
 
   f.prompts.answers = {yes};
   f.prompts.saveNames = {target};
-  QCOMPARE(f.form().saveToChosenFile(), yes);
+  QCOMPARE(f.form().files().save(), yes);
   if (proposed) QCOMPARE(f.prompts.saveRequests.back().proposedName, target);
   QCOMPARE(f.prompts.asked, std::vector<QString>{QStringLiteral("檔案「%1」已存在，是否覆蓋?").arg(target)});
   const std::vector<std::uint8_t> bytes = f.project().fileBytes();
@@ -506,9 +506,9 @@ void TestProjectViews::savingOverAChangedFileAsks() {
   f.type(1, QStringLiteral("41"));
   f.store();
   f.prompts.saveNames = {target};
-  QVERIFY(f.form().saveToChosenFile());
+  QVERIFY(f.form().files().save());
   f.prompts.openNames = {target};
-  QVERIFY(f.form().openChosenFile());
+  QVERIFY(f.form().files().openChosen());
   f.select(1);
   f.type(1, QStringLiteral("42"));
   f.store();
@@ -523,7 +523,7 @@ void TestProjectViews::savingOverAChangedFileAsks() {
   f.prompts.answers = {yes};
   f.prompts.saveNames = {target};
   const bool asks = rewrite != "none";
-  QCOMPARE(f.form().saveToChosenFile(), !asks || yes);
+  QCOMPARE(f.form().files().save(), !asks || yes);
   QCOMPARE(f.prompts.asked, asks ? std::vector<QString>{QStringLiteral("檔案「%1」已被其他程式修改，是否覆蓋?").arg(target)}
                                  : std::vector<QString>{});
   const QByteArray now = readAll(target);

@@ -187,7 +187,7 @@ void TestRecordCommands::clearDataAlwaysAsksAndMarksModified() {
   f.select(2);
   f.store();
   f.prompts.saveNames = {f.path("a.kpx")};
-  QVERIFY(f.form->saveToChosenFile());
+  QVERIFY(f.form->files().save());
   f.prompts.answers = {false, true};
   f.form->clearEntryData();
   QCOMPARE(f.project().record(2)[rec::kInUse], std::uint8_t{1});
@@ -214,7 +214,7 @@ void TestRecordCommands::copyAndPaste() {
   f.type(1, QStringLiteral("7E"));
   f.store();
   f.prompts.saveNames = {f.path("b.kpx")};
-  QVERIFY(f.form->saveToChosenFile());
+  QVERIFY(f.form->files().save());
   f.form->copyEntry();
   QVERIFY(!f.project().isModified());  // copying changes nothing
   f.select(9);
