@@ -1,4 +1,4 @@
-// The main window: controls, menus, document state and the operations on the serial port.
+// The main window: the views, the controllers and the menus put together.
 #pragma once
 
 #include <QMainWindow>
@@ -132,7 +132,7 @@ class MainWindow final : public QMainWindow {
   // "設定(&S)": start-up adds the language choice to it.
   QMenu* settingsMenu() const { return settingsMenu_; }
 
-  // The dialogs this window opens (main_window_dialogs.cpp). The window only shows them, handing
+  // The dialogs this window opens. The window only shows them, handing
   // some of them values first; they use the window's port through its PortAccess side and give
   // their values back by signals.
   void setPasswordDialog(QDialog* dialog);
@@ -151,7 +151,7 @@ class MainWindow final : public QMainWindow {
 
   QUndoStack* undoStack() const { return project_.undoStack(); }
   // Undo and redo as the "編輯" menu runs them: typing in the focused field first, then the
-  // project (asking first about an entry with unsaved typing) (main_window_undo.cpp).
+  // project (asking first about an entry with unsaved typing).
   void undo();
   void redo();
   // The question before unsaved typing of the selected entry would be lost: "儲存" stores it (a
@@ -178,11 +178,11 @@ class MainWindow final : public QMainWindow {
   void showVersionInfo();
   void clearButtonKeyPressed(int key, Qt::KeyboardModifiers shift);
 
-  // Show and store, selection and cell entry (main_window_show.cpp, main_window_entry.cpp).
+  // Show and store, selection and cell entry.
   void storeEntry();
   void nameFieldPressed(QLineEdit* field, Qt::MouseButton button);
 
-  // Project file commands (main_window_file.cpp).
+  // Project file commands.
   void newProject();
   // Clears the project, saving first when it is modified; false when that save did not happen
   // (cancelled or failed), and then nothing was cleared.
@@ -195,7 +195,7 @@ class MainWindow final : public QMainWindow {
   // nothing changed.
   bool openChosenFile();
   // The unsaved work (draft included) for the recovery file; nullopt when there is none
-  // (main_window_recovery.cpp).
+  //.
   std::optional<kpx::session::RecoverySnapshot> recoverySnapshot() const;
   // Brings recovered work back: the project, its file name, its unsaved state and the draft.
   // False (and nothing changed) when the snapshot's project is not one this editor opens.
@@ -209,13 +209,13 @@ class MainWindow final : public QMainWindow {
   bool closedWithoutQuestions() const { return closeWithoutQuestions_; }
 
   // "列印/匯出 PDF...(&P)": the commissioning sheet through the system print dialog, and what it
-  // prints (main_window_print.cpp).
+  // prints.
   void printSheet();
   kpx::print::SheetInput sheetInput() const;
-  // "檢查專案(&K)": the findings of the project check in a dialog (main_window_check.cpp).
+  // "檢查專案(&K)": the findings of the project check in a dialog.
   void checkProject();
 
-  // Record commands, DI contact mode, option boxes and display mode (main_window_records.cpp).
+  // Record commands, DI contact mode, option boxes and display mode.
   void clearEntry();
   void clearEntryData();
   void renameEntry();
@@ -225,14 +225,14 @@ class MainWindow final : public QMainWindow {
   void chooseHexMode();
   void chooseAsciiMode();
 
-  // Test transmission with the "發" button (main_window_test_send.cpp).
+  // Test transmission with the "發" button.
   void startTestSend();
   void finishTestSend();
 
-  // Load into the device (main_window_load.cpp).
+  // Load into the device.
   void startLoad();
 
-  // Device-wide settings: advanced settings, serial settings dialogs (main_window_settings.cpp).
+  // Device-wide settings: advanced settings, serial settings dialogs.
   void showAdvancedSettings();
   // A change by the user in any of the four transfer-setting lists (ComboBox5..ComboBox8): their
   // SerialFormat into byte 3 of records 0..62.
@@ -240,7 +240,7 @@ class MainWindow final : public QMainWindow {
   // Shows the entry serial dialog for the selected entry ("改變鮑率"); nothing while no entry is selected.
   void showEntrySerialDialog();
 
-  // Keypad layouts (main_window_keypad_layouts.cpp).
+  // Keypad layouts.
   // Applies the layout to the project as one change (its template over record 63 unless the
   // project is an advanced file), shows its picture and selects record 0. `keys` is 3, 6, 8, 9 or 12.
   void applyLayout(int keys);
@@ -258,7 +258,6 @@ class MainWindow final : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // main_window_construction.cpp
   // The views build their controls in the window's order of creation (tab order, stacking).
   void buildControls();
   void buildClientArea();
@@ -267,24 +266,19 @@ class MainWindow final : public QMainWindow {
   void selectStartItems();
   void setRunTimeCaptions();
 
-  // main_window_menus.cpp
   void buildMenus();
   void buildMainMenu();
   void disableStartMenuItems();
 
-  // main_window_show.cpp
   // The views' user actions to the controllers, the controllers' answers to the views.
   void connectControllers();
 
-  // main_window_entry.cpp
   void installEntryHandlers();
   // Runs the name-field and cell handlers; true when the event was consumed.
   bool entryEvent(QObject* watched, QEvent* event);
 
-  // main_window_file.cpp
   void connectFileCommands();
 
-  // main_window_undo.cpp
   void buildEditMenu(QWidget* bar);
   // Lets the window's undo and redo keys through when the focused field has no typing to undo.
   bool undoKeyEvent(QObject* watched, QEvent* event);
@@ -292,7 +286,6 @@ class MainWindow final : public QMainWindow {
   QAction* undoItem_ = nullptr;
   QAction* redoItem_ = nullptr;
 
-  // main_window_records.cpp
   void installRecordHandlers();
   QCheckBox* optionBox(int n) const { return cellGrid_->optionBox(n); }
   QRadioButton* contactModeButton(int n) const { return keyArea_->contactModeButton(n); }
@@ -304,12 +297,9 @@ class MainWindow final : public QMainWindow {
   // unsaved typing in another entry. False when the user cancelled.
   bool selectEntry(int t, Qt::MouseButton button, bool askFirst = true);
 
-  // main_window_settings.cpp
   void connectDeviceSettings();
-  // main_window_keypad_layouts.cpp
   void connectLayoutCommands();
 
-  // main_window_test_send.cpp
   void installTestSendHandlers();
   bool testSendEvent(QObject* watched, QEvent* event);
 
@@ -360,7 +350,7 @@ class MainWindow final : public QMainWindow {
   QPointer<QDialog> advancedSettingsDialog_;
   std::function<void(kpx::ConstRecordSpan)> loadAdvancedSettings_;
 
-  // Tools behind the hidden menu items "Test" and "??" (main_window_tools.cpp).
+  // Tools behind the hidden menu items "Test" and "??".
  public:
   // Shows the test console modally.
   void showTestConsole();
