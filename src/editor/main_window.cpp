@@ -522,17 +522,7 @@ bool MainWindow::restoreRecovery(const kpx::session::RecoverySnapshot& snapshot)
   if (!files_->restore(snapshot)) return false;
   showDisplayMode();
   advancedItem_->setEnabled(true);
-  // The entry being typed comes back as the draft it was, still to be stored.
-  if (snapshot.draftEntry >= 0) {
-    if (const std::optional<kpx::session::Draft> draft = kpx::session::decodeDraft(snapshot.draft)) {
-      selectEntry(snapshot.draftEntry, Qt::LeftButton, false);
-      session_.restoreDraft(snapshot.draftEntry, *draft);
-      if (draft->pendingName) {
-        keyArea_->startRename(snapshot.draftEntry);
-        keyArea_->nameFields()[static_cast<std::size_t>(snapshot.draftEntry)]->setText(*draft->pendingName);
-      }
-    }
-  }
+  selection_->restoreDraft(snapshot.draftEntry, snapshot.draft);
   return true;
 }
 
@@ -788,15 +778,7 @@ void MainWindow::showKeyboardPicker() {
 }
 
 void MainWindow::writePickedKey(const kpx::picker::PickerKey& key, bool lowerCasePicture) {
-  // Key codes go into the TX and RX cells only: the decimal schedule and delay cells are passed
-  // over, and after the last RX cell the picker writes nothing more.
-  int cell = session_.currentCell();
-  if (!kpx::cell::isHex(cell)) return;
-  const std::string text = kpx::picker::cellTextFor(key, session_.asciiMode() == 1, lowerCasePicture);
-  setCellText(cell, QString::fromStdString(text));
-  ++cell;
-  while (cell < kpx::cell::kCount && !kpx::cell::isHex(cell)) ++cell;
-  session_.setCurrentCell(cell);
+  selection_->writePickedKey(key, lowerCasePicture);
 }
 
 // --- "列印/匯出 PDF...(&P)", the commissioning sheet of the project through the print dialog.

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 
 #include "document/cell_rules.h"
+#include "document/picker_keys.h"
 #include "editor/cell_edit.h"
 #include "editor/cell_grid_view.h"
 #include "editor/key_area_view.h"
@@ -149,6 +150,30 @@ void SelectionController::moveToNextCell() {
     return;
   }
   focusAndReveal(cellGrid_.dataCells()[static_cast<std::size_t>(next)]);
+}
+
+void SelectionController::writePickedKey(const picker::PickerKey& key, bool lowerCasePicture) {
+  // Key codes go into the TX and RX cells only: the decimal schedule and delay cells are passed
+  // over, and after the last RX cell the picker writes nothing more.
+  int k = session_.currentCell();
+  if (!cell::isHex(k)) return;
+  const std::string text = picker::cellTextFor(key, session_.asciiMode() == 1, lowerCasePicture);
+  cellGrid_.dataCells()[static_cast<std::size_t>(k)]->setText(QString::fromStdString(text));
+  ++k;
+  while (k < cell::kCount && !cell::isHex(k)) ++k;
+  session_.setCurrentCell(k);
+}
+
+void SelectionController::restoreDraft(int entry, const QByteArray& draftBytes) {
+  if (entry < 0) return;
+  const std::optional<session::Draft> draft = session::decodeDraft(draftBytes);
+  if (!draft) return;
+  select(entry, Qt::LeftButton, false);
+  session_.restoreDraft(entry, *draft);
+  if (draft->pendingName) {
+    keyArea_.startRename(entry);
+    keyArea_.nameFields()[static_cast<std::size_t>(entry)]->setText(*draft->pendingName);
+  }
 }
 
 }  // namespace kpx

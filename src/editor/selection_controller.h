@@ -6,12 +6,16 @@
 #include <Qt>
 
 class QAction;
+class QByteArray;
 class QMenu;
 class QScrollArea;
 class QWidget;
 
 namespace kpx {
 
+namespace picker {
+struct PickerKey;
+}  // namespace picker
 class CellGridView;
 class KeyAreaView;
 class RecordController;
@@ -48,6 +52,12 @@ class SelectionController final : public QObject {
   // "儲存" past the chain's end.
   void cellPressed(int k);
   void moveToNextCell();
+  // A key picked on the keyboard picker: its text or code into the cell under the cursor, which
+  // then moves on to the next TX or RX cell.
+  void writePickedKey(const picker::PickerKey& key, bool lowerCasePicture);
+  // Recovered typing for entry `entry` (-1: none) comes back as the draft it was, still to be
+  // stored, with the rename it had begun.
+  void restoreDraft(int entry, const QByteArray& draftBytes);
 
  signals:
   // "改變鮑率" was chosen for the selected entry.
