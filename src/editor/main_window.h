@@ -27,6 +27,7 @@
 #include "editor/port_controller.h"
 #include "editor/entry_input.h"
 #include "editor/selection_controller.h"
+#include "editor/undo_controller.h"
 #include "editor/record_controller.h"
 #include "editor/test_send_controller.h"
 #include "editor/transfer_settings_view.h"
@@ -279,12 +280,7 @@ class MainWindow final : public QMainWindow {
 
   void connectFileCommands();
 
-  void buildEditMenu(QWidget* bar);
-  // Lets the window's undo and redo keys through when the focused field has no typing to undo.
-  bool undoKeyEvent(QObject* watched, QEvent* event);
   bool closeWithoutQuestions_ = false;
-  QAction* undoItem_ = nullptr;
-  QAction* redoItem_ = nullptr;
 
   void installRecordHandlers();
   QCheckBox* optionBox(int n) const { return cellGrid_->optionBox(n); }
@@ -325,6 +321,7 @@ class MainWindow final : public QMainWindow {
   kpx::LayoutController* layouts_ = nullptr;
   kpx::TestSendController* testSend_ = nullptr;
   kpx::SelectionController* selection_ = nullptr;
+  kpx::UndoController* undo_ = nullptr;
   std::unique_ptr<kpx::EntryInput> entryInput_;
 
   QMenu* settingsMenu_ = nullptr;
