@@ -28,7 +28,7 @@
 #include "multi_load.h"
 #include "ports.h"
 #include "project_json.h"
-#include "serial/json_text.h"
+#include "text/json_text.h"
 
 namespace kpx::cli {
 

@@ -14,7 +14,7 @@
 
 #include "document/editor_state.h"
 #include "commands.h"
-#include "serial/json_text.h"
+#include "text/json_text.h"
 #include "interrupts.h"
 #include "line_session.h"
 #include "ports.h"

@@ -14,7 +14,7 @@
 
 #include "controls/caption_fit.h"
 #include "document/editor_state.h"
-#include "editor/pictures.h"
+#include "editor/pictures/pictures.h"
 
 #ifndef KPX_VERSION
 #define KPX_VERSION "unknown"

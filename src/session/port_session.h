@@ -10,7 +10,7 @@
 #include <string>
 
 #include "serial/port_error.h"
-#include "serial/posix_port.h"
+#include "serial/line_settings.h"
 #include "serial/serial_channel.h"
 #include "session/port_access.h"
 
