@@ -134,7 +134,7 @@ class MainWindow final : public QMainWindow {
   QMenu* settingsMenu() const { return settingsMenu_; }
 
   // The dialogs this window opens. The window only shows them, handing
-  // some of them values first; they use the window's port through its PortAccess side and give
+  // some of them values first; they use the port session through its PortAccess side and give
   // their values back by signals.
   void setPasswordDialog(QDialog* dialog);
   void setLoadDialog(QDialog* dialog);
