@@ -141,7 +141,7 @@ double benchDialog(int run, std::chrono::milliseconds acknowledgeDelay) {
   BenchPrompts prompts;
   kpx::serial::SerialChannel channel;
   MainWindow form(prompts, channel);
-  LoadDialog dialog(form.project(), form);
+  LoadDialog dialog(form.project(), form.port());
   form.setLoadDialog(&dialog);
   kpx::session::ProjectContents contents = form.project().contents();
   fillTable(contents.table);

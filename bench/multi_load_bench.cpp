@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "device_simulator.h"
-#include "document/editor_state.h"
+#include "document/identity.h"
+#include "document/key_table.h"
 #include "document/project_file.h"
 #include "multi_load.h"
 #include "pty_pair.h"

@@ -8,7 +8,8 @@
 #include <memory>
 
 #include "device_simulator.h"
-#include "document/editor_state.h"
+#include "document/identity.h"
+#include "document/key_table.h"
 #include "document/project_file.h"
 #include "pty_pair.h"
 

@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
   SoakPrompts prompts;
   kpx::serial::SerialChannel channel;
   auto form = std::make_unique<MainWindow>(prompts, channel);
-  auto dialog = std::make_unique<LoadDialog>(form->project(), *form);
+  auto dialog = std::make_unique<LoadDialog>(form->project(), form->port());
   form->setLoadDialog(dialog.get());
   kpx::session::ProjectContents contents = form->project().contents();
   fillTable(contents.table);

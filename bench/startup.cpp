@@ -30,9 +30,9 @@
 #include "app/forms.h"
 #include "app/startup.h"
 #include "controls/prompts.h"
-#include "editor/keyboard_picker.h"
+#include "editor/dialogs/keyboard_picker.h"
 #include "editor/main_window.h"
-#include "editor/picture_drawing.h"
+#include "editor/pictures/picture_drawing.h"
 #include "pty_pair.h"
 #include "serial/serial_channel.h"
 

@@ -62,9 +62,11 @@ class BenchPort final : public kpx::session::PortAccess {
     });
   }
   kpx::serial::SerialChannel& channel() override { return channel_; }
-  void openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits) override {
-    if (!channel_.open(path_, "COM1", {baud, byteSize, parity, stopBits, 0}))
-      std::fprintf(stderr, "cannot open %s\n", path_.c_str());
+  kpx::session::PortOpenResult openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity,
+                                        std::uint8_t stopBits) override {
+    kpx::session::PortOpenResult result{channel_.open(path_, "COM1", {baud, byteSize, parity, stopBits, 0}).error, path_, "COM1"};
+    if (!result) std::fprintf(stderr, "cannot open %s\n", path_.c_str());
+    return result;
   }
   void closePort() override { channel_.close(); }
   bool portClosedByUser() const override { return false; }

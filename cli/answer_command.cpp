@@ -18,7 +18,7 @@
 #include "ports.h"
 #include "protocol/console_engine.h"
 #include "protocol/console_match.h"
-#include "serial/json_text.h"
+#include "text/json_text.h"
 #include "text/ui_text.h"
 #include "usage.h"
 

@@ -12,7 +12,7 @@
 #include "document/output_file.h"
 #include "commands.h"
 #include "project_build.h"
-#include "serial/json_text.h"
+#include "text/json_text.h"
 #include "text/ui_text.h"
 #include "usage.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "serial/json_text.h"
+#include "text/json_text.h"
 
 namespace kpx::cli {
 

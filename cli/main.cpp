@@ -22,13 +22,14 @@
 #include "usage.h"
 #include "interrupts.h"
 #include "document/cell_rules.h"
-#include "document/editor_state.h"
+#include "document/identity.h"
+#include "document/key_table.h"
 #include "document/output_file.h"
 #include "document/project_file.h"
 #include "multi_load.h"
 #include "ports.h"
 #include "project_json.h"
-#include "serial/json_text.h"
+#include "text/json_text.h"
 
 namespace kpx::cli {
 

@@ -23,7 +23,7 @@
 #include "line_session.h"
 #include "ports.h"
 #include "protocol/line_monitor.h"
-#include "serial/json_text.h"
+#include "text/json_text.h"
 #include "text/ui_text.h"
 #include "usage.h"
 

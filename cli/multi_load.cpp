@@ -12,9 +12,10 @@
 #include <thread>
 #include <utility>
 
-#include "document/editor_state.h"
+#include "document/identity.h"
+#include "document/key_table.h"
 #include "commands.h"
-#include "serial/json_text.h"
+#include "text/json_text.h"
 #include "interrupts.h"
 #include "line_session.h"
 #include "ports.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "serial/json_text.h"
+#include "text/json_text.h"
 #include "serial/port_discovery.h"
 #include "serial/port_names.h"
 #include "text/ui_text.h"

@@ -20,7 +20,7 @@
 #include <set>
 
 #include "document/cp950.h"
-#include "document/editor_state.h"
+#include "document/identity.h"
 #include "document/key_table.h"
 #include "document/project_file.h"
 #include "document/cell_rules.h"

@@ -12,7 +12,7 @@
 #include "document/entry_fields.h"
 #include "document/entry_texts.h"
 #include "project_build.h"
-#include "serial/json_text.h"
+#include "text/json_text.h"
 
 namespace kpx::cli {
 namespace {

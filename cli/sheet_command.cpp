@@ -14,7 +14,7 @@
 
 #include "cli_text.h"
 #include "document/output_file.h"
-#include "serial/json_text.h"
+#include "text/json_text.h"
 #include "text/ui_text.h"
 #include "commands.h"
 #include "language_choice.h"

@@ -12,14 +12,14 @@ std::unique_ptr<Form> ApplicationForms::create(Args&&... args) {
   return form;
 }
 
-// The dialogs get the project, the main window's port (its PortAccess side) and the prompts; they
+// The dialogs get the project, the port session (its PortAccess side) and the prompts; they
 // never see the main window itself.
 ApplicationForms::ApplicationForms(UserPrompts& prompts, serial::SerialChannel& channel)
     : mainWindow_(create<MainWindow>(prompts, channel)),
-      loadDialog_(create<LoadDialog>(mainWindow_->project(), *mainWindow_)),
-      console_(create<TestConsole>(mainWindow_->project(), *mainWindow_, prompts)),
+      loadDialog_(create<LoadDialog>(mainWindow_->project(), mainWindow_->port())),
+      console_(create<TestConsole>(mainWindow_->project(), mainWindow_->port(), prompts)),
       entrySerialDialog_(create<EntrySerialDialog>(prompts)),
-      baudDialog_(create<BaudDialog>(*mainWindow_)),
+      baudDialog_(create<BaudDialog>(mainWindow_->port())),
       keyboardPicker_(create<KeyboardPicker>()),
       passwordDialog_(create<PasswordDialog>()),
       advancedSettingsDialog_(create<AdvancedSettingsDialog>()),

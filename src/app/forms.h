@@ -4,9 +4,9 @@
 #include <QStringList>
 #include <memory>
 
-#include "editor/keyboard_picker.h"
+#include "editor/dialogs/keyboard_picker.h"
 #include "editor/main_window.h"
-#include "editor/password_dialog.h"
+#include "editor/dialogs/password_dialog.h"
 #include "tools/advanced_settings_dialog.h"
 #include "tools/serial_settings_dialogs.h"
 #include "tools/test_console.h"

@@ -8,7 +8,7 @@
 #include <QScrollArea>
 #include <QStringList>
 
-#include "editor/cell_edit.h"
+#include "editor/views/cell_edit.h"
 #include "editor/main_window.h"
 
 namespace kpx::app {

@@ -18,7 +18,7 @@
 #include "controls/caption_fit.h"
 #include "controls/prompts.h"
 #include "document/identity.h"
-#include "editor/pictures.h"
+#include "editor/pictures/pictures.h"
 #include "session/recovery_file.h"
 
 #ifndef KPX_VERSION

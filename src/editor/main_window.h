@@ -1,4 +1,4 @@
-// The main window: controls, menus, document state and the operations on the serial port.
+// The main window: the views, the controllers and the menus put together.
 #pragma once
 
 #include <QMainWindow>
@@ -6,29 +6,35 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "document/editor_state.h"
+#include "document/identity.h"
 #include "document/key_table.h"
 #include "document/project_file.h"
 #include "document/record_editing.h"
 #include "controls/prompts.h"
-#include "editor/cell_grid_view.h"
-#include "editor/device_panel_view.h"
-#include "editor/key_area_view.h"
-#include "editor/message_panel_view.h"
-#include "editor/file_controller.h"
-#include "editor/layout_controller.h"
-#include "editor/record_controller.h"
+#include "editor/views/cell_grid_view.h"
+#include "editor/views/device_panel_view.h"
+#include "editor/views/key_area_view.h"
+#include "editor/views/message_panel_view.h"
+#include "editor/controllers/file_controller.h"
+#include "editor/controllers/layout_controller.h"
+#include "editor/controllers/load_availability.h"
+#include "editor/port/port_controller.h"
+#include "editor/input/entry_input.h"
+#include "editor/controllers/selection_controller.h"
+#include "editor/controllers/undo_controller.h"
+#include "editor/controllers/record_controller.h"
 #include "editor/test_send_controller.h"
-#include "editor/transfer_settings_view.h"
+#include "editor/views/transfer_settings_view.h"
 #include "serial/port_messages.h"
 #include "session/edit_session.h"
 #include "session/file_fingerprint.h"
-#include "session/port_access.h"
+#include "session/port_session.h"
 #include "session/project.h"
 
 class QAction;
@@ -72,7 +78,7 @@ inline constexpr int kClientHeight = 549;
 using kpx::kSecondColumnCount;
 using kpx::kSecondColumnFirst;
 
-class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
+class MainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -89,14 +95,18 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   const kpx::session::EditSession& session() const { return session_; }
   kpx::UserPrompts& prompts() { return prompts_; }
   // "載入" is offered once a project is ready and its model tag matches, while a port is open.
-  struct LoadReadiness {
-    bool projectReady = true;
-    bool modelTagMatch = true;
-  };
-  LoadReadiness& loadReadiness() { return readiness_; }
+  using LoadReadiness = kpx::LoadAvailability::Readiness;
+  LoadReadiness& loadReadiness() { return loadAvailability_->readiness(); }
+  // The serial port: the channel and its state; the dialogs use it through its PortAccess side.
+  kpx::session::PortSession& port() { return port_; }
+  kpx::PortController* portController() const { return portController_; }
+  // The controllers, for those that drive them (start-up, tests).
+  kpx::FileController& files() { return *files_; }
+  kpx::RecordController& records() { return *records_; }
+  kpx::SelectionController& selection() { return *selection_; }
   // True from a key-press entry's test send until the release frame went out.
   bool keyPressSent() const { return testSend_->keyPressSent(); }
-  kpx::serial::SerialChannel& channel() override { return channel_; }
+  kpx::serial::SerialChannel& channel() { return channel_; }
 
   // The positions of the four transfer-setting lists: baud, parity, data bits, stop bits.
   struct TransferListIndexes {
@@ -123,8 +133,8 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   // "設定(&S)": start-up adds the language choice to it.
   QMenu* settingsMenu() const { return settingsMenu_; }
 
-  // The dialogs this window opens (main_window_dialogs.cpp). The window only shows them, handing
-  // some of them values first; they use the window's port through its PortAccess side and give
+  // The dialogs this window opens. The window only shows them, handing
+  // some of them values first; they use the port session through its PortAccess side and give
   // their values back by signals.
   void setPasswordDialog(QDialog* dialog);
   void setLoadDialog(QDialog* dialog);
@@ -136,16 +146,13 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   // The advanced settings dialog takes a copy of the device settings before each showing.
   void setAdvancedSettingsDialog(QDialog* dialog, std::function<void(kpx::ConstRecordSpan)> loadDeviceSettings);
 
-  // Repaints every control from the project and the edit session (main_window_show.cpp).
-  void showRecord();
-
   // Sets the caption to the title prefix followed by the file name, with a leading "*" while
   // the project has unsaved changes.
   void refreshTitle();
 
   QUndoStack* undoStack() const { return project_.undoStack(); }
   // Undo and redo as the "編輯" menu runs them: typing in the focused field first, then the
-  // project (asking first about an entry with unsaved typing) (main_window_undo.cpp).
+  // project (asking first about an entry with unsaved typing).
   void undo();
   void redo();
   // The question before unsaved typing of the selected entry would be lost: "儲存" stores it (a
@@ -155,41 +162,28 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   // is out of range.
   bool commitValueFields();
 
-  // The serial port (COM1..COM8) chosen in the port menu.
-  std::uint8_t portNumber() const { return portNumber_; }
-  // Opens the chosen port; failures are shown to the user, never returned.
-  void openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits) override;
-  void closePort() override;
-  // True after the user chose "Close" in the port menu, until a port item is chosen: then nothing
-  // reopens the port behind the user's back.
-  bool portClosedByUser() const override { return portClosedByUser_; }
-  // The one message that says the port is closed and how to open it.
-  void tellPortClosed() override;
-  // True when the write was accepted, false when it did not start.
-  bool sendBytes(std::span<const std::uint8_t> bytes) override;
-  bool sendBytes(const std::uint8_t* bytes, std::uint32_t count);
+  // Forwarders to the port session and the port menu, for callers that still reach the port
+  // through the window.
+  std::uint8_t portNumber() const { return port_.portNumber(); }
+  kpx::session::PortOpenResult openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits) {
+    return port_.openPort(baud, byteSize, parity, stopBits);
+  }
+  void closePort() { port_.closePort(); }
+  void choosePort(int portNumber) { portController_->choosePort(portNumber); }
+  void choosePortDevice(const std::string& devicePath) { portController_->chooseDevice(devicePath); }
+  const std::string& chosenDevice() const { return port_.chosenDevice(); }
+  kpx::PortDiscoveryMenu* portDiscoveryMenu() const { return portController_->discoveryMenu(); }
+  void closePortFromMenu() { portController_->closeByUser(); }
 
   // Menu and key handlers.
-  void showPortMenu();
-  void choosePort(int portNumber);
-  // A port chosen by its device (a detected port or "其他連接埠..."): opened instead of COM<n>, at
-  // 19200 8N1, and remembered for the next start (port_discovery_menu.cpp).
-  void choosePortDevice(const std::string& devicePath);
-  // The device chosen that way; empty while a COM item is in use.
-  const std::string& chosenDevice() const { return chosenDevice_; }
-  kpx::PortDiscoveryMenu* portDiscoveryMenu() const { return portDiscoveryMenu_; }
-  void closePortFromMenu();
   void showVersionInfo();
   void clearButtonKeyPressed(int key, Qt::KeyboardModifiers shift);
 
-  // Show and store, selection and cell entry (main_window_show.cpp, main_window_entry.cpp).
+  // Show and store, selection and cell entry.
   void storeEntry();
   void nameFieldPressed(QLineEdit* field, Qt::MouseButton button);
-  void nameFieldKeyPressed(QLineEdit* field, int key);
-  void cellPressed(QWidget* cell);
-  void cellKeyPressed(kpx::CellEdit* cell, int key);
 
-  // Project file commands (main_window_file.cpp).
+  // Project file commands.
   void newProject();
   // Clears the project, saving first when it is modified; false when that save did not happen
   // (cancelled or failed), and then nothing was cleared.
@@ -198,13 +192,11 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   bool clearProjectTo(int keys);
   void openProject();
   void saveProject();
-  // Shows the save dialog and writes the project; false when cancelled or when writing failed.
-  bool saveToChosenFile();
   // Shows the open dialog and reads the chosen file; false when cancelled or unreadable, and then
   // nothing changed.
   bool openChosenFile();
   // The unsaved work (draft included) for the recovery file; nullopt when there is none
-  // (main_window_recovery.cpp).
+  //.
   std::optional<kpx::session::RecoverySnapshot> recoverySnapshot() const;
   // Brings recovered work back: the project, its file name, its unsaved state and the draft.
   // False (and nothing changed) when the snapshot's project is not one this editor opens.
@@ -218,33 +210,32 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   bool closedWithoutQuestions() const { return closeWithoutQuestions_; }
 
   // "列印/匯出 PDF...(&P)": the commissioning sheet through the system print dialog, and what it
-  // prints (main_window_print.cpp).
+  // prints.
   void printSheet();
   kpx::print::SheetInput sheetInput() const;
-  // "檢查專案(&K)": the findings of the project check in a dialog (main_window_check.cpp).
+  // "檢查專案(&K)": the findings of the project check in a dialog.
   void checkProject();
 
-  // Record commands, DI contact mode, option boxes and display mode (main_window_records.cpp).
+  // Record commands, DI contact mode, option boxes and display mode.
   void clearEntry();
   void clearEntryData();
   void renameEntry();
   void copyEntry();
   void pasteEntry();
   void chooseContactMode(int n);
-  void clearOtherOptionBoxes(int n);
   void chooseHexMode();
   void chooseAsciiMode();
 
-  // Test transmission with the "發" button (main_window_test_send.cpp).
+  // Test transmission with the "發" button.
   void startTestSend();
   void finishTestSend();
   // The way out while "發" is held: its release done at once, before the editor ends.
   void finishTestSendNow();
 
-  // Load into the device (main_window_load.cpp).
+  // Load into the device.
   void startLoad();
 
-  // Device-wide settings: advanced settings, serial settings dialogs (main_window_settings.cpp).
+  // Device-wide settings: advanced settings, serial settings dialogs.
   void showAdvancedSettings();
   // A change by the user in any of the four transfer-setting lists (ComboBox5..ComboBox8): their
   // SerialFormat into byte 3 of records 0..62.
@@ -252,7 +243,7 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   // Shows the entry serial dialog for the selected entry ("改變鮑率"); nothing while no entry is selected.
   void showEntrySerialDialog();
 
-  // Keypad layouts (main_window_keypad_layouts.cpp).
+  // Keypad layouts.
   // Applies the layout to the project as one change (its template over record 63 unless the
   // project is an advanced file), shows its picture and selects record 0. `keys` is 3, 6, 8, 9 or 12.
   void applyLayout(int keys);
@@ -270,7 +261,6 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // main_window_construction.cpp
   // The views build their controls in the window's order of creation (tab order, stacking).
   void buildControls();
   void buildClientArea();
@@ -279,51 +269,24 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   void selectStartItems();
   void setRunTimeCaptions();
 
-  // main_window_menus.cpp
   void buildMenus();
   void buildMainMenu();
-  void buildEntryMenu();
-  void buildPortMenu();
   void disableStartMenuItems();
 
-  // main_window_show.cpp
-  void connectViews();
-  // The name typed in a rename goes into the draft.
-  void takeRenameIntoDraft();
+  // The views' user actions to the controllers, the controllers' answers to the views.
+  void connectControllers();
 
-  // main_window_entry.cpp
   void installEntryHandlers();
   // Runs the name-field and cell handlers; true when the event was consumed.
   bool entryEvent(QObject* watched, QEvent* event);
-  void moveToNextCell();
-  // Name field `index` can be selected: an entry (not record 63) whose field is enabled.
-  bool selectableField(int index) const;
-  // Gives `control` the focus and scrolls the window so it can be seen.
-  void focusAndReveal(QWidget* control);
-  int nameFieldIndex(const QObject* field) const;
-  int cellIndex(const QObject* cell) const;
 
-  // main_window_file.cpp
   void connectFileCommands();
 
-  // main_window_undo.cpp
-  void buildEditMenu(QWidget* bar);
-  // An undo or redo changed the project: its entry is selected and shown.
-  void showUndoneOrRedone(int entry);
-  // Lets the window's undo and redo keys through when the focused field has no typing to undo.
-  bool undoKeyEvent(QObject* watched, QEvent* event);
-  // Wheel events over value controls without keyboard focus scroll the window instead.
-  bool wheelEventToScrollArea(QObject* watched, QEvent* event);
-  void installWheelGuards();
   bool closeWithoutQuestions_ = false;
-  QAction* undoItem_ = nullptr;
-  QAction* redoItem_ = nullptr;
 
-  // main_window_records.cpp
   void installRecordHandlers();
   QCheckBox* optionBox(int n) const { return cellGrid_->optionBox(n); }
   QRadioButton* contactModeButton(int n) const { return keyArea_->contactModeButton(n); }
-  bool optionBoxEvent(QObject* watched, QEvent* event);
   // Turns on the DI contact mode button for `jointSetting` (0..2), running its handler when it was off.
   void switchDisplayMode(int asciiMode);
   // The menu marks and the cells' case follow the edit session's display mode.
@@ -332,43 +295,19 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   // unsaved typing in another entry. False when the user cancelled.
   bool selectEntry(int t, Qt::MouseButton button, bool askFirst = true);
 
-  // main_window_settings.cpp
   void connectDeviceSettings();
-  // main_window_keypad_layouts.cpp
   void connectLayoutCommands();
 
-  // main_window_test_send.cpp
   void installTestSendHandlers();
   bool testSendEvent(QObject* watched, QEvent* event);
 
-  // main_window_port.cpp
-  void installChannelSinks();
-  void showChannelMessage(const kpx::serial::ChannelMessage& message);
-  // What a pseudo-terminal did not take: the port menu's note (made at the first one, below
-  // "Close"), each port and setting told once in a run.
-  void showPortNote(const QString& note);
-  kpx::serial::UntakenSettingsNotice untakenSettings_;
-  QAction* portNoteItem_ = nullptr;
-  void checkPortItem(QAction* item);
-  void showPortState();
-  bool portClosedByUser_ = false;
-  // The device the port operations open, and how messages name it.
-  std::string currentDevicePath() const;
-  std::string currentPortName() const;
-  // Port discovery in the port menu; the remembered port at start (port_discovery_menu.cpp).
-  void buildPortDiscovery();
-  void restoreRememberedPort();
-  // The device left the line while open: the port is shown closed and the user told once.
-  void portLost();
-  std::string chosenDevice_;
-  kpx::PortDiscoveryMenu* portDiscoveryMenu_ = nullptr;
-
   kpx::UserPrompts& prompts_;
   kpx::serial::SerialChannel& channel_;
+  kpx::session::PortSession port_{channel_};
   kpx::session::Project project_;
   kpx::session::EditSession session_{project_};
-  LoadReadiness readiness_;
-  std::uint8_t portNumber_ = 1;
+  kpx::PortController* portController_ = nullptr;
+  kpx::LoadAvailability* loadAvailability_ = nullptr;
 
   QScrollArea* scrollArea_ = nullptr;
   QWidget* client_ = nullptr;
@@ -383,12 +322,11 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   kpx::FileController* files_ = nullptr;
   kpx::LayoutController* layouts_ = nullptr;
   kpx::TestSendController* testSend_ = nullptr;
+  kpx::SelectionController* selection_ = nullptr;
+  kpx::UndoController* undo_ = nullptr;
+  std::unique_ptr<kpx::EntryInput> entryInput_;
 
-  QMenu* entryMenu_ = nullptr;
-  QMenu* portMenu_ = nullptr;
   QMenu* settingsMenu_ = nullptr;
-  std::array<QAction*, 8> portItems_{};
-  QAction* closeItem_ = nullptr;
   QAction* loadItem_ = nullptr;
 
 
@@ -400,12 +338,6 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   QAction* pickerItem_ = nullptr;   // the hidden "??"
   std::array<QAction*, 5> newWithLayoutItems_{};  // N1x31 .. N3x41, by keypadPictures_' order
   std::array<QAction*, 5> convertItems_{};        // N1x32 .. N3x42
-  // The entry menu: "清除資料", "改變鮑率" (hidden), "改變名稱", "複製", "貼上".
-  QAction* clearDataItem_ = nullptr;
-  QAction* entrySerialItem_ = nullptr;
-  QAction* renameItem_ = nullptr;
-  QAction* copyItem_ = nullptr;
-  QAction* pasteItem_ = nullptr;
 
   QPointer<QDialog> passwordDialog_;
   QPointer<QDialog> loadDialog_;
@@ -417,7 +349,7 @@ class MainWindow final : public QMainWindow, public kpx::session::PortAccess {
   QPointer<QDialog> advancedSettingsDialog_;
   std::function<void(kpx::ConstRecordSpan)> loadAdvancedSettings_;
 
-  // Tools behind the hidden menu items "Test" and "??" (main_window_tools.cpp).
+  // Tools behind the hidden menu items "Test" and "??".
  public:
   // Shows the test console modally.
   void showTestConsole();

@@ -1,7 +1,7 @@
 // Port names that do not need the device database: labels, JSON, stable names, holders from /proc.
 #include "serial/port_discovery.h"
 
-#include "serial/json_text.h"
+#include "text/json_text.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

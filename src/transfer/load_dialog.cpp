@@ -12,7 +12,8 @@
 
 #include "controls/caption_fit.h"
 #include "document/cell_rules.h"
-#include "document/editor_state.h"
+#include "document/identity.h"
+#include "document/key_table.h"
 #include "serial/serial_channel.h"
 #include "session/engine_driver.h"
 #include "session/port_access.h"

@@ -18,7 +18,7 @@
 #include "child_process.h"
 #include "device_simulator.h"
 #include "document/cp950.h"
-#include "document/editor_state.h"
+#include "document/identity.h"
 #include "document/key_table.h"
 #include "document/project_file.h"
 #include "pty_pair.h"

@@ -16,7 +16,7 @@
 #include "document/cp950.h"
 #include "document/entry_fields.h"
 #include "document/entry_texts.h"
-#include "document/editor_state.h"
+#include "document/identity.h"
 #include "document/key_table.h"
 #include "document/project_file.h"
 #include "project_build.h"

@@ -6,7 +6,8 @@
 
 #include "pty_pair.h"
 #include "device_simulator.h"
-#include "document/editor_state.h"
+#include "document/identity.h"
+#include "document/key_table.h"
 #include "document/project_file.h"
 #include "protocol/load_engine.h"
 #include "serial/serial_channel.h"

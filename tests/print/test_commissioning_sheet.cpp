@@ -22,7 +22,7 @@
 #include <map>
 
 #include "document/cp950.h"
-#include "document/editor_state.h"
+#include "document/identity.h"
 #include "document/entry_texts.h"
 #include "document/key_table.h"
 #include "document/project_diff.h"

@@ -7,7 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "document/editor_state.h"
+#include "document/identity.h"
+#include "document/key_table.h"
 #include "document/project_file.h"
 
 using namespace kpx;

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "pty_pair.h"
-#include "serial/json_text.h"
+#include "text/json_text.h"
 #include "serial/port_discovery.h"
 #include "serial/port_messages.h"
 #include "serial/posix_port.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/forms.h"
-#include "editor/cell_edit.h"
+#include "editor/views/cell_edit.h"
 #include "editor/main_window.h"
 #include "serial/serial_channel.h"
 
