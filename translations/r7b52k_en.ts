@@ -389,20 +389,6 @@ format, format_version, device, name, stable_name, vendor,
 model, serial, driver (null where not known), label</translation>
     </message>
     <message>
-        <source>The project and the keypad without the editor window: load, dump and build the project file,
-write its commissioning sheet, the keypad&apos;s exchanges on the line (send, answer), the serial
-ports of this machine (ports), and two projects compared (diff) or one checked (check).
-&apos;r7b52k-cli COMMAND --help&apos; or &apos;r7b52k-cli help COMMAND&apos; tells a command&apos;s arguments and
-options.
-</source>
-        <translation>The project and the keypad without the editor window: load, dump and build the project file,
-write its commissioning sheet, the keypad&apos;s exchanges on the line (send, answer), the serial
-ports of this machine (ports), and two projects compared (diff) or one checked (check).
-&apos;r7b52k-cli COMMAND --help&apos; or &apos;r7b52k-cli help COMMAND&apos; tells a command&apos;s arguments and
-options.
-</translation>
-    </message>
-    <message>
         <source>Sends entry N&apos;s TX bytes (the TX cells up to the first empty one, as &quot;發&quot; sends them; a
 key-press frame gets its end byte FF and a key-release frame at the end) at the entry&apos;s serial
 format, prints each send as &quot;send 1: count 03, TX 41 42 43&quot; (the count byte before the TX
@@ -457,46 +443,6 @@ format, format_version, entry, send, count, tx, replies
         <translation>the PDF could not be drawn</translation>
     </message>
     <message>
-        <source>Exit codes:
-  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2,
-       or went out when the entry expects no reply; check: no errors)
-  1    send: not every send matched, replies came; diff: the files differ; check: errors
-       (a strict check: also warnings)
-  2    usage error
-  3    unreadable file, or a project file of another model or version
-  4    the port cannot be opened (load, send, answer: or the line went away)
-  5    no answer (load: from the device; send: no reply at all)
-  6    load: wrong device identity
-  7    load: a record refused twice
-  8    build: the JSON does not describe a project
-  9    build, sheet: the output file cannot be written
-  10   send: the entry is not in use or has no TX bytes
-  11   standard output could not be written (a closed pipe, a full disk); the command&apos;s own
-       failure code, when it failed, comes first
-  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the
-       signal&apos;s number), after the frame on the line went out whole; the port&apos;s settings restored
-</source>
-        <translation>Exit codes:
-  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2,
-       or went out when the entry expects no reply; check: no errors)
-  1    send: not every send matched, replies came; diff: the files differ; check: errors
-       (a strict check: also warnings)
-  2    usage error
-  3    unreadable file, or a project file of another model or version
-  4    the port cannot be opened (load, send, answer: or the line went away)
-  5    no answer (load: from the device; send: no reply at all)
-  6    load: wrong device identity
-  7    load: a record refused twice
-  8    build: the JSON does not describe a project
-  9    build, sheet: the output file cannot be written
-  10   send: the entry is not in use or has no TX bytes
-  11   standard output could not be written (a closed pipe, a full disk); the command&apos;s own
-       failure code, when it failed, comes first
-  130  load, send, answer: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP (128 + the
-       signal&apos;s number), after the frame on the line went out whole; the port&apos;s settings restored
-</translation>
-    </message>
-    <message>
         <source>Loads the project into the keypad on each PORT (19200 baud, 8 data bits, no parity, one stop
 bit), as the editor&apos;s &quot;載入&quot; does, all ports at once. Each port&apos;s outcome is printed with its
 keyword (success, wrong-identity, refused, no-answer, device-gone, port-error, interrupted), on
@@ -521,6 +467,144 @@ port&apos;s code.
 Ctrl+C, SIGTERM or SIGHUP stop it after the frame on the line; it says after which record it
 stopped, restores the port&apos;s settings and exits with 128 + the signal&apos;s number.
 </translation>
+    </message>
+    <message>
+        <source>Exit codes:
+  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2,
+       or went out when the entry expects no reply; check: no errors)
+  1    send: not every send matched, replies came; diff: the files differ; check: errors
+       (a strict check: also warnings)
+  2    usage error
+  3    unreadable file, or a project file of another model or version
+  4    the port cannot be opened (load, send, answer, monitor: or the line went away)
+  5    no answer (load: from the device; send: no reply at all)
+  6    load: wrong device identity
+  7    load: a record refused twice
+  8    build: the JSON does not describe a project
+  9    build, sheet: the output file cannot be written; monitor: the log file cannot be written
+  10   send: the entry is not in use or has no TX bytes
+  11   standard output could not be written (a closed pipe, a full disk); the command&apos;s own
+       failure code, when it failed, comes first
+  130  load, send, answer, monitor: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP
+       (128 + the signal&apos;s number), after the frame on the line went out whole; the port&apos;s
+       settings restored
+</source>
+        <translation>Exit codes:
+  0    success (load: every keypad took all 64 records; send: every send matched RX1 or RX2,
+       or went out when the entry expects no reply; check: no errors)
+  1    send: not every send matched, replies came; diff: the files differ; check: errors
+       (a strict check: also warnings)
+  2    usage error
+  3    unreadable file, or a project file of another model or version
+  4    the port cannot be opened (load, send, answer, monitor: or the line went away)
+  5    no answer (load: from the device; send: no reply at all)
+  6    load: wrong device identity
+  7    load: a record refused twice
+  8    build: the JSON does not describe a project
+  9    build, sheet: the output file cannot be written; monitor: the log file cannot be written
+  10   send: the entry is not in use or has no TX bytes
+  11   standard output could not be written (a closed pipe, a full disk); the command&apos;s own
+       failure code, when it failed, comes first
+  130  load, send, answer, monitor: stopped by Ctrl+C (SIGINT); 143 by SIGTERM, 129 by SIGHUP
+       (128 + the signal&apos;s number), after the frame on the line went out whole; the port&apos;s
+       settings restored
+</translation>
+    </message>
+    <message>
+        <source>watch the line, one line per block</source>
+        <translation>watch the line, one line per block</translation>
+    </message>
+    <message>
+        <source>The project and the keypad without the editor window: load, dump and build the project file,
+write its commissioning sheet, the keypad&apos;s exchanges on the line (send, answer), the line
+watched block by block (monitor), the serial ports of this machine (ports), and two projects
+compared (diff) or one checked (check).
+&apos;r7b52k-cli COMMAND --help&apos; or &apos;r7b52k-cli help COMMAND&apos; tells a command&apos;s arguments and
+options.
+</source>
+        <translation>The project and the keypad without the editor window: load, dump and build the project file,
+write its commissioning sheet, the keypad&apos;s exchanges on the line (send, answer), the line
+watched block by block (monitor), the serial ports of this machine (ports), and two projects
+compared (diff) or one checked (check).
+&apos;r7b52k-cli COMMAND --help&apos; or &apos;r7b52k-cli help COMMAND&apos; tells a command&apos;s arguments and
+options.
+</translation>
+    </message>
+    <message>
+        <source>Watches the line on PORT, or both directions of a line through a tap cable on two PORTs, and
+prints one line per block: the bytes that came without a pause longer than the gap (at least
+two characters&apos; time at the line&apos;s rate), at most 4096 bytes (the rest follows as a continued
+block). Each line gives the arrival of the block&apos;s first byte, the seconds since the previous
+block, the port, the length, the bytes in hex and as text, and with --project the entry whose
+TX, RX1 or RX2 the block equals, as the test console compares (TX first):
+  14:03:12.345 +0.200 ttyUSB0 4 03 41 42 43 |.ABC| = 按鍵 6 TX
+Blocks of two ports come in the order they began. Nothing is sent. It ends after --duration
+seconds, after --count blocks, or on Ctrl+C, SIGTERM or SIGHUP (exit 128 + the signal&apos;s
+number), with the log complete and the ports given back their settings. A port that goes away
+is said and ends it with code 4; the log keeps what came. r7b52k-sim --replay plays a log back.
+</source>
+        <translation>Watches the line on PORT, or both directions of a line through a tap cable on two PORTs, and
+prints one line per block: the bytes that came without a pause longer than the gap (at least
+two characters&apos; time at the line&apos;s rate), at most 4096 bytes (the rest follows as a continued
+block). Each line gives the arrival of the block&apos;s first byte, the seconds since the previous
+block, the port, the length, the bytes in hex and as text, and with --project the entry whose
+TX, RX1 or RX2 the block equals, as the test console compares (TX first):
+  14:03:12.345 +0.200 ttyUSB0 4 03 41 42 43 |.ABC| = entry 6 TX
+Blocks of two ports come in the order they began. Nothing is sent. It ends after --duration
+seconds, after --count blocks, or on Ctrl+C, SIGTERM or SIGHUP (exit 128 + the signal&apos;s
+number), with the log complete and the ports given back their settings. A port that goes away
+is said and ends it with code 4; the log keeps what came. r7b52k-sim --replay plays a log back.
+</translation>
+    </message>
+    <message>
+        <source>a device path (/dev/ttyUSB0), a name under /dev/serial/by-id,
+or COM1..COM8; a second --port watches the other direction
+of a tap cable</source>
+        <translation>a device path (/dev/ttyUSB0), a name under /dev/serial/by-id,
+or COM1..COM8; a second --port watches the other direction
+of a tap cable</translation>
+    </message>
+    <message>
+        <source>the line&apos;s rate on every port (default 9600)</source>
+        <translation>the line&apos;s rate on every port (default 9600)</translation>
+    </message>
+    <message>
+        <source>data bits 5..8, parity N, O or E, stop bits 1 or 2
+(default 8N1)</source>
+        <translation>data bits 5..8, parity N, O or E, stop bits 1 or 2
+(default 8N1)</translation>
+    </message>
+    <message>
+        <source>the pause in ms that ends a block, 1..10000 (default 100;
+never less than two characters at the rate)</source>
+        <translation>the pause in ms that ends a block, 1..10000 (default 100;
+never less than two characters at the rate)</translation>
+    </message>
+    <message>
+        <source>name the entry whose TX, RX1 or RX2 each block equals</source>
+        <translation>name the entry whose TX, RX1 or RX2 each block equals</translation>
+    </message>
+    <message>
+        <source>print JSON Lines, one object per block: format,
+format_version, time, port, length, bytes, spacing_ms,
+continued, match (null or {&quot;entry&quot;: N, &quot;field&quot;: &quot;tx&quot;})</source>
+        <translation>print JSON Lines, one object per block: format,
+format_version, time, port, length, bytes, spacing_ms,
+continued, match (null or {&quot;entry&quot;: N, &quot;field&quot;: &quot;tx&quot;})</translation>
+    </message>
+    <message>
+        <source>also append every block to FILE as it comes, in the
+form printed</source>
+        <translation>also append every block to FILE as it comes, in the
+form printed</translation>
+    </message>
+    <message>
+        <source>stop after S seconds</source>
+        <translation>stop after S seconds</translation>
+    </message>
+    <message>
+        <source>stop after N blocks</source>
+        <translation>stop after N blocks</translation>
     </message>
 </context>
 <context>
@@ -702,6 +786,41 @@ Try &apos;r7b52k-cli load --help&apos;.
     <message>
         <source>介面設備已中斷</source>
         <translation>The keypad is gone</translation>
+    </message>
+</context>
+<context>
+    <name>CliMonitor</name>
+    <message>
+        <source>(續)</source>
+        <translation>(cont.)</translation>
+    </message>
+    <message>
+        <source>按鍵 %1 %2</source>
+        <translation>entry %1 %2</translation>
+    </message>
+    <message>
+        <source>--port may be given at most twice</source>
+        <translation>--port may be given at most twice</translation>
+    </message>
+    <message>
+        <source>--port %1 and --port %2 are the same device (%3)</source>
+        <translation>--port %1 and --port %2 are the same device (%3)</translation>
+    </message>
+    <message>
+        <source>監看 %1（%2）；按 Ctrl+C 結束</source>
+        <translation>monitoring %1 (%2); press Ctrl+C to stop</translation>
+    </message>
+    <message>
+        <source>警告：接收緩衝區已滿，遺失 %1 個位元組</source>
+        <translation>warning: the receive buffer is full, %1 bytes lost</translation>
+    </message>
+    <message>
+        <source>%1 已中斷；停止，已收到的區塊都已記下</source>
+        <translation>%1 went away; stopped, every block received is recorded</translation>
+    </message>
+    <message>
+        <source>因 %1 停止；連接埠已關閉並恢復原來的設定</source>
+        <translation>stopped by %1; the port closed and its settings restored</translation>
     </message>
 </context>
 <context>
@@ -1983,6 +2102,42 @@ Reconnect it, then choose the port again in the COM menu under &quot;Settings&qu
     <message>
         <source>訊息</source>
         <translation>Message</translation>
+    </message>
+    <message>
+        <source>%1 (未驗證)</source>
+        <translation>%1 (unverified)</translation>
+    </message>
+    <message>
+        <source>發現損毀的復原檔「%1」</source>
+        <translation>Found a damaged recovery file “%1”</translation>
+    </message>
+    <message>
+        <source>專案檔案: %1</source>
+        <translation>Project file: %1</translation>
+    </message>
+    <message>
+        <source>(未命名)</source>
+        <translation>(untitled)</translation>
+    </message>
+    <message>
+        <source>寫入時間: %1</source>
+        <translation>Written: %1</translation>
+    </message>
+    <message>
+        <source>無法移動復原檔「%1」。</source>
+        <translation>Cannot move the recovery file “%1”.</translation>
+    </message>
+    <message>
+        <source>其中沒有可讀取的專案，復原檔已移至「%1」。</source>
+        <translation>It holds no readable project; the recovery file was moved to “%1”.</translation>
+    </message>
+    <message>
+        <source>是否仍要開啟其中的專案 (未驗證)? 選「否」則將復原檔移至「%1」。</source>
+        <translation>Open the project it holds anyway (unverified)? “No” moves the recovery file to “%1”.</translation>
+    </message>
+    <message>
+        <source>復原檔中的專案無法開啟，復原檔已移至「%1」。</source>
+        <translation>The project in the recovery file cannot be opened; the recovery file was moved to “%1”.</translation>
     </message>
 </context>
 <context>
