@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <vector>
 
 #include "document/output_file.h"
@@ -193,7 +194,7 @@ void DeviceSimulator::sendPaced(const std::vector<std::uint8_t>& bytes, bool pac
   pace = pace && line.baud != 0;
   const auto start = Clock::now();
   for (std::size_t i = 0; i < bytes.size() && online_;) {
-    if (pace) std::this_thread::sleep_until(start + std::chrono::milliseconds(serial::wireTimeMs(i, line)));
+    if (pace) std::this_thread::sleep_until(start + std::chrono::microseconds(serial::wireTimeUs(i, line)));
     const ssize_t n = ::write(fd_, bytes.data() + i, pace ? 1 : bytes.size() - i);
     if (n > 0) {
       i += static_cast<std::size_t>(n);
@@ -214,7 +215,7 @@ void DeviceSimulator::receive(std::span<const std::uint8_t> bytes, Clock::time_p
   // arrives at once, and the answer still waits for the time a cable would have taken.
   for (const Frame& frame : parser_.feed(bytes)) {
     const auto start = std::max(*firstPendingArrival_, lineComplete_);
-    lineComplete_ = start + std::chrono::milliseconds(serial::wireTimeMs(frame.bytes.size(), line));
+    lineComplete_ = start + std::chrono::microseconds(serial::wireTimeUs(frame.bytes.size(), line));
     handle(frame, std::max(lineComplete_, now));
     // What follows in the same read started on the line when this frame ended.
     firstPendingArrival_ = lineComplete_;
@@ -238,16 +239,18 @@ void DeviceSimulator::run() {
   auto lastByte = Clock::now();
   while (running_ && online_) {
     auto now = Clock::now();
-    int timeoutMs = 20;
+    // The wait is kept to the microsecond, so an answer goes out when it is due and not up to a
+    // millisecond later: what the simulator allows is the line's own time.
+    std::chrono::microseconds timeout{20000};
     {
       std::lock_guard lock(mutex_);
       if (!outgoing_.empty())
-        timeoutMs = static_cast<int>(std::clamp<long long>(
-            // Rounded up: a wait cut to 0 ms would spin until the block is due.
-            std::chrono::ceil<std::chrono::milliseconds>(outgoing_.front().due - now).count(), 0, 20));
+        timeout = std::clamp(std::chrono::ceil<std::chrono::microseconds>(outgoing_.front().due - now),
+                             std::chrono::microseconds{0}, std::chrono::microseconds{20000});
     }
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    const int r = ::poll(fds, 2, timeoutMs);
+    const timespec wait{0, static_cast<long>(timeout.count()) * 1000};
+    const int r = ::ppoll(fds, 2, &wait, nullptr);
     if (r < 0 && errno != EINTR) break;
     if (fds[1].revents & POLLIN) {
       std::uint64_t count = 0;

@@ -23,6 +23,15 @@ constexpr std::uint64_t wireTimeMs(std::size_t bytes, const LineSettings& s) {
   return (halfBitMs + perMs - 1) / perMs;
 }
 
+// Microseconds that `bytes` characters take on the line, rounded up; 0 without a rate. For a
+// program that plays the far end of the line and keeps its own time finer than the millisecond.
+constexpr std::uint64_t wireTimeUs(std::size_t bytes, const LineSettings& s) {
+  if (s.baud == 0) return 0;
+  const std::uint64_t halfBitUs = std::uint64_t{bytes} * halfBitsPerCharacter(s) * 1000000;
+  const std::uint64_t perUs = 2 * std::uint64_t{s.baud};
+  return (halfBitUs + perUs - 1) / perUs;
+}
+
 // How long a send of `bytes` may wait for them to leave before it gives up: twice their time on
 // the line and half a second more (a UART that is slow to start, a busy USB bus).
 constexpr std::uint64_t sendDeadlineMs(std::size_t bytes, const LineSettings& s) {

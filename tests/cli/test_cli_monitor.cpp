@@ -224,6 +224,8 @@ std::string blockLogLine(const Bytes& bytes, const char* spacing) {
   return line + " |x|\n";
 }
 
+long bytesRead(pid_t pid);
+
 TEST(MonitorCli, AMegabyteWithoutAGapComesOutIn4096ByteBlocksThatContinueEachOther) {
   Bytes megabyte(1u << 20);
   for (std::size_t i = 0; i < megabyte.size(); ++i) megabyte[i] = static_cast<std::uint8_t>((i * 31) ^ (i >> 11));
@@ -233,14 +235,13 @@ TEST(MonitorCli, AMegabyteWithoutAGapComesOutIn4096ByteBlocksThatContinueEachOth
   ASSERT_FALSE(replay.pty.empty()) << replay.sim.text();
   ChildProcess cli(KPX_CLI, {"monitor", "--port", replay.pty, "--baud", "4000000", "--json", "--duration", "120"}, kCliPipes);
   ASSERT_TRUE(cli.started());
+  ASSERT_TRUE(cli.waitForText("按 Ctrl+C 結束")) << cli.text();
+  const long readBefore = bytesRead(cli.pid());
   ASSERT_TRUE(replay.sim.waitForText("REPLAYED 1", 60s)) << replay.sim.text();
-  // Once every byte has gone, the monitor's next block would be the last: wait for the output to
-  // stop growing is not needed, an interrupt ends the run with everything received.
+  // Once the monitor has read every byte, an interrupt ends the run with everything received.
   ASSERT_TRUE(waitFor([&] {
     collect(cli);
-    std::size_t total = 0;
-    for (const std::size_t n : seenIn(cli.standardOutput(), false).lengths) total += n;
-    return total + droppedIn(cli.standardError()) >= megabyte.size() - 4096;
+    return bytesRead(cli.pid()) >= readBefore + static_cast<long>(megabyte.size());
   }, 60s)) << cli.standardError();
   cli.interrupt();
   EXPECT_EQ(cli.waitForExit(), 130) << cli.standardError();
@@ -263,8 +264,6 @@ TEST(MonitorCli, AMegabyteWithoutAGapComesOutIn4096ByteBlocksThatContinueEachOth
   }
   std::filesystem::remove(log);
 }
-
-long bytesRead(pid_t pid);
 
 TEST(MonitorCli, AFloodOfSmallBlocksLosesNothingItDoesNotSay) {
   // 3000 blocks of 3 bytes, all at once and unpaced: nothing separates them on the line.

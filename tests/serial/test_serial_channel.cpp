@@ -432,24 +432,30 @@ TEST(SerialChannelWrite, WireTimeOfBytesAtLineSettings) {
     LineSettings settings;
     std::size_t bytes;
     std::uint64_t ms;
+    std::uint64_t us;
   };
   const Case cases[] = {
-      {{1200, 8, 0, 0, 0}, 12, 100},    // a TX string at the lowest test rate: 10 bits a byte
-      {{1200, 8, 0, 0, 0}, 9, 75},      // the release frame
-      {{19200, 8, 0, 0, 0}, 116, 61},   // a load frame: 60.42 ms, rounded up
-      {{19200, 8, 0, 0, 0}, 2, 2},      // "OK": 1.04 ms, rounded up
-      {{1200, 7, 2, 0, 0}, 12, 100},    // 7E1 is ten bits as 8N1
-      {{1200, 8, 1, 2, 0}, 12, 120},    // 8O2: twelve bits
-      {{1200, 7, 0, 0, 0}, 12, 90},     // 7N1: nine bits
-      {{2400, 8, 2, 1, 0}, 4, 20},      // 8E1.5: eleven and a half bits, 19.17 ms
-      {{38400, 8, 0, 0, 0}, 116, 31},   // 30.21 ms
-      {{9600, 8, 0, 0, 0}, 0, 0},       // nothing to send
-      {{0, 8, 0, 0, 0}, 10, 0},         // no rate
+      {{1200, 8, 0, 0, 0}, 12, 100, 100000},  // a TX string at the lowest test rate: 10 bits a byte
+      {{1200, 8, 0, 0, 0}, 9, 75, 75000},     // the release frame
+      {{19200, 8, 0, 0, 0}, 116, 61, 60417},  // a load frame: 60.42 ms, rounded up
+      {{19200, 8, 0, 0, 0}, 2, 2, 1042},      // "OK": 1.04 ms, rounded up
+      {{1200, 7, 2, 0, 0}, 12, 100, 100000},  // 7E1 is ten bits as 8N1
+      {{1200, 8, 1, 2, 0}, 12, 120, 120000},  // 8O2: twelve bits
+      {{1200, 7, 0, 0, 0}, 12, 90, 90000},    // 7N1: nine bits
+      {{2400, 8, 2, 1, 0}, 4, 20, 19167},     // 8E1.5: eleven and a half bits, 19.17 ms
+      {{38400, 8, 0, 0, 0}, 116, 31, 30209},  // 30.21 ms
+      {{9600, 8, 0, 0, 0}, 9, 10, 9375},      // a value reply: exactly 9.375 ms
+      {{9600, 8, 0, 0, 0}, 0, 0, 0},          // nothing to send
+      {{0, 8, 0, 0, 0}, 10, 0, 0},            // no rate
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(kpx::serial::wireTimeMs(c.bytes, c.settings), c.ms)
         << c.settings.baud << " " << int(c.settings.byteSize) << " " << int(c.settings.parity) << " "
         << int(c.settings.stopBits) << " x" << c.bytes;
+    EXPECT_EQ(kpx::serial::wireTimeUs(c.bytes, c.settings), c.us)
+        << c.settings.baud << " " << int(c.settings.byteSize) << " " << int(c.settings.parity) << " "
+        << int(c.settings.stopBits) << " x" << c.bytes;
+  }
   // The deadline of a send: twice its time on the line and 500 ms.
   EXPECT_EQ(kpx::serial::sendDeadlineMs(116, {19200, 8, 0, 0, 0}), 622u);
   EXPECT_EQ(kpx::serial::sendDeadlineMs(9, {1200, 8, 0, 0, 0}), 650u);
