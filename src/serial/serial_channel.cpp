@@ -407,27 +407,26 @@ void SerialChannel::flush() {
 void SerialChannel::closeRestoringFound() {
   // Done once: what was found is forgotten here, so that a later final close (the destructor's)
   // opens nothing again.
-  const auto found = foundSettings_.find(lastDevicePath_);
-  SavedTerminal settings = found != foundSettings_.end() ? found->second : SavedTerminal{};
-  const std::string devicePath = lastDevicePath_;
+  std::map<std::string, SavedTerminal> found = std::move(foundSettings_);
   foundSettings_.clear();
+  const std::string openDevice = port_.isOpen() ? lastDevicePath_ : std::string();
   lastDevicePath_.clear();
-  if (!settings.valid) {
-    close();
-    return;
-  }
-  if (port_.isOpen()) {
+  if (const auto own = found.find(openDevice); own != found.end()) {
     // The close lets what is still on its way out leave at our settings, then puts these back on
     // its descriptor.
-    savedTerminal_ = settings;
-    close();
-    return;
+    if (own->second.valid) savedTerminal_ = own->second;
+    found.erase(own);
   }
   close();
-  PosixPort again;
-  if (!again.open(devicePath)) return;
-  restoreTerminal(again.fd(), settings);
-  again.close();
+  // Every other device this run opened (the user chose another port meanwhile) gets its own back
+  // too, opened once more for it; one that another program holds now is left alone.
+  for (const auto& [devicePath, settings] : found) {
+    if (!settings.valid) continue;
+    PosixPort again;
+    if (!again.open(devicePath)) continue;
+    restoreTerminal(again.fd(), settings);
+    again.close();
+  }
 }
 
 }  // namespace kpx::serial

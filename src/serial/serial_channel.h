@@ -71,7 +71,7 @@ class SerialChannel final : public ByteChannel {
   // between leave the device as the channel set it, and closeRestoringFound() puts them back.
   void setKeepFoundSettings(bool keep) { keepFound_ = keep; }
   // The final close: closes as close() does and puts back the settings found at the first open of
-  // the device opened last. When that device is no longer open it is opened once more for this
+  // every device opened in this run. A device that is no longer open is opened once more for this
   // (claimed like any open: one that another program holds now is left alone). The kept settings
   // are forgotten then; the destructor of a keeping channel does this final close itself.
   void closeRestoringFound();

@@ -162,13 +162,9 @@ TEST_F(FoundSettings, EachDeviceKeepsItsOwnFoundSettings) {
       ASSERT_TRUE(channel.open(second.slavePath(), "COM2", k9600Two));
     }
     channel.closeRestoringFound();
-    if (endOnFirst) {
-      expectHolds(first, cooked2400());
-      EXPECT_TRUE(raw(second));
-    } else {
-      expectHolds(second, cooked4800());
-      EXPECT_TRUE(raw(first));
-    }
+    // The device the run ended on and the one the user chose away from both hold what they held.
+    expectHolds(first, cooked2400());
+    expectHolds(second, cooked4800());
   }
 }
 
