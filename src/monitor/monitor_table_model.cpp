@@ -72,20 +72,19 @@ void MonitorTableModel::setPortLabels(const std::vector<std::string>& labels) {
 
 void MonitorTableModel::append(std::vector<protocol::MonitorBlock> blocks) {
   if (blocks.empty()) return;
-  // Too many for the view at once: only the newest of them are kept.
-  if (blocks.size() > keep_) {
-    const std::size_t skip = blocks.size() - keep_;
-    dropped_ += skip;
-    blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(skip));
-  }
+  // Once the view would hold `keep` + `dropBatch` rows, the oldest go down to `keep`: first the
+  // rows it holds, then, for a batch larger than the view, the oldest of the batch.
   if (rows_.size() + blocks.size() >= keep_ + dropBatch_) {
-    const std::size_t drop = std::min(rows_.size(), rows_.size() + blocks.size() - keep_);
-    if (drop > 0) {
-      beginRemoveRows({}, 0, static_cast<int>(drop) - 1);
-      rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(drop));
-      dropped_ += drop;
+    std::size_t drop = rows_.size() + blocks.size() - keep_;
+    const std::size_t fromRows = std::min(rows_.size(), drop);
+    if (fromRows > 0) {
+      beginRemoveRows({}, 0, static_cast<int>(fromRows) - 1);
+      rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(fromRows));
       endRemoveRows();
     }
+    dropped_ += drop;
+    drop -= fromRows;
+    blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(drop));
   }
   const int first = static_cast<int>(rows_.size());
   beginInsertRows({}, first, first + static_cast<int>(blocks.size()) - 1);

@@ -311,7 +311,6 @@ bool MonitorWindow::start() {
     channels_.push_back(std::move(channel));
     shownNames_.push_back(wanted[i].shown);
   }
-  model_->setPortLabels(labels_);
   engine_->start(serial::monotonicMs(), QDateTime::currentMSecsSinceEpoch());
   running_ = true;
   timer_->start();
@@ -346,9 +345,11 @@ void MonitorWindow::poll() {
   }
 }
 
-void MonitorWindow::takeBlocks() {
-  std::vector<protocol::MonitorBlock> blocks = engine_->takeBlocks();
+void MonitorWindow::takeBlocks() { showBlocks(engine_->takeBlocks(), labels_); }
+
+void MonitorWindow::showBlocks(std::vector<protocol::MonitorBlock> blocks, const std::vector<std::string>& labels) {
   if (blocks.empty()) return;
+  model_->setPortLabels(labels);
   if (!textSpool_) {
     textSpool_ = std::make_unique<QTemporaryFile>();
     csvSpool_ = std::make_unique<QTemporaryFile>();
@@ -356,7 +357,8 @@ void MonitorWindow::takeBlocks() {
   }
   std::string text, csv;
   for (const protocol::MonitorBlock& b : blocks) {
-    const std::string& label = labels_[b.port];
+    static const std::string unknown = "?";
+    const std::string& label = b.port < labels.size() ? labels[b.port] : unknown;
     text += protocol::monitorBlockLine(b, label);
     csv += protocol::monitorBlockCsv(b, label);
   }

@@ -28,6 +28,7 @@ class SerialChannel;
 }
 namespace kpx::protocol {
 class LineMonitor;
+struct MonitorBlock;
 }
 
 namespace kpx::monitor {
@@ -66,6 +67,9 @@ class MonitorWindow final : public QWidget {
   bool saveCsv(const QString& path, QString& error);
   // The selected rows as log lines on the clipboard.
   void copySelection();
+  // Logs blocks and appends them to the table, `labels` naming their ports by index: what a run
+  // does with each batch the engine releases.
+  void showBlocks(std::vector<protocol::MonitorBlock> blocks, const std::vector<std::string>& labels);
   // The status line's text.
   QString statusText() const;
   // The text of the button that offers the selected block as `target`.
