@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "pty_pair.h"
 #include "document/key_table.h"
 #include "monitor/monitor_table_model.h"
 #include "monitor/monitor_window.h"
@@ -315,6 +316,56 @@ class MonitorWindowTest : public QObject {
         QVERIFY2(w.saveLog(saved, error), qPrintable(error));
       }
     }
+  }
+
+  // A tap cable's two directions, each replayed on its own line: the table holds them in the order
+  // their blocks began, each named by its port.
+  void mergesTwoPortsInTimeOrder() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("tap.log");
+    {
+      std::ofstream out(log.toStdString(), std::ios::binary);
+      out << "09:00:00.000 +0.000 A 2 10 11 |..|\n"
+             "09:00:00.250 +0.250 B 2 20 21 |. !|\n"
+             "09:00:00.500 +0.250 A 1 12 |.|\n"
+             "09:00:00.750 +0.250 B 1 22 |\"|\n";
+    }
+    Replay a({"--replay", log.toStdString(), "--replay-port", "A", "--baud", "9600"});
+    Replay b({"--replay", log.toStdString(), "--replay-port", "B", "--baud", "9600"});
+    QVERIFY(!a.pty.empty() && !b.pty.empty());
+    MonitorWindow w;
+    setPort(w, a.pty, QStringLiteral("9600"));
+    w.findChild<QCheckBox*>(QStringLiteral("port2Enabled"))->setChecked(true);
+    w.findChild<QComboBox*>(QStringLiteral("port2"))->setCurrentText(QString::fromStdString(b.pty));
+    w.findChild<QComboBox*>(QStringLiteral("rate2"))->setCurrentText(QStringLiteral("9600"));
+    QSignalSpy wanted(&w, &MonitorWindow::portsWanted);
+    QVERIFY2(w.start(), qPrintable(w.statusText()));
+    QCOMPARE(wanted.at(0).at(0).toStringList(), (QStringList{QString::fromStdString(a.pty), QString::fromStdString(b.pty)}));
+    QTRY_COMPARE_WITH_TIMEOUT(w.model()->rowCount(), 4, 20000);
+    w.stop();
+    const QString la = QString::fromStdString(a.pty.substr(5)), lb = QString::fromStdString(b.pty.substr(5));
+    const QStringList ports{la, lb, la, lb}, hex{"10 11", "20 21", "12", "22"};
+    for (int row = 0; row < 4; ++row) {
+      QCOMPARE(w.model()->cellText(row, MonitorTableModel::PortColumn), ports[row]);
+      QCOMPARE(w.model()->cellText(row, MonitorTableModel::HexColumn), hex[row]);
+    }
+  }
+
+  // A line that goes away ends the run: the blocks that came stay, the port is given back.
+  void aPortThatGoesAwayStopsTheRunAndKeepsTheBlocks() {
+    kpx::test::PtyPair pty;
+    QVERIFY(pty.ok());
+    MonitorWindow w;
+    setPort(w, pty.slavePath(), QStringLiteral("9600"));
+    QSignalSpy released(&w, &MonitorWindow::portsReleased);
+    QVERIFY2(w.start(), qPrintable(w.statusText()));
+    QVERIFY(pty.write({0x55, 0xAA}));
+    QTRY_COMPARE_WITH_TIMEOUT(w.model()->rowCount(), 1, 20000);
+    pty.closeMaster();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.running(), 20000);
+    QCOMPARE(released.count(), 1);
+    QCOMPARE(w.statusText(), QString::fromStdString(pty.slavePath()) + QStringLiteral(" 已中斷；停止，已收到的區塊都已記下"));
+    QCOMPARE(w.model()->cellText(0, MonitorTableModel::HexColumn), QStringLiteral("55 AA"));
   }
 };
 
