@@ -23,6 +23,7 @@
 #include "line_session.h"
 #include "ports.h"
 #include "protocol/line_monitor.h"
+#include "protocol/monitor_log_format.h"
 #include "text/json_text.h"
 #include "text/ui_text.h"
 #include "usage.h"
@@ -34,8 +35,6 @@ namespace proto = protocol;
 
 constexpr long kDefaultBaud = 9600;  // the test baud list's start value
 constexpr long long kPollMs = 5;
-constexpr const char* kMonitorFormatName = "r7b52k-monitor";
-constexpr int kMonitorFormatVersion = 1;
 constexpr long kMaxDurationSeconds = 31L * 24 * 3600;
 
 constexpr const char* kMonitorHelp = QT_TRANSLATE_NOOP(
@@ -64,80 +63,10 @@ struct MonitorOptions {
   long count = 0;     // blocks; 0: no limit
 };
 
-// The port's name on a line: its path below /dev ("ttyUSB0", "pts/3"), a stable name's last part,
-// or the name as given (COM1); blanks made "_" so a reader can split the line at blanks.
-std::string portLabel(const std::string& name) {
-  std::string label = name;
-  if (label.rfind("/dev/", 0) == 0) label = label.substr(5);
-  if (const auto slash = label.find_last_of('/'); label.rfind("serial/", 0) == 0 && slash != std::string::npos)
-    label = label.substr(slash + 1);
-  if (label.empty()) label = name;
-  for (char& c : label)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) c = '_';
-  return serial::printableText(label);
-}
-
-std::tm localTime(std::int64_t wallMs, int& ms) {
-  const std::time_t seconds = static_cast<std::time_t>(wallMs >= 0 ? wallMs / 1000 : (wallMs - 999) / 1000);
-  ms = static_cast<int>(wallMs - static_cast<std::int64_t>(seconds) * 1000);
-  std::tm local{};
-  ::localtime_r(&seconds, &local);
-  return local;
-}
-
-// "14:03:12.345"
-std::string clockOf(std::int64_t wallMs) {
-  int ms = 0;
-  const std::tm t = localTime(wallMs, ms);
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.tm_hour, t.tm_min, t.tm_sec, ms);
-  return text;
-}
-
-// "2027-01-03T14:03:12.345+08:00"
-std::string isoTimeOf(std::int64_t wallMs) {
-  int ms = 0;
-  const std::tm t = localTime(wallMs, ms);
-  const long offset = t.tm_gmtoff / 60;
-  const long hours = (offset < 0 ? -offset : offset) / 60, minutes = (offset < 0 ? -offset : offset) % 60;
-  char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02ld:%02ld", t.tm_year + 1900, t.tm_mon + 1,
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, ms, offset < 0 ? '-' : '+', hours, minutes);
-  return text;
-}
-
-// "+0.200"
-std::string spacingText(std::uint64_t ms) {
-  return "+" + std::to_string(ms / 1000) + "." + std::string(ms % 1000 < 100 ? (ms % 1000 < 10 ? "00" : "0") : "") +
-         std::to_string(ms % 1000);
-}
-
-std::string asciiText(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (const std::uint8_t b : bytes) text += b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '.';
-  return text;
-}
-
-std::string blockLine(const proto::MonitorBlock& b, const std::string& port) {
-  std::string line = clockOf(b.wallMs) + " " + spacingText(b.spacingMs) + " " + port + " " +
-                     std::to_string(b.bytes.size()) + " " + cells::hexBytes(b.bytes) + " |" + asciiText(b.bytes) + "|";
-  if (b.continued) line += " " + translate("CliMonitor", "(續)");
-  if (b.match)
-    line += " = " + text::arg(translate("CliMonitor", "按鍵 %1 %2"),
-                              {std::to_string(b.match->record + 1), proto::blockFieldName(b.match->field)});
-  return line + "\n";
-}
-
-std::string blockJson(const proto::MonitorBlock& b, const std::string& port) {
-  std::string match = "null";
-  if (b.match)
-    match = "{\"entry\": " + std::to_string(b.match->record + 1) + ", \"field\": \"" + proto::blockFieldKey(b.match->field) + "\"}";
-  return "{" + serial::jsonFormatFields(kMonitorFormatName, kMonitorFormatVersion) + ", \"time\": \"" + isoTimeOf(b.wallMs) +
-         "\", \"port\": " + serial::jsonString(port) + ", \"length\": " + std::to_string(b.bytes.size()) +
-         ", \"bytes\": \"" + cells::hexBytes(b.bytes) + "\", \"spacing_ms\": " + std::to_string(b.spacingMs) +
-         ", \"continued\": " + (b.continued ? "true" : "false") + ", \"match\": " + match + "}\n";
-}
+// The lines of the log come from the shared format, so the editor's monitor writes the same.
+std::string portLabel(const std::string& name) { return proto::monitorPortLabel(name); }
+std::string blockLine(const proto::MonitorBlock& b, const std::string& port) { return proto::monitorBlockLine(b, port); }
+std::string blockJson(const proto::MonitorBlock& b, const std::string& port) { return proto::monitorBlockJson(b, port); }
 
 std::int64_t wallNowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
