@@ -12,6 +12,7 @@
 #include "app/forms.h"
 #include "app/held_send_script.h"
 #include "app/language_menu.h"
+#include "app/monitor_menu.h"
 #include "app/shutdown_signals.h"
 #include "app/startup.h"
 #include "controls/prompts.h"
@@ -102,6 +103,7 @@ int main(int argc, char* argv[]) {
     window.move(kpx::app::placeForSlot(window.pos(), slot.index(), screen ? screen->availableGeometry() : QRect()));
     // The language for the next start, chosen in the settings menu.
     kpx::app::addLanguageMenu(*window.settingsMenu(), settings.fileName(), remembered);
+    kpx::app::addLineMonitor(window);
     kpx::app::restoreWindowSize(window, settings);
     window.show();
 

@@ -61,7 +61,9 @@ void PortSession::closePort() {
 }
 
 PortOpenResult PortSession::choosePort(int portNumber) {
+  // A port chosen in the menu is the user's again, also one the monitor held.
   closedByUser_ = false;
+  lent_ = false;
   closePort();
   portNumber_ = static_cast<std::uint8_t>(portNumber);
   chosenDevice_.clear();
@@ -70,6 +72,7 @@ PortOpenResult PortSession::choosePort(int portNumber) {
 
 PortOpenResult PortSession::chooseDevice(const std::string& devicePath) {
   closedByUser_ = false;
+  lent_ = false;
   closePort();
   chosenDevice_ = devicePath;
   return openPort(19200, 8, serial::kParityNone, serial::kStopOne);
@@ -77,8 +80,22 @@ PortOpenResult PortSession::chooseDevice(const std::string& devicePath) {
 
 void PortSession::closeByUser() {
   closedByUser_ = true;
+  lent_ = false;
   closePort();
   emit stateChanged();
+}
+
+void PortSession::lend() {
+  if (closedByUser_ || lent_) return;
+  lent_ = true;
+  closePort();
+  emit stateChanged();
+}
+
+void PortSession::takeBack() {
+  if (!lent_) return;
+  lent_ = false;
+  openPort(19200, 8, serial::kParityNone, serial::kStopOne);
 }
 
 void PortSession::takeChannelMessage(const serial::ChannelMessage& message) {

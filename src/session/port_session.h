@@ -27,8 +27,12 @@ class PortSession final : public QObject, public PortAccess {
   serial::SerialChannel& channel() override { return channel_; }
   PortOpenResult openPort(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits) override;
   void closePort() override;
-  bool portClosedByUser() const override { return closedByUser_; }
-  void tellPortClosed() override { emit portClosedNoticeWanted(); }
+  // Also true while the port is lent to the line monitor: nothing reopens it then either.
+  bool portClosedByUser() const override { return closedByUser_ || lent_; }
+  void tellPortClosed() override {
+    if (lent_) emit portLentNoticeWanted();
+    else emit portClosedNoticeWanted();
+  }
   bool sendBytes(std::span<const std::uint8_t> bytes) override { return channel_.send(bytes); }
 
   bool isOpen() const { return channel_.running(); }
@@ -47,6 +51,11 @@ class PortSession final : public QObject, public PortAccess {
   PortOpenResult choosePort(int portNumber);
   PortOpenResult chooseDevice(const std::string& devicePath);
   void closeByUser();
+  // The line monitor reads the window's port: closed while it runs, and reopened at 19200 8N1 when
+  // it gives it back (unless the user closed the port before).
+  void lend();
+  void takeBack();
+  bool lent() const { return lent_; }
   // The device to use without opening it (the port remembered from the last run).
   void setChosenDevice(const std::string& devicePath) { chosenDevice_ = devicePath; }
 
@@ -59,6 +68,8 @@ class PortSession final : public QObject, public PortAccess {
   // A message of the channel for the user (a reader or writer failure, a setting not applied).
   void channelMessage(const kpx::serial::ChannelMessage& message);
   void portClosedNoticeWanted();
+  // Something wanted the port while the line monitor holds it.
+  void portLentNoticeWanted();
 
  private:
   void takeChannelMessage(const serial::ChannelMessage& message);
@@ -67,6 +78,7 @@ class PortSession final : public QObject, public PortAccess {
   std::uint8_t portNumber_ = 1;
   std::string chosenDevice_;
   bool closedByUser_ = false;
+  bool lent_ = false;
   std::optional<serial::LineSettings> lastSettings_;
 };
 

@@ -121,6 +121,15 @@ bool pasteEntry(Project& project, int index, const RecordBytes& copied) {
   return pushEdit(project, QCoreApplication::translate("ProjectCommands", "貼上"), index, after);
 }
 
+bool storeRecordBytes(Project& project, int index, const RecordBytes& bytes, const QString& text) {
+  if (!validEntry(index)) return false;
+  ProjectContents after = project.contents();
+  const RecordSpan record = recordOf(after, index);
+  std::ranges::copy(bytes, record.begin());
+  record[rec::kRecordIndex] = static_cast<std::uint8_t>(index);
+  return pushEdit(project, text, index, after);
+}
+
 bool renameEntry(Project& project, int index, std::string_view cp950Name) {
   if (!validEntry(index)) return false;
   ProjectContents after = project.contents();

@@ -67,6 +67,9 @@ bool clearEntry(Project& project, int index, bool sendModeOne);
 bool clearEntryData(Project& project, int index);
 // "貼上": the copied record, carrying the entry's own index.
 bool pasteEntry(Project& project, int index, const RecordBytes& copied);
+// A whole entry made elsewhere (a block the line monitor saw, stored as a store would), under the
+// undo text `text`; its index byte is the entry's own.
+bool storeRecordBytes(Project& project, int index, const RecordBytes& record, const QString& text);
 // "改變名稱": the name, code page 950 bytes cut to the name's length.
 bool renameEntry(Project& project, int index, std::string_view cp950Name);
 // The DI contact mode buttons: JointSetting of the device settings (0..2).

@@ -1,0 +1,15 @@
+// "線路監看(&M)..." at the end of the settings menu: the line monitor joined to the main window.
+#pragma once
+
+class MainWindow;
+
+namespace kpx::monitor {
+class MonitorController;
+}  // namespace kpx::monitor
+
+namespace kpx::app {
+
+// Adds the item last in the settings menu; the controller is a child of the window.
+monitor::MonitorController* addLineMonitor(MainWindow& window);
+
+}  // namespace kpx::app
