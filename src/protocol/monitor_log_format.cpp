@@ -1,6 +1,8 @@
 // The monitor log's lines, shared by the command line and the editor's monitor window.
 #include "protocol/monitor_log_format.h"
 
+#include <string_view>
+
 #include <cstdio>
 #include <ctime>
 
@@ -23,8 +25,11 @@ std::tm localTime(std::int64_t wallMs, int& ms) {
   return local;
 }
 
-// A CSV field, quoted when it holds a separator, a quote or a line end.
-std::string csvField(const std::string& value) {
+// A CSV field, quoted when it holds a separator, a quote or a line end. Bytes from the line that
+// begin as a formula would (=, +, -, @) are kept as text by a leading apostrophe, so a spreadsheet
+// that opens the file shows them instead of running them.
+std::string csvField(std::string value) {
+  if (!value.empty() && std::string_view("=+-@").find(value.front()) != std::string_view::npos) value.insert(0, 1, '\'');
   if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
   std::string quoted = "\"";
   for (const char c : value) {

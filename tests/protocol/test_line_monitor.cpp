@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/key_table.h"
+#include "protocol/monitor_log_format.h"
 
 using namespace kpx;
 using namespace kpx::protocol;
@@ -221,4 +222,30 @@ TEST(LineMonitor, BlocksMatchTxFirstThenRx1ThenRx2OfEntriesOnly) {
   EXPECT_EQ(blocks[1].match, std::nullopt);
   EXPECT_STREQ(blockFieldName(BlockField::Rx1), "RX1");
   EXPECT_STREQ(blockFieldKey(BlockField::Rx2), "rx2");
+}
+
+// The CSV row of a block: each column from its own field; a text that a spreadsheet would take for
+// a formula is kept as text.
+TEST(MonitorCsv, EachColumnFromItsFieldAndNoFormulaFromTheLine) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    const char* row;
+  };
+  const Case cases[] = {
+      {{0x03, 0x41, 0x42}, "0,ttyUSB0,3,03 41 42,.AB,0,,\r\n"},
+      {{0x3D, 0x31, 0x2B, 0x31}, "0,ttyUSB0,4,3D 31 2B 31,'=1+1,0,,\r\n"},
+      {{0x2B, 0x31}, "0,ttyUSB0,2,2B 31,'+1,0,,\r\n"},
+      {{0x2D, 0x31}, "0,ttyUSB0,2,2D 31,'-1,0,,\r\n"},
+      {{0x40, 0x41}, "0,ttyUSB0,2,40 41,'@A,0,,\r\n"},
+      {{0x41, 0x3D}, "0,ttyUSB0,2,41 3D,A=,0,,\r\n"},
+      {{0x3D, 0x2C}, "0,ttyUSB0,2,3D 2C,\"'=,\",0,,\r\n"},
+  };
+  for (const Case& c : cases) {
+    kpx::protocol::MonitorBlock block;
+    block.bytes = c.bytes;
+    const std::string row = kpx::protocol::monitorBlockCsv(block, "ttyUSB0");
+    const std::size_t afterTime = row.find(',');
+    ASSERT_NE(afterTime, std::string::npos);
+    EXPECT_EQ(row.substr(afterTime + 1), c.row);
+  }
 }
