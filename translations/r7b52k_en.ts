@@ -57,6 +57,21 @@
     </message>
 </context>
 <context>
+    <name>BlockStore</name>
+    <message>
+        <source>沒有選取按鍵</source>
+        <translation>No entry is selected</translation>
+    </message>
+    <message>
+        <source>區塊是空的</source>
+        <translation>The block is empty</translation>
+    </message>
+    <message>
+        <source>區塊有 %1 個位元組，%2 最多只能放 %3 個</source>
+        <translation>The block has %1 bytes; %2 holds at most %3</translation>
+    </message>
+</context>
+<context>
     <name>Cli</name>
     <message>
         <source>Plays the equipment the keypad talks to, like the editor&apos;s test console: prints each block
@@ -2491,6 +2506,215 @@ The current project is unchanged.</numerusform>
             <numerusform>%n byte came within %1 ms after the TX had left the line: %2; writing the value back takes 9 bytes, nothing was written back.</numerusform>
             <numerusform>%n bytes came within %1 ms after the TX had left the line: %2; writing the value back takes 9 bytes, nothing was written back.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>kpx::monitor::MonitorController</name>
+    <message>
+        <source>線路監看(&amp;M)...</source>
+        <translation>Line &amp;monitor...</translation>
+    </message>
+    <message>
+        <source>連接埠正由線路監看使用，請先停止監看。</source>
+        <translation>The port is in use by the line monitor; stop the monitor first.</translation>
+    </message>
+    <message>
+        <source>訊息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>作為按鍵 %1 的 %2</source>
+        <translation>As %2 of entry %1</translation>
+    </message>
+</context>
+<context>
+    <name>kpx::monitor::MonitorTableModel</name>
+    <message>
+        <source>%1（續）</source>
+        <translation>%1 (cont.)</translation>
+    </message>
+    <message>
+        <source>按鍵 %1 %2</source>
+        <translation>entry %1 %2</translation>
+    </message>
+    <message>
+        <source>時間</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>間隔</source>
+        <translation>Spacing</translation>
+    </message>
+    <message>
+        <source>連接埠</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>長度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>十六進位</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>文字</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>符合</source>
+        <translation>Match</translation>
+    </message>
+</context>
+<context>
+    <name>kpx::monitor::MonitorWindow</name>
+    <message>
+        <source>線路監看</source>
+        <translation>Line monitor</translation>
+    </message>
+    <message>
+        <source>連接埠</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>鮑率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>資料位元</source>
+        <translation>Data bits</translation>
+    </message>
+    <message>
+        <source>同位元</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>停止位元</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>連接埠 1</source>
+        <translation>Port 1</translation>
+    </message>
+    <message>
+        <source>連接埠 2</source>
+        <translation>Port 2</translation>
+    </message>
+    <message>
+        <source>無</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>奇數</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>偶數</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>重新列出連接埠</source>
+        <translation>List ports again</translation>
+    </message>
+    <message>
+        <source>間隔 (ms)</source>
+        <translation>Gap (ms)</translation>
+    </message>
+    <message>
+        <source>開始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>跟隨最新</source>
+        <translation>Follow newest</translation>
+    </message>
+    <message>
+        <source>儲存記錄...</source>
+        <translation>Save log...</translation>
+    </message>
+    <message>
+        <source>儲存 CSV...</source>
+        <translation>Save CSV...</translation>
+    </message>
+    <message>
+        <source>複製</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>儲存監看記錄</source>
+        <translation>Save the monitor log</translation>
+    </message>
+    <message>
+        <source>監看記錄 (*.log *.txt)</source>
+        <translation>Monitor logs (*.log *.txt)</translation>
+    </message>
+    <message>
+        <source>無法寫入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>儲存 CSV</source>
+        <translation>Save CSV</translation>
+    </message>
+    <message>
+        <source>CSV 檔 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>作為按鍵的 %1</source>
+        <translation>As %1 of the entry</translation>
+    </message>
+    <message>
+        <source>作為按鍵 %1 的 %2</source>
+        <translation>As %2 of entry %1</translation>
+    </message>
+    <message>
+        <source>請選擇連接埠 %1</source>
+        <translation>Choose port %1</translation>
+    </message>
+    <message>
+        <source>連接埠 %1 的鮑率「%2」不是 1 到 %3 的數字</source>
+        <translation>The baud rate “%2” of port %1 is not a number from 1 to %3</translation>
+    </message>
+    <message>
+        <source>兩個連接埠是同一個裝置 (%1)</source>
+        <translation>The two ports are the same device (%1)</translation>
+    </message>
+    <message>
+        <source>無法開啟 %1：%2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>監看中：%1</source>
+        <translation>Monitoring: %1</translation>
+    </message>
+    <message>
+        <source>%1 已中斷；停止，已收到的區塊都已記下</source>
+        <translation>%1 went away; stopped, every block received is recorded</translation>
+    </message>
+    <message>
+        <source>無法建立暫存的監看記錄</source>
+        <translation>Cannot create the temporary monitor log</translation>
+    </message>
+    <message>
+        <source>已停止；接收緩衝區已滿，遺失 %1 個位元組</source>
+        <translation>Stopped; the receive buffer was full, %1 bytes lost</translation>
+    </message>
+    <message>
+        <source>已停止；%1 個區塊</source>
+        <translation>Stopped; %1 blocks</translation>
+    </message>
+    <message>
+        <source>已儲存 %1</source>
+        <translation>Saved %1</translation>
     </message>
 </context>
 </TS>
