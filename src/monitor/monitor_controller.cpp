@@ -4,7 +4,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <span>
 
 #include "controls/prompts.h"
@@ -23,6 +26,21 @@ bool sameDevice(const QString& a, const QString& b) {
   if (a == b) return true;
   const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
   return !ca.isEmpty() && ca == cb;
+}
+
+// The window opens beside the editor's and whole on its screen: no edge beyond the screen's.
+void placeOnScreen(QWidget& window, const QWidget* beside) {
+  const QScreen* screen = beside && beside->screen() ? beside->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  const QSize frame = window.frameGeometry().size() - window.geometry().size();
+  const QSize size = window.size().expandedTo(QSize(900, 520)).boundedTo(room.size() * 0.9 - frame);
+  window.resize(size);
+  const QSize outer = size + frame;
+  QPoint at = beside ? beside->frameGeometry().topLeft() + QPoint(40, 40) : room.topLeft();
+  at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.left() + room.width() - outer.width())));
+  at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.top() + room.height() - outer.height())));
+  window.move(at);
 }
 
 }  // namespace
@@ -70,7 +88,9 @@ void MonitorController::open() {
               useBlockAs(record, bytes, target);
             });
   }
+  const bool first = !window_->isVisible();
   window_->show();
+  if (first) placeOnScreen(*window_, parentWindow_);
   window_->raise();
   window_->activateWindow();
 }
