@@ -48,6 +48,7 @@ class TestDraftGuard : public QObject {
   void pressingTheSelectedEntryAsks_data();
   void pressingTheSelectedEntryAsks();
   void undoKeysWorkInAList();
+  void valueTypingIsUnsavedWork();
 };
 
 // What a row does with unstored typing in entry 2 and what it must ask.
@@ -234,6 +235,26 @@ void TestDraftGuard::undoKeysWorkInAList() {
   QCOMPARE(f.project().settings().baudIndex, start + 1);
   QCOMPARE(baud->currentIndex(), start + 1);
   QCOMPARE(f.project().undoStack()->index(), steps + 1);
+}
+
+void TestDraftGuard::valueTypingIsUnsavedWork() {
+  EditorFixture f;
+  f.newProject();
+  // Nothing unsaved after a new project: the title has no "*".
+  QVERIFY(!f.form->windowTitle().startsWith(QLatin1Char('*')));
+  auto* off = f.control<QLineEdit>("Edit184");
+  QVERIFY(off);
+  QTest::mouseClick(off, Qt::LeftButton);
+  off->selectAll();
+  QTest::keyClicks(off, QStringLiteral("77"));
+  QVERIFY(off->hasFocus());  // the field was not left
+  QVERIFY(f.session().valueTypingPending());
+  QVERIFY(f.form->windowTitle().startsWith(QLatin1Char('*')));
+  // Taken back to the project's value by hand: nothing is unsaved any more.
+  off->selectAll();
+  QTest::keyClicks(off, QString::number(f.project().settings().offValue));
+  QVERIFY(!f.session().valueTypingPending());
+  QVERIFY(!f.form->windowTitle().startsWith(QLatin1Char('*')));
 }
 
 QTEST_MAIN(TestDraftGuard)

@@ -58,7 +58,7 @@ SelectionController::SelectionController(session::Project& project, session::Edi
   connect(&records_, &RecordController::renameEnded, &keyArea_, &KeyAreaView::endRename);
   // Where the focus was before a press on a name field took it: a cancelled question gives it back.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-    if (keyArea_.fieldIndex(now) >= 0 && keyArea_.fieldIndex(old) < 0) focusBeforePress_ = old;
+    if (now && keyArea_.fieldIndex(now) >= 0 && (!old || keyArea_.fieldIndex(old) < 0)) focusBeforePress_ = old;
   });
   connect(&project_, &session::Project::undoneOrRedone, this, &SelectionController::showUndoneOrRedone);
 }
