@@ -34,8 +34,6 @@ RecordController::RecordController(session::Project& project, session::EditSessi
   connect(&session_, &session::EditSession::renameEnded, this, &RecordController::renameEnded);
 }
 
-RecordController::~RecordController() { session_.setDraftQuestion(nullptr); }
-
 session::DraftAnswer RecordController::askToStore(int entry) {
   switch (prompts_.askSaveDiscardCancel(tr("按鍵 %1 尚未儲存，是否儲存?").arg(entry + 1), tr("訊息"), Unsaved::Entry)) {
     case Answer::Save:

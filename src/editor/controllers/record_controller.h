@@ -27,9 +27,9 @@ class RecordController final : public QObject, public session::DraftQuestion {
   // What the three value fields "1 ON", "OFF", "2 ON" hold as typed.
   using ValueTexts = std::array<QString, 3>;
 
-  // Installs itself as the session's draft question.
+  // Installs itself as the session's draft question; the window's session is a member of the window
+  // and goes before its child controllers, so the controller does not uninstall itself.
   RecordController(session::Project& project, session::EditSession& session, UserPrompts& prompts, QObject* parent);
-  ~RecordController() override;
   // No longer read: the edit session holds the value fields' typing.
   void setValueTexts(std::function<ValueTexts()> valueTexts) { valueTexts_ = std::move(valueTexts); }
 

@@ -57,11 +57,14 @@ SelectionController::SelectionController(session::Project& project, session::Edi
   connect(&keyArea_, &KeyAreaView::renameEdited, this, &SelectionController::takeRenameIntoDraft);
   connect(&records_, &RecordController::renameEnded, &keyArea_, &KeyAreaView::endRename);
   // Where the focus was before a press on a name field took it: a cancelled question gives it back.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+  // Bound to the key area, which the window deletes first, and ended with this controller.
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, &keyArea_, [this](QWidget* old, QWidget* now) {
     if (now && keyArea_.fieldIndex(now) >= 0 && (!old || keyArea_.fieldIndex(old) < 0)) focusBeforePress_ = old;
   });
   connect(&project_, &session::Project::undoneOrRedone, this, &SelectionController::showUndoneOrRedone);
 }
+
+SelectionController::~SelectionController() { disconnect(focusWatch_); }
 
 bool SelectionController::selectable(int index) const {
   return index >= 0 && index < static_cast<int>(kEntryCount) &&
@@ -90,8 +93,10 @@ bool SelectionController::select(int t, Qt::MouseButton button, bool askFirst) {
         return true;  // a press into the name being typed places the cursor; the rename goes on
       case session::SelectOutcome::Cancelled:
       case session::SelectOutcome::Refused:
-        // The typing stays where it was, and so does the focus the press took from it.
-        if (focusBefore) focusBefore->setFocus(Qt::OtherFocusReason);
+        // The typing stays where it was, and so does the focus the press took from it (unless a
+        // refusal put it on the field at fault).
+        if (focusBefore && keyArea_.fieldIndex(QApplication::focusWidget()) >= 0)
+          focusBefore->setFocus(Qt::OtherFocusReason);
         return false;
       case session::SelectOutcome::Prepared:
         prepared = true;

@@ -32,6 +32,7 @@ class SelectionController final : public QObject {
   // The entry menu is a child of `window`.
   SelectionController(session::Project& project, session::EditSession& session, RecordController& records,
                       KeyAreaView& keyArea, CellGridView& cellGrid, QScrollArea& scrollArea, QWidget* window);
+  ~SelectionController() override;
 
   QMenu* entryMenu() const { return entryMenu_; }
 
@@ -79,6 +80,7 @@ class SelectionController final : public QObject {
   QWidget* window_;
   QMenu* entryMenu_ = nullptr;
   QPointer<QWidget> focusBeforePress_;
+  QMetaObject::Connection focusWatch_;
   // "清除資料", "改變鮑率" (hidden), "改變名稱".
   QAction* clearDataItem_ = nullptr;
   QAction* entrySerialItem_ = nullptr;
