@@ -49,6 +49,8 @@ class TestDraftGuard : public QObject {
   void pressingTheSelectedEntryAsks();
   void undoKeysWorkInAList();
   void valueTypingIsUnsavedWork();
+  void aRenameIsPartOfTheDraft_data();
+  void aRenameIsPartOfTheDraft();
 };
 
 // What a row does with unstored typing in entry 2 and what it must ask.
@@ -255,6 +257,54 @@ void TestDraftGuard::valueTypingIsUnsavedWork() {
   QTest::keyClicks(off, QString::number(f.project().settings().offValue));
   QVERIFY(!f.session().valueTypingPending());
   QVERIFY(!f.form->windowTitle().startsWith(QLatin1Char('*')));
+}
+
+void TestDraftGuard::aRenameIsPartOfTheDraft_data() {
+  QTest::addColumn<Answer>("answer");
+  QTest::addColumn<QString>("name");     // the field's text afterwards
+  QTest::addColumn<bool>("renaming");    // the field still takes typing
+  QTest::newRow("儲存") << Answer::Save << QStringLiteral("OKAB") << false;
+  QTest::newRow("不儲存") << Answer::Discard << QStringLiteral("OK") << false;
+  QTest::newRow("取消") << Answer::Cancel << QStringLiteral("OKAB") << true;
+}
+
+void TestDraftGuard::aRenameIsPartOfTheDraft() {
+  QFETCH(Answer, answer);
+  QFETCH(QString, name);
+  QFETCH(bool, renaming);
+  EditorFixture f;
+  f.newProject();
+  f.select(1);
+  f.store();  // in use, named "OK"
+  f.select(1, Qt::RightButton);
+  auto* menu = f.form->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+  QTRY_VERIFY(menu->isVisible());
+  menu->hide();
+  f.item("N12")->trigger();  // "改變名稱"
+  QVERIFY(!f.nameField(1)->isReadOnly());
+  QCOMPARE(f.nameField(1)->text(), QStringLiteral("OK"));
+  QTest::keyClicks(f.nameField(1), QStringLiteral("AB"));
+  QCOMPARE(f.session().draft().pendingName, std::optional<QString>(QStringLiteral("OKAB")));
+  QVERIFY(f.session().draftPending());
+  f.prompts.asked.clear();
+
+  // A left press into the name being typed places the cursor: no question, the rename goes on.
+  f.select(1);
+  QCOMPARE(f.prompts.asked, std::vector<QString>{});
+  QVERIFY(!f.nameField(1)->isReadOnly());
+  QCOMPARE(f.nameField(1)->text(), QStringLiteral("OKAB"));
+
+  // The right button asks.
+  f.prompts.threeWayAnswers = {answer};
+  f.select(1, Qt::RightButton);
+  QCOMPARE(f.prompts.asked, std::vector<QString>{kQuestion});
+  QCOMPARE(f.nameField(1)->text(), name);
+  QCOMPARE(!f.nameField(1)->isReadOnly(), renaming);
+  QCOMPARE(menu->isVisible(), !renaming);
+  menu->hide();
+  const std::string stored(kpx::recordName(f.project().record(1)));
+  QCOMPARE(QString::fromStdString(stored), answer == Answer::Save ? QStringLiteral("OKAB") : QStringLiteral("OK"));
+  QCOMPARE(f.session().draftPending(), renaming);
 }
 
 QTEST_MAIN(TestDraftGuard)
