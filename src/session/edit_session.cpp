@@ -144,8 +144,10 @@ SettleOutcome EditSession::settleDraft() {
     case DraftAnswer::Store:
       break;
   }
-  return storeDraft().outcome == editing::StoreOutcome::Stored || !draftPending() ? SettleOutcome::Settled
-                                                                                   : SettleOutcome::Refused;
+  // Only the name was typed: storing it settles the draft, the entry's controls are as stored.
+  if (!commitPendingName()) return SettleOutcome::Refused;
+  if (!draftPending()) return SettleOutcome::Settled;
+  return storeDraft().outcome == editing::StoreOutcome::Stored ? SettleOutcome::Settled : SettleOutcome::Refused;
 }
 
 SelectOutcome EditSession::requestSelect(int index, bool rightButton, int testBaudItem) {
@@ -219,8 +221,7 @@ editing::StoreResult EditSession::storeDraft() {
   if (currentIndex_ < 0) return {editing::StoreOutcome::NoSelection};
   if (const std::optional<editing::StoreResult> refusal = commitValues()) return *refusal;
   if (!commitPendingName()) return {editing::StoreOutcome::NoSelection};
-  // Only the name was typed: it is stored, the entry's controls are as stored.
-  if (!draftPending()) return {editing::StoreOutcome::Stored};
+  // "儲存" writes the entry even when nothing was typed: a prepared entry becomes one in use.
   const editing::StoreResult result =
       commands::store(project_, currentIndex_, asciiMode_, storeInputsOf(project_, draft_));
   if (result.outcome == editing::StoreOutcome::Stored) {

@@ -7,7 +7,6 @@
 #include "controls/prompts.h"
 #include "document/output_file.h"
 #include "document/project_file.h"
-#include "editor/controllers/record_controller.h"
 #include "session/edit_session.h"
 #include "session/project.h"
 #include "session/project_commands.h"
@@ -35,8 +34,9 @@ FileController::FileController(session::Project& project, session::EditSession& 
     : QObject(parent), project_(project), session_(session), prompts_(prompts), records_(records) {}
 
 bool FileController::save() {
-  // A value being typed is saved as the project's value (a refused one says why and stops).
-  if (!records_.commitValues()) return false;
+  // The file holds what is stored: unsaved typing is asked about first (values typed become the
+  // project's; a refused one says why and stops).
+  if (!settled()) return false;
   const std::optional<QString> path = prompts_.saveFileName(
       {QString::fromLatin1(kSaveFilter), QString::fromLatin1(kDefaultExtension), project_.fileName()});
   if (!path || !confirmOverwrite(*path)) return false;
@@ -77,6 +77,8 @@ bool FileController::openChosen() {
 }
 
 bool FileController::open(const QString& path) {
+  // Also for a file named on the command line, after recovered typing came back.
+  if (!settled()) return false;
   std::vector<std::uint8_t> bytes;
   if (project::readFileHead(localPath(path), bytes) != project::ReadStatus::Ok) {
     prompts_.message(tr("無法讀取檔案「%1」。\n目前的專案保持不變。").arg(path), tr("錯誤"),
@@ -103,7 +105,7 @@ bool FileController::open(const QString& path) {
 }
 
 void FileController::openWithQuestions() {
-  if (!records_.settleDraft()) return;
+  if (!settled()) return;
   // Yes and then no save (cancelled or failed) keeps the project: the user asked for it to be kept.
   if (project_.isModified() && prompts_.askYesNo(tr("是否儲存變更?"), tr("訊息")) && !save())
     return;
@@ -111,7 +113,7 @@ void FileController::openWithQuestions() {
 }
 
 bool FileController::clear(int keys) {
-  if (!records_.settleDraft()) return false;
+  if (!settled()) return false;
   // Unsaved work is cleared only once it has been saved; the project then keeps the saved name.
   const bool saveFirst = project_.isModified();
   if (saveFirst && !save()) return false;
@@ -127,7 +129,7 @@ bool FileController::clear(int keys) {
 bool FileController::confirmClose() {
   // Unsaved typing first, then unsaved work goes only when the user says so: save (a cancelled or
   // failed save keeps the window open), don't save, or cancel.
-  if (!records_.settleDraft()) return false;
+  if (!settled()) return false;
   if (!project_.isModified()) return true;
   const Answer answer = prompts_.askSaveDiscardCancel(tr("是否儲存變更?"), tr("訊息"));
   return answer == Answer::Discard || (answer == Answer::Save && save());
@@ -135,7 +137,7 @@ bool FileController::confirmClose() {
 
 bool FileController::switchDisplayMode(int asciiMode) {
   // Yes and then a save that did not happen keeps the project and the mode as they were.
-  if (!records_.settleDraft()) return false;
+  if (!settled()) return false;
   if (project_.isModified() && prompts_.askYesNo(tr("是否儲存變更?"), tr("訊息")) && !save())
     return false;
   // The cleared project gets the device settings of a new project.
@@ -150,6 +152,8 @@ bool FileController::switchDisplayMode(int asciiMode) {
 std::optional<session::RecoverySnapshot> FileController::recoverySnapshot() const {
   return session::snapshotOf(project_, session_, fileOnDisk_);
 }
+
+bool FileController::settled() { return session_.settleDraft() == session::SettleOutcome::Settled; }
 
 bool FileController::restore(const session::RecoverySnapshot& snapshot) {
   if (!session::restoreSnapshot(project_, session_, snapshot)) return false;

@@ -61,6 +61,8 @@ class FileController final : public QObject {
   // project's own file when another program changed it.
   bool confirmOverwrite(const QString& path);
   void rememberFileOnDisk();
+  // The session's guard before the project is replaced, left or written: true when it may go on.
+  bool settled();
 
   session::Project& project_;
   session::EditSession& session_;

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "document/record_editing.h"
+#include "session/edit_session.h"
 
 namespace kpx {
 
@@ -19,24 +20,27 @@ class Project;
 class EditSession;
 }  // namespace session
 
-class RecordController final : public QObject {
+class RecordController final : public QObject, public session::DraftQuestion {
   Q_OBJECT
 
  public:
   // What the three value fields "1 ON", "OFF", "2 ON" hold as typed.
   using ValueTexts = std::array<QString, 3>;
 
+  // Installs itself as the session's draft question; the window's session is a member of the window
+  // and goes before its child controllers, so the controller does not uninstall itself.
   RecordController(session::Project& project, session::EditSession& session, UserPrompts& prompts, QObject* parent);
-  // Where the typed values are read from (the window's value fields).
+  // No longer read: the edit session holds the value fields' typing.
   void setValueTexts(std::function<ValueTexts()> valueTexts) { valueTexts_ = std::move(valueTexts); }
 
-  // "儲存": the selected entry's draft with the project's transfer settings and values; a refused
-  // store says why (and refusedAt names the cell or value field).
+  // "按鍵 N 尚未儲存，是否儲存?" with 儲存 / 不儲存 / 取消.
+  session::DraftAnswer askToStore(int entry) override;
+
+  // "儲存": the session stores the draft; a refused store says why (and refusedAt names the cell).
   editing::StoreResult store();
   // The typed values become the project's; false (after saying why) when one is outside 0..255.
   bool commitValues();
-  // The question before unsaved typing of the selected entry would be lost: "儲存" stores it (a
-  // refused store has said why and cancels), "不儲存" drops it; false when the flow must stop.
+  // The session's guard: true when the action may go on (nothing pending, stored or dropped).
   bool settleDraft();
 
   // "清除" ("確定要清除按鍵資料?" after typing), "清除資料", "複製", "貼上".
@@ -44,7 +48,8 @@ class RecordController final : public QObject {
   void clearEntryData();
   void copyEntry();
   void pasteEntry();
-  // Enter in the name being renamed; false (after saying why) for a name code page 950 cannot hold.
+  // Enter in the name being renamed (entry `index` must be the selected one); false (after saying
+  // why) for a name code page 950 cannot hold.
   bool rename(int index, const QString& name);
   // The DI contact mode button n (1..3).
   void chooseContactMode(int n);
@@ -65,6 +70,9 @@ class RecordController final : public QObject {
   void renameEnded();
 
  private:
+  // The session refused a store: the message, and the field at fault for the views.
+  void showRefusal(const editing::StoreResult& result);
+
   session::Project& project_;
   session::EditSession& session_;
   UserPrompts& prompts_;

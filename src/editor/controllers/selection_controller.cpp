@@ -2,6 +2,8 @@
 #include "editor/controllers/selection_controller.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 #include <QComboBox>
 #include <QCursor>
 #include <QLineEdit>
@@ -54,8 +56,15 @@ SelectionController::SelectionController(session::Project& project, session::Edi
   connect(pasteItem, &QAction::triggered, &records_, &RecordController::pasteEntry);
   connect(&keyArea_, &KeyAreaView::renameEdited, this, &SelectionController::takeRenameIntoDraft);
   connect(&records_, &RecordController::renameEnded, &keyArea_, &KeyAreaView::endRename);
+  // Where the focus was before a press on a name field took it: a cancelled question gives it back.
+  // Bound to the key area, which the window deletes first, and ended with this controller.
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, &keyArea_, [this](QWidget* old, QWidget* now) {
+    if (now && keyArea_.fieldIndex(now) >= 0 && (!old || keyArea_.fieldIndex(old) < 0)) focusBeforePress_ = old;
+  });
   connect(&project_, &session::Project::undoneOrRedone, this, &SelectionController::showUndoneOrRedone);
 }
+
+SelectionController::~SelectionController() { disconnect(focusWatch_); }
 
 bool SelectionController::selectable(int index) const {
   return index >= 0 && index < static_cast<int>(kEntryCount) &&
@@ -73,15 +82,33 @@ void SelectionController::nameFieldPressed(int index, Qt::MouseButton button) {
 }
 
 bool SelectionController::select(int t, Qt::MouseButton button, bool askFirst) {
-  // A press into the name being typed places the cursor; the rename goes on.
-  if (t == keyArea_.renamingField() && button == Qt::LeftButton) return true;
-  // Leaving an entry with unsaved typing asks first.
-  if (askFirst && t != session_.currentIndex() && !records_.settleDraft()) return false;
-  keyArea_.endRename();
-  const QPoint pointer = QCursor::pos();
-
   const bool right = button == Qt::RightButton;
-  const bool prepared = session_.select(t, right, cellGrid_.testBaudList()->currentIndex());
+  const QPoint pointer = QCursor::pos();
+  bool prepared = false;
+  if (askFirst) {
+    // The session's guard asks about unsaved typing, the selected entry's own included.
+    QPointer<QWidget> focusBefore = focusBeforePress_;
+    switch (session_.requestSelect(t, right, cellGrid_.testBaudList()->currentIndex())) {
+      case session::SelectOutcome::KeepsRename:
+        return true;  // a press into the name being typed places the cursor; the rename goes on
+      case session::SelectOutcome::Cancelled:
+      case session::SelectOutcome::Refused:
+        // The typing stays where it was, and so does the focus the press took from it (unless a
+        // refusal put it on the field at fault).
+        if (focusBefore && keyArea_.fieldIndex(QApplication::focusWidget()) >= 0)
+          focusBefore->setFocus(Qt::OtherFocusReason);
+        return false;
+      case session::SelectOutcome::Prepared:
+        prepared = true;
+        break;
+      case session::SelectOutcome::Selected:
+        break;
+    }
+  } else {
+    if (t == keyArea_.renamingField() && !right) return true;
+    prepared = session_.select(t, right, cellGrid_.testBaudList()->currentIndex());
+  }
+  keyArea_.endRename();
   keyArea_.showSelectionColours(t);
 
   if (right) {
@@ -100,7 +127,7 @@ bool SelectionController::select(int t, Qt::MouseButton button, bool askFirst) {
 
 void SelectionController::commitRename(int index) {
   // Only the field being renamed ("改變名稱") ends a rename; Enter elsewhere does nothing.
-  if (index < 0 || index != keyArea_.renamingField() || index != session_.currentIndex()) return;
+  if (index < 0 || index != keyArea_.renamingField()) return;
   QLineEdit* field = keyArea_.nameFields()[static_cast<std::size_t>(index)];
   // A name code page 950 cannot hold is refused and stays in the field.
   if (!records_.rename(index, field->text())) return;
@@ -112,15 +139,19 @@ void SelectionController::commitRename(int index) {
 void SelectionController::startRename() {
   const int index = session_.currentIndex();
   if (index < 0) return;
+  QLineEdit* field = keyArea_.nameFields()[static_cast<std::size_t>(index)];
+  // Starting a rename changes nothing yet; the name typed is part of the entry's draft, which is
+  // where the rename is kept.
+  session::Draft draft = session_.draft();
+  draft.pendingName = field->text();
+  session_.setDraft(draft);
   keyArea_.startRename(index);
-  keyArea_.nameFields()[static_cast<std::size_t>(index)]->setFocus(Qt::OtherFocusReason);
-  // Starting a rename changes nothing yet; the name typed is part of the entry's draft.
-  takeRenameIntoDraft();
+  field->setFocus(Qt::OtherFocusReason);
 }
 
 void SelectionController::takeRenameIntoDraft() {
   const int index = keyArea_.renamingField();
-  if (index < 0 || index != session_.currentIndex()) return;
+  if (index < 0) return;
   session::Draft draft = session_.draft();
   draft.pendingName = keyArea_.nameFields()[static_cast<std::size_t>(index)]->text();
   session_.setDraft(draft);
@@ -171,8 +202,8 @@ void SelectionController::restoreDraft(int entry, const QByteArray& draftBytes) 
   select(entry, Qt::LeftButton, false);
   session_.restoreDraft(entry, *draft);
   if (draft->pendingName) {
-    keyArea_.startRename(entry);
     keyArea_.nameFields()[static_cast<std::size_t>(entry)]->setText(*draft->pendingName);
+    keyArea_.startRename(entry);
   }
 }
 

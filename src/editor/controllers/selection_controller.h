@@ -3,13 +3,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <Qt>
 
 class QAction;
 class QByteArray;
 class QMenu;
 class QScrollArea;
-class QWidget;
 
 namespace kpx {
 
@@ -31,11 +32,13 @@ class SelectionController final : public QObject {
   // The entry menu is a child of `window`.
   SelectionController(session::Project& project, session::EditSession& session, RecordController& records,
                       KeyAreaView& keyArea, CellGridView& cellGrid, QScrollArea& scrollArea, QWidget* window);
+  ~SelectionController() override;
 
   QMenu* entryMenu() const { return entryMenu_; }
 
-  // Selects entry `t` as a press on its name field does; the one place that asks (unless told not
-  // to) about unsaved typing in another entry. False when the user cancelled.
+  // Selects entry `t` as a press on its name field does, through the session's guard (unless told
+  // not to ask): unsaved typing is asked about, the selected entry's own included. False when the
+  // user cancelled or the store was refused: the typing and the focus stay, no menu opens.
   bool select(int t, Qt::MouseButton button, bool askFirst = true);
   // A press on name field `index`: selects it when it is an entry whose field is enabled.
   void nameFieldPressed(int index, Qt::MouseButton button);
@@ -76,6 +79,8 @@ class SelectionController final : public QObject {
   QScrollArea& scrollArea_;
   QWidget* window_;
   QMenu* entryMenu_ = nullptr;
+  QPointer<QWidget> focusBeforePress_;
+  QMetaObject::Connection focusWatch_;
   // "清除資料", "改變鮑率" (hidden), "改變名稱".
   QAction* clearDataItem_ = nullptr;
   QAction* entrySerialItem_ = nullptr;

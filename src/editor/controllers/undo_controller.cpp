@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -17,6 +18,13 @@
 namespace kpx {
 
 namespace {
+
+// The typing a control holds: a field's own, or an editable list's field.
+QLineEdit* typingOf(QObject* control) {
+  if (auto* field = qobject_cast<QLineEdit*>(control)) return field;
+  if (auto* list = qobject_cast<QComboBox*>(control)) return list->lineEdit();
+  return nullptr;
+}
 
 bool isUndoKey(const QKeyEvent* key) { return key->matches(QKeySequence::Undo); }
 bool isRedoKey(const QKeyEvent* key) {
@@ -48,10 +56,21 @@ UndoController::UndoController(session::Project& project, RecordController& reco
   connect(redoItem_, &QAction::triggered, this, &UndoController::redo);
   edit->addAction(undoItem_);
   edit->addAction(redoItem_);
+  // The keys work in every control of the window that takes the focus, lists included: their
+  // fields would otherwise take Ctrl+Z for their own (empty) typing history.
+  window_ = bar->window();
+  qApp->installEventFilter(this);
+}
+
+bool UndoController::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+  auto* control = qobject_cast<QWidget*>(watched);
+  if (!control || !window_ || control->window() != window_) return false;
+  return handleKey(watched, event);
 }
 
 void UndoController::undo() {
-  auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QLineEdit* field = typingOf(QApplication::focusWidget());
   if (field && !field->isReadOnly() && field->isUndoAvailable()) {
     field->undo();
     return;
@@ -60,7 +79,7 @@ void UndoController::undo() {
 }
 
 void UndoController::redo() {
-  auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QLineEdit* field = typingOf(QApplication::focusWidget());
   if (field && !field->isReadOnly() && field->isRedoAvailable()) {
     field->redo();
     return;
@@ -70,12 +89,13 @@ void UndoController::redo() {
 
 bool UndoController::handleKey(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
-  if (!qobject_cast<QLineEdit*>(watched)) return false;
+  auto* control = qobject_cast<QWidget*>(watched);
+  if (!control || control->focusPolicy() == Qt::NoFocus) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   const bool undoKey = isUndoKey(key), redoKey = isRedoKey(key);
   if (!undoKey && !redoKey) return false;
-  // The field's own typing goes first; the project's history after it, also while the field has
-  // the focus.
+  // The field's own typing goes first; the project's history after it, also while the field (or
+  // a list, a button, a check box) has the focus.
   if (event->type() == QEvent::ShortcutOverride) {
     event->accept();  // the window's shortcut must not run as well
     return true;

@@ -1,8 +1,10 @@
 // The "編輯" menu: undo and redo, the focused field's own typing first, then the project's history
-// (asking first about an entry with unsaved typing); and the undo keys inside the fields.
+// (asking first about an entry with unsaved typing); and the undo keys in every control of the window.
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 class QAction;
 class QEvent;
@@ -26,11 +28,16 @@ class UndoController final : public QObject {
   QAction* redoItem() const { return redoItem_; }
   void undo();
   void redo();
-  // Undo and redo keys in a field: the window's items run them, the field's typing first; true
-  // when the event was taken.
+  // Undo and redo keys in a control that takes the focus: the window's items run them, a field's
+  // (or an editable list's) typing first; true when the event was taken. The controller watches
+  // every control of the bar's window itself.
   bool handleKey(QObject* watched, QEvent* event);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  QPointer<QWidget> window_;
   RecordController& records_;
   QAction* undoItem_ = nullptr;
   QAction* redoItem_ = nullptr;

@@ -36,6 +36,10 @@ KeyAreaView::KeyAreaView(QWidget* client, const session::Project& project, const
     : QObject(parent), client_(client), project_(project), session_(session) {
   // The names repaint where records changed; the contact mode where the device settings did.
   connect(&project_, &session::Project::recordsChanged, this, &KeyAreaView::showNames);
+  // A draft replaced without a pending name (dropped, stored, reverted) ends the rename it had.
+  connect(&session_, &session::EditSession::draftReplaced, this, [this] {
+    if (!session_.draft().pendingName) endRename();
+  });
   connect(&project_, &session::Project::deviceSettingsChanged, this,
           [this] { showJointSetting(project_.table().deviceSettings()[dev::kJointSetting]); });
   connect(&project_, &session::Project::reset, this, [this] {
@@ -118,7 +122,7 @@ void KeyAreaView::finishNameFields() {
     Q_ASSERT(field);
     window::showWholeTextAsTooltip(field);
     connect(field, &QLineEdit::textEdited, this, [this, field] {
-      if (fieldIndex(field) == renamingField_) emit renameEdited();
+      if (fieldIndex(field) == renamingField()) emit renameEdited();
     });
   }
   // Each name field's tab position is its record index.
@@ -130,26 +134,27 @@ int KeyAreaView::fieldIndex(const QObject* field) const {
   return it == nameFields_.end() ? -1 : static_cast<int>(it - nameFields_.begin());
 }
 
+int KeyAreaView::renamingField() const { return session_.draft().pendingName ? session_.currentIndex() : -1; }
+
 void KeyAreaView::startRename(int index) {
   QLineEdit* field = nameFields_[static_cast<std::size_t>(index)];
   setFieldColour(field, QColor(Qt::cyan));
   field->setReadOnly(false);
-  renamingField_ = index;
 }
 
 void KeyAreaView::endRename() {
-  if (renamingField_ < 0) return;
-  const int index = renamingField_;
-  nameFields_[static_cast<std::size_t>(index)]->setReadOnly(true);
-  renamingField_ = -1;
-  showNames(index, index);
+  for (std::size_t i = 0; i < nameFields_.size(); ++i) {
+    if (nameFields_[i]->isReadOnly()) continue;
+    nameFields_[i]->setReadOnly(true);
+    showNames(static_cast<int>(i), static_cast<int>(i));
+  }
 }
 
 void KeyAreaView::showNames(int first, int last) {
   const KeyTable& table = project_.table();
   for (int i = std::max(first, 0); i <= last && i < static_cast<int>(kEntryCount); ++i) {
     // A name being typed stays as the user has it.
-    if (i == renamingField_) continue;
+    if (i == renamingField()) continue;
     const bool inUse = table.inUse(static_cast<std::size_t>(i));
     const std::string name = inUse ? std::string(recordName(table.record(static_cast<std::size_t>(i)))) : std::string();
     nameFields_[static_cast<std::size_t>(i)]->setText(QString::fromStdString(text::fromCp950(name)));

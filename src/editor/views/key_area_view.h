@@ -46,8 +46,10 @@ class KeyAreaView final : public QObject {
   int fieldIndex(const QObject* field) const;
 
   // The name being typed in a rename ("改變名稱"), -1 when none: it keeps its text while shown.
-  int renamingField() const { return renamingField_; }
+  // The rename is the draft's pending name; this view only makes the field editable and back.
+  int renamingField() const;
   void startRename(int index);
+  // Every name field read-only again, the selected one showing its stored name.
   void endRename();
 
   // Repaints the names of records first..last; the contact mode and its fields; the colours of
@@ -68,7 +70,6 @@ class KeyAreaView final : public QObject {
   const session::EditSession& session_;
   NameFieldList nameFields_{};
   std::array<QRadioButton*, 3> contactModeButtons_{};  // rbJointSetting1..3
-  int renamingField_ = -1;
 };
 
 }  // namespace kpx

@@ -43,9 +43,14 @@ void TransferSettingsView::buildValueFields() {
     valueFields_[static_cast<std::size_t>(i)] = field;
     // The three values become the project's when their field is left.
     connect(field, &QLineEdit::editingFinished, this, &TransferSettingsView::valueFieldLeft);
-    // Typing not yet left is unsaved work before the field is left.
-    connect(field, &QLineEdit::textEdited, this,
-            [this, i](const QString& text) { session_.setValueTyping(i, text); });
+    // What the field holds is the session's value typing (text equal to the project's value is
+    // none), so a text put there by any path is what the store and the save read.
+    connect(field, &QLineEdit::textChanged, this,
+            [this, i](const QString& text) {
+              const project::SettingsBlock& settings = project_.settings();
+              const std::int32_t values[] = {settings.onValue1, settings.offValue, settings.onValue2};
+              session_.setValueTyping(i, text == QString::number(values[i]) ? std::nullopt : std::optional<QString>(text));
+            });
   }
 }
 
