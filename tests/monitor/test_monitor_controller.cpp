@@ -114,6 +114,28 @@ class TestMonitorController : public QObject {
     QCOMPARE(f.prompts.messages.size(), std::size_t{1});
   }
 
+  // Typing in the form is asked about first: 取消 keeps it and changes nothing; 不儲存 drops it and
+  // the block is stored.
+  void typingIsAskedAboutFirst() {
+    EditorFixture f;
+    f.newProject();
+    kpx::monitor::MonitorController* monitor = kpx::app::addLineMonitor(*f.form);
+    f.select(4);
+    f.type(1, QStringLiteral("41"));
+    QVERIFY(f.session().draftPending());
+    f.prompts.threeWayAnswers = {kpx::Answer::Cancel, kpx::Answer::Discard};
+    QVERIFY(!monitor->useBlockAs(4, {0x01, 0x02}, BlockTarget::Rx1));
+    QCOMPARE(f.prompts.threeWayQuestions.size(), std::size_t{1});
+    QCOMPARE(f.prompts.threeWayQuestions[0].text, QStringLiteral("按鍵 5 尚未儲存，是否儲存?"));
+    QVERIFY(f.session().draftPending());
+    QCOMPARE(bytesAt(f.project(), 4, 0, 1), (Bytes{0x00}));
+    QVERIFY(monitor->useBlockAs(4, {0x01, 0x02}, BlockTarget::Rx1));
+    QCOMPARE(f.prompts.threeWayQuestions.size(), std::size_t{2});
+    QVERIFY(!f.session().draftPending());
+    QCOMPARE(bytesAt(f.project(), 4, 56, 3), (Bytes{0x02, 0x01, 0x02}));
+    QCOMPARE(bytesAt(f.project(), 4, 0, 1), (Bytes{0x01}));
+  }
+
   // The port the window holds is closed while the monitor reads it; "發" and the console are told
   // the monitor holds it, and it comes back at 19200 8N1 when the monitor stops.
   void theWindowsPortIsLentWhileTheMonitorRuns() {
