@@ -1,0 +1,111 @@
+// The tools controller: the test console, the keyboard picker, the password dialog and the version box.
+#include "editor/controllers/tools_controller.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStringList>
+
+#include "controls/prompts.h"
+#include "editor/controllers/selection_controller.h"
+#include "editor/dialogs/keyboard_picker.h"
+#include "editor/dialogs/password_dialog.h"
+#include "session/edit_session.h"
+#include "session/port_session.h"
+#include "session/project.h"
+#include "tools/serial_settings_dialogs.h"
+#include "tools/test_console.h"
+
+namespace kpx {
+
+namespace {
+// The texts keep the window's translation context, where their translations stand.
+QString windowText(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+
+QAction* newAction(const char* name, const QString& caption, QObject* owner) {
+  auto* action = new QAction(caption, owner);
+  action->setObjectName(QString::fromLatin1(name));
+  return action;
+}
+}  // namespace
+
+ToolsController::ToolsController(session::Project& project, session::EditSession& session, session::PortSession& port,
+                                 UserPrompts& prompts, SelectionController& selection, const QComboBox& testBaudList,
+                                 QPushButton& clearButton, QObject* parent)
+    : QObject(parent),
+      session_(session),
+      prompts_(prompts),
+      testBaudList_(testBaudList),
+      clearButton_(clearButton),
+      // "Test" and "??" are hidden items; "版本(&V)" gets its caption with the window's others.
+      consoleAction_(newAction("N9", QStringLiteral("Test"), this)),
+      pickerAction_(newAction("N11", QStringLiteral("??"), this)),
+      versionAction_(newAction("N13", QString(), this)),
+      console_(std::make_unique<TestConsole>(project, port, prompts)),
+      baudDialog_(std::make_unique<BaudDialog>(port)),
+      keyboardPicker_(std::make_unique<KeyboardPicker>()),
+      passwordDialog_(std::make_unique<PasswordDialog>()) {
+  consoleAction_->setVisible(false);
+  pickerAction_->setVisible(false);
+  connect(consoleAction_, &QAction::triggered, this, [this] { showTestConsole(); });
+  connect(pickerAction_, &QAction::triggered, this, [this] { showKeyboardPicker(); });
+  connect(versionAction_, &QAction::triggered, this, [this] { showVersionInfo(); });
+  console_->setBaudDialog(baudDialog_.get());
+  connect(keyboardPicker_.get(), &KeyboardPicker::keyPicked, &selection, &SelectionController::writePickedKey);
+  clearButton_.installEventFilter(this);
+  // Closing the main window ends the program, whatever dialog is still open.
+  for (QWidget* dialog : std::initializer_list<QWidget*>{console_.get(), baudDialog_.get(), keyboardPicker_.get(),
+                                                         passwordDialog_.get()})
+    dialog->setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+// The console goes before its baud dialog, which it refers to.
+ToolsController::~ToolsController() {
+  clearButton_.removeEventFilter(this);
+  console_.reset();
+}
+
+// The console is application-modal by itself; it is shown without a nested event loop, so nothing
+// here waits for it to close.
+void ToolsController::showTestConsole() {
+  const int index = testBaudList_.currentIndex();
+  console_->setTestBaudText(index >= 0 ? testBaudList_.itemText(index) : QString());
+  console_->setAsciiMode(session_.asciiMode() != 0);
+  console_->show();
+  console_->raise();
+  console_->activateWindow();
+}
+
+// Closing the picker only hides it; it comes back with the picture it had.
+void ToolsController::showKeyboardPicker() {
+  keyboardPicker_->show();
+  keyboardPicker_->raise();
+}
+
+void ToolsController::showVersionInfo() {
+  const QStringList lines{
+      QStringLiteral("KSV R-7B52K Editor V1.0"),
+      QStringLiteral("Copyright (C) 2026 KSV Technology Co., Ltd."),
+      QString(),
+      windowText("歡迎使用瀏覽器造訪 www.ksv-tech.com.tw"),
+      windowText("取得本公司產品的最新資訊。"),
+      windowText("KSV Technology Co., Ltd. 版權所有"),
+  };
+  prompts_.message(lines.join(QLatin1Char('\n')), windowText("版本資訊"), PromptIcon::None);
+}
+
+// Ctrl+Alt+P on the clear button opens the password dialog; other modifiers are not looked at.
+bool ToolsController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &clearButton_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers shift = key->modifiers();
+    // Modal, but without a nested event loop: nothing in this handler follows the dialog.
+    if (key->key() == Qt::Key_P && shift.testFlag(Qt::ControlModifier) && shift.testFlag(Qt::AltModifier))
+      passwordDialog_->open();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace kpx
