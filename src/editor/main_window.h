@@ -5,6 +5,19 @@
 #include <memory>
 #include <optional>
 
+// The controllers come with the window: those who drive it reach them through it.
+#include "controls/prompts.h"
+#include "editor/controllers/file_controller.h"
+#include "editor/controllers/layout_controller.h"
+#include "editor/controllers/load_availability.h"
+#include "editor/controllers/load_controller.h"
+#include "editor/controllers/print_controller.h"
+#include "editor/controllers/record_controller.h"
+#include "editor/controllers/selection_controller.h"
+#include "editor/controllers/settings_controller.h"
+#include "editor/controllers/tools_controller.h"
+#include "editor/port/port_controller.h"
+#include "editor/test_send_controller.h"
 #include "editor/views/cell_grid_view.h"
 #include "editor/views/key_area_view.h"
 #include "session/edit_session.h"
@@ -18,23 +31,10 @@ class QScrollArea;
 class QUndoStack;
 
 namespace kpx {
-class UserPrompts;
-class CellGridView;
 class DevicePanelView;
 class EntryInput;
-class FileController;
-class KeyAreaView;
-class LayoutController;
-class LoadController;
 class MessagePanelView;
-class PortController;
-class PrintController;
 class PromptDraftQuestion;
-class RecordController;
-class SelectionController;
-class SettingsController;
-class TestSendController;
-class ToolsController;
 class TransferSettingsView;
 class UndoController;
 namespace session {

@@ -193,11 +193,11 @@ void TestProjectViews::undoAndRedoShowTheChange() {
     f.choose("ComboBox8", 7);
   } else if (change == "advanced settings") {
     AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
-    f.form().showAdvancedSettings();
+    f.form().settings().showAdvancedSettings();
     dialog.findChild<QComboBox*>(QStringLiteral("cmbLedFunc"))->setCurrentIndex(1);
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
   } else if (change == "layout convert") {
-    f.form().convertToLayout(6);
+    f.form().layouts().convert(6);
   }
   VERIFY_SHOWN(f, entry, after);
   const Bytes changed = f.record(record);
@@ -283,7 +283,7 @@ void TestProjectViews::unsavedTypingAsksFirst() {
     f.undo();
   }
   else if (action == "ascii mode") f.form().chooseAsciiMode();
-  else if (action == "load") f.form().startLoad();
+  else if (action == "load") f.form().loads().start();
 
   const bool stops = answer == int(kpx::Answer::Cancel) || refused;
   std::vector<QString> asked{kDraftQuestion};

@@ -43,7 +43,7 @@ struct DeviceFixture : EditorFixture {
     device = std::make_unique<kpx::sim::DeviceSimulator>(::dup(pty.masterFd()), options);
     device->start();
     qputenv("KPX_COM1", QByteArray::fromStdString(pty.slavePath()));
-    form->choosePort(1);
+    form->portMenu().choosePort(1);
     newProject();
   }
   ~DeviceFixture() { device->stop(); }
@@ -246,7 +246,7 @@ void TestRecordCommands::contactModeButtons() {
   const auto settings = f.project().table().deviceSettings();
   QTest::mouseClick(f.control<QRadioButton>("rbJointSetting3"), Qt::LeftButton);
   QCOMPARE(settings[kpx::dev::kJointSetting], std::uint8_t{2});
-  for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i)
+  for (int i = kpx::kSecondColumnFirst; i < kpx::kSecondColumnFirst + kpx::kSecondColumnCount; ++i)
     QVERIFY(f.nameField(i)->isEnabled());
   f.select(41);
   QCOMPARE(f.session().currentIndex(), 41);
@@ -254,7 +254,7 @@ void TestRecordCommands::contactModeButtons() {
   QCOMPARE(settings[kpx::dev::kJointSetting], std::uint8_t{1});
   QTest::mouseClick(f.control<QRadioButton>("rbJointSetting1"), Qt::LeftButton);
   QCOMPARE(settings[kpx::dev::kJointSetting], std::uint8_t{0});
-  for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i)
+  for (int i = kpx::kSecondColumnFirst; i < kpx::kSecondColumnFirst + kpx::kSecondColumnCount; ++i)
     QVERIFY(!f.nameField(i)->isEnabled());
   QVERIFY(f.project().isModified());  // a change of record 63 is a change of the project
 }
@@ -519,7 +519,7 @@ void TestRecordCommands::afterCloseItemSendDoesNotReopen() {
   QCOMPARE(f.prompts.messages.size(), std::size_t{1});
   QCOMPARE(f.prompts.messages[0].text, QStringLiteral("連接埠已關閉，請先在「設定」的 COM 選單中選擇連接埠。"));
   QVERIFY(f.result().isEmpty());
-  f.form->choosePort(1);
+  f.form->portMenu().choosePort(1);
   QVERIFY(f.channel.running());
   QVERIFY(f.drained());
   QVERIFY(f.device->keyFrames().empty());
