@@ -1,7 +1,6 @@
 // The main window: the views, the controllers and the menus put together.
 #include "editor/main_window.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,23 +16,14 @@
 
 #include "controls/caption_fit.h"
 #include "document/identity.h"
-#include "editor/controllers/file_controller.h"
-#include "editor/controllers/layout_controller.h"
-#include "editor/controllers/load_availability.h"
-#include "editor/controllers/load_controller.h"
-#include "editor/controllers/print_controller.h"
 #include "editor/controllers/prompt_draft_question.h"
-#include "editor/controllers/record_controller.h"
-#include "editor/controllers/selection_controller.h"
-#include "editor/controllers/settings_controller.h"
-#include "editor/controllers/tools_controller.h"
+#include "editor/controllers/test_send_button.h"
 #include "editor/controllers/undo_controller.h"
 #include "editor/input/entry_input.h"
 #include "editor/input/wheel_guard.h"
 #include "editor/pictures/pictures.h"
-#include "editor/port/port_controller.h"
-#include "editor/test_send_controller.h"
 #include "editor/views/cell_edit.h"
+#include "editor/views/client_frame.h"
 #include "editor/views/device_panel_view.h"
 #include "editor/views/message_panel_view.h"
 #include "editor/views/run_time_captions.h"
@@ -42,16 +32,6 @@
 #include "session/recovery_file.h"
 
 namespace {
-
-constexpr int kScrollMargin = 6;  // room kept after the last control when scrolled to the end
-
-// The frame under the menu bar: the designed client area is its natural size; the window may grow
-// up to the full extent of the controls (fitClientToControls) or shrink, scrolling as needed.
-class ClientFrame final : public QWidget {
- public:
-  using QWidget::QWidget;
-  QSize sizeHint() const override { return {kClientWidth, kClientHeight}; }
-};
 
 // An item of a menu or the menu bar. Items whose caption the creation sets are built without one.
 QAction* addItem(QWidget* menu, const char* name, const QString& caption = {}) {
@@ -143,20 +123,9 @@ void MainWindow::refreshTitle() {
 }
 
 void MainWindow::buildClientArea() {
-  auto* frame = new ClientFrame(this);
-  frame->setObjectName(QStringLiteral("clientFrame"));
-  setCentralWidget(frame);
-  scrollArea_ = new QScrollArea(frame);
-  scrollArea_->setObjectName(QStringLiteral("scrollArea"));
-  scrollArea_->setFrameShape(QFrame::NoFrame);
-  scrollArea_->setWidgetResizable(false);
-  client_ = new QWidget;
-  client_->setObjectName(QStringLiteral("clientArea"));
-  scrollArea_->setWidget(client_);  // the scroll area owns the client from here on
-  // The scroll area and the message panel share the whole frame; the panel lies on top.
-  auto* grid = new QGridLayout(frame);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->addWidget(scrollArea_, 0, 0);
+  const kpx::window::ClientArea area = kpx::window::buildClientArea(*this);
+  scrollArea_ = area.scrollArea;
+  client_ = area.client;
 }
 
 // The views build their controls in the window's order of creation (tab order, stacking).
@@ -200,16 +169,12 @@ void MainWindow::buildControllers() {
   loads_ = new kpx::LoadController(project_, port_, *files_, *records_, this);
   printing_ = new kpx::PrintController(project_, session_, prompts_, this, this);
   settings_ = new kpx::SettingsController(project_, session_, prompts_, *files_, this);
+  displayMode_ = new kpx::DisplayModeController(session_, *files_, this);
+  new kpx::TestSendButton(*testSend_, *cellGrid_, *transferSettings_, this);
   tools_ = new kpx::ToolsController(project_, session_, port_, prompts_, *selection_, *testBaud, *cellGrid_->clearButton(), this);
 }
 
-void MainWindow::fitClientToControls() {
-  // The scroll range reaches the farthest visible control, as the form's automatic scrolling does.
-  const QRect used = client_->childrenRect().united(QRect(0, 0, kClientWidth, kClientHeight));
-  client_->setFixedSize(used.right() + 1 + kScrollMargin, used.bottom() + 1 + kScrollMargin);
-  // Enlarged to that extent, the window shows every control without scroll bars.
-  centralWidget()->setMaximumSize(client_->size());
-}
+void MainWindow::fitClientToControls() { kpx::window::fitClientToControls(*client_, *centralWidget()); }
 
 // Selection, modes, flags, file name, model tag and the key table (all 0, then bytes 2..108 FF).
 void MainWindow::finishCreation() {
@@ -261,13 +226,7 @@ void MainWindow::buildMenus() {
   bar->addAction(tools_->consoleAction());
   QMenu* mode = addSubmenu(bar, "N10", tr("模式"));
   mode->menuAction()->setVisible(false);
-  hexItem_ = addItem(mode, "N161", tr("16進制"));
-  hexItem_->setCheckable(true);
-  hexItem_->setChecked(true);
-  asciiItem_ = addItem(mode, "ASCII1", QStringLiteral("ASCII"));
-  asciiItem_->setCheckable(true);
-  connect(hexItem_, &QAction::triggered, this, [this] { chooseHexMode(); });
-  connect(asciiItem_, &QAction::triggered, this, [this] { chooseAsciiMode(); });
+  mode->addActions({displayMode_->hexAction(), displayMode_->asciiAction()});
   bar->addAction(tools_->pickerAction());
   bar->addAction(tools_->versionAction());
   portController_ = new kpx::PortController(port_, prompts_, this);
@@ -278,7 +237,6 @@ void MainWindow::connectParts() {
   connect(&project_, &kpx::session::Project::modifiedChanged, this, [this] { refreshTitle(); });
   connect(&project_, &kpx::session::Project::fileNameChanged, this, [this] { refreshTitle(); });
   connect(&project_, &kpx::session::Project::reset, this, [this] { refreshTitle(); });
-  connect(&session_, &kpx::session::EditSession::displayModeChanged, this, [this] { showDisplayMode(); });
   // Every control of the entry and the value fields takes the undo keys; the name fields and the
   // cells have handlers of their own.
   for (QLineEdit* field : keyArea_->nameFields()) {
@@ -288,7 +246,6 @@ void MainWindow::connectParts() {
   }
   for (auto* cell : cellGrid_->dataCells()) cell->installEventFilter(this);
   for (QLineEdit* field : transferSettings_->valueFields()) field->installEventFilter(this);
-  cellGrid_->sendButton()->installEventFilter(this);
   connect(cellGrid_->storeButton(), &QPushButton::clicked, records_, &kpx::RecordController::store);
   connect(cellGrid_->clearButton(), &QPushButton::clicked, records_, &kpx::RecordController::clearEntry);
   for (int n = 1; n <= 3; ++n)
@@ -314,35 +271,11 @@ void MainWindow::connectParts() {
           [this](int index, Qt::MouseButton button) { selection_->nameFieldPressed(index, button); });
   layouts_->watchPictures(devicePanel_->keypadPictures());
   devicePanel_->keyMarker()->setAttribute(Qt::WA_TransparentForMouseEvents);
-  // The test send's result in its field.
-  connect(testSend_, &kpx::TestSendController::resultCleared, this, [this] {
-    cellGrid_->testResultField()->clear();
-    cellGrid_->testResultField()->setToolTip(QString());
-  });
-  connect(testSend_, &kpx::TestSendController::resultShown, this, [this](const QString& text, const QString& toolTip) {
-    cellGrid_->testResultField()->setText(text);
-    cellGrid_->testResultField()->setToolTip(toolTip);
-  });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (undo_->handleKey(watched, event) || entryInput_->handle(watched, event) || testSendEvent(watched, event)) return true;
+  if (undo_->handleKey(watched, event) || entryInput_->handle(watched, event)) return true;
   return QMainWindow::eventFilter(watched, event);
-}
-
-// "發": a press starts the test send at the test settings, the release ends it.
-bool MainWindow::testSendEvent(QObject* watched, QEvent* event) {
-  if (watched != cellGrid_->sendButton()) return false;
-  // The second press of a double click comes as a double-click event: it is a press all the same,
-  // or its release would reopen the port after a press that sent nothing.
-  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-    const auto& lists = transferSettings_->transferLists();
-    testSend_->press({cellGrid_->testBaudList()->currentIndex(), lists[2]->currentIndex(), lists[1]->currentIndex(),
-                      lists[3]->currentIndex()});
-  } else if (event->type() == QEvent::MouseButtonRelease) {
-    testSend_->release();
-  }
-  return false;  // the button still shows itself pressed and released
 }
 
 void MainWindow::applyTransferSettings() {
@@ -375,29 +308,11 @@ std::optional<kpx::session::RecoverySnapshot> MainWindow::recoverySnapshot() con
 
 bool MainWindow::restoreRecovery(const kpx::session::RecoverySnapshot& snapshot) {
   if (!files_->restore(snapshot)) return false;
-  showDisplayMode();
+  displayMode_->showMode();
   selection_->restoreDraft(snapshot.draftEntry, snapshot.draft);
   transferSettings_->showValueTyping(snapshot.valueTyping);
   session_.setCellsEdited(snapshot.cellsEdited);
   return true;
-}
-
-void MainWindow::clearEntryData() { records_->clearEntryData(); }
-void MainWindow::copyEntry() { records_->copyEntry(); }
-void MainWindow::pasteEntry() { records_->pasteEntry(); }
-void MainWindow::chooseHexMode() { switchDisplayMode(0); }
-void MainWindow::chooseAsciiMode() { switchDisplayMode(1); }
-
-void MainWindow::switchDisplayMode(int asciiMode) {
-  // A triggered checkable item has already changed its own mark; the marks follow the mode.
-  files_->switchDisplayMode(asciiMode);
-  showDisplayMode();
-}
-
-void MainWindow::showDisplayMode() {
-  const bool hex = session_.asciiMode() == 0;
-  hexItem_->setChecked(hex);
-  asciiItem_->setChecked(!hex);
 }
 
 void MainWindow::finishTestSendNow() { testSend_->finishHeldSendNow(); }

@@ -7,6 +7,7 @@
 
 // The controllers come with the window: those who drive it reach them through it.
 #include "controls/prompts.h"
+#include "editor/controllers/display_mode_controller.h"
 #include "editor/controllers/file_controller.h"
 #include "editor/controllers/layout_controller.h"
 #include "editor/controllers/load_availability.h"
@@ -79,6 +80,7 @@ class MainWindow final : public QMainWindow {
   kpx::SettingsController& settings() const { return *settings_; }
   kpx::ToolsController& tools() const { return *tools_; }
   kpx::TestSendController& testSend() const { return *testSend_; }
+  kpx::DisplayModeController& displayMode() const { return *displayMode_; }
 
   // Field i shows the name of record i; cell k shows byte 8 + k of the selected record.
   const NameFieldList& nameFields() const { return keyArea_->nameFields(); }
@@ -113,13 +115,6 @@ class MainWindow final : public QMainWindow {
   // Brings recovered work back; false (and nothing changed) for a project this editor does not open.
   bool restoreRecovery(const kpx::session::RecoverySnapshot& snapshot);
 
-  // Record commands and the display mode, as their menu items run them.
-  void clearEntryData();
-  void copyEntry();
-  void pasteEntry();
-  void chooseHexMode();
-  void chooseAsciiMode();
-
   // The way out while "發" is held: its release done at once, before the editor ends.
   void finishTestSendNow();
   // Closes the window without any question (a signal asked the editor to end; the unsaved work
@@ -139,12 +134,8 @@ class MainWindow final : public QMainWindow {
   void finishCreation();
   void buildMenus();
   void connectParts();
-  // The menu marks follow the edit session's display mode.
-  void showDisplayMode();
-  void switchDisplayMode(int asciiMode);
   void selectFirstKey();
   void applyTransferSettings();
-  bool testSendEvent(QObject* watched, QEvent* event);
 
   kpx::UserPrompts& prompts_;
   kpx::serial::SerialChannel& channel_;
@@ -174,10 +165,9 @@ class MainWindow final : public QMainWindow {
   kpx::PrintController* printing_ = nullptr;
   kpx::SettingsController* settings_ = nullptr;
   kpx::ToolsController* tools_ = nullptr;
+  kpx::DisplayModeController* displayMode_ = nullptr;
   std::unique_ptr<kpx::EntryInput> entryInput_;
 
   QMenu* settingsMenu_ = nullptr;
   QAction* newFileItem_ = nullptr;
-  QAction* hexItem_ = nullptr;
-  QAction* asciiItem_ = nullptr;
 };

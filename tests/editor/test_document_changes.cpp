@@ -127,7 +127,7 @@ void TestDocumentChanges::everyChangeIsModifiedAndUndoable() {
   if (change == "paste") {
     // Copying changes nothing, and selecting an empty entry prepares it without unsaved work; the
     // paste is the change looked at here.
-    f.form().copyEntry();
+    f.form().records().copyEntry();
     f.select(7);
   }
   QVERIFY(!f.project().isModified());
@@ -142,9 +142,9 @@ void TestDocumentChanges::everyChangeIsModifiedAndUndoable() {
     f.form().nameFieldPressed(f.nameField(2), Qt::LeftButton);  // no typing: no question
     QTest::mouseClick(f.control("Button2"), Qt::LeftButton);
   } else if (change == "clear data") {
-    f.form().clearEntryData();
+    f.form().records().clearEntryData();
   } else if (change == "paste") {
-    f.form().pasteEntry();
+    f.form().records().pasteEntry();
   } else if (change == "rename") {
     f.form().renameEntry();
     f.nameField(2)->setText(QStringLiteral("燈"));
@@ -230,7 +230,7 @@ void TestDocumentChanges::editMenuFollowsTheHistory() {
   f.store();
   QVERIFY(undo->isEnabled());
   f.prompts.answers = {false};  // do not save first
-  f.form().chooseHexMode();
+  f.form().displayMode().choose(0);
   QVERIFY(!undo->isEnabled());
   QVERIFY(!redo->isEnabled());
   QVERIFY(!f.project().isModified());
@@ -395,7 +395,7 @@ void TestDocumentChanges::deviceSettingsAndDisabledFieldsAreNoEntries() {
   }
   f.store();
   f.prompts.answers = {true};
-  f.form().clearEntryData();  // clears entry 2, not record 63
+  f.form().records().clearEntryData();  // clears entry 2, not record 63
   QVERIFY(f.record(kpx::kDeviceSettingsIndex) == device);
   QCOMPARE(f.record(2)[rec::kInUse], std::uint8_t{0});
 }
@@ -466,7 +466,7 @@ void TestDocumentChanges::decimalValuesAreNeverCut() {
   f.savedProject();
   if (ascii) {
     f.prompts.answers = {false};
-    f.form().chooseAsciiMode();
+    f.form().displayMode().choose(1);
     f.select(2);
   }
   const Bytes before = f.table();
@@ -534,7 +534,7 @@ void TestDocumentChanges::displayModeSwitchResetsDeviceSettings() {
   f.setUp([](kpx::session::ProjectContents& c) { c.table.deviceSettings()[dev::kIdSetting] = 5; });
   QTest::mouseClick(f.control<QRadioButton>("rbJointSetting3"), Qt::LeftButton, {}, QPoint(4, 4));
   f.prompts.answers = {false};
-  f.form().chooseAsciiMode();
+  f.form().displayMode().choose(1);
   QVERIFY(f.record(kpx::kDeviceSettingsIndex) == fresh);
   QVERIFY(f.control<QRadioButton>("rbJointSetting1")->isChecked());
   QVERIFY(!f.nameField(40)->isEnabled());

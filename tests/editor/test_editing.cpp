@@ -473,7 +473,7 @@ void TestEditing::enterMovesAlongTheChain() {
 
 void TestEditing::asciiTypingWritesKeyNames() {
   EditorFixture f;
-  f.form->chooseAsciiMode();
+  f.form->displayMode().choose(1);
   f.newProject();
   f.select(0);
   QTest::keyClick(f.focused(), Qt::Key_Shift);
@@ -523,7 +523,7 @@ void TestEditing::showAndStoreGiveBackEveryByte() {
   for (const int mode : {0, 1}) {
     if (mode == 1) {
       f.prompts.answers = {false};  // the stores before need not be saved
-      f.form->chooseAsciiMode();
+      f.form->displayMode().choose(1);
       QCOMPARE(f.session().asciiMode(), 1);
     }
     f.newProject();
