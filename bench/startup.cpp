@@ -27,7 +27,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/forms.h"
 #include "app/startup.h"
 #include "controls/prompts.h"
 #include "editor/dialogs/keyboard_picker.h"
@@ -131,8 +130,8 @@ int runEditor(int argc, char** argv) {
   mark("set-up");
   kpx::serial::SerialChannel channel;
   kpx::QtUserPrompts prompts;
-  kpx::ApplicationForms forms(prompts, channel);
-  MainWindow& window = forms.forms().mainWindow;
+  // As the program starts: the main window, whose controllers create their dialogs when wanted.
+  MainWindow window(prompts, channel);
   prompts.setParent(&window);
   mark("windows");
   FirstPaint probe(window);

@@ -27,13 +27,16 @@ class LoadController final : public QObject {
   ~LoadController() override;
 
   QAction* loadAction() const { return loadAction_; }
-  LoadDialog& dialog() const { return *dialog_; }
+  // The dialog, created when it is first wanted.
+  LoadDialog& dialog();
   LoadAvailability& availability() const { return *availability_; }
 
   // Shows the load dialog once unsaved typing is settled; nothing while it is showing.
   void start();
 
  private:
+  session::Project& project_;
+  session::PortSession& port_;
   RecordController& records_;
   QAction* loadAction_;
   std::unique_ptr<LoadDialog> dialog_;

@@ -18,23 +18,36 @@ SettingsController::SettingsController(session::Project& project, session::EditS
     : QObject(parent),
       project_(project),
       session_(session),
+      prompts_(prompts),
       // The caption keeps the window's translation context, where its translation stands.
-      advancedAction_(new QAction(QCoreApplication::translate("MainWindow", "進階設定"), this)),
-      advancedDialog_(std::make_unique<AdvancedSettingsDialog>()),
-      entrySerialDialog_(std::make_unique<EntrySerialDialog>(prompts)) {
+      advancedAction_(new QAction(QCoreApplication::translate("MainWindow", "進階設定"), this)) {
   advancedAction_->setObjectName(QStringLiteral("menuAdvSetting"));
   advancedAction_->setEnabled(false);
   connect(advancedAction_, &QAction::triggered, this, [this] { showAdvancedSettings(); });
   connect(&files, &FileController::opened, this, [this] { projectCreated(); });
   connect(&files, &FileController::restored, this, [this] { projectCreated(); });
-  // The dialogs give their values out; the project takes them as changes that can be undone.
-  connect(advancedDialog_.get(), &AdvancedSettingsDialog::settingsAccepted, this,
-          [this](const session::RecordBytes& device) { session::commands::setDeviceSettings(project_, device); });
-  connect(entrySerialDialog_.get(), &EntrySerialDialog::formatAccepted, this,
-          [this](int index, std::uint8_t format) { session::commands::setEntrySerialFormat(project_, index, format); });
-  // Closing the main window ends the program, whatever dialog is still open.
-  advancedDialog_->setAttribute(Qt::WA_QuitOnClose, false);
-  entrySerialDialog_->setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+// The dialogs give their values out; the project takes them as changes that can be undone.
+// Closing the main window ends the program, whatever dialog is still open.
+AdvancedSettingsDialog& SettingsController::advancedSettingsDialog() {
+  if (!advancedDialog_) {
+    advancedDialog_ = std::make_unique<AdvancedSettingsDialog>();
+    advancedDialog_->setAttribute(Qt::WA_QuitOnClose, false);
+    connect(advancedDialog_.get(), &AdvancedSettingsDialog::settingsAccepted, this,
+            [this](const session::RecordBytes& device) { session::commands::setDeviceSettings(project_, device); });
+  }
+  return *advancedDialog_;
+}
+
+EntrySerialDialog& SettingsController::entrySerialDialog() {
+  if (!entrySerialDialog_) {
+    entrySerialDialog_ = std::make_unique<EntrySerialDialog>(prompts_);
+    entrySerialDialog_->setAttribute(Qt::WA_QuitOnClose, false);
+    connect(entrySerialDialog_.get(), &EntrySerialDialog::formatAccepted, this,
+            [this](int index, std::uint8_t format) { session::commands::setEntrySerialFormat(project_, index, format); });
+  }
+  return *entrySerialDialog_;
 }
 
 SettingsController::~SettingsController() = default;
@@ -42,7 +55,7 @@ SettingsController::~SettingsController() = default;
 void SettingsController::projectCreated() { advancedAction_->setEnabled(true); }
 
 void SettingsController::showAdvancedSettings() {
-  advancedDialog_->loadDeviceSettings(project_.table().deviceSettings());
+  advancedSettingsDialog().loadDeviceSettings(project_.table().deviceSettings());
   advancedDialog_->show();
 }
 
@@ -50,9 +63,9 @@ void SettingsController::showEntrySerialDialog() {
   const int index = session_.currentIndex();
   if (index < 0) return;
   if (index < static_cast<int>(kRecordCount))
-    entrySerialDialog_->setEntry(index, project_.record(index)[rec::kSerialFormat]);
+    entrySerialDialog().setEntry(index, project_.record(index)[rec::kSerialFormat]);
   // Modal, without a nested event loop; the dialog sets its lists from the entry when shown.
-  entrySerialDialog_->show();
+  entrySerialDialog().show();
 }
 
 }  // namespace kpx

@@ -29,8 +29,9 @@ class SettingsController final : public QObject {
 
   // "進階設定": off at the start, on once a project stands (opened, new, recovered).
   QAction* advancedAction() const { return advancedAction_; }
-  AdvancedSettingsDialog& advancedSettingsDialog() const { return *advancedDialog_; }
-  EntrySerialDialog& entrySerialDialog() const { return *entrySerialDialog_; }
+  // The dialogs, each created when it is first wanted.
+  AdvancedSettingsDialog& advancedSettingsDialog();
+  EntrySerialDialog& entrySerialDialog();
 
   // The advanced settings dialog with a copy of the device settings.
   void showAdvancedSettings();
@@ -42,6 +43,7 @@ class SettingsController final : public QObject {
  private:
   session::Project& project_;
   session::EditSession& session_;
+  UserPrompts& prompts_;
   QAction* advancedAction_;
   std::unique_ptr<AdvancedSettingsDialog> advancedDialog_;
   std::unique_ptr<EntrySerialDialog> entrySerialDialog_;

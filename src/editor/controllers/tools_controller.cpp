@@ -35,30 +35,58 @@ ToolsController::ToolsController(session::Project& project, session::EditSession
                                  UserPrompts& prompts, SelectionController& selection, const QComboBox& testBaudList,
                                  QPushButton& clearButton, QObject* parent)
     : QObject(parent),
+      project_(project),
       session_(session),
+      port_(port),
       prompts_(prompts),
+      selection_(selection),
       testBaudList_(testBaudList),
       clearButton_(clearButton),
       // "Test" and "??" are hidden items; "版本(&V)" gets its caption with the window's others.
       consoleAction_(newAction("N9", QStringLiteral("Test"), this)),
       pickerAction_(newAction("N11", QStringLiteral("??"), this)),
-      versionAction_(newAction("N13", QString(), this)),
-      console_(std::make_unique<TestConsole>(project, port, prompts)),
-      baudDialog_(std::make_unique<BaudDialog>(port)),
-      keyboardPicker_(std::make_unique<KeyboardPicker>()),
-      passwordDialog_(std::make_unique<PasswordDialog>()) {
+      versionAction_(newAction("N13", QString(), this)) {
   consoleAction_->setVisible(false);
   pickerAction_->setVisible(false);
   connect(consoleAction_, &QAction::triggered, this, [this] { showTestConsole(); });
   connect(pickerAction_, &QAction::triggered, this, [this] { showKeyboardPicker(); });
   connect(versionAction_, &QAction::triggered, this, [this] { showVersionInfo(); });
-  console_->setBaudDialog(baudDialog_.get());
-  connect(keyboardPicker_.get(), &KeyboardPicker::keyPicked, &selection, &SelectionController::writePickedKey);
   clearButton_.installEventFilter(this);
-  // Closing the main window ends the program, whatever dialog is still open.
-  for (QWidget* dialog : std::initializer_list<QWidget*>{console_.get(), baudDialog_.get(), keyboardPicker_.get(),
-                                                         passwordDialog_.get()})
-    dialog->setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+// Closing the main window ends the program, whatever dialog is still open.
+TestConsole& ToolsController::console() {
+  if (!console_) {
+    console_ = std::make_unique<TestConsole>(project_, port_, prompts_);
+    console_->setAttribute(Qt::WA_QuitOnClose, false);
+    console_->setBaudDialog(&baudDialog());
+  }
+  return *console_;
+}
+
+BaudDialog& ToolsController::baudDialog() {
+  if (!baudDialog_) {
+    baudDialog_ = std::make_unique<BaudDialog>(port_);
+    baudDialog_->setAttribute(Qt::WA_QuitOnClose, false);
+  }
+  return *baudDialog_;
+}
+
+KeyboardPicker& ToolsController::keyboardPicker() {
+  if (!keyboardPicker_) {
+    keyboardPicker_ = std::make_unique<KeyboardPicker>();
+    keyboardPicker_->setAttribute(Qt::WA_QuitOnClose, false);
+    connect(keyboardPicker_.get(), &KeyboardPicker::keyPicked, &selection_, &SelectionController::writePickedKey);
+  }
+  return *keyboardPicker_;
+}
+
+PasswordDialog& ToolsController::passwordDialog() {
+  if (!passwordDialog_) {
+    passwordDialog_ = std::make_unique<PasswordDialog>();
+    passwordDialog_->setAttribute(Qt::WA_QuitOnClose, false);
+  }
+  return *passwordDialog_;
 }
 
 // The console goes before its baud dialog, which it refers to.
@@ -71,17 +99,18 @@ ToolsController::~ToolsController() {
 // here waits for it to close.
 void ToolsController::showTestConsole() {
   const int index = testBaudList_.currentIndex();
-  console_->setTestBaudText(index >= 0 ? testBaudList_.itemText(index) : QString());
-  console_->setAsciiMode(session_.asciiMode() != 0);
-  console_->show();
-  console_->raise();
-  console_->activateWindow();
+  TestConsole& shown = console();
+  shown.setTestBaudText(index >= 0 ? testBaudList_.itemText(index) : QString());
+  shown.setAsciiMode(session_.asciiMode() != 0);
+  shown.show();
+  shown.raise();
+  shown.activateWindow();
 }
 
 // Closing the picker only hides it; it comes back with the picture it had.
 void ToolsController::showKeyboardPicker() {
-  keyboardPicker_->show();
-  keyboardPicker_->raise();
+  keyboardPicker().show();
+  keyboardPicker().raise();
 }
 
 void ToolsController::showVersionInfo() {
@@ -103,7 +132,7 @@ bool ToolsController::eventFilter(QObject* watched, QEvent* event) {
     const Qt::KeyboardModifiers shift = key->modifiers();
     // Modal, but without a nested event loop: nothing in this handler follows the dialog.
     if (key->key() == Qt::Key_P && shift.testFlag(Qt::ControlModifier) && shift.testFlag(Qt::AltModifier))
-      passwordDialog_->open();
+      passwordDialog().open();
   }
   return QObject::eventFilter(watched, event);
 }

@@ -38,10 +38,11 @@ class ToolsController final : public QObject {
   QAction* pickerAction() const { return pickerAction_; }
   QAction* versionAction() const { return versionAction_; }
 
-  TestConsole& console() const { return *console_; }
-  BaudDialog& baudDialog() const { return *baudDialog_; }
-  KeyboardPicker& keyboardPicker() const { return *keyboardPicker_; }
-  PasswordDialog& passwordDialog() const { return *passwordDialog_; }
+  // The dialogs, each created when it is first wanted: the start shows none of them.
+  TestConsole& console();
+  BaudDialog& baudDialog();
+  KeyboardPicker& keyboardPicker();
+  PasswordDialog& passwordDialog();
 
   // The console, application-modal, with the test baud list's text and the display mode.
   void showTestConsole();
@@ -53,8 +54,11 @@ class ToolsController final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  session::Project& project_;
   session::EditSession& session_;
+  session::PortSession& port_;
   UserPrompts& prompts_;
+  SelectionController& selection_;
   const QComboBox& testBaudList_;
   QPushButton& clearButton_;
   QAction* consoleAction_;
