@@ -24,10 +24,7 @@
 
 namespace kpx {
 
-namespace {
 // The texts keep the window's translation context, where their translations stand.
-QString windowText(const char* text) { return QCoreApplication::translate("MainWindow", text); }
-}  // namespace
 
 PrintController::PrintController(session::Project& project, session::EditSession& session, UserPrompts& prompts,
                                  QWidget* window, QObject* parent)
@@ -36,8 +33,8 @@ PrintController::PrintController(session::Project& project, session::EditSession
       session_(session),
       prompts_(prompts),
       window_(window),
-      printAction_(new QAction(windowText("列印/匯出 PDF...(&P)"), this)),
-      checkAction_(new QAction(windowText("檢查專案(&K)"), this)) {
+      printAction_(new QAction(QCoreApplication::translate("MainWindow", "列印/匯出 PDF...(&P)"), this)),
+      checkAction_(new QAction(QCoreApplication::translate("MainWindow", "檢查專案(&K)"), this)) {
   printAction_->setObjectName(QStringLiteral("menuPrintSheet"));
   checkAction_->setObjectName(QStringLiteral("menuCheckProject"));
   connect(printAction_, &QAction::triggered, this, [this] { print(); });
@@ -76,23 +73,23 @@ void PrintController::print() {
   if (QPrinterInfo::availablePrinters().isEmpty())
     printer.setOutputFileName(project.absoluteDir().filePath(project.completeBaseName() + QStringLiteral(".pdf")));
   if (!print::traditionalChineseFontAvailable())
-    prompts_.message(windowText("找不到含繁體中文字形的字型：設定表上的名稱與標籤將無法閱讀。請先安裝中文字型再列印。"),
-                     windowText("訊息"), PromptIcon::Warning);
+    prompts_.message(QCoreApplication::translate("MainWindow", "找不到含繁體中文字形的字型：設定表上的名稱與標籤將無法閱讀。請先安裝中文字型再列印。"),
+                     QCoreApplication::translate("MainWindow", "訊息"), PromptIcon::Warning);
   QPrintDialog dialog(&printer, window_);
   dialog.setObjectName(QStringLiteral("PrintSheetDialog"));
-  dialog.setWindowTitle(windowText("列印/匯出 PDF"));
+  dialog.setWindowTitle(QCoreApplication::translate("MainWindow", "列印/匯出 PDF"));
   if (dialog.exec() != QDialog::Accepted) return;
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
     // A PDF file is drawn in memory and written whole: a failed export leaves the previous file.
     QString error;
     if (!print::writeSheetPdf(*input, printer.outputFileName(), printer.pageLayout(), error))
-      prompts_.message(error, windowText("錯誤"), PromptIcon::Error);
+      prompts_.message(error, QCoreApplication::translate("MainWindow", "錯誤"), PromptIcon::Error);
     return;
   }
   if (print::paintSheet(*input, printer) == 0)
-    prompts_.message(windowText("無法列印設定表：%1").arg(printer.outputFileName().isEmpty() ? printer.printerName()
+    prompts_.message(QCoreApplication::translate("MainWindow", "無法列印設定表：%1").arg(printer.outputFileName().isEmpty() ? printer.printerName()
                                                                                 : printer.outputFileName()),
-                     windowText("錯誤"), PromptIcon::Error);
+                     QCoreApplication::translate("MainWindow", "錯誤"), PromptIcon::Error);
 }
 
 void PrintController::check() {

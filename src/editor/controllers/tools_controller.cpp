@@ -21,9 +21,8 @@
 namespace kpx {
 
 namespace {
-// The texts keep the window's translation context, where their translations stand.
-QString windowText(const char* text) { return QCoreApplication::translate("MainWindow", text); }
-
+// An action named as the menus and tests find it. The texts below keep the window's translation
+// context, where their translations stand.
 QAction* newAction(const char* name, const QString& caption, QObject* owner) {
   auto* action = new QAction(caption, owner);
   action->setObjectName(QString::fromLatin1(name));
@@ -118,11 +117,11 @@ void ToolsController::showVersionInfo() {
       QStringLiteral("KSV R-7B52K Editor V1.0"),
       QStringLiteral("Copyright (C) 2026 KSV Technology Co., Ltd."),
       QString(),
-      windowText("歡迎使用瀏覽器造訪 www.ksv-tech.com.tw"),
-      windowText("取得本公司產品的最新資訊。"),
-      windowText("KSV Technology Co., Ltd. 版權所有"),
+      QCoreApplication::translate("MainWindow", "歡迎使用瀏覽器造訪 www.ksv-tech.com.tw"),
+      QCoreApplication::translate("MainWindow", "取得本公司產品的最新資訊。"),
+      QCoreApplication::translate("MainWindow", "KSV Technology Co., Ltd. 版權所有"),
   };
-  prompts_.message(lines.join(QLatin1Char('\n')), windowText("版本資訊"), PromptIcon::None);
+  prompts_.message(lines.join(QLatin1Char('\n')), QCoreApplication::translate("MainWindow", "版本資訊"), PromptIcon::None);
 }
 
 // Ctrl+Alt+P on the clear button opens the password dialog; other modifiers are not looked at.
