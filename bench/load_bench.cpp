@@ -141,8 +141,7 @@ double benchDialog(int run, std::chrono::milliseconds acknowledgeDelay) {
   BenchPrompts prompts;
   kpx::serial::SerialChannel channel;
   MainWindow form(prompts, channel);
-  LoadDialog dialog(form.project(), form.port());
-  form.setLoadDialog(&dialog);
+  LoadDialog& dialog = form.loads().dialog();
   kpx::session::ProjectContents contents = form.project().contents();
   fillTable(contents.table);
   form.project().replace(contents, form.project().fileName(), false);
@@ -169,7 +168,7 @@ double benchDialog(int run, std::chrono::milliseconds acknowledgeDelay) {
   const auto origin = Clock::now();
   sinceTick.start();
   probe.start();
-  form.startLoad();
+  form.loads().start();
   loop.exec();
   const double total = elapsedMs(origin);
   probe.stop();

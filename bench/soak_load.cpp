@@ -235,8 +235,7 @@ int main(int argc, char** argv) {
   SoakPrompts prompts;
   kpx::serial::SerialChannel channel;
   auto form = std::make_unique<MainWindow>(prompts, channel);
-  auto dialog = std::make_unique<LoadDialog>(form->project(), form->port());
-  form->setLoadDialog(dialog.get());
+  LoadDialog* dialog = &form->loads().dialog();
   kpx::session::ProjectContents contents = form->project().contents();
   fillTable(contents.table);
   form->project().replace(contents, form->project().fileName(), false);
@@ -262,11 +261,11 @@ int main(int argc, char** argv) {
     // The next keypad comes on the line; the editor reopens COM1 on it, the last one goes away.
     auto next = std::make_unique<Device>(plan.faults, acknowledgeDelay);
     qputenv("KPX_COM1", QByteArray::fromStdString(next->pty.slavePath()));
-    form->choosePort(1);
+    form->portMenu().choosePort(1);
     device = std::move(next);
 
     const auto started = Clock::now();
-    form->startLoad();
+    form->loads().start();
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(5);
@@ -324,7 +323,7 @@ int main(int argc, char** argv) {
               longestMs, mismatches, hangs);
   std::printf("memory at end:   peak RSS %ld KiB, RSS %ld KiB\n", atEnd.peakKiB, atEnd.currentKiB);
 
-  dialog.reset();
+  dialog = nullptr;
   form.reset();
   channel.close();
   device.reset();

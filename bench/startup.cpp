@@ -27,7 +27,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/forms.h"
 #include "app/startup.h"
 #include "controls/prompts.h"
 #include "editor/dialogs/keyboard_picker.h"
@@ -45,7 +44,20 @@ std::int64_t nowNs() {
       .count();
 }
 
-// Prints the time of the first paint of `window` (or of any widget in it) and ends the loop.
+// The process's peak resident memory in KiB, VmHWM of /proc/self/status; -1 where it is not told.
+long peakResidentKiB() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return -1;
+  long kib = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, status))
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atol(line + 6);
+  std::fclose(status);
+  return kib;
+}
+
+// Prints the time of the first paint of `window` (or of any widget in it) and the peak memory up
+// to it, and ends the loop.
 class FirstPaint final : public QObject {
  public:
   explicit FirstPaint(QWidget& window) : window_(window) {}
@@ -57,6 +69,7 @@ class FirstPaint final : public QObject {
       if (widget && widget->window() == &window_) {
         done_ = true;
         std::printf("PAINT %lld\n", static_cast<long long>(nowNs()));
+        std::printf("VMHWM %ld\n", peakResidentKiB());
         std::fflush(stdout);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
       }
@@ -117,8 +130,8 @@ int runEditor(int argc, char** argv) {
   mark("set-up");
   kpx::serial::SerialChannel channel;
   kpx::QtUserPrompts prompts;
-  kpx::ApplicationForms forms(prompts, channel);
-  MainWindow& window = forms.forms().mainWindow;
+  // As the program starts: the main window, whose controllers create their dialogs when wanted.
+  MainWindow window(prompts, channel);
   prompts.setParent(&window);
   mark("windows");
   FirstPaint probe(window);
@@ -133,7 +146,8 @@ using Steps = std::vector<std::pair<std::string, double>>;
 
 // Starts this program as a child in `mode` and returns launch-to-first-paint in milliseconds, or a
 // negative number when the child printed no paint. The child's marks go to `steps`, its peak
-// resident memory in KiB (the kernel's high-water mark) to `peakKiB`, if given.
+// resident memory in KiB at the first paint (VmHWM, the kernel's high-water mark; the whole run's
+// when the child could not tell it) to `peakKiB`, if given.
 double launchToFirstPaint(const char* self, const char* mode, Steps* steps = nullptr, long* peakKiB = nullptr) {
   int out[2];
   if (pipe(out) != 0) return -1;
@@ -164,7 +178,11 @@ double launchToFirstPaint(const char* self, const char* mode, Steps* steps = nul
   int status = 0;
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
-  if (peakKiB) *peakKiB = usage.ru_maxrss;
+  if (peakKiB) {
+    const std::size_t hwm = text.find("VMHWM ");
+    const long told = hwm == std::string::npos ? -1 : std::atol(text.c_str() + hwm + 6);
+    *peakKiB = told > 0 ? told : usage.ru_maxrss;
+  }
   if (steps) {
     steps->clear();
     for (std::size_t at = text.find("MARK "); at != std::string::npos; at = text.find("MARK ", at + 5)) {
@@ -252,9 +270,10 @@ int main(int argc, char** argv) {
                 barePeak.back(), e, editorPeak.back());
   }
   const double b = median(bare), e = median(editor);
-  std::printf("median:   bare QMainWindow %7.1f ms   editor %7.1f ms   ratio %.2fx (goal 1.4x)\n", b, e, e / b);
-  std::printf("peak resident memory, median: bare QMainWindow %.1f MiB   editor %.1f MiB\n", median(barePeak),
-              median(editorPeak));
+  const double bp = median(barePeak), ep = median(editorPeak);
+  std::printf("median:   bare QMainWindow %7.1f ms   editor %7.1f ms   ratio %.2fx (goal <= 1.4x)   "
+              "peak memory (VmHWM): bare %.1f MiB   editor %.1f MiB   ratio %.2fx\n",
+              b, e, e / b, bp, ep, ep / bp);
   // Where the editor's time went: the median length of each step, from the previous mark.
   std::printf("editor, median of each step:");
   for (std::size_t k = 0; k < editorSteps.front().size(); ++k) {

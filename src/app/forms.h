@@ -1,12 +1,12 @@
-// The eight forms of the program: created once each at start-up, in a fixed order, alive to the end.
+// The eight forms of the program: the main window and the dialogs its controllers create, alive to the end.
 #pragma once
 
 #include <QStringList>
 #include <memory>
 
 #include "editor/dialogs/keyboard_picker.h"
-#include "editor/main_window.h"
 #include "editor/dialogs/password_dialog.h"
+#include "editor/main_window.h"
 #include "tools/advanced_settings_dialog.h"
 #include "tools/serial_settings_dialogs.h"
 #include "tools/test_console.h"
@@ -31,8 +31,8 @@ struct Forms {
   AdvancedSettingsDialog& advancedSettingsDialog;
 };
 
-// Creates the forms in start-up order (MainWindow, LoadDialog, TestConsole, EntrySerialDialog, BaudDialog, KeyboardPicker, PasswordDialog,
-// AdvancedSettingsDialog) and owns them. The prompts and the channel must outlive the forms.
+// Creates the main window, whose controllers create the dialogs they show, and owns it. The
+// prompts and the channel must outlive the forms.
 class ApplicationForms {
  public:
   ApplicationForms(UserPrompts& prompts, serial::SerialChannel& channel);
@@ -41,24 +41,13 @@ class ApplicationForms {
   ApplicationForms& operator=(const ApplicationForms&) = delete;
 
   const Forms& forms() const { return forms_; }
-  // The class names of the forms in the order they were created.
+  // The class names of the forms: the main window, then its dialogs in the order of Forms.
   const QStringList& creationOrder() const { return creationOrder_; }
 
  private:
-  template <typename Form, typename... Args>
-  std::unique_ptr<Form> create(Args&&... args);
-
-  QStringList creationOrder_;
-  // Declared in creation order: members are built top to bottom.
   std::unique_ptr<MainWindow> mainWindow_;
-  std::unique_ptr<LoadDialog> loadDialog_;
-  std::unique_ptr<TestConsole> console_;
-  std::unique_ptr<EntrySerialDialog> entrySerialDialog_;
-  std::unique_ptr<BaudDialog> baudDialog_;
-  std::unique_ptr<KeyboardPicker> keyboardPicker_;
-  std::unique_ptr<PasswordDialog> passwordDialog_;
-  std::unique_ptr<AdvancedSettingsDialog> advancedSettingsDialog_;
   Forms forms_;
+  QStringList creationOrder_;
 };
 
 }  // namespace kpx

@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "app/exit_paths.h"
-#include "app/forms.h"
+#include "editor/main_window.h"
 #include "app/held_send_script.h"
 #include "app/language_menu.h"
 #include "app/monitor_menu.h"
@@ -93,8 +93,8 @@ int main(int argc, char* argv[]) {
     channel.setKeepFoundSettings(true);
     kpx::QtUserPrompts shownPrompts;
     kpx::app::ExitPrompts prompts(shownPrompts);  // quiet while a signal or a logout releases "發"
-    kpx::ApplicationForms forms(prompts, channel);
-    MainWindow& window = forms.forms().mainWindow;
+    // The main window; its controllers create their dialogs when they are first wanted.
+    MainWindow window(prompts, channel);
     shownPrompts.setParent(&window);
 
     // A second editor opens beside the first, not on top of it.

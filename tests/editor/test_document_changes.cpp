@@ -127,7 +127,7 @@ void TestDocumentChanges::everyChangeIsModifiedAndUndoable() {
   if (change == "paste") {
     // Copying changes nothing, and selecting an empty entry prepares it without unsaved work; the
     // paste is the change looked at here.
-    f.form().copyEntry();
+    f.form().records().copyEntry();
     f.select(7);
   }
   QVERIFY(!f.project().isModified());
@@ -142,9 +142,9 @@ void TestDocumentChanges::everyChangeIsModifiedAndUndoable() {
     f.form().nameFieldPressed(f.nameField(2), Qt::LeftButton);  // no typing: no question
     QTest::mouseClick(f.control("Button2"), Qt::LeftButton);
   } else if (change == "clear data") {
-    f.form().clearEntryData();
+    f.form().records().clearEntryData();
   } else if (change == "paste") {
-    f.form().pasteEntry();
+    f.form().records().pasteEntry();
   } else if (change == "rename") {
     f.form().renameEntry();
     f.nameField(2)->setText(QStringLiteral("燈"));
@@ -157,17 +157,17 @@ void TestDocumentChanges::everyChangeIsModifiedAndUndoable() {
     QTest::keyClick(baud, Qt::Key_Up);  // the user picks the item above
   } else if (change == "entry serial settings") {
     EntrySerialDialog& dialog = f.app->forms().entrySerialDialog;
-    f.form().showEntrySerialDialog();
+    f.form().settings().showEntrySerialDialog();
     auto* dataBits = dialog.findChild<QComboBox*>(QStringLiteral("ComboBox3"));
     dataBits->setCurrentIndex(1 - dataBits->currentIndex());
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
   } else if (change == "advanced settings") {
     AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
-    f.form().showAdvancedSettings();
+    f.form().settings().showAdvancedSettings();
     dialog.findChild<QComboBox*>(QStringLiteral("cmbLockSetting"))->setCurrentIndex(1);
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
   } else if (change == "layout convert") {
-    f.form().convertToLayout(9);
+    f.form().layouts().convert(9);
   }
 
   const Bytes changed = f.table();
@@ -230,7 +230,7 @@ void TestDocumentChanges::editMenuFollowsTheHistory() {
   f.store();
   QVERIFY(undo->isEnabled());
   f.prompts.answers = {false};  // do not save first
-  f.form().chooseHexMode();
+  f.form().displayMode().choose(0);
   QVERIFY(!undo->isEnabled());
   QVERIFY(!redo->isEnabled());
   QVERIFY(!f.project().isModified());
@@ -311,7 +311,7 @@ void TestDocumentChanges::refusedOpenChangesNothing() {
   QCOMPARE(f.form().windowTitle(), title);
   QCOMPARE(f.project().fileName(), f.path("saved.kpx"));
   QVERIFY(f.project().isModified());
-  QVERIFY(f.form().loadReadiness().projectReady);
+  QVERIFY(f.form().loads().availability().readiness().projectReady);
   QCOMPARE(f.control<QComboBox>("ComboBox8")->currentIndex(), lists[0]);
   QCOMPARE(f.control<QComboBox>("ComboBox5")->currentIndex(), lists[1]);
   QVERIFY(f.item("menuAdvSetting")->isEnabled());
@@ -342,7 +342,7 @@ void TestDocumentChanges::newProjectAfterForeignTagReopens() {
   QVERIFY(f.form().files().save());
   QCOMPARE(readAll(f.path("new.kpx")).mid(project::kModelTagOffset), QByteArray("7B52"));
   f.setUp([](kpx::session::ProjectContents& c) { c.fileModelTag = {'9', 'X', '9', '9'}; });
-  f.form().newProjectWithLayout(9);  // a new project with a layout
+  f.form().layouts().newProject(9);  // a new project with a layout
   f.prompts.saveNames = {f.path("layout.kpx")};
   QVERIFY(f.form().files().save());
   QCOMPARE(readAll(f.path("layout.kpx")).mid(project::kModelTagOffset), QByteArray("7B52"));
@@ -351,7 +351,7 @@ void TestDocumentChanges::newProjectAfterForeignTagReopens() {
   f.prompts.openNames = {f.path("new.kpx")};
   QVERIFY(f.form().files().openChosen());
   QVERIFY(f.prompts.messages.empty());
-  QVERIFY(f.form().loadReadiness().projectReady);
+  QVERIFY(f.form().loads().availability().readiness().projectReady);
   QCOMPARE(f.nameField(1)->text(), QStringLiteral("OK"));
 }
 
@@ -395,7 +395,7 @@ void TestDocumentChanges::deviceSettingsAndDisabledFieldsAreNoEntries() {
   }
   f.store();
   f.prompts.answers = {true};
-  f.form().clearEntryData();  // clears entry 2, not record 63
+  f.form().records().clearEntryData();  // clears entry 2, not record 63
   QVERIFY(f.record(kpx::kDeviceSettingsIndex) == device);
   QCOMPARE(f.record(2)[rec::kInUse], std::uint8_t{0});
 }
@@ -466,7 +466,7 @@ void TestDocumentChanges::decimalValuesAreNeverCut() {
   f.savedProject();
   if (ascii) {
     f.prompts.answers = {false};
-    f.form().chooseAsciiMode();
+    f.form().displayMode().choose(1);
     f.select(2);
   }
   const Bytes before = f.table();
@@ -511,12 +511,12 @@ void TestDocumentChanges::advancedSaveWithoutChangeKeepsRecord63() {
 
   AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
   auto* save = dialog.findChild<QPushButton*>(QStringLiteral("btnSave"));
-  f.form().showAdvancedSettings();
+  f.form().settings().showAdvancedSettings();
   QTest::mouseClick(save, Qt::LeftButton);
   QVERIFY(f.record(kpx::kDeviceSettingsIndex) == odd);
   QVERIFY(!f.project().isModified());
 
-  f.form().showAdvancedSettings();
+  f.form().settings().showAdvancedSettings();
   dialog.findChild<QComboBox*>(QStringLiteral("cmbLedDisplay"))->setCurrentIndex(1);
   QTest::mouseClick(save, Qt::LeftButton);
   Bytes expected = odd;
@@ -534,7 +534,7 @@ void TestDocumentChanges::displayModeSwitchResetsDeviceSettings() {
   f.setUp([](kpx::session::ProjectContents& c) { c.table.deviceSettings()[dev::kIdSetting] = 5; });
   QTest::mouseClick(f.control<QRadioButton>("rbJointSetting3"), Qt::LeftButton, {}, QPoint(4, 4));
   f.prompts.answers = {false};
-  f.form().chooseAsciiMode();
+  f.form().displayMode().choose(1);
   QVERIFY(f.record(kpx::kDeviceSettingsIndex) == fresh);
   QVERIFY(f.control<QRadioButton>("rbJointSetting1")->isChecked());
   QVERIFY(!f.nameField(40)->isEnabled());

@@ -197,7 +197,7 @@ void TestEditing::openOutcomes() {
   QCOMPARE(f.item("menuAdvSetting")->isEnabled(), accepted);
   QCOMPARE(f.item("N3")->isEnabled(), accepted && !f.item("N14")->isChecked());
   QCOMPARE(f.form->windowTitle(), accepted ? QStringLiteral("KSV R-7B52K Editor V1.0 - ") + path : startTitle);
-  QVERIFY(f.form->loadReadiness().projectReady);
+  QVERIFY(f.form->loads().availability().readiness().projectReady);
   QCOMPARE(f.prompts.messages.size(), std::size_t{accepted ? 0u : 1u});
   if (!accepted) QVERIFY2(f.prompts.messages.front().text.contains(label), qPrintable(f.prompts.messages.front().text));
   if (accepted) {
@@ -239,7 +239,7 @@ void TestEditing::unreadableOrCancelledOpenKeepsTheProject() {
   QVERIFY(std::ranges::equal(f.project().table().bytes(), before.bytes()));
   QCOMPARE(f.form->windowTitle(), title);
   QVERIFY(f.project().isModified());
-  QVERIFY(f.form->loadReadiness().projectReady);
+  QVERIFY(f.form->loads().availability().readiness().projectReady);
   QCOMPARE(f.item("N3")->isEnabled(), loadEnabled);
   QVERIFY(!f.form->messagePanel()->isVisible());
   QCOMPARE(f.prompts.messages.size(), name.isEmpty() ? std::size_t{0} : std::size_t{1});
@@ -473,7 +473,7 @@ void TestEditing::enterMovesAlongTheChain() {
 
 void TestEditing::asciiTypingWritesKeyNames() {
   EditorFixture f;
-  f.form->chooseAsciiMode();
+  f.form->displayMode().choose(1);
   f.newProject();
   f.select(0);
   QTest::keyClick(f.focused(), Qt::Key_Shift);
@@ -523,7 +523,7 @@ void TestEditing::showAndStoreGiveBackEveryByte() {
   for (const int mode : {0, 1}) {
     if (mode == 1) {
       f.prompts.answers = {false};  // the stores before need not be saved
-      f.form->chooseAsciiMode();
+      f.form->displayMode().choose(1);
       QCOMPARE(f.session().asciiMode(), 1);
     }
     f.newProject();

@@ -159,7 +159,7 @@ void TestEnglishCaptions::questionsAndMessages() {
 
 void TestEnglishCaptions::keyNamesStayData() {
   EditorFixture f;
-  f.form->chooseAsciiMode();
+  f.form->displayMode().choose(1);
   f.newProject();
   f.select(0);
   QTest::keyClick(f.focused(), Qt::Key_Shift);

@@ -95,15 +95,13 @@ struct Fixture {
   kpx::test::ScriptedPrompts prompts;
   kpx::serial::SerialChannel channel;
   std::unique_ptr<MainWindow> window;
-  std::unique_ptr<KeyboardPicker> picker;
+  KeyboardPicker* picker = nullptr;  // the tools controller's
 
   Fixture() {
     for (int port = 1; port <= 8; ++port)
       qputenv(QStringLiteral("KPX_COM%1").arg(port).toLatin1(), QByteArrayLiteral("/nonexistent/kpx-picker-com"));
     window = std::make_unique<MainWindow>(prompts, channel);
-    picker = std::make_unique<KeyboardPicker>();
-    window->setKeyboardPicker(picker.get());
-    QObject::connect(picker.get(), &KeyboardPicker::keyPicked, window.get(), &MainWindow::writePickedKey);
+    picker = &window->tools().keyboardPicker();
   }
 
   QLabel* picture(const char* name) const { return picker->findChild<QLabel*>(QString::fromLatin1(name)); }
@@ -363,7 +361,7 @@ void TestKeyboardPicker::focusStaysInTheMainWindow() {
   // The hidden menu item "??" shows the picker.
   f.window->findChild<QAction*>(QStringLiteral("N11"))->trigger();
   QVERIFY(f.picker->isVisible());
-  QVERIFY(QTest::qWaitForWindowExposed(f.picker.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(f.picker));
   for (const QPoint key : {kQ, kA, kZ}) f.click(key);
   QCoreApplication::processEvents();
 
@@ -379,7 +377,7 @@ void TestKeyboardPicker::focusStaysInTheMainWindow() {
 void TestKeyboardPicker::caseToggleAndShowingAgain() {
   Fixture f;
   QCOMPARE(f.picker->shiftPicture(), 0);
-  f.window->showKeyboardPicker();
+  f.window->tools().showKeyboardPicker();
   QVERIFY(f.picture("Image2")->isVisible());
   QVERIFY(!f.picture("Image3")->isVisible());
   f.toggleCase();
@@ -390,7 +388,7 @@ void TestKeyboardPicker::caseToggleAndShowingAgain() {
   // Closing only hides the picker; showing it again brings back the lower-case picture.
   f.picker->close();
   QVERIFY(!f.picker->isVisible());
-  f.window->showKeyboardPicker();
+  f.window->tools().showKeyboardPicker();
   QVERIFY(f.picker->isVisible());
   QCOMPARE(f.picker->shiftPicture(), 1);
   QVERIFY(f.picture("Image3")->isVisible());

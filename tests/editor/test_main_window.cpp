@@ -130,7 +130,7 @@ void TestMainWindow::titleAndIdentity() {
   QCOMPARE(f.form->objectName(), QStringLiteral("MainWindow"));
   QCOMPARE(f.form->windowTitle(), QStringLiteral("KSV R-7B52K Editor V1.0 - NU.kpx"));
   QCOMPARE(f.form->project().deviceIdentity(), std::string("KSV R-7B52"));
-  QCOMPARE(f.form->portNumber(), std::uint8_t{1});
+  QCOMPARE(f.form->port().portNumber(), std::uint8_t{1});
   auto* timer = f.form->findChild<QTimer*>(QStringLiteral("Timer1"));
   QVERIFY(timer);
   QVERIFY(!timer->isActive());
@@ -552,8 +552,8 @@ void TestMainWindow::keyTableStartValues() {
   QCOMPARE(session.currentCell(), 0);
   QCOMPARE(session.asciiMode(), 0);
   QCOMPARE(project.fileName(), QStringLiteral("NU.kpx"));
-  QVERIFY(f.form->loadReadiness().projectReady);
-  QVERIFY(f.form->loadReadiness().modelTagMatch);
+  QVERIFY(f.form->loads().availability().readiness().projectReady);
+  QVERIFY(f.form->loads().availability().readiness().modelTagMatch);
   QCOMPARE(project.fileModelTag(), (kpx::ModelTag{0, 0, 0, 0}));
   QCOMPARE(project.keyCount(), 0);
 }
@@ -600,8 +600,7 @@ void TestMainWindow::passwordKey() {
   QFETCH(int, modifiers);
   QFETCH(bool, opens);
   Fixture f;
-  PasswordDialog dialog;
-  f.form->setPasswordDialog(&dialog);
+  PasswordDialog& dialog = f.form->tools().passwordDialog();
   f.form->show();
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   auto* button2 = f.form->clientArea()->findChild<QPushButton*>(QStringLiteral("Button2"));
@@ -679,7 +678,7 @@ void TestMainWindow::startUpOpenFailureMessages() {
   verifyOpenFailureBox(f.prompts.messages, 1);
   if (QTest::currentTestFailed()) return;
   QVERIFY(!f.channel.running());
-  QCOMPARE(f.form->portNumber(), std::uint8_t{1});
+  QCOMPARE(f.form->port().portNumber(), std::uint8_t{1});
   // The port menu does not claim an open port: the check mark is on "Close", and "載入" is off.
   QVERIFY(f.item(QStringLiteral("N14"))->isChecked());
   for (const char* name : {"COM11", "COM21", "COM31", "COM41", "COM51", "COM61", "COM71", "COM81"})
@@ -709,7 +708,7 @@ void TestMainWindow::choosingPortMovesCheckAndOpensChannel() {
   f.item(QStringLiteral("COM21"))->trigger();
 
   QVERIFY(f.prompts.messages.empty());
-  QCOMPARE(f.form->portNumber(), std::uint8_t{2});
+  QCOMPARE(f.form->port().portNumber(), std::uint8_t{2});
   QVERIFY(f.channel.running());
   QCOMPARE(f.channel.baudRate(), 19200u);
   for (const char* name : {"COM11", "COM31", "COM41", "COM51", "COM61", "COM71", "COM81", "N14"})
@@ -726,31 +725,35 @@ void TestMainWindow::choosingPortMovesCheckAndOpensChannel() {
 
 void TestMainWindow::choosingPortEnablesLoad_data() {
   QTest::addColumn<int>("port");
-  QTest::addColumn<int>("projectReady");
-  QTest::addColumn<int>("modelTagMatch");
+  QTest::addColumn<QByteArray>("fileModelTag");  // the project's tag as an open read it; empty: as it starts
   QTest::addColumn<bool>("loadEnabled");
-  QTest::newRow("ready, tag matches") << 2 << 1 << 1 << true;
-  QTest::newRow("not ready") << 2 << 0 << 1 << false;
-  QTest::newRow("tag mismatch") << 2 << 1 << 0 << false;
+  QTest::newRow("start-up project") << 2 << QByteArray() << true;
+  QTest::newRow("tag 7B52, this model's") << 2 << QByteArray("7B52") << true;
+  // A save writes the tag an open read when any byte of it is set: a device of this model would
+  // not take a project of another.
+  QTest::newRow("tag 7B53, another model's") << 2 << QByteArray("7B53") << false;
+  QTest::newRow("tag 00 00 00 00: saved as this model's") << 2 << QByteArray(4, '\0') << true;
   // Nothing could answer a load on a port that did not open.
-  QTest::newRow("open fails: stays disabled") << 3 << 1 << 1 << false;
+  QTest::newRow("open fails: stays disabled") << 3 << QByteArray() << false;
 }
 
 void TestMainWindow::choosingPortEnablesLoad() {
   QFETCH(int, port);
-  QFETCH(int, projectReady);
-  QFETCH(int, modelTagMatch);
+  QFETCH(QByteArray, fileModelTag);
   QFETCH(bool, loadEnabled);
   Fixture f;
   f.prompts.messages.clear();
-  f.form->loadReadiness().projectReady = projectReady != 0;
-  f.form->loadReadiness().modelTagMatch = modelTagMatch != 0;
+  if (!fileModelTag.isEmpty()) {
+    kpx::session::ProjectContents contents = f.form->project().contents();
+    for (int i = 0; i < 4; ++i) contents.fileModelTag[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(fileModelTag[i]);
+    f.form->project().replace(contents, QStringLiteral("tagged.kpx"), false);
+  }
   f.item(QStringLiteral("COM%1").arg(port * 10 + 1))->trigger();
   QCOMPARE(f.item(QStringLiteral("N3"))->isEnabled(), loadEnabled);
   // After a failed open the check mark is on "Close": the menu does not claim the port is open.
   QCOMPARE(f.item(QStringLiteral("COM%1").arg(port * 10 + 1))->isChecked(), port != 3);
   QCOMPARE(f.item(QStringLiteral("N14"))->isChecked(), port == 3);
-  QCOMPARE(f.form->portNumber(), static_cast<std::uint8_t>(port));
+  QCOMPARE(f.form->port().portNumber(), static_cast<std::uint8_t>(port));
   if (port == 3) verifyOpenFailureBox(f.prompts.messages, 3);
 }
 

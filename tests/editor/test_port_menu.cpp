@@ -62,11 +62,11 @@ void TestPortMenu::init() { kpx::forgetPort(); }
 void TestPortMenu::detectedPortsBelowASeparatorReadAfreshEachOpening() {
   EditorFixture f;
   std::vector<kpx::serial::PortInfo> present{fakePort("/dev/ttyUSB0", "FT232R USB UART", "A50285BI")};
-  f.form->portDiscoveryMenu()->setLister([&] { return present; });
+  f.form->portMenu().discoveryMenu()->setLister([&] { return present; });
   auto* menu = f.form->findChild<QMenu*>(QStringLiteral("PopupMenu2"));
   QVERIFY(menu);
   emit menu->aboutToShow();
-  QCOMPARE(texts(f.form->portDiscoveryMenu()->items()),
+  QCOMPARE(texts(f.form->portMenu().discoveryMenu()->items()),
            (QStringList{QStringLiteral("ttyUSB0 — FT232R USB UART (A50285BI)"), QStringLiteral("其他連接埠...")}));
   // COM1..COM8 and "Close" stay as they are, then the separator.
   const QList<QAction*> all = menu->actions();
@@ -79,7 +79,7 @@ void TestPortMenu::detectedPortsBelowASeparatorReadAfreshEachOpening() {
   present = {fakePort("/dev/ttyACM0", "", "")};
   present[0].vendor = "Arduino";
   emit menu->aboutToShow();
-  QCOMPARE(texts(f.form->portDiscoveryMenu()->items()),
+  QCOMPARE(texts(f.form->portMenu().discoveryMenu()->items()),
            (QStringList{QStringLiteral("ttyACM0 — Arduino"), QStringLiteral("其他連接埠...")}));
   QCOMPARE(menu->actions().size(), 12);
 }
@@ -93,24 +93,24 @@ void TestPortMenu::choosingADetectedPortOpensChecksAndRemembersIt() {
   std::filesystem::create_symlink(pty.slavePath(), stable);
   {
     EditorFixture f;
-    f.form->portDiscoveryMenu()->setLister([&] {
+    f.form->portMenu().discoveryMenu()->setLister([&] {
       auto port = fakePort(pty.slavePath(), "FT232R USB UART", "A5");
       port.stableName = stable;
       return std::vector{port};
     });
     emit f.form->findChild<QMenu*>(QStringLiteral("PopupMenu2"))->aboutToShow();
-    f.form->portDiscoveryMenu()->items().front()->trigger();
+    f.form->portMenu().discoveryMenu()->items().front()->trigger();
     QVERIFY(f.prompts.messages.empty());
     QVERIFY(f.channel.running());
     QCOMPARE(f.channel.baudRate(), 19200u);
-    QCOMPARE(f.form->chosenDevice(), pty.slavePath());
+    QCOMPARE(f.form->port().chosenDevice(), pty.slavePath());
     for (const char* name : {"COM11", "COM21", "N14"}) QVERIFY2(!f.item(name)->isChecked(), name);
     emit f.form->findChild<QMenu*>(QStringLiteral("PopupMenu2"))->aboutToShow();
-    QVERIFY(f.form->portDiscoveryMenu()->items().front()->isChecked());
+    QVERIFY(f.form->portMenu().discoveryMenu()->items().front()->isChecked());
     // Bytes go out on the chosen device.
     QVERIFY(f.form->port().sendBytes(std::vector<std::uint8_t>{0x41, 0x42}));
     QCOMPARE(pty.read(2, std::chrono::milliseconds(3000)), (std::vector<std::uint8_t>{0x41, 0x42}));
-    f.form->closePort();
+    f.form->port().closePort();
   }
   // Remembered by what leads to the same adapter; here the test's link is no /dev/serial/by-id
   // entry, so the device path is kept.
@@ -119,26 +119,26 @@ void TestPortMenu::choosingADetectedPortOpensChecksAndRemembersIt() {
   {
     EditorFixture f;
     QVERIFY(f.channel.running());
-    QCOMPARE(f.form->chosenDevice(), pty.slavePath());
+    QCOMPARE(f.form->port().chosenDevice(), pty.slavePath());
     // Choosing a COM item goes back to the numbered ports and forgets the device.
     f.item("COM21")->trigger();
-    QVERIFY(f.form->chosenDevice().empty());
+    QVERIFY(f.form->port().chosenDevice().empty());
     QVERIFY(QSettings().value(QStringLiteral("serial/port")).toString().isEmpty());
   }
   // A remembered stable name finds the adapter whatever node it has now.
   QSettings().setValue(QStringLiteral("serial/port"), QString::fromStdString(stable));
   EditorFixture f;
   QVERIFY(f.channel.running());
-  QCOMPARE(f.form->chosenDevice(), stable);
+  QCOMPARE(f.form->port().chosenDevice(), stable);
 }
 
 void TestPortMenu::otherPortTakesAnyPath() {
   PtyPair pty;
   QVERIFY(pty.ok());
   EditorFixture f;
-  f.form->portDiscoveryMenu()->setLister([] { return std::vector<kpx::serial::PortInfo>{}; });
+  f.form->portMenu().discoveryMenu()->setLister([] { return std::vector<kpx::serial::PortInfo>{}; });
   emit f.form->findChild<QMenu*>(QStringLiteral("PopupMenu2"))->aboutToShow();
-  QCOMPARE(texts(f.form->portDiscoveryMenu()->items()), QStringList{QStringLiteral("其他連接埠...")});
+  QCOMPARE(texts(f.form->portMenu().discoveryMenu()->items()), QStringList{QStringLiteral("其他連接埠...")});
   f.prompts.texts.push_back(QString());  // cancelled: nothing changes
   f.item("otherPortItem")->trigger();
   QVERIFY(!f.channel.running());
@@ -146,7 +146,7 @@ void TestPortMenu::otherPortTakesAnyPath() {
   f.item("otherPortItem")->trigger();
   QVERIFY(f.prompts.messages.empty());
   QVERIFY(f.channel.running());
-  QCOMPARE(f.form->chosenDevice(), pty.slavePath());
+  QCOMPARE(f.form->port().chosenDevice(), pty.slavePath());
 }
 
 void TestPortMenu::failedOpenIsOneBoxWithTheReason() {
@@ -258,7 +258,7 @@ void TestPortMenu::whatAPseudoTerminalDidNotTakeIsNotedOncePerSetting() {
       {7200, 7, kpx::serial::kParityEven, kpx::serial::kStopTwo, eightOddOne},  // told already
   };
   for (const Step& step : steps) {
-    f.form->openPort(step.baud, step.size, step.parity, step.stop);
+    f.form->port().openPort(step.baud, step.size, step.parity, step.stop);
     QVERIFY(f.channel.running());
     auto* note = f.form->findChild<QAction*>(QStringLiteral("portNoteItem"));
     QVERIFY(note);
@@ -268,7 +268,7 @@ void TestPortMenu::whatAPseudoTerminalDidNotTakeIsNotedOncePerSetting() {
     QCOMPARE(items.indexOf(note), items.indexOf(f.item("N14")) + 1);
   }
   QVERIFY(f.prompts.messages.empty());
-  f.form->closePort();
+  f.form->port().closePort();
   qunsetenv("KPX_COM2");
 }
 

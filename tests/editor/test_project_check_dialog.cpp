@@ -13,6 +13,8 @@ class TestProjectCheckDialog : public QObject {
  private slots:
   void newProjectHasNoFindings();
   void linkToAnUnusedEntryIsListed();
+  void typingIsSettledBeforeTheCheck_data();
+  void typingIsSettledBeforeTheCheck();
 };
 
 namespace {
@@ -62,6 +64,48 @@ void TestProjectCheckDialog::linkToAnUnusedEntryIsListed() {
   f.type(1, QStringLiteral("42"));
   f.store();
   QVERIFY(!checkRows(f).contains(expected));
+}
+
+void TestProjectCheckDialog::typingIsSettledBeforeTheCheck_data() {
+  QTest::addColumn<int>("answer");       // kpx::Answer to "按鍵 1 尚未儲存，是否儲存?"
+  QTest::addColumn<bool>("checked");     // the dialog opened
+  QTest::addColumn<bool>("linkListed");  // the link typed but not stored is among its findings
+  QTest::newRow("儲存: the typed link is checked") << int(kpx::Answer::Save) << true << true;
+  QTest::newRow("不儲存: the stored entry is checked") << int(kpx::Answer::Discard) << true << false;
+  QTest::newRow("取消: nothing is checked") << int(kpx::Answer::Cancel) << false << false;
+}
+
+void TestProjectCheckDialog::typingIsSettledBeforeTheCheck() {
+  QFETCH(int, answer);
+  QFETCH(bool, checked);
+  QFETCH(bool, linkListed);
+  EditorFixture f;
+  f.newProject();
+  // Entry 1 stored with one byte and no link; then its RX1 link to the unused entry 9 is typed
+  // and not stored: the cells show what the table does not hold.
+  f.select(0);
+  f.type(0, QStringLiteral("01"));
+  f.type(1, QStringLiteral("41"));
+  f.store();
+  f.type(65, QStringLiteral("9"));
+  QVERIFY(f.form->session().draftPending());
+  f.prompts.threeWayAnswers = {static_cast<kpx::Answer>(answer)};
+  f.prompts.threeWayQuestions.clear();
+  f.item("menuCheckProject")->trigger();
+  QCOMPARE(f.prompts.threeWayQuestions.size(), std::size_t{1});
+  QCOMPARE(f.prompts.threeWayQuestions[0].text, QStringLiteral("按鍵 1 尚未儲存，是否儲存?"));
+  auto* dialog = f.form->findChild<kpx::ProjectCheckDialog*>(QStringLiteral("ProjectCheckDialog"));
+  QCOMPARE(dialog != nullptr && dialog->isVisible(), checked);
+  // 取消 keeps the typing as it was.
+  QCOMPARE(f.form->session().draftPending(), !checked);
+  if (!dialog) return;
+  const QString warning = QStringLiteral("按鍵 1「OK」: RX1 連結 9 指向按鍵 9，該按鍵未使用 "
+                                         "(連結值 N 指第 N 號按鍵 (記錄索引 N−1))");
+  bool listed = false;
+  const QTreeWidget* list = dialog->findingList();
+  for (int i = 0; i < list->topLevelItemCount(); ++i) listed = listed || list->topLevelItem(i)->text(3) == warning;
+  QCOMPARE(listed, linkListed);
+  dialog->close();
 }
 
 QTEST_MAIN(TestProjectCheckDialog)

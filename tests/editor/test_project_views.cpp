@@ -179,10 +179,10 @@ void TestProjectViews::undoAndRedoShowTheChange() {
   } else if (change == "clear") {
     QTest::mouseClick(f.control("Button2"), Qt::LeftButton);
   } else if (change == "paste") {
-    f.form().copyEntry();
+    f.form().records().copyEntry();
     f.select(entry);
     VERIFY_SHOWN(f, entry, before);
-    f.form().pasteEntry();
+    f.form().records().pasteEntry();
   } else if (change == "rename") {
     f.form().renameEntry();
     f.typeInto(f.nameField(kA), QStringLiteral("Lamp"));
@@ -193,11 +193,11 @@ void TestProjectViews::undoAndRedoShowTheChange() {
     f.choose("ComboBox8", 7);
   } else if (change == "advanced settings") {
     AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
-    f.form().showAdvancedSettings();
+    f.form().settings().showAdvancedSettings();
     dialog.findChild<QComboBox*>(QStringLiteral("cmbLedFunc"))->setCurrentIndex(1);
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
   } else if (change == "layout convert") {
-    f.form().convertToLayout(6);
+    f.form().layouts().convert(6);
   }
   VERIFY_SHOWN(f, entry, after);
   const Bytes changed = f.record(record);
@@ -282,8 +282,8 @@ void TestProjectViews::unsavedTypingAsksFirst() {
     QTest::mouseClick(f.cell(5), Qt::LeftButton, {}, QPoint(3, 3));  // a cell without typing of its own
     f.undo();
   }
-  else if (action == "ascii mode") f.form().chooseAsciiMode();
-  else if (action == "load") f.form().startLoad();
+  else if (action == "ascii mode") f.form().displayMode().choose(1);
+  else if (action == "load") f.form().loads().start();
 
   const bool stops = answer == int(kpx::Answer::Cancel) || refused;
   std::vector<QString> asked{kDraftQuestion};

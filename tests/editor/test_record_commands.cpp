@@ -43,7 +43,7 @@ struct DeviceFixture : EditorFixture {
     device = std::make_unique<kpx::sim::DeviceSimulator>(::dup(pty.masterFd()), options);
     device->start();
     qputenv("KPX_COM1", QByteArray::fromStdString(pty.slavePath()));
-    form->choosePort(1);
+    form->portMenu().choosePort(1);
     newProject();
   }
   ~DeviceFixture() { device->stop(); }
@@ -189,10 +189,10 @@ void TestRecordCommands::clearDataAlwaysAsksAndMarksModified() {
   f.prompts.saveNames = {f.path("a.kpx")};
   QVERIFY(f.form->files().save());
   f.prompts.answers = {false, true};
-  f.form->clearEntryData();
+  f.form->records().clearEntryData();
   QCOMPARE(f.project().record(2)[rec::kInUse], std::uint8_t{1});
   QVERIFY(!f.project().isModified());
-  f.form->clearEntryData();
+  f.form->records().clearEntryData();
   QCOMPARE(f.prompts.questions.size(), std::size_t{2});
   QVERIFY(allZero(f.project().record(2)));
   QVERIFY(f.project().isModified());
@@ -203,7 +203,7 @@ void TestRecordCommands::copyAndPaste() {
   EditorFixture f;
   f.newProject();
   f.select(9);
-  f.form->pasteEntry();  // paste before any copy: zero bytes carrying the index
+  f.form->records().pasteEntry();  // paste before any copy: zero bytes carrying the index
   const auto r9 = f.project().record(9);
   QCOMPARE(r9[rec::kRecordIndex], std::uint8_t{9});
   QCOMPARE(r9[rec::kInUse], std::uint8_t{0});
@@ -215,10 +215,10 @@ void TestRecordCommands::copyAndPaste() {
   f.store();
   f.prompts.saveNames = {f.path("b.kpx")};
   QVERIFY(f.form->files().save());
-  f.form->copyEntry();
+  f.form->records().copyEntry();
   QVERIFY(!f.project().isModified());  // copying changes nothing
   f.select(9);
-  f.form->pasteEntry();
+  f.form->records().pasteEntry();
   QVERIFY(f.prompts.questions.empty());
   const auto r3 = f.project().record(3);
   for (std::size_t b = 0; b < kpx::kRecordSize; ++b)
@@ -232,10 +232,10 @@ void TestRecordCommands::copyAndPaste() {
   f.store();
   const Bytes before(r3.begin(), r3.end());
   f.select(9);
-  f.form->copyEntry();
+  f.form->records().copyEntry();
   f.select(3);
   f.prompts.answers = {false};
-  f.form->pasteEntry();
+  f.form->records().pasteEntry();
   QCOMPARE(f.prompts.questions.back().text, QStringLiteral("目標按鍵已有資料存在，是否覆蓋?"));
   QVERIFY(std::ranges::equal(r3, before));
 }
@@ -246,7 +246,7 @@ void TestRecordCommands::contactModeButtons() {
   const auto settings = f.project().table().deviceSettings();
   QTest::mouseClick(f.control<QRadioButton>("rbJointSetting3"), Qt::LeftButton);
   QCOMPARE(settings[kpx::dev::kJointSetting], std::uint8_t{2});
-  for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i)
+  for (int i = kpx::kSecondColumnFirst; i < kpx::kSecondColumnFirst + kpx::kSecondColumnCount; ++i)
     QVERIFY(f.nameField(i)->isEnabled());
   f.select(41);
   QCOMPARE(f.session().currentIndex(), 41);
@@ -254,7 +254,7 @@ void TestRecordCommands::contactModeButtons() {
   QCOMPARE(settings[kpx::dev::kJointSetting], std::uint8_t{1});
   QTest::mouseClick(f.control<QRadioButton>("rbJointSetting1"), Qt::LeftButton);
   QCOMPARE(settings[kpx::dev::kJointSetting], std::uint8_t{0});
-  for (int i = kSecondColumnFirst; i < kSecondColumnFirst + kSecondColumnCount; ++i)
+  for (int i = kpx::kSecondColumnFirst; i < kpx::kSecondColumnFirst + kpx::kSecondColumnCount; ++i)
     QVERIFY(!f.nameField(i)->isEnabled());
   QVERIFY(f.project().isModified());  // a change of record 63 is a change of the project
 }
@@ -291,7 +291,7 @@ void TestRecordCommands::switchingDisplayModeClearsTheProject() {
   f.select(1);
   f.store();
   f.prompts.answers = {false};
-  f.form->chooseAsciiMode();
+  f.form->displayMode().choose(1);
   QCOMPARE(f.prompts.questions.back().text, QStringLiteral("是否儲存變更?"));
   QVERIFY(f.project().record(1)[rec::kInUse] == 0);
   QCOMPARE(f.project().record(20)[rec::kSendMode], std::uint8_t{1});
@@ -303,7 +303,7 @@ void TestRecordCommands::switchingDisplayModeClearsTheProject() {
   QVERIFY(!f.cell(0)->upperCase());
   QVERIFY(!f.cell(90)->upperCase());
 
-  f.form->chooseHexMode();  // not modified: no question
+  f.form->displayMode().choose(0);  // not modified: no question
   QCOMPARE(f.prompts.questions.size(), std::size_t{1});
   QVERIFY(f.item("N161")->isChecked());
   QVERIFY(f.cell(83)->upperCase());
@@ -519,7 +519,7 @@ void TestRecordCommands::afterCloseItemSendDoesNotReopen() {
   QCOMPARE(f.prompts.messages.size(), std::size_t{1});
   QCOMPARE(f.prompts.messages[0].text, QStringLiteral("連接埠已關閉，請先在「設定」的 COM 選單中選擇連接埠。"));
   QVERIFY(f.result().isEmpty());
-  f.form->choosePort(1);
+  f.form->portMenu().choosePort(1);
   QVERIFY(f.channel.running());
   QVERIFY(f.drained());
   QVERIFY(f.device->keyFrames().empty());

@@ -254,7 +254,7 @@ void TestSettings::entryDialogShowsAndStores() {
   f.storeEntry(6, static_cast<std::uint8_t>(format));
   const Bytes before = f.table();
 
-  f.form().showEntrySerialDialog();
+  f.form().settings().showEntrySerialDialog();
   QVERIFY(dialog.isVisible());
   QVERIFY(dialog.isModal());
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("ComboBox2"))->currentIndex(), baud);
@@ -280,7 +280,7 @@ void TestSettings::entryDialogWithoutBaudAsksForOne() {
   f.form().nameFieldPressed(f.form().nameFields()[3], Qt::LeftButton);
   f.storeEntry(3, 0xFF);
   EntrySerialDialog& dialog = f.app->forms().entrySerialDialog;
-  f.form().showEntrySerialDialog();
+  f.form().settings().showEntrySerialDialog();
   auto* baud = f.in<QComboBox>(dialog, QStringLiteral("ComboBox2"));
   QCOMPARE(baud->currentIndex(), -1);  // baud index 15 names no rate
 
@@ -303,14 +303,14 @@ void TestSettings::entryDialogCancelAndNoSelection() {
   EntrySerialDialog& dialog = f.app->forms().entrySerialDialog;
   // No entry selected yet: nothing opens, nothing is written.
   const Bytes untouched = f.table();
-  f.form().showEntrySerialDialog();
+  f.form().settings().showEntrySerialDialog();
   QVERIFY(!dialog.isVisible());
   QCOMPARE(f.table(), untouched);
 
   f.form().nameFieldPressed(f.form().nameFields()[10], Qt::LeftButton);
   f.storeEntry(10, 0x58);
   const Bytes before = f.table();
-  f.form().showEntrySerialDialog();
+  f.form().settings().showEntrySerialDialog();
   f.in<QComboBox>(dialog, QStringLiteral("ComboBox2"))->setCurrentIndex(0);
   click(dialog, "Button2");
   QVERIFY(!dialog.isVisible());
@@ -423,7 +423,7 @@ void TestSettings::advancedNewProjectDefaults() {
   Fixture f;
   f.newProject();
   AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
-  f.form().showAdvancedSettings();
+  f.form().settings().showAdvancedSettings();
   QVERIFY(dialog.isVisible());
   QVERIFY(dialog.isModal());
   QCOMPARE(dialog.windowTitle(), QStringLiteral("進階設定"));
@@ -467,7 +467,7 @@ void TestSettings::advancedLoopRule() {
   Fixture f;
   f.newProject();
   AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
-  f.form().showAdvancedSettings();
+  f.form().settings().showAdvancedSettings();
   // Start from another model with a loop chosen, so that the list must really be rebuilt.
   const QString previous = model == QStringLiteral("NV-7142") ? QStringLiteral("QL-E840T") : QStringLiteral("NV-7142");
   auto* models = f.in<QComboBox>(dialog, QStringLiteral("cmbLed3Model"));
@@ -489,7 +489,7 @@ void TestSettings::advancedNv7142Loop6() {
   f.newProject();
   const Bytes before = f.record(kpx::kDeviceSettingsIndex);
   AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
-  f.form().showAdvancedSettings();
+  f.form().settings().showAdvancedSettings();
   f.in<QComboBox>(dialog, QStringLiteral("cmbLed2Model"))->setCurrentIndex(5);  // NV-7142
   auto* loop = f.in<QComboBox>(dialog, QStringLiteral("cmbLed2Loop"));
   QCOMPARE(loop->count(), 11);
@@ -510,7 +510,7 @@ void TestSettings::advancedRoundTrip() {
   Fixture f;
   f.newProject();
   AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
-  f.form().showAdvancedSettings();
+  f.form().settings().showAdvancedSettings();
   auto* model = f.in<QComboBox>(dialog, QStringLiteral("cmbLed1Model"));
   model->setCurrentIndex(model->findText(QStringLiteral("QL-E840T")));
   f.in<QComboBox>(dialog, QStringLiteral("cmbLed1Loop"))->setCurrentIndex(2);
@@ -522,7 +522,7 @@ void TestSettings::advancedRoundTrip() {
   // The lists are set by something else in between, then the dialog opens on the table again.
   model->setCurrentIndex(0);
   f.in<QComboBox>(dialog, QStringLiteral("cmbIdSetting"))->setCurrentIndex(5);
-  f.form().showAdvancedSettings();
+  f.form().settings().showAdvancedSettings();
   QCOMPARE(model->currentText(), QStringLiteral("QL-E840T"));
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbLed1Loop"))->currentText(), QStringLiteral("2"));
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbLed1Id"))->currentText(), QStringLiteral("31 (1F)"));
@@ -546,7 +546,7 @@ void TestSettings::advancedUnreachableMaskShowsNoLoop() {
     device[kpx::dev::kLedDisplay] = 0x07;  // no such display mode
   });
   AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
-  f.form().showAdvancedSettings();
+  f.form().settings().showAdvancedSettings();
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbLed1Model"))->currentText(), QStringLiteral("QL-A410T"));
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbLed1Loop"))->currentIndex(), -1);
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbLedDisplay"))->currentIndex(), -1);
@@ -560,7 +560,7 @@ void TestSettings::advancedLedFunctionShowsLabels() {
   for (const QString& name : names) QVERIFY2(f.control<QLabel>(name)->isHidden(), qPrintable(name));
 
   AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
-  f.form().showAdvancedSettings();
+  f.form().settings().showAdvancedSettings();
   f.in<QComboBox>(dialog, QStringLiteral("cmbLedFunc"))->setCurrentIndex(1);
   f.in<QComboBox>(dialog, QStringLiteral("cmbLed2Model"))->setCurrentIndex(1);
   click(dialog, "btnSave");
@@ -591,7 +591,7 @@ void TestSettings::advancedDefaultsThenCancelOrSave() {
   const Bytes configured = f.record(kpx::kDeviceSettingsIndex);
 
   AdvancedSettingsDialog& dialog = f.app->forms().advancedSettingsDialog;
-  f.form().showAdvancedSettings();
+  f.form().settings().showAdvancedSettings();
   QCOMPARE(f.in<QComboBox>(dialog, QStringLiteral("cmbLed4Loop"))->currentText(), QStringLiteral("5"));
   click(dialog, "btnDefaultValue");
   for (const char* name : {"cmbLed1Model", "cmbLed3Id", "cmbLed4Loop", "cmbIdSetting", "cmbLedFunc"})
@@ -601,7 +601,7 @@ void TestSettings::advancedDefaultsThenCancelOrSave() {
   QCOMPARE(f.record(kpx::kDeviceSettingsIndex), configured);
 
   // The same defaults saved: the edited bytes go back to "none" and 0, every other byte is kept.
-  f.form().showAdvancedSettings();
+  f.form().settings().showAdvancedSettings();
   click(dialog, "btnDefaultValue");
   click(dialog, "btnSave");
   Bytes expected = configured;
@@ -656,7 +656,7 @@ void TestSettings::layoutTemplateAndPicture() {
 
 void TestSettings::layoutMarker() {
   Fixture f;
-  f.form().newProjectWithLayout(8);
+  f.form().layouts().newProject(8);
   auto* marker = f.control<QLabel>(QStringLiteral("Image3"));
   QCOMPARE(marker->size(), QSize(42, 28));
   f.form().nameFieldPressed(f.form().nameFields()[4], Qt::LeftButton);
@@ -686,7 +686,7 @@ void TestSettings::pictureClickSelects() {
   QFETCH(int, record);
   Fixture f;
   f.form().show();
-  f.form().applyLayout(keys);
+  f.form().layouts().apply(keys);
   // Select an entry outside the keypad first, so that a click that misses leaves it selected.
   f.form().nameFieldPressed(f.form().nameFields()[20], Qt::LeftButton);
   auto* picture = f.control<QLabel>(QStringLiteral("p%1k").arg(keys));
@@ -703,7 +703,7 @@ void TestSettings::pictureRightClickOffersMenu() {
   Fixture f;
   f.newProject();
   f.form().show();
-  f.form().applyLayout(9);
+  f.form().layouts().apply(9);
   f.storeEntry(4, 0x58);
   auto* picture = f.control<QLabel>(QStringLiteral("p9k"));
   // Key 5 (k = 4): offsets (34, 55), so (76, 132) on the picture.
@@ -719,7 +719,7 @@ void TestSettings::newWithLayoutClearsFirst() {
   Fixture f;
   f.newProject();
   f.storeEntry(5, 0x0A);
-  f.form().newProjectWithLayout(9);
+  f.form().layouts().newProject(9);
   QVERIFY(!f.project().isModified());
   QCOMPARE(int(f.project().table().record(5)[kpx::rec::kInUse]), 0);
   QCOMPARE(int(f.project().table().record(5)[kpx::rec::kSendMode]), int(kpx::rec::kDefaultSendMode));
@@ -736,7 +736,7 @@ void TestSettings::newWithLayoutKeepsProjectWhenSaveCancelled() {
   f.storeEntry(5, 0x0A);
   f.project().markUnsaved();
   const Bytes before = f.table();
-  f.form().newProjectWithLayout(3);  // the save dialog is cancelled: the unsaved work stays as it is
+  f.form().layouts().newProject(3);  // the save dialog is cancelled: the unsaved work stays as it is
   QCOMPARE(f.table(), before);
   QCOMPARE(f.project().keyCount(), 0);
   QVERIFY(f.control<QLabel>(QStringLiteral("p3k"))->isHidden());
@@ -767,7 +767,7 @@ void TestSettings::convertAdvancedKeepsRecord63() {
     c.table.deviceSettings()[kpx::dev::kLedFunction] = 1;
   });
   const Bytes device = f.record(kpx::kDeviceSettingsIndex);
-  f.form().convertToLayout(6);
+  f.form().layouts().convert(6);
   QCOMPARE(f.project().keyCount(), 6);
   QCOMPARE(f.record(kpx::kDeviceSettingsIndex), device);
   QVERIFY(f.project().isModified());

@@ -215,19 +215,19 @@ void TestFaultsFiles::filesOfEveryLength() {
     QVERIFY(::truncate(local.c_str(), static_cast<off_t>(length)) == 0);
     f.prompts.openNames = {path};
     f.prompts.messages.clear();
-    const bool opened = f.form->openChosenFile();
+    const bool opened = f.form->files().openChosen();
     const bool expectAccepted = length >= tagEnd;
     const auto table = f.project().table().bytes();
     const bool tableIsFile = std::equal(table.begin(), table.end(), whole.begin());
     const std::size_t messages = expectAccepted ? 0 : 1;
-    if (opened != expectAccepted || label->text() != kOpened || panel->isVisible() || !f.form->loadReadiness().projectReady ||
+    if (opened != expectAccepted || label->text() != kOpened || panel->isVisible() || !f.form->loads().availability().readiness().projectReady ||
         !tableIsFile || f.prompts.messages.size() != messages)
       QFAIL(qPrintable(QStringLiteral("length %1: opened %2, label \"%3\", panel %4, ready %5, messages %6")
                            .arg(length)
                            .arg(opened)
                            .arg(label->text())
                            .arg(panel->isVisible())
-                           .arg(f.form->loadReadiness().projectReady)
+                           .arg(f.form->loads().availability().readiness().projectReady)
                            .arg(f.prompts.messages.size())));
     accepted += opened;
   }
@@ -260,9 +260,9 @@ void TestFaultsFiles::fileTruncatedAndGrownBetweenOpens() {
     }
     QCOMPARE(QFileInfo(path).size(), static_cast<qint64>(step.length));
     f.prompts.openNames = {path};
-    QCOMPARE(f.form->openChosenFile(), step.accepted);
+    QCOMPARE(f.form->files().openChosen(), step.accepted);
     // A refused open leaves the project the accepted one before it gave.
-    QVERIFY(f.form->loadReadiness().projectReady);
+    QVERIFY(f.form->loads().availability().readiness().projectReady);
     QCOMPARE(f.form->findChild<QLabel*>(QStringLiteral("Label64"))->text(), kOpened);
     QVERIFY(std::equal(whole.begin(), whole.begin() + kpx::kTableSize, f.project().table().bytes().begin()));
   }
@@ -321,7 +321,7 @@ void TestFaultsFiles::fileRewrittenWhileItIsOpened() {
   int rejected = 0;
   for (int i = 0; i < 200; ++i) {
     f.prompts.openNames = {path};
-    const bool opened = f.form->openChosenFile();
+    const bool opened = f.form->files().openChosen();
     const auto table = f.project().table().bytes();
     if (opened) {
       ++accepted;

@@ -180,7 +180,7 @@ struct Line {
   void plugInAnotherDevice(kpx::sim::SimulatorOptions options = {}) {
     auto next = std::make_unique<Device>(options);
     qputenv("KPX_COM1", QByteArray::fromStdString(next->pty.slavePath()));
-    window().choosePort(1);
+    window().portMenu().choosePort(1);
     device = std::move(next);
   }
 
@@ -188,7 +188,7 @@ struct Line {
   QPushButton* loadButton() const { return loadDialog().findChild<QPushButton*>(QStringLiteral("Button1")); }
   // "載入", then the outcome the dialog shows.
   QString load() const {
-    window().startLoad();
+    window().loads().start();
     if (!QTest::qWaitFor([this] { return loadButton()->isVisible(); }, kOutcomeLimitMs)) return QStringLiteral("(none)");
     return loadLabel()->text();
   }
@@ -227,7 +227,7 @@ struct Line {
 
   // The console, open and watching the line.
   bool openConsole() const {
-    window().showTestConsole();
+    window().tools().showTestConsole();
     if (!QTest::qWaitForWindowActive(&console())) return false;
     return QTest::qWaitFor([this] { return console().listening(); });
   }
@@ -276,7 +276,7 @@ class TestFaultsLine : public QObject {
 // stays as it was, and once a device is back the whole load goes through.
 void TestFaultsLine::deviceVanishesDuringTheLoad() {
   Line line;
-  line.window().startLoad();
+  line.window().loads().start();
   QVERIFY2(QTest::qWaitFor([&] { return line.device->sim->recordWrites() >= 10; }, kOutcomeLimitMs),
            qPrintable(QStringLiteral("%1 record writes, label \"%2\"")
                           .arg(line.device->sim->recordWrites())
@@ -321,7 +321,7 @@ void TestFaultsLine::deviceVanishesDuringATestSend() {
   line.device->vanish();
   // Three more ticks, all into a port whose other end is gone.
   QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 10000);
-  QTRY_VERIFY(line.window().keyPressSent());  // set again 30 ms after each key frame
+  QTRY_VERIFY(line.window().testSend().keyPressSent());  // set again 30 ms after each key frame
   line.release();
 
   QCOMPARE(line.result(), QString());
@@ -380,8 +380,8 @@ void TestFaultsLine::floodWhileTheLoadWaits() {
   if (duringHandshake) options.faults.noAnswer = true;
   else options.faults.dropAfterRecords = recordsHeld;
   Line line(options);
-  line.window().closePort();
-  line.window().openPort(38400, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
+  line.window().port().closePort();
+  line.window().port().openPort(38400, 8, kpx::serial::kParityNone, kpx::serial::kStopOne);
   const kpx::KeyTable before = line.window().project().table();
 
   kpx::sim::DeviceSimulator& sim = *line.device->sim;

@@ -390,9 +390,9 @@ class CommissioningSheetTest : public QObject {
     const QString sha = QString::fromLatin1(
         QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(saved.data()), qsizetype(saved.size())),
                                  QCryptographicHash::Sha256).toHex().left(12));
-    QCOMPARE(f.form->sheetInput().fingerprint, sha);
-    QCOMPARE(f.form->sheetInput().unsavedChanges, f.project().isModified());
-    QVERIFY(!f.form->sheetInput().programVersion.isEmpty());
+    QCOMPARE(f.form->printing().sheetInput().fingerprint, sha);
+    QCOMPARE(f.form->printing().sheetInput().unsavedChanges, f.project().isModified());
+    QVERIFY(!f.form->printing().sheetInput().programVersion.isEmpty());
     print->trigger();
     QVERIFY(dialogSeen);
     const QString printed = f.dir.filePath(QStringLiteral("door.pdf"));
@@ -401,7 +401,7 @@ class CommissioningSheetTest : public QObject {
 
     const QString written = f.dir.filePath(QStringLiteral("written.pdf"));
     QString error;
-    QVERIFY(kpx::print::writeSheetPdf(f.form->sheetInput(), written, QPageSize::A4, error));
+    QVERIFY(kpx::print::writeSheetPdf(f.form->printing().sheetInput(), written, QPageSize::A4, error));
     QStringList fromWindow = words(pagesOf(printed).join(QLatin1Char(' ')));
     QStringList fromWriter = words(pagesOf(written).join(QLatin1Char(' ')));
     // Page numbers may differ with the printer's paper; everything else is the same text.

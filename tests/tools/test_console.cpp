@@ -464,7 +464,7 @@ void ConsoleTest::reopenedRightAfterCloseRunsOneWatch() {
   QVERIFY(b.open());
   b.console().close();
   QVERIFY(!b.console().listening());
-  b.window().showTestConsole();
+  b.window().tools().showTestConsole();
   QVERIFY(QTest::qWaitForWindowActive(&b.console()));
   QTRY_VERIFY(b.console().listening());
   QVERIFY(b.device->sendEntryTx(2));
@@ -495,7 +495,7 @@ void ConsoleTest::nothingHandledAfterClose() {
 void ConsoleTest::noTestBaudSelected() {
   Bench b;
   b.testBaudList()->setCurrentIndex(-1);
-  b.window().showTestConsole();
+  b.window().tools().showTestConsole();
   QVERIFY(QTest::qWaitForWindowActive(&b.console()));
   QTRY_COMPARE(b.prompts.messages.size(), std::size_t{1});
   // The activation has run (it posts itself once when shown): no second message can follow.
@@ -541,7 +541,7 @@ void ConsoleTest::afterCloseItemThePortStaysClosed() {
   Bench b;
   b.window().findChild<QAction*>(QStringLiteral("N14"))->trigger();
   QVERIFY(!b.channel.running());
-  b.window().showTestConsole();
+  b.window().tools().showTestConsole();
   QVERIFY(QTest::qWaitForWindowActive(&b.console()));
   QTRY_COMPARE(b.prompts.messages.size(), std::size_t{1});
   QCOMPARE(b.prompts.messages[0].text, QStringLiteral("連接埠已關閉，請先在「設定」的 COM 選單中選擇連接埠。"));
@@ -550,7 +550,7 @@ void ConsoleTest::afterCloseItemThePortStaysClosed() {
   QVERIFY(!b.channel.running());
   QCOMPARE(b.prompts.messages.size(), std::size_t{1});
   // Choosing the port again opens it as before.
-  b.window().choosePort(1);
+  b.window().portMenu().choosePort(1);
   QVERIFY(b.settingsAre(19200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne));
 }
 

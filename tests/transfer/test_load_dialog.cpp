@@ -45,7 +45,7 @@ struct Rig {
   kpx::test::ScriptedPrompts prompts;
   kpx::serial::SerialChannel channel;
   std::unique_ptr<MainWindow> main;
-  std::unique_ptr<LoadDialog> dialog;
+  LoadDialog* dialog = nullptr;  // the load controller's
 
   explicit Rig(const kpx::sim::Faults& faults = {}) {
     kpx::sim::SimulatorOptions options;
@@ -58,8 +58,7 @@ struct Rig {
     device->start();
     qputenv("KPX_COM1", QByteArray::fromStdString(pty.slavePath()));
     main = std::make_unique<MainWindow>(prompts, channel);
-    dialog = std::make_unique<LoadDialog>(main->project(), main->port());
-    main->setLoadDialog(dialog.get());
+    dialog = &main->loads().dialog();
 
     setUp([](kpx::session::ProjectContents&) {});
   }
@@ -88,7 +87,7 @@ struct Rig {
     });
   }
   ~Rig() {
-    dialog.reset();
+    dialog = nullptr;
     main.reset();
     channel.close();
     device->stop();
@@ -188,8 +187,8 @@ void TestLoadDialog::dialogAtRest() {
   QCOMPARE(rig.label()->font().pixelSize(), 12);
   QCOMPARE(rig.button()->text(), QStringLiteral("確定"));
   QCOMPARE(rig.button()->geometry(), QRect(104, 104, 73, 17));
-  QVERIFY(!rig.button()->isVisibleTo(rig.dialog.get()));
-  QVERIFY(!rig.progress()->isVisibleTo(rig.dialog.get()));
+  QVERIFY(!rig.button()->isVisibleTo(rig.dialog));
+  QVERIFY(!rig.progress()->isVisibleTo(rig.dialog));
   for (const char* name : {"Timer2", "Timer3"}) {
     const auto* timer = rig.dialog->findChild<QTimer*>(QLatin1String(name));
     QVERIFY2(timer && !timer->isActive() && timer->interval() == 50, name);
@@ -253,7 +252,7 @@ void TestLoadDialog::fullLoadKeepsTheWindowLive() {
 
   // Neither the close box nor Escape cuts an exchange short.
   rig.dialog->close();
-  QTest::keyClick(rig.dialog.get(), Qt::Key_Escape);
+  QTest::keyClick(rig.dialog, Qt::Key_Escape);
   QVERIFY(rig.dialog->isVisible());
   QTRY_COMPARE_WITH_TIMEOUT(rig.label()->text(), kLoading, 10000);
   rig.dialog->close();
@@ -311,7 +310,7 @@ void TestLoadDialog::fullLoadKeepsTheWindowLive() {
   // "確定" closes the dialog and hides itself.
   QTest::mouseClick(rig.button(), Qt::LeftButton);
   QVERIFY(!rig.dialog->isVisible());
-  QVERIFY(!rig.button()->isVisibleTo(rig.dialog.get()));
+  QVERIFY(!rig.button()->isVisibleTo(rig.dialog));
 }
 
 void TestLoadDialog::failedLoadsReportInTheLabel_data() {
@@ -327,7 +326,7 @@ void TestLoadDialog::failedLoadsReportInTheLabel() {
   Rig rig(faults);
   const kpx::KeyTable before = rig.main->project().table();
 
-  rig.main->startLoad();
+  rig.main->loads().start();
   QTRY_VERIFY_WITH_TIMEOUT(rig.button()->isVisible(), kOutcomeLimitMs);
   QCOMPARE(rig.label()->text(), *c.label);
   QVERIFY(!rig.progress()->isVisible());
@@ -355,8 +354,8 @@ void TestLoadDialog::failedLoadsReportInTheLabel() {
 
 void TestLoadDialog::closedPortEndsWithNoAnswer() {
   Rig rig;
-  rig.main->closePortFromMenu();
-  rig.main->startLoad();
+  rig.main->portMenu().closeByUser();
+  rig.main->loads().start();
   QTRY_VERIFY_WITH_TIMEOUT(rig.button()->isVisible(), kOutcomeLimitMs);
   QCOMPARE(rig.label()->text(), kNoAnswer);
   QCOMPARE(rig.device->identityRequests(), 0);
@@ -368,15 +367,15 @@ void TestLoadDialog::everyShowingStartsAgain() {
     f.wrongIdentity = true;
     return f;
   }());
-  rig.main->startLoad();
+  rig.main->loads().start();
   QTRY_VERIFY_WITH_TIMEOUT(rig.button()->isVisible(), kOutcomeLimitMs);
   QCOMPARE(rig.label()->text(), kWrongVersion);
   // Closed with the close box: "確定" stays until the next showing hides it.
   rig.dialog->close();
   QVERIFY(!rig.dialog->isVisible());
-  QVERIFY(rig.button()->isVisibleTo(rig.dialog.get()));
+  QVERIFY(rig.button()->isVisibleTo(rig.dialog));
 
-  rig.main->startLoad();
+  rig.main->loads().start();
   QCOMPARE(rig.label()->text(), kConnecting);
   QVERIFY(!rig.button()->isVisible());
   QVERIFY(rig.dialog->exchangeRunning());

@@ -3,21 +3,34 @@
 
 #include <QAction>
 
+#include "document/identity.h"
+#include "document/project_file.h"
 #include "editor/controllers/file_controller.h"
 #include "session/port_session.h"
+#include "session/project.h"
 
 namespace kpx {
 
 LoadAvailability::LoadAvailability(QAction* loadItem, const session::PortSession& port, const FileController& files,
-                                   QObject* parent)
-    : QObject(parent), loadItem_(loadItem), port_(port) {
+                                   const session::Project& project, QObject* parent)
+    : QObject(parent), loadItem_(loadItem), port_(port), project_(project) {
   connect(&files, &FileController::opened, this, [this] { projectReady(); });
   connect(&files, &FileController::restored, this, [this] { projectReady(); });
-  connect(&files, &FileController::cleared, this, [this] { offer(); });
+  connect(&files, &FileController::cleared, this, [this] { projectReady(); });
+  // The tag comes with the project as a whole and with a layout's conversion.
+  connect(&project_, &session::Project::reset, this, [this] { update(); });
+  connect(&project_, &session::Project::layoutChanged, this, [this] { update(); });
   // Every open or close offers the load anew; nothing could answer a load on a port that failed
   // to open.
   connect(&port_, &session::PortSession::stateChanged, this, [this] { offer(); });
   update();
+}
+
+LoadAvailability::Readiness LoadAvailability::readiness() const {
+  // A save writes the tag read by the last open, or this model's when none was read: a device of
+  // this model takes the project only when that is its own tag.
+  const ModelTag own = buildModelTag(project_.deviceIdentity());
+  return {projectStands_, project::tagToSave(project_.fileModelTag(), own) == own};
 }
 
 void LoadAvailability::offer() {
@@ -31,13 +44,13 @@ void LoadAvailability::withdraw() {
 }
 
 void LoadAvailability::projectReady() {
-  readiness_.projectReady = true;
-  readiness_.modelTagMatch = true;
+  projectStands_ = true;
   offer();
 }
 
 void LoadAvailability::update() {
-  loadItem_->setEnabled(offered_ && port_.isOpen() && readiness_.projectReady && readiness_.modelTagMatch);
+  const Readiness ready = readiness();
+  loadItem_->setEnabled(offered_ && port_.isOpen() && ready.projectReady && ready.modelTagMatch);
 }
 
 }  // namespace kpx
