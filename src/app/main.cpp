@@ -103,7 +103,7 @@ int main(int argc, char* argv[]) {
     window.move(kpx::app::placeForSlot(window.pos(), slot.index(), screen ? screen->availableGeometry() : QRect()));
     // The language for the next start, chosen in the settings menu.
     kpx::app::addLanguageMenu(*window.settingsMenu(), settings.fileName(), remembered);
-    kpx::app::addLineMonitor(window);
+    kpx::app::addLineMonitor(window, prompts);
     kpx::app::restoreWindowSize(window, settings);
     window.show();
 

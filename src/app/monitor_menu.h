@@ -3,13 +3,18 @@
 
 class MainWindow;
 
+namespace kpx {
+class UserPrompts;
+}  // namespace kpx
+
 namespace kpx::monitor {
 class MonitorController;
 }  // namespace kpx::monitor
 
 namespace kpx::app {
 
-// Adds the item last in the settings menu; the controller is a child of the window.
-monitor::MonitorController* addLineMonitor(MainWindow& window);
+// Adds the item last in the settings menu; the controller is a child of the window and speaks
+// through the window's prompts.
+monitor::MonitorController* addLineMonitor(MainWindow& window, UserPrompts& prompts);
 
 }  // namespace kpx::app

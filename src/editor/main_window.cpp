@@ -16,7 +16,6 @@
 
 #include "controls/caption_fit.h"
 #include "document/identity.h"
-#include "editor/controllers/prompt_draft_question.h"
 #include "editor/controllers/test_send_button.h"
 #include "editor/controllers/undo_controller.h"
 #include "editor/input/entry_input.h"
@@ -53,10 +52,8 @@ QMenu* addSubmenu(QWidget* owner, const char* name, const QString& caption = {})
 }  // namespace
 
 MainWindow::MainWindow(kpx::UserPrompts& prompts, kpx::serial::SerialChannel& channel, QWidget* parent)
-    : QMainWindow(parent), prompts_(prompts), channel_(channel),
-      draftQuestion_(std::make_unique<kpx::PromptDraftQuestion>(prompts)) {
+    : QMainWindow(parent), prompts_(prompts), channel_(channel) {
   setObjectName(QStringLiteral("MainWindow"));
-  session_.setDraftQuestion(draftQuestion_.get());
   // The project at start: the start-up table and the transfer settings the lists start with. The
   // views observe from their creation on, and at start they keep what the creation gives them.
   kpx::session::ProjectContents start = project_.contents();

@@ -35,7 +35,6 @@ namespace kpx {
 class DevicePanelView;
 class EntryInput;
 class MessagePanelView;
-class PromptDraftQuestion;
 class TransferSettingsView;
 class UndoController;
 namespace session {
@@ -142,7 +141,6 @@ class MainWindow final : public QMainWindow {
   kpx::session::PortSession port_{channel_};
   kpx::session::Project project_;
   kpx::session::EditSession session_{project_};
-  std::unique_ptr<kpx::PromptDraftQuestion> draftQuestion_;
   bool closeWithoutQuestions_ = false;
 
   QScrollArea* scrollArea_ = nullptr;

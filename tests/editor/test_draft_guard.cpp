@@ -135,8 +135,6 @@ void TestDraftGuard::everyActionAsksAndCancelKeepsTheDraft() {
   f.prompts.answers = {false};
 
   row.run(f);
-  if (qstrcmp(QTest::currentDataTag(), "列印/匯出 PDF") == 0 || qstrcmp(QTest::currentDataTag(), "檢查專案") == 0)
-    QEXPECT_FAIL("", "print and check are settled where their handlers live", Abort);
   if (row.question.isEmpty()) {
     QCOMPARE(f.prompts.asked, std::vector<QString>{});
   } else {

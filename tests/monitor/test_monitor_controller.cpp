@@ -44,7 +44,7 @@ class TestMonitorController : public QObject {
     EditorFixture f;
     QMenu* settings = f.form->settingsMenu();
     const int before = static_cast<int>(settings->actions().size());
-    kpx::app::addLineMonitor(*f.form);
+    kpx::app::addLineMonitor(*f.form, f.prompts);
     QCOMPARE(static_cast<int>(settings->actions().size()), before + 1);
     QCOMPARE(settings->actions().last()->text(), QStringLiteral("線路監看(&M)..."));
     QCOMPARE(settings->actions().last()->objectName(), QStringLiteral("menuLineMonitor"));
@@ -68,7 +68,7 @@ class TestMonitorController : public QObject {
     QFETCH(QString, undoText);
     EditorFixture f;
     f.newProject();
-    kpx::monitor::MonitorController* monitor = kpx::app::addLineMonitor(*f.form);
+    kpx::monitor::MonitorController* monitor = kpx::app::addLineMonitor(*f.form, f.prompts);
     QVERIFY(monitor->useBlockAs(4, {0x03, 0x41, 0x42, 0x43}, static_cast<BlockTarget>(target)));
     const auto first = static_cast<std::size_t>(countByte);
     QCOMPARE(bytesAt(f.project(), 4, first, 5), (Bytes{0x04, 0x03, 0x41, 0x42, 0x43}));
@@ -104,7 +104,7 @@ class TestMonitorController : public QObject {
     QFETCH(QString, reason);
     EditorFixture f;
     f.newProject();
-    kpx::monitor::MonitorController* monitor = kpx::app::addLineMonitor(*f.form);
+    kpx::monitor::MonitorController* monitor = kpx::app::addLineMonitor(*f.form, f.prompts);
     const auto before = f.project().contents();
     QVERIFY(!monitor->useBlockAs(9, filled(static_cast<std::size_t>(room) + 1, 0x20), static_cast<BlockTarget>(target)));
     QCOMPARE(f.prompts.messages.size(), std::size_t{1});
@@ -119,7 +119,7 @@ class TestMonitorController : public QObject {
   void typingIsAskedAboutFirst() {
     EditorFixture f;
     f.newProject();
-    kpx::monitor::MonitorController* monitor = kpx::app::addLineMonitor(*f.form);
+    kpx::monitor::MonitorController* monitor = kpx::app::addLineMonitor(*f.form, f.prompts);
     f.select(4);
     f.type(1, QStringLiteral("41"));
     QVERIFY(f.session().draftPending());
