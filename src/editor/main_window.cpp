@@ -287,13 +287,6 @@ void MainWindow::selectFirstKey() {
   keyArea_->nameFields()[0]->setFocus(Qt::OtherFocusReason);
 }
 
-bool MainWindow::commitValueFields() { return records_->commitValues(); }
-void MainWindow::storeEntry() { records_->store(); }
-void MainWindow::nameFieldPressed(QLineEdit* field, Qt::MouseButton button) {
-  selection_->nameFieldPressed(keyArea_->fieldIndex(field), button);
-}
-void MainWindow::renameEntry() { selection_->startRename(); }
-bool MainWindow::selectEntry(int t, Qt::MouseButton button, bool askFirst) { return selection_->select(t, button, askFirst); }
 
 void MainWindow::newProject() {
   if (files_->clear(0)) settings_->projectCreated();

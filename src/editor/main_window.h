@@ -96,13 +96,6 @@ class MainWindow final : public QMainWindow {
   // unsaved changes.
   void refreshTitle();
 
-  // The draft's guard and the selection, as the entry handlers run them.
-  bool commitValueFields();
-  void storeEntry();
-  void nameFieldPressed(QLineEdit* field, Qt::MouseButton button);
-  void renameEntry();
-  bool selectEntry(int t, Qt::MouseButton button, bool askFirst = true);
-
   // "開新檔案(&N)", "開啟舊檔(&O)", "儲存檔案(&S)" as their items run them.
   void newProject();
   void openProject();

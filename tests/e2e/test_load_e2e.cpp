@@ -137,7 +137,9 @@ TEST(SimulatedLine, AnswersOnlyAfterTheRequestsTimeOnTheLine) {
     std::size_t bytes;
     std::uint64_t ms;
   };
-  for (const Case c : {Case{1200, 12, 100}, Case{19200, 116, 61}, Case{2400, 30, 125}}) {
+  // The device keeps the line's time to the microsecond; the channel stamps whole milliseconds, so
+  // 60.42 ms at 19200 baud shows as at least 60 ms after the write's millisecond.
+  for (const Case c : {Case{1200, 12, 100}, Case{19200, 116, 60}, Case{2400, 30, 125}}) {
     test::PtyPair pty;
     ASSERT_TRUE(pty.ok());
     std::vector<std::uint8_t> request(c.bytes);

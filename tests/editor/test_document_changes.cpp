@@ -139,14 +139,14 @@ void TestDocumentChanges::everyChangeIsModifiedAndUndoable() {
     f.type(1, QStringLiteral("42"));
     f.store();
   } else if (change == "clear button") {
-    f.form().nameFieldPressed(f.nameField(2), Qt::LeftButton);  // no typing: no question
+    f.form().selection().nameFieldPressed(2, Qt::LeftButton);  // no typing: no question
     QTest::mouseClick(f.control("Button2"), Qt::LeftButton);
   } else if (change == "clear data") {
     f.form().records().clearEntryData();
   } else if (change == "paste") {
     f.form().records().pasteEntry();
   } else if (change == "rename") {
-    f.form().renameEntry();
+    f.form().selection().startRename();
     f.nameField(2)->setText(QStringLiteral("燈"));
     QTest::keyClick(f.nameField(2), Qt::Key_Return);
   } else if (change == "contact mode") {
@@ -388,7 +388,7 @@ void TestDocumentChanges::deviceSettingsAndDisabledFieldsAreNoEntries() {
   QVERIFY(f.control<QRadioButton>("rbJointSetting1")->isChecked());  // fields 40..43 disabled
   for (const int field : {63, 40, 41, 42, 43}) {
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
-      f.form().nameFieldPressed(f.nameField(field), button);
+      f.form().selection().nameFieldPressed(field, button);
       QTest::mouseClick(f.nameField(field), button, {}, QPoint(5, 5));
       QCOMPARE(f.session().currentIndex(), 2);
     }
@@ -410,7 +410,7 @@ void TestDocumentChanges::enterInAnotherNameFieldDoesNothing() {
     QVERIFY(f.table() == saved);
   }
   f.select(2);
-  f.form().renameEntry();
+  f.form().selection().startRename();
   f.nameField(2)->setText(QStringLiteral("燈"));
   QTest::keyClick(f.nameField(5), Qt::Key_Return);  // another field: the rename goes on
   QVERIFY(f.table() == saved);
@@ -423,7 +423,7 @@ void TestDocumentChanges::storeKeepsTheName() {
   Fixture f;
   f.savedProject();
   QCOMPARE(f.nameField(2)->text(), QStringLiteral("OK"));  // stored without a name
-  f.form().renameEntry();
+  f.form().selection().startRename();
   f.nameField(2)->setText(QStringLiteral("Lamp"));
   QTest::keyClick(f.nameField(2), Qt::Key_Return);
   f.select(2);
@@ -623,7 +623,7 @@ void TestDocumentChanges::focusMovesAreScrolledIntoView() {
   };
   area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
   area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
-  f.form().nameFieldPressed(f.nameField(0), Qt::LeftButton);
+  f.form().selection().nameFieldPressed(0, Qt::LeftButton);
   QVERIFY(visible(f.cell(0)));
   area->verticalScrollBar()->setValue(0);
   area->horizontalScrollBar()->setValue(0);

@@ -103,7 +103,7 @@ void TestEditing::technicianPathSurvivesSaveAndOpen() {
   QCOMPARE(f.cell(0)->text(), QStringLiteral("03"));
   QVERIFY(f.project().isModified());
 
-  f.form->renameEntry();
+  f.form->selection().startRename();
   QVERIFY(!f.nameField(2)->isReadOnly());
   f.nameField(2)->clear();
   f.nameField(2)->insert(QStringLiteral("大門"));  // typed through an input method
@@ -499,7 +499,7 @@ void TestEditing::namesAreCodePage950() {
   f.newProject();
   f.select(3);
   f.store();
-  f.form->renameEntry();
+  f.form->selection().startRename();
   QLineEdit* name = f.nameField(3);
   name->setText(QStringLiteral("x") + QString(60, QChar(0x4E2D)));  // "x" and 60 x "中": 121 bytes
   QTest::keyClick(name, Qt::Key_Return);
@@ -507,7 +507,7 @@ void TestEditing::namesAreCodePage950() {
   QCOMPARE(stored.size(), std::size_t{99});  // "x" and 49 characters; the 50th would be split
   QCOMPARE(QString::fromStdString(kpx::text::fromCp950(stored)), QStringLiteral("x") + QString(49, QChar(0x4E2D)));
 
-  f.form->renameEntry();
+  f.form->selection().startRename();
   name->setText(QStringLiteral("燈\U0001F600"));
   QTest::keyClick(name, Qt::Key_Return);
   QCOMPARE(f.prompts.messages.size(), std::size_t{1});
@@ -540,7 +540,7 @@ void TestEditing::showAndStoreGiveBackEveryByte() {
         const std::vector<std::uint8_t> before(r.begin(), r.end());
         f.select(12);
         f.prompts.messages.clear();
-        f.form->storeEntry();
+        f.form->records().store();
         if (!f.prompts.messages.empty()) {
           // Refused: only a count the check does not accept, and nothing changed.
           QVERIFY2(counts, qPrintable(QStringLiteral("mode %1 value %2").arg(mode).arg(value)));

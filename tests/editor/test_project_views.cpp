@@ -184,7 +184,7 @@ void TestProjectViews::undoAndRedoShowTheChange() {
     VERIFY_SHOWN(f, entry, before);
     f.form().records().pasteEntry();
   } else if (change == "rename") {
-    f.form().renameEntry();
+    f.form().selection().startRename();
     f.typeInto(f.nameField(kA), QStringLiteral("Lamp"));
     QTest::keyClick(f.nameField(kA), Qt::Key_Return);
   } else if (change == "contact mode") {

@@ -81,7 +81,7 @@ struct Fixture {
       r[kpx::rec::kRecordName] = 'K';
       r[kpx::rec::kRecordName + 1] = 0;
     });
-    if (selected >= 0) form().nameFieldPressed(form().nameFields()[static_cast<std::size_t>(selected)], Qt::LeftButton);
+    if (selected >= 0) form().selection().nameFieldPressed(static_cast<int>(static_cast<std::size_t>(selected)), Qt::LeftButton);
   }
 };
 
@@ -250,7 +250,7 @@ void TestSettings::entryDialogShowsAndStores() {
   f.newProject();
   EntrySerialDialog& dialog = f.app->forms().entrySerialDialog;
   f.in<QComboBox>(dialog, QStringLiteral("ComboBox1"))->setCurrentIndex(2);
-  f.form().nameFieldPressed(f.form().nameFields()[6], Qt::LeftButton);
+  f.form().selection().nameFieldPressed(static_cast<int>(6), Qt::LeftButton);
   f.storeEntry(6, static_cast<std::uint8_t>(format));
   const Bytes before = f.table();
 
@@ -277,7 +277,7 @@ void TestSettings::entryDialogShowsAndStores() {
 void TestSettings::entryDialogWithoutBaudAsksForOne() {
   Fixture f;
   f.newProject();
-  f.form().nameFieldPressed(f.form().nameFields()[3], Qt::LeftButton);
+  f.form().selection().nameFieldPressed(static_cast<int>(3), Qt::LeftButton);
   f.storeEntry(3, 0xFF);
   EntrySerialDialog& dialog = f.app->forms().entrySerialDialog;
   f.form().settings().showEntrySerialDialog();
@@ -307,7 +307,7 @@ void TestSettings::entryDialogCancelAndNoSelection() {
   QVERIFY(!dialog.isVisible());
   QCOMPARE(f.table(), untouched);
 
-  f.form().nameFieldPressed(f.form().nameFields()[10], Qt::LeftButton);
+  f.form().selection().nameFieldPressed(static_cast<int>(10), Qt::LeftButton);
   f.storeEntry(10, 0x58);
   const Bytes before = f.table();
   f.form().settings().showEntrySerialDialog();
@@ -659,9 +659,9 @@ void TestSettings::layoutMarker() {
   f.form().layouts().newProject(8);
   auto* marker = f.control<QLabel>(QStringLiteral("Image3"));
   QCOMPARE(marker->size(), QSize(42, 28));
-  f.form().nameFieldPressed(f.form().nameFields()[4], Qt::LeftButton);
+  f.form().selection().nameFieldPressed(static_cast<int>(4), Qt::LeftButton);
   QCOMPARE(marker->pos(), QPoint(559, 86));
-  f.form().nameFieldPressed(f.form().nameFields()[8], Qt::LeftButton);
+  f.form().selection().nameFieldPressed(static_cast<int>(8), Qt::LeftButton);
   QCOMPARE(marker->pos(), QPoint(kpx::layouts::kHiddenMarkerLeft, kpx::layouts::kHiddenMarkerTop));
 }
 
@@ -688,7 +688,7 @@ void TestSettings::pictureClickSelects() {
   f.form().show();
   f.form().layouts().apply(keys);
   // Select an entry outside the keypad first, so that a click that misses leaves it selected.
-  f.form().nameFieldPressed(f.form().nameFields()[20], Qt::LeftButton);
+  f.form().selection().nameFieldPressed(static_cast<int>(20), Qt::LeftButton);
   auto* picture = f.control<QLabel>(QStringLiteral("p%1k").arg(keys));
   QTest::mouseClick(picture, Qt::LeftButton, {}, at);
   QCOMPARE(f.session().currentIndex(), record < 0 ? 20 : record);

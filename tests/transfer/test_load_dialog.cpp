@@ -224,7 +224,7 @@ void TestLoadDialog::writeValuesFromTheMainWindow() {
     rig.setField("Edit183", fieldTexts[0]);
     rig.setField("Edit184", fieldTexts[1]);
     rig.setField("Edit185", fieldTexts[2]);
-    QVERIFY(rig.main->commitValueFields());
+    QVERIFY(rig.main->records().commitValues());
   }
   const proto::WriteValues got = LoadDialog::writeValues(rig.main->project());
   const char bytes[] = {static_cast<char>(got.onValue1), static_cast<char>(got.offValue),
