@@ -21,7 +21,7 @@
 #include "device_simulator.h"
 #include "document/cell_rules.h"
 #include "document/key_table.h"
-#include "editor/test_send_controller.h"
+#include "editor/controllers/test_send_controller.h"
 #include "protocol/test_send.h"
 #include "pty_pair.h"
 #include "serial/serial_channel.h"

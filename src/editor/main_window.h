@@ -18,7 +18,7 @@
 #include "editor/controllers/settings_controller.h"
 #include "editor/controllers/tools_controller.h"
 #include "editor/port/port_controller.h"
-#include "editor/test_send_controller.h"
+#include "editor/controllers/test_send_controller.h"
 #include "editor/views/cell_grid_view.h"
 #include "editor/views/key_area_view.h"
 #include "session/edit_session.h"

@@ -22,7 +22,7 @@
 #include "app/held_send_script.h"
 #include "app/shutdown_signals.h"
 #include "device_simulator.h"
-#include "editor/test_send_controller.h"
+#include "editor/controllers/test_send_controller.h"
 #include "pty_pair.h"
 #include "serial/serial_channel.h"
 #include "ui_fixture.h"

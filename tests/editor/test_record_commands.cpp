@@ -15,7 +15,7 @@
 #include "pty_pair.h"
 #include "protocol/test_send.h"
 #include "device_simulator.h"
-#include "editor/test_send_controller.h"
+#include "editor/controllers/test_send_controller.h"
 #include "ui_fixture.h"
 
 using namespace std::chrono_literals;

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editor/test_send_controller.h"
+#include "editor/controllers/test_send_controller.h"
 #include "editor/views/cell_grid_view.h"
 #include "editor/views/transfer_settings_view.h"
 

@@ -1,5 +1,5 @@
 // The test send controller: the press, repeat and release of "發" on the selected entry's draft.
-#include "editor/test_send_controller.h"
+#include "editor/controllers/test_send_controller.h"
 
 #include <QStringList>
 #include <algorithm>
