@@ -136,6 +136,29 @@ class TestMonitorController : public QObject {
     QCOMPARE(bytesAt(f.project(), 4, 0, 1), (Bytes{0x01}));
   }
 
+  // While the monitor holds the window's port, "載入" stays offered and says so instead of loading.
+  void theLoadSaysTheMonitorHoldsThePort() {
+    kpx::test::PtyPair pty;
+    QVERIFY(pty.ok());
+    EditorFixture f;
+    f.newProject();
+    kpx::app::addLineMonitor(*f.form, f.prompts);
+    QVERIFY(f.form->port().chooseDevice(pty.slavePath()));
+    QAction* load = f.item("N3");
+    QVERIFY(load);
+    QVERIFY(load->isEnabled());
+    f.prompts.messages.clear();
+    f.form->port().lend();
+    QVERIFY(!f.form->port().isOpen());
+    QVERIFY(load->isEnabled());
+    load->trigger();
+    QCOMPARE(f.prompts.messages.size(), std::size_t{1});
+    QCOMPARE(f.prompts.messages[0].text, QStringLiteral("連接埠正由線路監看使用，請先停止監看。"));
+    f.form->port().takeBack();
+    QVERIFY(f.form->port().isOpen());
+    f.form->port().closePort();
+  }
+
   // The port the window holds is closed while the monitor reads it; "發" and the console are told
   // the monitor holds it, and it comes back at 19200 8N1 when the monitor stops.
   void theWindowsPortIsLentWhileTheMonitorRuns() {

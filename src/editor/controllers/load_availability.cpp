@@ -50,7 +50,8 @@ void LoadAvailability::projectReady() {
 
 void LoadAvailability::update() {
   const Readiness ready = readiness();
-  loadItem_->setEnabled(offered_ && port_.isOpen() && ready.projectReady && ready.modelTagMatch);
+  // While the line monitor holds the port the item stays on, so that choosing it says so.
+  loadItem_->setEnabled(offered_ && (port_.isOpen() || port_.lent()) && ready.projectReady && ready.modelTagMatch);
 }
 
 }  // namespace kpx

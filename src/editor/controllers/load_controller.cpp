@@ -39,6 +39,11 @@ LoadController::~LoadController() = default;
 // own timers and closes itself when the user confirms the outcome.
 void LoadController::start() {
   if (dialog_ && dialog_->isVisible()) return;
+  // The line monitor reads the port: say so, load nothing.
+  if (port_.lent()) {
+    port_.tellPortClosed();
+    return;
+  }
   // The load sends what is stored: unsaved typing is settled first.
   if (!records_.settleDraft()) return;
   dialog().show();
