@@ -213,8 +213,9 @@ int monitor(const MonitorOptions& o) {
 
   const std::uint64_t started = nowMs();
   engine.start(started, wallNowMs());
-  const std::optional<std::uint64_t> end =
-      o.duration > 0 ? std::optional<std::uint64_t>(started + static_cast<std::uint64_t>(o.duration) * 1000) : std::nullopt;
+  // The end of a timed run; a run without --duration has none.
+  const bool timed = o.duration > 0;
+  const std::uint64_t end = timed ? started + static_cast<std::uint64_t>(o.duration) * 1000 : 0;
   std::vector<std::uint8_t> bytes;
   std::vector<std::uint64_t> stamps;
   std::string lost;           // the port that went away
@@ -251,10 +252,10 @@ int monitor(const MonitorOptions& o) {
     const std::optional<std::uint64_t> due = engine.advance(now);
     emitCounted();
     if (!lost.empty()) break;
-    if (end && now >= *end) break;
+    if (timed && now >= end) break;
     std::uint64_t wait = static_cast<std::uint64_t>(kPollMs);
     if (due && *due > now) wait = std::min(wait, *due - now);
-    if (end && *end > now) wait = std::min(wait, *end - now);
+    if (timed && end > now) wait = std::min(wait, end - now);
     waitUnlessInterrupted(static_cast<long long>(std::max<std::uint64_t>(wait, 1)));
   }
   // What came up to the end is a block of its own, complete as far as the line went.

@@ -7,7 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "document/editor_state.h"
+#include "document/identity.h"
+#include "document/key_table.h"
 #include "document/project_file.h"
 #include "fuzz_channel.h"
 #include "fuzz_check.h"
@@ -87,14 +88,15 @@ void checkFrames(const FuzzedLine& line, const proto::LoadEngine& engine, const 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Script script{std::span(data, size)};
-  kpx::EditorState state;
-  kpx::project::clearTable(state.table);
-  kpx::project::fillNewDeviceSettings(state.table, state.deviceIdentity);
-  const kpx::KeyTable before = state.table;
+  kpx::KeyTable table;
+  const std::string identity(kpx::kDeviceIdentity);
+  kpx::project::clearTable(table);
+  kpx::project::fillNewDeviceSettings(table, identity);
+  const kpx::KeyTable before = table;
   const proto::WriteValues values{script.next(), script.next(), script.next(), (script.next() & 1) != 0};
 
   FuzzedLine line;
-  proto::LoadEngine engine(line, state.table, state.deviceIdentity, values);
+  proto::LoadEngine engine(line, table, identity, values);
   std::uint64_t now = script.next();
   engine.start(now);
   std::optional<std::uint64_t> due = now + proto::kHandshakePauseMs;
@@ -124,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
     }
-    checkFrames(line, engine, state.table, values);
+    checkFrames(line, engine, table, values);
   }
 
   // Left alone, every load ends: the device stays silent from here on.
@@ -133,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     now = *due;
     advance();
   }
-  checkFrames(line, engine, state.table, values);
+  checkFrames(line, engine, table, values);
   KPX_FUZZ_CHECK(engine.phase() == proto::LoadPhase::Finished);
   KPX_FUZZ_CHECK(engine.outcome() != proto::LoadOutcome::Running);
   KPX_FUZZ_CHECK((engine.outcome() == proto::LoadOutcome::Success) ==
@@ -142,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Only the handshake writes the table, and only into record 63, and only once it passed.
   const bool passed = line.sent.size() > 1;
   for (std::size_t i = 0; i < kpx::kDeviceSettingsIndex; ++i)
-    KPX_FUZZ_CHECK(std::ranges::equal(before.record(i), state.table.record(i)));
-  if (!passed) KPX_FUZZ_CHECK(std::ranges::equal(before.bytes(), state.table.bytes()));
-  if (passed) KPX_FUZZ_CHECK(state.table.deviceSettings()[kpx::rec::kInUse] == kpx::kInUseMark);
+    KPX_FUZZ_CHECK(std::ranges::equal(before.record(i), table.record(i)));
+  if (!passed) KPX_FUZZ_CHECK(std::ranges::equal(before.bytes(), table.bytes()));
+  if (passed) KPX_FUZZ_CHECK(table.deviceSettings()[kpx::rec::kInUse] == kpx::kInUseMark);
   return 0;
 }

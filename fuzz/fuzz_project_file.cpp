@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "document/editor_state.h"
+#include "document/identity.h"
+#include "document/key_table.h"
 #include "document/project_file.h"
 #include "fuzz_check.h"
 

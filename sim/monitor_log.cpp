@@ -84,7 +84,9 @@ bool textLine(std::string_view line, LoggedBlock& block, std::uint64_t& spacingM
 // The JSON string that follows `"key": ` in an object written on one line; escapes \" \\ \/ and
 // \u00XX are read, others refuse the line.
 std::optional<std::string> jsonStringField(std::string_view line, std::string_view key) {
-  const std::string pattern = "\"" + std::string(key) + "\":";
+  std::string pattern = "\"";
+  pattern += key;
+  pattern += "\":";
   auto at = line.find(pattern);
   if (at == std::string_view::npos) return std::nullopt;
   at += pattern.size();
@@ -114,7 +116,9 @@ std::optional<std::string> jsonStringField(std::string_view line, std::string_vi
 }
 
 std::optional<std::uint64_t> jsonNumberField(std::string_view line, std::string_view key) {
-  const std::string pattern = "\"" + std::string(key) + "\":";
+  std::string pattern = "\"";
+  pattern += key;
+  pattern += "\":";
   auto at = line.find(pattern);
   if (at == std::string_view::npos) return std::nullopt;
   at += pattern.size();

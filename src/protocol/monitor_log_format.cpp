@@ -72,8 +72,13 @@ std::string monitorIsoTime(std::int64_t wallMs) {
 }
 
 std::string monitorSpacingText(std::uint64_t ms) {
-  return "+" + std::to_string(ms / 1000) + "." + std::string(ms % 1000 < 100 ? (ms % 1000 < 10 ? "00" : "0") : "") +
-         std::to_string(ms % 1000);
+  std::string text = "+";
+  text += std::to_string(ms / 1000);
+  text += '.';
+  const std::uint64_t rest = ms % 1000;
+  text += rest < 10 ? "00" : rest < 100 ? "0" : "";
+  text += std::to_string(rest);
+  return text;
 }
 
 std::string monitorAsciiText(std::span<const std::uint8_t> bytes) {
@@ -89,21 +94,53 @@ std::string monitorMatchText(const std::optional<MonitorMatch>& match) {
 }
 
 std::string monitorBlockLine(const MonitorBlock& b, const std::string& port) {
-  std::string line = monitorClockText(b.wallMs) + " " + monitorSpacingText(b.spacingMs) + " " + port + " " +
-                     std::to_string(b.bytes.size()) + " " + cells::hexBytes(b.bytes) + " |" + monitorAsciiText(b.bytes) + "|";
-  if (b.continued) line += " " + text::translate(kContext, QT_TRANSLATE_NOOP("CliMonitor", "(續)"));
-  if (b.match) line += " = " + monitorMatchText(b.match);
-  return line + "\n";
+  std::string line = monitorClockText(b.wallMs);
+  for (const std::string& field : {monitorSpacingText(b.spacingMs), port, std::to_string(b.bytes.size()), cells::hexBytes(b.bytes)}) {
+    line += ' ';
+    line += field;
+  }
+  line += " |";
+  line += monitorAsciiText(b.bytes);
+  line += '|';
+  if (b.continued) {
+    line += ' ';
+    line += text::translate(kContext, QT_TRANSLATE_NOOP("CliMonitor", "(續)"));
+  }
+  if (b.match) {
+    line += " = ";
+    line += monitorMatchText(b.match);
+  }
+  line += '\n';
+  return line;
 }
 
 std::string monitorBlockJson(const MonitorBlock& b, const std::string& port) {
-  std::string match = "null";
-  if (b.match)
-    match = "{\"entry\": " + std::to_string(b.match->record + 1) + ", \"field\": \"" + blockFieldKey(b.match->field) + "\"}";
-  return "{" + serial::jsonFormatFields(kMonitorFormatName, kMonitorFormatVersion) + ", \"time\": \"" + monitorIsoTime(b.wallMs) +
-         "\", \"port\": " + serial::jsonString(port) + ", \"length\": " + std::to_string(b.bytes.size()) +
-         ", \"bytes\": \"" + cells::hexBytes(b.bytes) + "\", \"spacing_ms\": " + std::to_string(b.spacingMs) +
-         ", \"continued\": " + (b.continued ? "true" : "false") + ", \"match\": " + match + "}\n";
+  std::string json = "{";
+  json += serial::jsonFormatFields(kMonitorFormatName, kMonitorFormatVersion);
+  json += ", \"time\": \"";
+  json += monitorIsoTime(b.wallMs);
+  json += "\", \"port\": ";
+  json += serial::jsonString(port);
+  json += ", \"length\": ";
+  json += std::to_string(b.bytes.size());
+  json += ", \"bytes\": \"";
+  json += cells::hexBytes(b.bytes);
+  json += "\", \"spacing_ms\": ";
+  json += std::to_string(b.spacingMs);
+  json += ", \"continued\": ";
+  json += b.continued ? "true" : "false";
+  json += ", \"match\": ";
+  if (b.match) {
+    json += "{\"entry\": ";
+    json += std::to_string(b.match->record + 1);
+    json += ", \"field\": \"";
+    json += blockFieldKey(b.match->field);
+    json += "\"}";
+  } else {
+    json += "null";
+  }
+  json += "}\n";
+  return json;
 }
 
 std::string monitorCsvHeader() { return "time,spacing_ms,port,length,bytes,text,continued,entry,field\r\n"; }
