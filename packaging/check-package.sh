@@ -49,6 +49,7 @@ expected="$scratch/expected"
     ./usr/share/man/man1/r7b52k-editor.1.gz ./usr/share/man/man1/r7b52k-cli.1.gz ./usr/share/man/man1/r7b52k-sim.1.gz \
     ./usr/share/doc/r7b52k-editor/copyright ./usr/share/doc/r7b52k-editor/changelog.gz \
     ./usr/share/doc/r7b52k-editor/json-format.md \
+    ./usr/share/doc/r7b52k-editor/monitor-log.md \
     ./usr/share/bash-completion/completions/r7b52k-cli ./usr/share/r7b52k/r7b52k-project.schema.json
   for size in 16 24 32 48 64 128 256; do echo "./usr/share/icons/hicolor/${size}x${size}/apps/$app.png"; done
 } | sort >"$expected"
@@ -88,7 +89,7 @@ for text in /usr/share/r7b52k/r7b52k-project.schema.json /usr/share/doc/r7b52k-e
   grep -qF -- "$text" "$scratch/cli.man.out" || fail "the manual page of r7b52k-cli does not name $text"
 done
 # The JSON reference names every format the command line prints.
-for format in r7b52k-project r7b52k-load r7b52k-ports r7b52k-send r7b52k-answer r7b52k-diff r7b52k-check; do
+for format in r7b52k-project r7b52k-load r7b52k-ports r7b52k-send r7b52k-answer r7b52k-diff r7b52k-check r7b52k-monitor; do
   grep -qF "\"$format\"" "$root/usr/share/doc/r7b52k-editor/json-format.md" || fail "json-format.md does not describe $format"
 done
 
