@@ -95,8 +95,10 @@ MainWindow::~MainWindow() {
   settings_ = nullptr;
   // The stack reports a change of its clean state while it is deleted with the children.
   // The project and the edit session go before the controls: no control may reach them then.
-  project_.disconnect(this);
-  session_.disconnect(this);
+  // Nothing hears the model after this: the controls, views and controllers (the window's own and
+  // those joined to it) are deleted after the model, with the children.
+  project_.disconnect();
+  session_.disconnect();
   session_.setDraftQuestion(nullptr);
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
   // The controls outlive the model while the children are deleted: a field left on the way (its

@@ -68,8 +68,10 @@ MonitorController::MonitorController(session::Project& project, session::EditSes
 }
 
 MonitorController::~MonitorController() {
-  // The window goes with the editor's; a port it still holds is given back first.
+  // The window goes with the editor's, after the editor's port: the monitor's own ports are closed
+  // and put back, and nothing reopens the editor's port on the way out.
   if (window_) {
+    window_->disconnect(this);
     window_->stop();
     delete window_;
   }

@@ -2,11 +2,13 @@
 // one undoable change (refused when it does not fit, asked about typing first), and the window's
 // port lent to it while it runs.
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QUndoStack>
 #include <QtTest>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "app/monitor_menu.h"
@@ -157,6 +159,24 @@ class TestMonitorController : public QObject {
     f.form->port().takeBack();
     QVERIFY(f.form->port().isOpen());
     f.form->port().closePort();
+  }
+
+  // The editor ends while the monitor runs on its port: the monitor's port is closed and nothing
+  // reaches the editor's port, already gone, on the way out.
+  void theEditorEndsWhileTheMonitorRuns() {
+    kpx::test::PtyPair pty;
+    QVERIFY(pty.ok());
+    auto f = std::make_unique<EditorFixture>();
+    kpx::monitor::MonitorController* monitor = kpx::app::addLineMonitor(*f->form, f->prompts);
+    QVERIFY(f->form->port().chooseDevice(pty.slavePath()));
+    monitor->open();
+    auto* port = monitor->monitorWindow()->findChild<QComboBox*>(QStringLiteral("port1"));
+    QVERIFY(port);
+    port->setEditText(QString::fromStdString(pty.slavePath()));
+    QVERIFY(monitor->monitorWindow()->start());
+    QVERIFY(f->form->port().lent());
+    f.reset();  // under the address sanitizer a use of the gone port fails here
+    QVERIFY(!f);
   }
 
   // The port the window holds is closed while the monitor reads it; "發" and the console are told
