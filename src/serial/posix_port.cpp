@@ -213,23 +213,10 @@ std::size_t PosixPort::writeAll(std::span<const std::uint8_t> bytes,
 
 std::size_t PosixPort::writeAll(std::span<const std::uint8_t> bytes, SteadyTime deadline, const WaitStop& stop,
                                 PortError& error) {
-  error = {};
-  if (fd_ < 0) {
-    error = errorFromErrno(EBADF);
-    return 0;
-  }
   std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
-    if (n > 0) {
-      written += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      error = errorFromErrno(errno);
-      return written;
-    }
+  for (;;) {
+    written += writeSome(bytes.subspan(written), error);
+    if (!error.ok() || written == bytes.size()) return written;
     // The output queue is full: wait for room until the deadline or a stop.
     if (stop.requested()) return written;
     int waitMs = -1;
@@ -248,7 +235,6 @@ std::size_t PosixPort::writeAll(std::span<const std::uint8_t> bytes, SteadyTime 
       return written;
     }
   }
-  return written;
 }
 
 std::size_t PosixPort::writeSome(std::span<const std::uint8_t> bytes, PortError& error) {
