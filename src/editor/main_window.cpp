@@ -315,7 +315,12 @@ void MainWindow::closeWithoutQuestions() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // A held "發" is released before anything else, as if the button had come up.
+  // A held "發" is released before anything else, as if the button had come up; a close asked for
+  // again while that release goes out waits for it.
+  if (testSend_->finishing()) {
+    event->ignore();
+    return;
+  }
   finishTestSendNow();
   if (!closeWithoutQuestions_ && !files_->confirmClose()) {
     event->ignore();

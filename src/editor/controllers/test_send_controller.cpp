@@ -1,6 +1,8 @@
 // The test send controller: the press, repeat and release of "發" on the selected entry's draft.
 #include "editor/controllers/test_send_controller.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
@@ -76,7 +78,9 @@ void TestSendController::finishHeldSendNow(std::uint64_t limitMs) {
   }
   // Inside a step (a message box of the port's open runs its own event loop) the engine must not
   // be stepped again: the release is queued and runs when that step returns.
-  if (driver_->stepping() || engine_.idle()) return;
+  // A way out asked for again meanwhile (a second signal) finds this one under way.
+  if (driver_->stepping() || engine_.idle() || finishing_) return;
+  finishing_ = true;
   driver_->stop();
   const std::uint64_t end = serial::monotonicMs() + limitMs;
   for (;;) {
@@ -84,10 +88,14 @@ void TestSendController::finishHeldSendNow(std::uint64_t limitMs) {
     const std::optional<std::uint64_t> due = engine_.advance(now);
     showResult();
     if (!due || now >= end) break;
-    // The waits between the steps are a few tens of milliseconds: slept through here, as the way
-    // out must not return before the release has reached the line.
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(*due, end) - std::min(now, *due)));
+    // The way out must not return before the release has reached the line, and the window must
+    // not stand still meanwhile: the waits go by in slices of a few milliseconds, between which
+    // the window paints and its timers run (the user's input waits until the editor ends).
+    const std::uint64_t wake = std::min({*due, end, now + kFinishSliceMs});
+    if (wake > now) std::this_thread::sleep_for(std::chrono::milliseconds(wake - now));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
+  finishing_ = false;
   if (!engine_.idle()) runDueSteps();
 }
 

@@ -47,11 +47,15 @@ class TestSendController final : public QObject, private protocol::TestSendOwner
   // Far more than the longest release after the longest send (a value step at 1200 baud and its
   // write-back, then the release frame and its wait), and short enough for a shutdown.
   static constexpr std::uint64_t kFinishLimitMs = 3000;
+  // The longest the window's thread sleeps at once while the release is finished.
+  static constexpr std::uint64_t kFinishSliceMs = 10;
 
   // True from a key-press entry's test send until the release frame went out.
   bool keyPressSent() const { return engine_.keyPressSent(); }
   // True while the repeat runs.
   bool repeating() const { return engine_.repeating(); }
+  // True while finishHeldSendNow() waits for the release to leave the line.
+  bool finishing() const { return finishing_; }
   // True when nothing is under way or due.
   bool idle() const { return engine_.idle(); }
 
@@ -76,6 +80,7 @@ class TestSendController final : public QObject, private protocol::TestSendOwner
   std::uint64_t shownRevision_ = 0;
   bool held_ = false;              // from a press that reached the engine until its release
   bool releasedForExit_ = false;   // finishHeldSendNow() released it; the button's release is void
+  bool finishing_ = false;         // finishHeldSendNow() is waiting for the release to leave
 };
 
 }  // namespace kpx
