@@ -26,6 +26,7 @@
 #include "editor/main_window.h"
 #include "protocol/load_engine.h"
 #include "pty_pair.h"
+#include "bench_prompts.h"
 #include "simulated_line.h"
 #include "serial/serial_channel.h"
 #include "transfer/load_dialog.h"
@@ -55,18 +56,6 @@ const char* outcomeName(kpx::protocol::LoadOutcome outcome) {
   }
   return "?";
 }
-
-// Messages go to standard error; questions are answered No.
-class BenchPrompts final : public kpx::UserPrompts {
- public:
-  void message(const QString& text, const QString&, kpx::PromptIcon) override {
-    std::fprintf(stderr, "message: %s\n", qPrintable(text));
-  }
-  bool askYesNo(const QString&, const QString&) override { return false; }
-  kpx::Answer askSaveDiscardCancel(const QString&, const QString&, kpx::Unsaved) override { return kpx::Answer::Discard; }
-  std::optional<QString> openFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<QString> saveFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
-};
 
 using Line = kpx::bench::SimulatedLine;
 using kpx::bench::fillTable;
@@ -138,7 +127,7 @@ double benchEngine(int run, std::chrono::milliseconds acknowledgeDelay) {
 double benchDialog(int run, std::chrono::milliseconds acknowledgeDelay) {
   Line line(acknowledgeDelay);
   qputenv("KPX_COM1", QByteArray::fromStdString(line.pty.slavePath()));
-  BenchPrompts prompts;
+  kpx::bench::BenchPrompts prompts;
   kpx::serial::SerialChannel channel;
   MainWindow form(prompts, channel);
   LoadDialog& dialog = form.loads().dialog();

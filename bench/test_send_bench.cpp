@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_prompts.h"
 #include "controls/prompts.h"
 #include "device_simulator.h"
 #include "document/cell_rules.h"
@@ -78,17 +79,6 @@ class BenchPort final : public kpx::session::PortAccess {
   std::string path_;
   kpx::serial::SerialChannel channel_;
   std::atomic<int> sends_{0};
-};
-
-class BenchPrompts final : public kpx::UserPrompts {
- public:
-  void message(const QString& text, const QString&, kpx::PromptIcon) override {
-    std::fprintf(stderr, "message: %s\n", qPrintable(text));
-  }
-  bool askYesNo(const QString&, const QString&) override { return false; }
-  kpx::Answer askSaveDiscardCancel(const QString&, const QString&, kpx::Unsaved) override { return kpx::Answer::Discard; }
-  std::optional<QString> openFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
-  std::optional<QString> saveFileName(const kpx::FileDialogRequest&) override { return std::nullopt; }
 };
 
 // The longest gap between the ticks of a 1 ms timer on the event loop while `run` goes on; `run`
@@ -220,7 +210,7 @@ int main(int argc, char** argv) {
     const kpx::serial::LineSettings line{1200, 8, kpx::serial::kParityNone, kpx::serial::kStopOne, 0};
     Keypad keypad(line);
     BenchPort port(keypad.pty.slavePath());
-    BenchPrompts prompts;
+    kpx::bench::BenchPrompts prompts;
     kpx::session::Project project;
     kpx::KeyTable table = project.table();
     const std::size_t index = 6;
